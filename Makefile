@@ -1,0 +1,29 @@
+# The two everyday commands: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+ARGS ?=
+
+.PHONY: deps build run test bench clean
+
+deps:
+	bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVANT_TESTS=OFF
+	cmake --build build -j$(JOBS)
+
+# Until the desktop program exists, the main program is the console program vantc.
+run: build
+	./build/vantc $(ARGS)
+
+test: deps
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVANT_SANITIZE=ON -DVANT_TESTS=ON
+	cmake --build build-test -j$(JOBS)
+	cd build-test && ctest --output-on-failure -j$(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANT_TESTS=OFF -DVANT_BENCH=ON
+	cmake --build build-bench -j$(JOBS)
+	bash bench/run-all.sh build-bench
+
+clean:
+	rm -rf build build-test build-bench

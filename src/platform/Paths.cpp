@@ -1,0 +1,119 @@
+#include "platform/Paths.h"
+
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace vant {
+
+TNameExt SplitExt(std::string_view fileName) {
+  size_t slash = fileName.rfind('/');
+  size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || dot <= start) return {std::string(fileName), {}};
+  return {std::string(fileName.substr(0, dot)), std::string(fileName.substr(dot))};
+}
+
+std::string IncludeTrailingSlash(std::string_view path) {
+  std::string out(path);
+  if (out.empty() || out.back() != '/') out.push_back('/');
+  return out;
+}
+
+std::string ExcludeTrailingSlash(std::string_view path) {
+  std::string out(path);
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+std::string ExtractFilePath(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string ExtractFileName(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string NormalizePath(std::string_view path) {
+  if (path.empty()) return {};
+  bool absolute = path.front() == '/';
+  bool trailing = path.back() == '/' || path.ends_with("/.") || path.ends_with("/..") ||
+                  path == "." || path == "..";
+  std::vector<std::string_view> parts;
+  size_t pos = 0;
+  while (pos <= path.size()) {
+    size_t next = path.find('/', pos);
+    if (next == std::string_view::npos) next = path.size();
+    std::string_view part = path.substr(pos, next - pos);
+    if (part.empty() || part == ".") {
+      // skip
+    } else if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);
+      }
+    } else {
+      parts.push_back(part);
+    }
+    pos = next + 1;
+  }
+  std::string out = absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) out.push_back('/');
+    out.append(parts[i]);
+  }
+  if (trailing && !out.empty() && out.back() != '/') out.push_back('/');
+  if (out.empty()) out = trailing ? "./" : ".";
+  return out;
+}
+
+std::string MakeAbsolutePath(std::string_view path, std::string_view base) {
+  if (!path.empty() && path.front() == '/') return NormalizePath(path);
+  std::string root = base.empty() ? CurrentFolder() : IncludeTrailingSlash(base);
+  return NormalizePath(root + std::string(path));
+}
+
+std::string CurrentFolder() {
+  std::vector<char> buf(4096);
+  while (getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE) return "/";
+    buf.resize(buf.size() * 2);
+  }
+  return IncludeTrailingSlash(buf.data());
+}
+
+std::string ProgramFolder() {
+  std::vector<char> buf(4096);
+  ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+  if (n <= 0) return CurrentFolder();
+  return ExtractFilePath(std::string_view(buf.data(), static_cast<size_t>(n)));
+}
+
+std::string TempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  if (tmp && tmp[0] == '/') return IncludeTrailingSlash(tmp);
+  return "/tmp/";
+}
+
+bool ForceDirectories(const std::string& path) {
+  std::string p = ExcludeTrailingSlash(path);
+  if (p.empty()) return true;
+  struct stat st;
+  if (stat(p.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  std::string parent = ExcludeTrailingSlash(ExtractFilePath(p));
+  if (!parent.empty() && parent != p && !ForceDirectories(parent)) return false;
+  if (mkdir(p.c_str(), 0777) == 0 || errno == EEXIST) return true;
+  return false;
+}
+
+}  // namespace vant
