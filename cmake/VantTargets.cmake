@@ -30,7 +30,7 @@ function(vant_tests dir lib)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp)
   foreach(t IN LISTS tests)
     get_filename_component(tname ${t} NAME_WE)
-    add_executable(${tname} ${t} $<TARGET_OBJECTS:vant_test_support>)
+    add_executable(${tname} ${t})
     target_link_libraries(${tname} PRIVATE ${lib} vant_test_support GTest::gtest_main)
     target_compile_definitions(${tname} PRIVATE
       VANT_BINARY_DIR="${CMAKE_BINARY_DIR}" VANT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
