@@ -1,5 +1,7 @@
 #include "platform/Utf8.h"
 
+#include <utf8proc.h>
+
 namespace vant::utf8 {
 
 namespace {
@@ -133,6 +135,127 @@ size_t AlignToBoundary(std::string_view s, size_t offset) {
     pos = next;
   }
   return s.size();
+}
+
+// ---- Letter case ----------------------------------------------------------------
+
+char32_t LowerChar(char32_t cp) {
+  if (cp < 0x80) return static_cast<char32_t>(LowerAsciiChar(static_cast<char>(cp)));
+  if (cp > 0x10FFFF) return cp;
+  return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp)));
+}
+
+char32_t UpperChar(char32_t cp) {
+  if (cp < 0x80) return static_cast<char32_t>(UpperAsciiChar(static_cast<char>(cp)));
+  // Unicode gives "ß" no single-letter upper case; utf8proc's newer tables map it to
+  // "ẞ", which nobody expects in a file name.
+  if (cp > 0x10FFFF || cp == 0xDF) return cp;
+  return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(cp)));
+}
+
+char32_t FoldChar(char32_t cp) {
+  if (cp < 0x80) return static_cast<char32_t>(LowerAsciiChar(static_cast<char>(cp)));
+  if (cp > 0x10FFFF) return cp;
+  // utf8proc exposes full folding only; where that gives one code point it is also the
+  // simple folding. Where it expands ("ß" -> "ss", "ẞ" -> "ss"), the simple folding is
+  // the lower-case letter.
+  utf8proc_int32_t buf[4];
+  int boundClass = 0;
+  utf8proc_ssize_t n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(cp), buf, 4,
+                                               UTF8PROC_CASEFOLD, &boundClass);
+  if (n == 1) return static_cast<char32_t>(buf[0]);
+  return LowerChar(cp);
+}
+
+namespace {
+
+// Maps every valid code point through `map`; invalid bytes are copied as they are.
+template <typename Map>
+std::string MapText(std::string_view s, Map map) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t pos = 0; pos < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[pos]);
+    if (c < 0x80) {
+      Append(out, map(c));
+      ++pos;
+      continue;
+    }
+    char32_t cp;
+    size_t n = ValidSeq(s, pos, &cp);
+    if (n == 0) {
+      out.push_back(s[pos]);
+      ++pos;
+    } else {
+      Append(out, map(cp));
+      pos += n;
+    }
+  }
+  return out;
+}
+
+// One comparison unit: the (folded) code point, or kInvalidByteBase + byte.
+inline char32_t NextUnit(std::string_view s, size_t& pos, bool fold) {
+  unsigned char c = static_cast<unsigned char>(s[pos]);
+  if (c < 0x80) {
+    ++pos;
+    return fold ? static_cast<char32_t>(LowerAsciiChar(static_cast<char>(c))) : c;
+  }
+  char32_t cp;
+  size_t n = ValidSeq(s, pos, &cp);
+  if (n == 0) {
+    ++pos;
+    return kInvalidByteBase + c;
+  }
+  pos += n;
+  return fold ? FoldChar(cp) : cp;
+}
+
+}  // namespace
+
+std::string Lower(std::string_view s) { return MapText(s, LowerChar); }
+std::string Upper(std::string_view s) { return MapText(s, UpperChar); }
+std::string Fold(std::string_view s) { return MapText(s, FoldChar); }
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = LowerAsciiChar(c);
+  return out;
+}
+
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = UpperAsciiChar(c);
+  return out;
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (NextUnit(a, i, true) != NextUnit(b, j, true)) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerAsciiChar(a[i]) != LowerAsciiChar(b[i])) return false;
+  }
+  return true;
+}
+
+TCodePoints ToCodePoints(std::string_view s, bool fold) {
+  TCodePoints r;
+  r.Chars.reserve(s.size());
+  r.Offsets.reserve(s.size() + 1);
+  for (size_t pos = 0; pos < s.size();) {
+    r.Offsets.push_back(pos);
+    r.Chars.push_back(NextUnit(s, pos, fold));
+  }
+  r.Offsets.push_back(s.size());
+  return r;
 }
 
 }  // namespace vant::utf8

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vant::utf8 {
 
@@ -41,5 +42,49 @@ size_t CharIndex(std::string_view s, size_t offset);
 std::string Copy(std::string_view s, size_t start, size_t count = std::string_view::npos);
 // Moves a byte offset back to the start of the code point it falls into.
 size_t AlignToBoundary(std::string_view s, size_t offset);
+
+// ---- Letter case ----------------------------------------------------------------
+//
+// Unicode case work is simple (one code point to one code point) mapping from
+// utf8proc, so a mapped text has as many code points as its source; the byte length
+// may still change ("ı" is 2 bytes, "I" is 1), which is why nobody may reuse a byte
+// offset found in a mapped copy. Invalid bytes pass through unchanged.
+// The *Ascii variants touch only the letters A to Z and a to z.
+
+char32_t LowerChar(char32_t cp);
+char32_t UpperChar(char32_t cp);
+// Simple case folding: the form two texts are compared in when case is ignored
+// ("ß" stays "ß", "Σ", "σ" and "ς" all fold to "σ").
+char32_t FoldChar(char32_t cp);
+
+std::string Lower(std::string_view s);
+std::string Upper(std::string_view s);
+std::string Fold(std::string_view s);
+
+constexpr char LowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+constexpr char UpperAsciiChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+std::string LowerAscii(std::string_view s);
+std::string UpperAscii(std::string_view s);
+
+// Equal after simple folding of every code point (invalid bytes compare as bytes).
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+// Equal with only A to Z folded.
+bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
+
+// ---- Code-point arrays for searching ----------------------------------------------
+//
+// A text split into code points, optionally folded, with the byte offset of every code
+// point in the original text. Searches run over `Chars` and map hits back through
+// `Offsets`, so a match position is always a character index and a boundary of the
+// original bytes. An invalid byte b becomes kInvalidByteBase + b: it equals only the
+// same invalid byte, never U+FFFD or any real character.
+constexpr char32_t kInvalidByteBase = 0x110000;
+
+struct TCodePoints {
+  std::u32string Chars;
+  std::vector<size_t> Offsets;  // Offsets[i] = byte offset of Chars[i]; one extra entry = s.size()
+};
+
+TCodePoints ToCodePoints(std::string_view s, bool fold);
 
 }  // namespace vant::utf8

@@ -1,0 +1,87 @@
+#include "platform/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vant::utf8 {
+namespace {
+
+// "é" as two bytes, "€" as three, "😀" as four; "\xFF" is never valid.
+const std::string kMixed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xFF" "b";
+
+TEST(Utf8Base, LengthSliceAndOffsetsTolerateInvalidBytes) {
+  EXPECT_EQ(Length(kMixed), 6u);
+  EXPECT_EQ(ByteOffset(kMixed, 3), 6u);
+  EXPECT_EQ(CharIndex(kMixed, 6), 3u);
+  EXPECT_EQ(Copy(kMixed, 1, 2), "\xC3\xA9\xE2\x82\xAC");
+  EXPECT_EQ(Copy(kMixed, 4), "\xFF" "b");
+  EXPECT_EQ(AlignToBoundary(kMixed, 5), 3u);  // inside "€"
+  EXPECT_FALSE(IsValid(kMixed));
+  EXPECT_EQ(Repair("a\xFF"), "a\xEF\xBF\xBD");
+  // An overlong encoding of "/" is invalid, not a slash.
+  EXPECT_FALSE(IsValid("\xC0\xAF"));
+}
+
+TEST(Utf8Case, MapsPerCodePoint) {
+  struct Case {
+    const char* in;
+    const char* lower;
+    const char* upper;
+    const char* fold;
+  } cases[] = {
+      {"Hello", "hello", "HELLO", "hello"},
+      {"\xC3\x84pfel", "\xC3\xA4pfel", "\xC3\x84PFEL", "\xC3\xA4pfel"},       // Äpfel
+      {"\xCE\xA3\xCF\x83\xCF\x82", "\xCF\x83\xCF\x83\xCF\x82",               // Σσς
+       "\xCE\xA3\xCE\xA3\xCE\xA3", "\xCF\x83\xCF\x83\xCF\x83"},
+      {"stra\xC3\x9F" "e", "stra\xC3\x9F" "e", "STRA\xC3\x9F" "E",           // ß stays one letter
+       "stra\xC3\x9F" "e"},
+      {"\xD0\x96\xD0\xB6", "\xD0\xB6\xD0\xB6", "\xD0\x96\xD0\x96", "\xD0\xB6\xD0\xB6"},  // Жж
+      {"1_\xF0\x9F\x98\x80", "1_\xF0\x9F\x98\x80", "1_\xF0\x9F\x98\x80", "1_\xF0\x9F\x98\x80"},
+      {"A\xFFz", "a\xFFz", "A\xFFZ", "a\xFFz"},  // invalid byte passes through
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Lower(c.in), c.lower) << c.in;
+    EXPECT_EQ(Upper(c.in), c.upper) << c.in;
+    EXPECT_EQ(Fold(c.in), c.fold) << c.in;
+  }
+  // Byte length can change under mapping: dotless ı (2 bytes) upper-cases to I (1 byte).
+  EXPECT_EQ(Upper("\xC4\xB1"), "I");
+  EXPECT_EQ(FoldChar(0x1E9E), 0xDFu);  // capital sharp s folds to ß
+}
+
+TEST(Utf8Case, AsciiVariantsTouchOnlyAToZ) {
+  EXPECT_EQ(LowerAscii("AbC\xC3\x84"), "abc\xC3\x84");
+  EXPECT_EQ(UpperAscii("abc\xC3\xA4"), "ABC\xC3\xA4");
+  EXPECT_TRUE(EqualsIgnoreAsciiCase("ReadMe.TXT", "readme.txt"));
+  EXPECT_FALSE(EqualsIgnoreAsciiCase("\xC3\x84", "\xC3\xA4"));
+  EXPECT_FALSE(EqualsIgnoreAsciiCase("ab", "abc"));
+}
+
+TEST(Utf8Case, EqualsIgnoreCaseFoldsUnicode) {
+  EXPECT_TRUE(EqualsIgnoreCase("\xC3\x84PFEL", "\xC3\xA4pfel"));
+  EXPECT_TRUE(EqualsIgnoreCase("\xCE\xA3", "\xCF\x82"));
+  EXPECT_FALSE(EqualsIgnoreCase("abc", "abcd"));
+  EXPECT_FALSE(EqualsIgnoreCase("stra\xC3\x9F" "e", "strasse"));
+  // Invalid bytes compare as bytes, never as U+FFFD.
+  EXPECT_TRUE(EqualsIgnoreCase("x\xFE", "X\xFE"));
+  EXPECT_FALSE(EqualsIgnoreCase("\xFE", "\xEF\xBF\xBD"));
+  EXPECT_FALSE(EqualsIgnoreCase("\xFE", "\xFF"));
+}
+
+TEST(Utf8CodePoints, OffsetsMapBackToOriginalBytes) {
+  TCodePoints cp = ToCodePoints("\xC4\xB0x\xFF", true);  // İ x <invalid>
+  ASSERT_EQ(cp.Chars.size(), 3u);
+  ASSERT_EQ(cp.Offsets.size(), 4u);
+  EXPECT_EQ(cp.Offsets[0], 0u);
+  EXPECT_EQ(cp.Offsets[1], 2u);
+  EXPECT_EQ(cp.Offsets[2], 3u);
+  EXPECT_EQ(cp.Offsets[3], 4u);
+  EXPECT_EQ(cp.Chars[1], U'x');
+  EXPECT_EQ(cp.Chars[2], kInvalidByteBase + 0xFF);
+  EXPECT_EQ(ToCodePoints("AB", false).Chars, U"AB");
+  EXPECT_EQ(ToCodePoints("AB", true).Chars, U"ab");
+}
+
+}  // namespace
+}  // namespace vant::utf8
