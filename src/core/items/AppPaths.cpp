@@ -1,0 +1,129 @@
+#include "core/items/AppPaths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+#ifndef VANT_SHARE_DIR
+#define VANT_SHARE_DIR "/usr/local/share/vantrel/"
+#endif
+
+namespace vant {
+
+namespace {
+
+std::optional<std::string>& ProgramFolderCache() {
+  static std::optional<std::string> folder;
+  return folder;
+}
+
+std::string& DataFolderCache() {
+  static std::string folder;
+  return folder;
+}
+
+const std::string& ProgramDir() {
+  auto& cache = ProgramFolderCache();
+  if (!cache) cache = ProgramFolder();
+  return *cache;
+}
+
+std::string UserDataHome() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return IncludeTrailingSlash(xdg);
+  const char* home = std::getenv("HOME");
+  std::string h;
+  if (home && home[0] == '/') {
+    h = home;
+  } else if (struct passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+    h = pw->pw_dir;
+  } else {
+    h = TempFolder();
+  }
+  return IncludeTrailingSlash(h) + ".local/share/";
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Read-only resources beside the program in a build or portable layout, else in
+// the installed shared-data folder.
+std::string ResourcePath(const std::string& name) {
+  std::string local = ProgramDir() + name;
+  if (Exists(local)) return local;
+  std::string shared = std::string(VANT_SHARE_DIR) + name;
+  if (Exists(shared)) return shared;
+  return local;
+}
+
+}  // namespace
+
+void TGlobalSettings::Load() {
+  TIniFile ini = TIniFile::Load(GetAppPath(apGlobalSettings));
+  Location = static_cast<int32_t>(ini.ReadInteger("globalsettings", "location", 0));
+}
+
+void TGlobalSettings::SaveLocation(int32_t location) {
+  std::string path = GetAppPath(apGlobalSettings);
+  TIniFile ini = TIniFile::Load(path);
+  ini.WriteInteger("globalsettings", "location", location);
+  ini.Save(path);
+}
+
+std::string GetDataFolderForLocation(int location) {
+  if (location == 1) return ProgramDir() + "VtrData/";
+  return UserDataHome() + "Brisquel/Vantrel 4/Data/";
+}
+
+std::string GetDataFolder() {
+  std::string& cache = DataFolderCache();
+  if (cache.empty()) {
+    TGlobalSettings settings;
+    settings.Load();
+    cache = GetDataFolderForLocation(settings.Location);
+    // A folder that cannot be created shows up later as a clear error on the
+    // first file written into it.
+    ForceDirectories(cache);
+  }
+  return cache;
+}
+
+void ForgetDataFolder() { DataFolderCache().clear(); }
+
+void SetProgramFolderForTesting(const std::string& folder) {
+  ProgramFolderCache() = IncludeTrailingSlash(folder);
+  ForgetDataFolder();
+}
+
+std::string GetAppPath(int kind) {
+  switch (kind) {
+    case apDataFolder: return GetDataFolder();
+    case apUndoLists: return GetDataFolder() + "UndoLists/";
+    case apLang: return IncludeTrailingSlash(ResourcePath("Lang"));
+    case apGlobalSettings: return ProgramDir() + "globalsettings";
+    case apBatchMethods: {
+      std::string beside = ProgramDir() + "BatchMethods/";
+      if (::access(ProgramDir().c_str(), W_OK) == 0) return beside;
+      return GetDataFolder() + "BatchMethods/";
+    }
+    case apMethodsVant: return GetDataFolder() + "methods.vant";
+    case apUpdate: return GetDataFolder() + "update";
+    case apWriteable: return ResourcePath("writeable.txt");
+    case apWtst: return GetDataFolder() + "wtst";
+    case apProgramFolder: return ProgramDir();
+    case apTempFolder: return TempFolder();
+    case apConfigJson: return GetDataFolder() + "config.json";
+    default: throw EVantError("Unknown file type");
+  }
+}
+
+}  // namespace vant

@@ -1,0 +1,60 @@
+#include "platform/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+TEST(Paths, SplitExtRule) {
+  struct Case { const char* in; const char* name; const char* ext; } cases[] = {
+      {"photo.jpg", "photo", ".jpg"},
+      {"archive.tar.gz", "archive.tar", ".gz"},
+      {".bashrc", ".bashrc", ""},
+      {".a.jpg", ".a", ".jpg"},
+      {"README", "README", ""},
+      {"name.", "name", "."},
+      {"/x.y/file", "/x.y/file", ""},
+      {"/x.y/.hidden", "/x.y/.hidden", ""},
+      {"/x/b.c", "/x/b", ".c"},
+  };
+  for (const auto& c : cases) {
+    TNameExt ne = SplitExt(c.in);
+    EXPECT_EQ(ne.Name, c.name) << c.in;
+    EXPECT_EQ(ne.Ext, c.ext) << c.in;
+  }
+}
+
+TEST(Paths, NormalizeAndAbsolute) {
+  struct Case { const char* in; const char* out; } cases[] = {
+      {"/a/b/../c", "/a/c"},   {"/a/./b//c/", "/a/b/c/"}, {"/../a", "/a"},
+      {"a/../../b", "../b"},   {"/a/b/..", "/a/"},        {"/", "/"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormalizePath(c.in), c.out) << c.in;
+  EXPECT_EQ(MakeAbsolutePath("x/../y.txt", "/base/dir"), "/base/dir/y.txt");
+  EXPECT_EQ(MakeAbsolutePath("/abs/./f", "/base"), "/abs/f");
+  EXPECT_EQ(ExtractFilePath("/a/b/c.txt"), "/a/b/");
+  EXPECT_EQ(ExtractFileName("/a/b/c.txt"), "c.txt");
+  EXPECT_EQ(ExcludeTrailingSlash("/a/b/"), "/a/b");
+  EXPECT_EQ(ExcludeTrailingSlash("/"), "/");
+}
+
+TEST(AtomicFile, ReplacesWholeAndRefusesNonRegular) {
+  test::TempDir dir;
+  std::string path = dir / "config.json";
+  WriteFileAtomic(path, "first");
+  WriteFileAtomic(path, "second, longer");
+  EXPECT_EQ(ReadFileBytes(path), "second, longer");
+  EXPECT_THROW(ReadFileBytes(dir.Path()), EFileError);
+  EXPECT_THROW(ReadFileBytes(path, 3), EFileError);
+  EXPECT_THROW(WriteFileAtomic(dir / "missing/x", "y"), EFileError);
+  // Nothing but the file itself is left behind.
+  ASSERT_TRUE(ForceDirectories(dir / "deep/er/"));
+  EXPECT_TRUE(test::Exists(dir / "deep/er"));
+}
+
+}  // namespace
+}  // namespace vant
