@@ -1,0 +1,356 @@
+#include "core/items/RenInfo.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "core/items/StatusCodes.h"
+#include "platform/Digest.h"
+#include "platform/FileInfo.h"
+#include "platform/Paths.h"
+#include "platform/Utf8.h"
+
+namespace vant {
+namespace {
+
+TRenInfoHooks& Hooks() {
+  static TRenInfoHooks hooks;
+  return hooks;
+}
+
+// Short date, then the time unless it is midnight; 0 shows nothing (a date-less
+// item must not display as 30 December 1899).
+std::string FormatItemDate(TDateTime dt) {
+  if (dt == kNoDate) return {};
+  std::string text = DateTimeToIsoText(dt);
+  if (TimeOfMs(dt) < kMsPerSecond) text.resize(10);
+  return text;
+}
+
+}  // namespace
+
+TRenInfo::TRenInfo(std::string_view fileName, bool isFileArg) : isFile(isFileArg) {
+  Filename = ExcludeTrailingSlash(MakeAbsolutePath(fileName));
+  Path = ExtractFilePath(Filename);
+  std::string last = ExtractFileName(Filename);
+  TNameExt parts = SplitExt(last);
+  Ext = std::move(parts.Ext);
+  LowerCaseExt = utf8::Lower(Ext);
+  Name = isFile ? std::move(parts.Name) : std::move(last);
+  if (isFile) MetaSourceFile = Filename;
+  CreateMetaReader();
+}
+
+TRenInfo::~TRenInfo() = default;
+
+void TRenInfo::LoadFileInfo() {
+  TFileInfo info;
+  if (GetFileInfo(Filename, info)) {
+    if (isFile) SetSize(info.Size);
+    Attrib = info.Attrib;
+    SetCreatedDate(info.CreatedDate);
+    SetModifiedDate(info.ModifiedDate);
+    AccessedDate = info.AccessedDate;
+  } else {
+    SetSize(0);
+    Attrib = 0;
+    SetCreatedDate(kNoDate);
+    SetModifiedDate(kNoDate);
+    AccessedDate = kNoDate;
+  }
+  SetNewCreatedDate(CreatedDate);
+  SetNewModifiedDate(ModifiedDate);
+  NewAccessedDate = AccessedDate;
+  LoadIconIndex();
+  LoadMetaInfo();
+}
+
+std::string TRenInfo::GetNewFullName() const {
+  if (NewPath.empty() || NewPath.back() == '/') return NewPath + NewName;
+  std::string out;
+  out.reserve(NewPath.size() + 1 + NewName.size());
+  out.append(NewPath).push_back('/');
+  out.append(NewName);
+  return out;
+}
+
+bool TRenInfo::IsChanged() const {
+  return GetNewFullName() != Filename || NewPath != Path || NewAttrib != Attrib ||
+         NewCreatedDate != CreatedDate || NewModifiedDate != ModifiedDate ||
+         NewAccessedDate != AccessedDate;
+}
+
+void TRenInfo::SetErrorCode(int code) {
+  ErrorCode = code;
+  if (code == kStatusOk) ErrorMessage.clear();
+}
+
+std::string TRenInfo::GetErrorText() const {
+  std::string text = GetStatusText(ErrorCode);
+  if (!ErrorMessage.empty()) text.append(": ").append(ErrorMessage);
+  return text;
+}
+
+std::string TRenInfo::GetFolderName(int n) const {
+  // The holding folder without its trailing "/", split at "/": the root stands
+  // first, as an empty part.
+  std::string_view dir = Path;
+  if (!dir.empty()) dir.remove_suffix(1);
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t slash = dir.find('/', start);
+    parts.push_back(dir.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  const int64_t count = static_cast<int64_t>(parts.size());
+  int64_t index = count - 1;
+  if (n > 0 && n <= count) index = count - n;
+  if (n < 0 && -static_cast<int64_t>(n) <= count) index = -static_cast<int64_t>(n) - 1;
+  return std::string(parts[static_cast<size_t>(index)]);
+}
+
+std::string TRenInfo::GetCsvValue(int column) const {
+  if (column < 1 || static_cast<size_t>(column) > CsvValues.size()) return {};
+  return CsvValues[static_cast<size_t>(column) - 1];
+}
+
+void TRenInfo::SetSize(int64_t value) { Size = value; }
+
+std::string TRenInfo::GetSizeText() const {
+  if (!isFile || Size < 0) return {};
+  return std::to_string(Size) + " b";
+}
+
+std::string TRenInfo::GetCreatedDateText() const { return FormatItemDate(CreatedDate); }
+std::string TRenInfo::GetNewCreatedDateText() const { return FormatItemDate(NewCreatedDate); }
+std::string TRenInfo::GetModifiedDateText() const { return FormatItemDate(ModifiedDate); }
+std::string TRenInfo::GetNewModifiedDateText() const { return FormatItemDate(NewModifiedDate); }
+
+std::string TRenInfo::GetNewExt() const { return SplitExt(NewName).Ext; }
+std::string TRenInfo::GetNewBasename() const { return SplitExt(NewName).Name; }
+
+const std::string& TRenInfo::GetMd5() {
+  if (Md5Cache.empty() && Size >= 1) Md5Cache = FileMd5Hex(Filename);
+  return Md5Cache;
+}
+
+const std::string& TRenInfo::GetSha1() {
+  if (Sha1Cache.empty() && Size >= 1) Sha1Cache = FileSha1Hex(Filename);
+  return Sha1Cache;
+}
+
+const std::string& TRenInfo::GetFileTypeDescription() {
+  if (FileTypeCache.empty()) {
+    const TRenInfoHooks& hooks = Hooks();
+    if (isFile) {
+      if (hooks.FileTypeName) FileTypeCache = hooks.FileTypeName(Filename);
+      if (FileTypeCache.empty()) FileTypeCache = utf8::Upper(Ext);
+    } else {
+      FileTypeCache = hooks.FolderTypeName ? hooks.FolderTypeName() : std::string("Folder");
+    }
+  }
+  return FileTypeCache;
+}
+
+void TRenInfo::LoadIconIndex() {
+  const TRenInfoHooks& hooks = Hooks();
+  IconIndex = hooks.IconIndex ? hooks.IconIndex(Filename, isFile) : -1;
+}
+
+// ---- Published properties ------------------------------------------------------
+
+namespace {
+
+std::optional<int64_t> AsInteger(const TPropValue& v) {
+  if (const int64_t* i = std::get_if<int64_t>(&v)) return *i;
+  if (const double* d = std::get_if<double>(&v)) {
+    // Out-of-range and NaN values would be undefined to convert.
+    if (!std::isfinite(*d) || *d >= 9.2e18 || *d <= -9.2e18) return std::nullopt;
+    return static_cast<int64_t>(*d);
+  }
+  return std::nullopt;
+}
+
+std::optional<double> AsFloat(const TPropValue& v) {
+  if (const double* d = std::get_if<double>(&v)) return *d;
+  if (const int64_t* i = std::get_if<int64_t>(&v)) return static_cast<double>(*i);
+  return std::nullopt;
+}
+
+using TGetter = TPropValue (*)(TRenInfo&);
+using TSetter = bool (*)(TRenInfo&, const TPropValue&);
+
+struct TPropEntry {
+  TRenInfoProp Info;
+  TGetter Get;
+  TSetter Set;  // nullptr: read-only
+};
+
+template <auto M>
+TPropValue GetField(TRenInfo& r) {
+  using T = std::remove_cvref_t<decltype(r.*M)>;
+  if constexpr (std::is_same_v<T, std::string>) return r.*M;
+  else if constexpr (std::is_same_v<T, bool>) return r.*M;
+  else if constexpr (std::is_floating_point_v<T>) return static_cast<double>(r.*M);
+  else return static_cast<int64_t>(r.*M);
+}
+
+template <auto M>
+bool SetField(TRenInfo& r, const TPropValue& v) {
+  using T = std::remove_cvref_t<decltype(r.*M)>;
+  if constexpr (std::is_same_v<T, std::string>) {
+    const std::string* s = std::get_if<std::string>(&v);
+    if (!s) return false;
+    r.*M = *s;
+  } else if constexpr (std::is_same_v<T, bool>) {
+    const bool* b = std::get_if<bool>(&v);
+    if (!b) return false;
+    r.*M = *b;
+  } else if constexpr (std::is_floating_point_v<T>) {
+    std::optional<double> d = AsFloat(v);
+    if (!d) return false;
+    r.*M = *d;
+  } else {
+    std::optional<int64_t> i = AsInteger(v);
+    if (!i || *i < std::numeric_limits<T>::min() || *i > std::numeric_limits<T>::max()) return false;
+    r.*M = static_cast<T>(*i);
+  }
+  return true;
+}
+
+// A setter through one of the item's own setters taking an integer of type T.
+template <typename T, void (TRenInfo::*F)(T)>
+bool SetVia(TRenInfo& r, const TPropValue& v) {
+  std::optional<int64_t> i = AsInteger(v);
+  if (!i || *i < std::numeric_limits<T>::min() || *i > std::numeric_limits<T>::max()) return false;
+  (r.*F)(static_cast<T>(*i));
+  return true;
+}
+
+template <const std::string& (TRenInfo::*F)()>
+TPropValue GetVia(TRenInfo& r) {
+  return (r.*F)();
+}
+
+template <std::string (TRenInfo::*F)() const>
+TPropValue GetComputed(TRenInfo& r) {
+  return (r.*F)();
+}
+
+constexpr TPropType kText = TPropType::Text;
+constexpr TPropType kInt = TPropType::Integer;
+constexpr TPropType kBool = TPropType::Boolean;
+constexpr TPropType kFloat = TPropType::Float;
+constexpr TPropType kDate = TPropType::Date;
+
+#define VANT_FIELD(name, type) {{#name, type, true}, &GetField<&TRenInfo::name>, &SetField<&TRenInfo::name>}
+
+const TPropEntry kProps[] = {
+    VANT_FIELD(ShortFilename, kText),
+    VANT_FIELD(IsImage, kBool),
+    VANT_FIELD(IsVideo, kBool),
+    VANT_FIELD(IsAudio, kBool),
+    VANT_FIELD(IsDocument, kBool),
+    {{"IsMedia", kBool, false}, [](TRenInfo& r) -> TPropValue { return r.GetIsMedia(); }, nullptr},
+    {{"ErrorCode", kInt, true}, &GetField<&TRenInfo::ErrorCode>, &SetVia<int, &TRenInfo::SetErrorCode>},
+    {{"LatitudeStr", kText, false}, &GetComputed<&TRenInfo::GetLatitudeStr>, nullptr},
+    {{"LongitudeStr", kText, false}, &GetComputed<&TRenInfo::GetLongitudeStr>, nullptr},
+    {{"GpsCity", kText, true}, &GetVia<&TRenInfo::GetGpsCity>, &SetField<&TRenInfo::GpsCity>},
+    {{"GpsState", kText, true}, &GetVia<&TRenInfo::GetGpsState>, &SetField<&TRenInfo::GpsState>},
+    {{"GpsStateShort", kText, true}, &GetVia<&TRenInfo::GetGpsStateShort>, &SetField<&TRenInfo::GpsStateShort>},
+    {{"GpsCountry", kText, true}, &GetVia<&TRenInfo::GetGpsCountry>, &SetField<&TRenInfo::GpsCountry>},
+    {{"GpsCountryShort", kText, true}, &GetVia<&TRenInfo::GetGpsCountryShort>,
+     &SetField<&TRenInfo::GpsCountryShort>},
+    VANT_FIELD(NewName, kText),
+    VANT_FIELD(NewNameOverride, kText),
+    VANT_FIELD(AccessedDate, kDate),
+    {{"CreatedDate", kDate, true}, &GetField<&TRenInfo::CreatedDate>,
+     &SetVia<TDateTime, &TRenInfo::SetCreatedDate>},
+    VANT_FIELD(NewAccessedDate, kDate),
+    {{"NewCreatedDate", kDate, true}, &GetField<&TRenInfo::NewCreatedDate>,
+     &SetVia<TDateTime, &TRenInfo::SetNewCreatedDate>},
+    VANT_FIELD(Attrib, kInt),
+    VANT_FIELD(NewAttrib, kInt),
+    VANT_FIELD(Width, kInt),
+    VANT_FIELD(Height, kInt),
+    VANT_FIELD(MediaDate, kDate),
+    VANT_FIELD(Subsecond, kInt),
+    VANT_FIELD(DPI, kInt),
+    VANT_FIELD(GpsLatitudeDegrees, kFloat),
+    VANT_FIELD(GpsLatitudeMinutes, kFloat),
+    VANT_FIELD(GpsLatitudeSeconds, kFloat),
+    VANT_FIELD(GpsLongitudeDegrees, kFloat),
+    VANT_FIELD(GpsLongitudeMinutes, kFloat),
+    VANT_FIELD(GpsLongitudeSeconds, kFloat),
+    VANT_FIELD(GpsAltitude, kFloat),
+    VANT_FIELD(GpsExists, kBool),
+    VANT_FIELD(GpsLocationFetched, kBool),
+    VANT_FIELD(GpsLatitudeDirection, kText),
+    VANT_FIELD(GpsLongitudeDirection, kText),
+    VANT_FIELD(DirsInDir, kInt),
+    VANT_FIELD(ErrorMessage, kText),
+    VANT_FIELD(Filename, kText),
+    VANT_FIELD(FilesInDir, kInt),
+    VANT_FIELD(Track, kInt),
+    VANT_FIELD(TrackCount, kInt),
+    VANT_FIELD(id3Year, kText),
+    VANT_FIELD(Disc, kInt),
+    VANT_FIELD(DiscCount, kInt),
+    VANT_FIELD(isFile, kBool),
+    {{"ModifiedDate", kDate, true}, &GetField<&TRenInfo::ModifiedDate>,
+     &SetVia<TDateTime, &TRenInfo::SetModifiedDate>},
+    VANT_FIELD(Name, kText),
+    {{"NewModifiedDate", kDate, true}, &GetField<&TRenInfo::NewModifiedDate>,
+     &SetVia<TDateTime, &TRenInfo::SetNewModifiedDate>},
+    VANT_FIELD(NewPath, kText),
+    {{"Size", kInt, true}, &GetField<&TRenInfo::Size>, &SetVia<int64_t, &TRenInfo::SetSize>},
+    VANT_FIELD(Path, kText),
+    {{"Extension", kText, true}, &GetField<&TRenInfo::Ext>, &SetField<&TRenInfo::Ext>},
+    VANT_FIELD(Ext, kText),
+    {{"LowerCaseExt", kText, false}, &GetField<&TRenInfo::LowerCaseExt>, nullptr},
+    VANT_FIELD(VideoFrameRate, kText),
+    {{"NewExt", kText, false}, &GetComputed<&TRenInfo::GetNewExt>, nullptr},
+    {{"NewBasename", kText, false}, &GetComputed<&TRenInfo::GetNewBasename>, nullptr},
+    {{"Md5", kText, false}, &GetVia<&TRenInfo::GetMd5>, nullptr},
+    {{"Sha1", kText, false}, &GetVia<&TRenInfo::GetSha1>, nullptr},
+    {{"FileTypeDescription", kText, false}, &GetVia<&TRenInfo::GetFileTypeDescription>, nullptr},
+};
+
+#undef VANT_FIELD
+
+constexpr size_t kPropCount = sizeof(kProps) / sizeof(kProps[0]);
+static_assert(kPropCount == 63);
+
+const std::array<TRenInfoProp, kPropCount>& PropInfos() {
+  static const std::array<TRenInfoProp, kPropCount> infos = [] {
+    std::array<TRenInfoProp, kPropCount> out{};
+    for (size_t i = 0; i < kPropCount; ++i) out[i] = kProps[i].Info;
+    return out;
+  }();
+  return infos;
+}
+
+}  // namespace
+
+std::span<const TRenInfoProp> ItemProperties() { return PropInfos(); }
+
+int FindItemProperty(std::string_view name) {
+  for (size_t i = 0; i < kPropCount; ++i)
+    if (utf8::EqualsIgnoreAsciiCase(kProps[i].Info.Name, name)) return static_cast<int>(i);
+  return -1;
+}
+
+TPropValue GetItemProperty(TRenInfo& item, int index) { return kProps[static_cast<size_t>(index)].Get(item); }
+
+bool SetItemProperty(TRenInfo& item, int index, const TPropValue& value) {
+  if (index < 0 || static_cast<size_t>(index) >= kPropCount) return false;
+  const TPropEntry& entry = kProps[static_cast<size_t>(index)];
+  return entry.Set != nullptr && entry.Set(item, value);
+}
+
+void SetRenInfoHooks(TRenInfoHooks hooks) { Hooks() = std::move(hooks); }
+void ResetRenInfoHooks() { Hooks() = TRenInfoHooks{}; }
+
+}  // namespace vant

@@ -1,0 +1,250 @@
+// RenInfo: one file or folder of the item list.
+//
+// A TRenInfo holds what the item is on disk now (folder, name, extension, size,
+// attributes, three dates), what it is to become (new folder, new name, new dates and
+// attributes), its state in the current preview or batch (checked flag, status code
+// and message, duplicate and companion flags), and the values tags, columns and
+// scripts read from it. Every method, the runner, the tag language, the columns and
+// both programs read and write items only through this record.
+//
+// Fields are plain public members named as the rest of the engine names them; the
+// few with rules attached (ErrorCode, Size, the four file dates) have setters that
+// every writer outside this class must use. The display texts of the size and dates
+// are computed from the values on demand, so they can never go stale and cost no
+// memory per item.
+//
+// The metadata facets (reader, normalised media values, GPS, ExifTool and CSV
+// values) live in RenInfoMeta.cpp; this file owns construction, the file-information
+// half of LoadFileInfo and the computed values.
+//
+// Items are neither copyable nor movable: the list owns each through
+// std::unique_ptr, and runners, tags and callbacks hold plain pointers to them.
+// Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/DateTime.h"
+
+namespace vant {
+
+class TBatchList;
+
+// Separators that split audio numbering texts such as "3/12" or "3 of 12". Where two
+// start at the same place, the earlier entry wins.
+inline constexpr std::array<std::string_view, 4> kAudioNumberSeparators = {"/", "\\", " of ", " "};
+
+// The item properties the script editor offers, in the order it lists them.
+inline constexpr std::array<std::string_view, 11> kScriptItemProperties = {
+    "errorcode: integer", "errorMessage: string", "ext: string",     "filename: string",
+    "name: string",       "newBasename: string",  "newExt: string",  "newName: string",
+    "newPath: string",    "path: string",         "size: integer"};
+
+class TRenInfo {
+ public:
+  // Lazy look-ups the runner installs for one run (place names, ExifTool values).
+  using TItemCallback = std::function<void(TRenInfo&)>;
+
+  // Builds the item without reading its file information. `fileName` is made
+  // absolute and lexically normal and loses any trailing "/". For a folder the
+  // first file directly inside it becomes the metadata source (one folder read).
+  TRenInfo(std::string_view fileName, bool isFile);
+  ~TRenInfo();
+  TRenInfo(const TRenInfo&) = delete;
+  TRenInfo& operator=(const TRenInfo&) = delete;
+
+  // Reads size, attributes, dates, folder counts and icon, then the metadata.
+  // Called once, by whoever adds the item. Never throws for a missing file: the
+  // item then has size 0, attributes 0 and zero dates.
+  void LoadFileInfo();
+
+  // NewPath with a "/" added when missing (none for an empty NewPath), then NewName.
+  std::string GetNewFullName() const;
+  // True when anything the batch would write differs from what is on disk.
+  bool IsChanged() const;
+
+  // Stores the status; 100 also empties ErrorMessage, other codes keep it.
+  void SetErrorCode(int code);
+  // The status text of ErrorCode, followed by ": " and ErrorMessage when that is set.
+  std::string GetErrorText() const;
+  // One folder name of the item's path: n > 0 counts up from the holding folder
+  // (1 = holding folder), n < 0 down from the root (-1 = the root, as an empty
+  // name); 0 and any index outside the path give the holding folder.
+  std::string GetFolderName(int n) const;
+  // Imported CSV value of a 1-based column; empty when absent or out of range.
+  std::string GetCsvValue(int column) const;
+
+  // Setters with rules or display texts attached.
+  void SetSize(int64_t value);
+  void SetCreatedDate(TDateTime value) { CreatedDate = value; }
+  void SetNewCreatedDate(TDateTime value) { NewCreatedDate = value; }
+  void SetModifiedDate(TDateTime value) { ModifiedDate = value; }
+  void SetNewModifiedDate(TDateTime value) { NewModifiedDate = value; }
+
+  // Display texts: the size text for a file of known size (empty otherwise); each
+  // date as "yyyy-mm-dd hh:nn:ss", without the time at midnight, empty for 0.
+  std::string GetSizeText() const;
+  std::string GetCreatedDateText() const;
+  std::string GetNewCreatedDateText() const;
+  std::string GetModifiedDateText() const;
+  std::string GetNewModifiedDateText() const;
+
+  bool GetIsMedia() const { return IsImage || IsVideo || IsAudio; }
+  // Extension of NewName with its dot (empty when none), and NewName without it.
+  std::string GetNewExt() const;
+  std::string GetNewBasename() const;
+  // Digests of the whole file, computed at most once; empty while Size < 1 (folders,
+  // empty and missing files). A read failure throws EFileError to the caller.
+  const std::string& GetMd5();
+  const std::string& GetSha1();
+  // File-type description through the installed hook, cached; without a hook the
+  // upper-cased extension with its dot, and "Folder" for a folder.
+  const std::string& GetFileTypeDescription();
+  // Asks the installed icon hook (-1 without one) and stores the answer in IconIndex.
+  void LoadIconIndex();
+
+  // Metadata facets (defined in RenInfoMeta.cpp). The place-name getters fire
+  // OnFetchGps once when a position exists and the callback is installed.
+  void EnsureGpsLocation();
+  const std::string& GetGpsCity();
+  const std::string& GetGpsState();
+  const std::string& GetGpsStateShort();
+  const std::string& GetGpsCountry();
+  const std::string& GetGpsCountryShort();
+  // Position in signed decimal degrees, four decimals, "." as separator.
+  std::string GetLatitudeStr() const;
+  std::string GetLongitudeStr() const;
+
+  // ---- Fields, in the record's declared order. ----
+  int32_t Attrib = 0;
+  TDateTime AccessedDate = 0;
+  TDateTime CreatedDate = 0;        // write through SetCreatedDate
+  TDateTime NewAccessedDate = 0;
+  TDateTime NewCreatedDate = 0;     // write through SetNewCreatedDate
+  int32_t NewAttrib = 0;            // reset to Attrib by every run; no method changes it
+  // (The metadata reader is declared with the metadata facets.)
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t DPI = 0;
+  TDateTime MediaDate = 0;
+  int32_t Subsecond = 0;
+  std::string GpsCity;              // read through GetGpsCity and its siblings
+  std::string GpsState;
+  std::string GpsStateShort;
+  std::string GpsCountry;
+  std::string GpsCountryShort;
+  double GpsLatitudeDegrees = 0;
+  double GpsLatitudeMinutes = 0;
+  double GpsLatitudeSeconds = 0;
+  double GpsLongitudeDegrees = 0;
+  double GpsLongitudeMinutes = 0;
+  double GpsLongitudeSeconds = 0;
+  double GpsAltitude = 0;
+  bool GpsExists = false;
+  bool GpsLocationFetched = false;  // place names were looked up, with or without success
+  std::string GpsLatitudeDirection;   // "N" or "S"
+  std::string GpsLongitudeDirection;  // "E" or "W"
+  int32_t FilesInDir = 0;           // files directly in the item's folder (a folder item: in itself)
+  int32_t DirsInDir = 0;
+  std::string ErrorMessage;
+  int32_t Track = 0;
+  int32_t TrackCount = 0;
+  int32_t Disc = 0;
+  int32_t DiscCount = 0;
+  std::string id3Year;
+  bool isFile = true;
+  TDateTime ModifiedDate = 0;       // write through SetModifiedDate
+  TDateTime NewModifiedDate = 0;    // write through SetNewModifiedDate
+  std::string Filename;             // absolute, normal, no trailing "/"
+  std::string Name;                 // a file: without extension; a folder: whole last component
+  std::string Path;                 // holding folder, with trailing "/"
+  std::string NewPath;
+  std::string NewName;              // with extension
+  std::string NewNameOverride;      // when set, replaces the computed new name in a batch
+  std::string ShortFilename;        // no short names on Linux: always empty
+  std::string FileTypeCache;
+  int64_t Size = -1;                // -1 until loaded and for folders; write through SetSize
+  std::string Ext;                  // with its dot; also for folders
+  std::string LowerCaseExt;
+  std::string VideoFrameRate;
+  int32_t ErrorCode = 100;          // 100..130; write through SetErrorCode
+  // (The ExifTool value dictionary is declared with the metadata facets.)
+  bool ExifToolLoaded = false;
+  std::vector<std::string> CsvValues;  // empty when the item has none
+  std::string Md5Cache;
+  std::string Sha1Cache;
+  bool GpsParsed = false;
+  bool IsImage = false;
+  bool IsAudio = false;
+  bool IsVideo = false;
+  bool IsDocument = false;
+  std::string ScriptLog;
+  bool Checked = true;
+  TItemCallback OnFetchGps;
+  TItemCallback OnLoadExifTool;
+  int32_t IconIndex = -1;
+  std::string FileContentCache;
+  std::string FileContentKey;
+  std::string FileLineCache;
+  std::string FileLineKey;
+  bool IsCompanion = false;
+  std::string MetaSourceFile;       // the file itself, or a folder's first file ("" when none)
+  bool IsDuplicate = false;
+  int32_t ListIndex = 0;
+  TBatchList* ExifToolItems = nullptr;  // not owned
+
+ private:
+  // Metadata seams, defined in RenInfoMeta.cpp: the reader for MetaSourceFile is
+  // created at construction, and its values are read at the end of LoadFileInfo.
+  void CreateMetaReader();
+  void LoadMetaInfo();
+};
+
+// ---- Published properties: the item's readable values, addressable by name. ----
+
+enum class TPropType : uint8_t { Text, Integer, Boolean, Float, Date };
+
+struct TRenInfoProp {
+  std::string_view Name;
+  TPropType Type;
+  bool Writable;
+};
+
+// Integer and Date values travel as int64_t (a date is its TDateTime count).
+using TPropValue = std::variant<std::string, int64_t, bool, double>;
+
+// The 63 properties in published order ("Extension" and "Ext" name one field).
+std::span<const TRenInfoProp> ItemProperties();
+// Index of a property by name, letters A-Z compared without case; -1 when unknown.
+int FindItemProperty(std::string_view name);
+// Reads a property. Computed ones may read the file (Md5, Sha1, which can throw
+// EFileError) or fire the place-name callback.
+// REQUIRES: 0 <= index < ItemProperties().size().
+TPropValue GetItemProperty(TRenInfo& item, int index);
+// Writes a property through its setter when it has one. Returns false, changing
+// nothing, for a read-only property, an index out of range or a value of the
+// wrong kind (an Integer property also takes a Float, truncated; a Float an Integer).
+bool SetItemProperty(TRenInfo& item, int index, const TPropValue& value);
+
+// ---- Desktop hooks the GUI installs (process-wide, main thread only). ----
+
+struct TRenInfoHooks {
+  // The desktop's type name of a file name (the file need not exist); empty when
+  // it has none.
+  std::function<std::string(const std::string& fileName)> FileTypeName;
+  // Index of the small icon for a name; -1 when none.
+  std::function<int32_t(const std::string& fileName, bool isFile)> IconIndex;
+  // Translated caption of a folder's type; "Folder" when not set.
+  std::function<std::string()> FolderTypeName;
+};
+void SetRenInfoHooks(TRenInfoHooks hooks);
+void ResetRenInfoHooks();
+
+}  // namespace vant

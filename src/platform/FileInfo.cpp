@@ -1,0 +1,52 @@
+#include "platform/FileInfo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace vant {
+namespace {
+
+TDateTime ToDateTime(const struct statx_timestamp& ts) {
+  return UnixToDateTime(ts.tv_sec, static_cast<int>(ts.tv_nsec / 1000000));
+}
+
+bool IsHiddenName(const std::string& path) {
+  size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  size_t slash = path.rfind('/', end == 0 ? 0 : end - 1);
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return start < end && path[start] == '.';
+}
+
+}  // namespace
+
+int32_t AttributesOf(uint32_t mode, const std::string& path) {
+  int32_t attrib = 0;
+  if (S_ISDIR(mode)) attrib |= kAttrDirectory;
+  if ((mode & S_IWUSR) == 0) attrib |= kAttrReadOnly;
+  if (IsHiddenName(path)) attrib |= kAttrHidden;
+  return attrib;
+}
+
+bool GetFileInfo(const std::string& path, TFileInfo& info) {
+  if (path.empty()) return false;
+  constexpr unsigned kMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+  struct statx stx {};
+  if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, kMask, &stx) != 0) {
+    // A link whose target is gone is still an entry that can be renamed.
+    if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kMask, &stx) != 0)
+      return false;
+  }
+  TFileInfo out;
+  out.IsDirectory = S_ISDIR(stx.stx_mode);
+  out.Size = static_cast<int64_t>(stx.stx_size);
+  out.Attrib = AttributesOf(stx.stx_mode, path);
+  out.ModifiedDate = ToDateTime(stx.stx_mtime);
+  out.AccessedDate = ToDateTime(stx.stx_atime);
+  out.HasBirthTime = (stx.stx_mask & STATX_BTIME) != 0 && (stx.stx_btime.tv_sec != 0 || stx.stx_btime.tv_nsec != 0);
+  out.CreatedDate = out.HasBirthTime ? ToDateTime(stx.stx_btime) : out.ModifiedDate;
+  info = out;
+  return true;
+}
+
+}  // namespace vant
