@@ -246,6 +246,8 @@ bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+char32_t DecodeUnit(std::string_view s, size_t& pos) { return NextUnit(s, pos, false); }
+
 TCodePoints ToCodePoints(std::string_view s, bool fold) {
   TCodePoints r;
   r.Chars.reserve(s.size());

@@ -87,4 +87,8 @@ struct TCodePoints {
 
 TCodePoints ToCodePoints(std::string_view s, bool fold);
 
+// Like Decode, but an invalid byte b gives kInvalidByteBase + b (see above).
+// REQUIRES: pos < s.size().
+char32_t DecodeUnit(std::string_view s, size_t& pos);
+
 }  // namespace vant::utf8
