@@ -1,0 +1,137 @@
+#include "metadata/MetaFileFactory.h"
+
+#include <unordered_map>
+
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+
+namespace vant {
+
+namespace {
+
+using TRegistry = std::unordered_map<std::string, TMetaFileFactoryEntry>;
+
+constexpr TMetaFileTypes kImage{TMetaFileType::mftImage};
+constexpr TMetaFileTypes kVideo{TMetaFileType::mftVideo};
+constexpr TMetaFileTypes kAudio{TMetaFileType::mftAudio};
+constexpr TMetaFileTypes kDocument{TMetaFileType::mftDocument};
+constexpr TMetaFileTypes kOther{TMetaFileType::mftOther};
+
+// Formats whose reader has not been written yet: the kind of file is known (so items
+// count as images, videos, ...), nothing is read from the content.
+constexpr TMetaClass kPending = &NewMeta<TMetaData>;
+
+TRegistry& RawRegistry() {
+  static TRegistry registry;
+  return registry;
+}
+
+void Register(TRegistry& reg, TMetaClass cls, std::initializer_list<std::string_view> exts, TMetaFileTypes types) {
+  for (std::string_view ext : exts) {
+    auto [it, added] = reg.emplace(LowerMetaKey(ext), TMetaFileFactoryEntry{cls, types});
+    if (!added) throw EVantError("Extension registered twice: " + std::string(ext));
+  }
+}
+
+// The registration table, one row per registration, in this order.
+void RegisterReaders(TRegistry& reg) {
+  reg.reserve(128);
+  // clang-format off
+  Register(reg, kPending /* JPEG */, {".jpg", ".jpeg", ".jpe", ".jif", ".jfif", ".jfi", ".mpo"}, kImage);
+  Register(reg, kPending /* PNG */, {".png"}, kImage);
+  Register(reg, kPending /* GIF */, {".gif"}, kImage);
+  Register(reg, kPending /* BMP */, {".bmp"}, kImage);
+  Register(reg, kPending /* TIFF */, {".tiff", ".tif", ".dng", ".cr2", ".3fr", ".arw", ".srf", ".sr2", ".pef",
+                                      ".dcr", ".kdc", ".erf", ".nrw", ".nef", ".orf"}, kImage);
+  Register(reg, kPending /* RW2 */, {".rw2"}, kImage);
+  Register(reg, kPending /* ASF */, {".wmv", ".asf"}, kVideo);
+  Register(reg, kPending /* ASF */, {".wma"}, kAudio);
+  Register(reg, kPending /* RIFF */, {".avi"}, kVideo);
+  Register(reg, kPending /* RIFF */, {".webp"}, kImage);
+  Register(reg, kPending /* RIFF */, {".wav"}, kAudio);
+  Register(reg, kPending /* QuickTime */, {".mov", ".m4v", ".qt"}, kVideo);
+  Register(reg, kPending /* QuickTime */, {".m4a", ".m4b", ".m4p"}, kAudio);
+  Register(reg, kPending /* QuickTime */, {".heic", ".cr3", ".heif", ".hif", ".avci"}, kImage);
+  Register(reg, kPending /* QuickTime */, {".mp4"}, kVideo | kAudio);
+  Register(reg, kPending /* ICO */, {".ico", ".cur"}, kImage);
+  Register(reg, kPending /* PSD */, {".psd"}, kImage);
+  Register(reg, kPending /* MP3 */, {".mp3"}, kAudio);
+  Register(reg, kPending /* XCF */, {".xcf"}, kImage);
+  Register(reg, kPending /* SVG */, {".svg"}, kImage);
+  Register(reg, kPending /* FLAC */, {".flac"}, kAudio);
+  Register(reg, kPending /* OOXML */, {".docx", ".docm", ".pptx", ".pptm", ".xlsx", ".xlsm"}, kDocument);
+  Register(reg, kPending /* ODF */, {".odt", ".odp", ".ods"}, kDocument);
+  Register(reg, kPending /* AIFF */, {".aif", ".aiff", ".aifc"}, kAudio);
+  Register(reg, kPending /* EXE */, {".exe"}, kOther);
+  Register(reg, &NewMeta<TExifToolMeta>, {".ai", ".apng", ".arq", ".avif", ".bpg", ".ciff", ".crw", ".fff", ".flif",
+                                          ".jp2", ".jpf", ".jpx", ".jpm", ".jps", ".pns", ".k25", ".lif", ".mrw",
+                                          ".ori", ".pcd", ".pct", ".pcx", ".psp", ".raf", ".rwl", ".rwz", ".srw"}, kImage);
+  Register(reg, &NewMeta<TExifToolMeta>, {".aa", ".aac", ".aax", ".ape", ".mka", ".ogg", ".opus", ".ra", ".wv"}, kAudio);
+  Register(reg, &NewMeta<TExifToolMeta>, {".360", ".crm", ".mj2", ".m2v", ".mkv", ".mpeg", ".mpg", ".mqv", ".ogv",
+                                          ".rv", ".rm", ".webm"}, kVideo);
+  Register(reg, &NewMeta<TExifToolMeta>, {".pdf", ".doc", ".xls", ".ppt", ".dot", ".rtf"}, kDocument);
+  // clang-format on
+}
+
+TRegistry& Registry() {
+  static bool filled = false;
+  TRegistry& reg = RawRegistry();
+  if (!filled) {
+    filled = true;
+    RegisterReaders(reg);
+  }
+  return reg;
+}
+
+TMetaFileFactory::TFileTypeNameHook g_typeNameHook = nullptr;
+
+}  // namespace
+
+void TMetaFileFactory::RegisterReader(TMetaClass cls, std::initializer_list<std::string_view> exts,
+                                      TMetaFileTypes types) {
+  Register(Registry(), cls, exts, types);
+}
+
+const TMetaFileFactoryEntry* TMetaFileFactory::Find(std::string_view ext) {
+  if (ext.empty()) return nullptr;
+  auto& reg = Registry();
+  auto it = reg.find(LowerMetaKey(ext));
+  return it == reg.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<TMetaData> TMetaFileFactory::CreateMetaData(std::string_view ext) {
+  const TMetaFileFactoryEntry* entry = Find(ext);
+  if (!entry) return nullptr;
+  std::unique_ptr<TMetaData> reader = entry->MetaClass();
+  reader->SetFileTypes(entry->FileTypes);
+  return reader;
+}
+
+std::unique_ptr<TMetaData> TMetaFileFactory::CreateMetaDataForFile(std::string_view fileName) {
+  if (fileName.empty()) return nullptr;
+  return CreateMetaData(SplitExt(fileName).Ext);
+}
+
+size_t TMetaFileFactory::Count() { return Registry().size(); }
+
+std::string TMetaFileFactory::GetFileTypeName(std::string_view fileName) {
+  if (g_typeNameHook) {
+    std::string name = g_typeNameHook(fileName);
+    if (!name.empty()) return name;
+  }
+  std::string ext = SplitExt(fileName).Ext;
+  for (char& c : ext) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return ext;
+}
+
+void TMetaFileFactory::SetFileTypeNameHook(TFileTypeNameHook hook) { g_typeNameHook = hook; }
+
+void TMetaFileFactory::ResetRegistry() {
+  TRegistry& reg = RawRegistry();
+  reg.clear();
+  RegisterReaders(reg);
+}
+
+}  // namespace vant

@@ -1,0 +1,73 @@
+#include "metadata/MetaKeys.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace vant {
+
+namespace {
+
+// Past this many distinct keys the registry stops learning: only pickers read it, and a
+// crafted file must not be able to grow process-wide state without bound.
+constexpr size_t kMaxRegisteredKeys = 65536;
+
+std::unordered_map<std::string, TMetaKey>& Registry() {
+  static std::unordered_map<std::string, TMetaKey> registry;
+  return registry;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+std::vector<std::string> SortedNames(bool all, TMetaFileType type) {
+  std::vector<std::string> names;
+  for (const auto& [key, entry] : Registry()) {
+    if (all || entry.FileTypes.Contains(type)) names.push_back(entry.Name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return MetaKeyLess(a, b); });
+  return names;
+}
+
+}  // namespace
+
+std::string LowerMetaKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = LowerAscii(c);
+  return key;
+}
+
+bool MetaKeyLess(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    char x = LowerAscii(a[i]), y = LowerAscii(b[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+void RegisterKey(const std::string& key, std::string_view name, TMetaFileTypes types) {
+  auto& reg = Registry();
+  auto it = reg.find(key);
+  if (it != reg.end()) {
+    it->second.FileTypes |= types;
+    return;
+  }
+  if (reg.size() >= kMaxRegisteredKeys) return;
+  reg.emplace(key, TMetaKey{std::string(name), types});
+}
+
+const TMetaKey* FindMetaKey(std::string_view key) {
+  auto& reg = Registry();
+  auto it = reg.find(std::string(key));
+  return it == reg.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> GetAllKeyNames() { return SortedNames(true, TMetaFileType::mftUnknown); }
+
+std::vector<std::string> GetKeyNamesForType(TMetaFileType type) { return SortedNames(false, type); }
+
+size_t MetaKeyCount() { return Registry().size(); }
+
+void ResetMetaKeyRegistry() { Registry().clear(); }
+
+}  // namespace vant
