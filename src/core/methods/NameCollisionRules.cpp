@@ -1,0 +1,203 @@
+#include "core/methods/NameCollisionRules.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "core/items/TagParser.h"
+#include "platform/Paths.h"
+#include "platform/Utf8.h"
+
+namespace vant {
+
+// --- base ------------------------------------------------------------------------------
+
+void TNameCollisionRule::SetBatchList(std::span<TRenInfo* const> items) {
+  items_ = items;
+  index_.clear();
+  indexed_ = false;
+}
+
+bool TNameCollisionRule::CanChange(const TRenInfo& item) {
+  return item.Checked && IsOkCode(item.ErrorCode) && item.ErrorCode != scIgnoreOnDuplication;
+}
+
+std::string TNameCollisionRule::KeyOf(const TRenInfo& item) {
+  return utf8::LowerAscii(item.GetNewFullName());
+}
+
+void TNameCollisionRule::SplitNewName(const TRenInfo& item, std::string& base, std::string& ext) {
+  if (item.isFile) {
+    TNameExt parts = SplitExt(item.NewName);
+    base = std::move(parts.Name);
+    ext = std::move(parts.Ext);
+  } else {
+    base = item.NewName;
+    ext.clear();
+  }
+}
+
+void TNameCollisionRule::EnsureIndex() {
+  if (indexed_) return;
+  index_.reserve(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) index_[KeyOf(*items_[i])].push_back(i);
+  indexed_ = true;
+}
+
+std::vector<size_t> TNameCollisionRule::ItemsNamed(const std::string& key, size_t from) {
+  EnsureIndex();
+  auto it = index_.find(key);
+  if (it == index_.end()) return {};
+  const std::vector<size_t>& positions = it->second;
+  return std::vector<size_t>(std::lower_bound(positions.begin(), positions.end(), from), positions.end());
+}
+
+void TNameCollisionRule::Reindex(size_t index, const std::string& oldKey, const TRenInfo& item) {
+  if (!indexed_ || index >= items_.size() || items_[index] != &item) return;
+  std::string newKey = KeyOf(item);
+  if (newKey == oldKey) return;
+  auto old = index_.find(oldKey);
+  if (old != index_.end()) {
+    auto& positions = old->second;
+    auto pos = std::lower_bound(positions.begin(), positions.end(), index);
+    if (pos != positions.end() && *pos == index) positions.erase(pos);
+    if (positions.empty()) index_.erase(old);
+  }
+  auto& positions = index_[newKey];
+  positions.insert(std::lower_bound(positions.begin(), positions.end(), index), index);
+}
+
+void TNameCollisionRule::SetNewName(TRenInfo& item, size_t index, std::string newName) {
+  std::string oldKey = indexed_ ? KeyOf(item) : std::string();
+  item.NewName = std::move(newName);
+  Reindex(index, oldKey, item);
+}
+
+void TNameCollisionRule::SetNewNameAndPath(TRenInfo& item, size_t index, std::string newName,
+                                           std::string newPath) {
+  std::string oldKey = indexed_ ? KeyOf(item) : std::string();
+  item.NewName = std::move(newName);
+  item.NewPath = std::move(newPath);
+  Reindex(index, oldKey, item);
+}
+
+// --- rules -----------------------------------------------------------------------------
+
+void TNameCollisionRuleFail::Resolve(TRenInfo& item, size_t) {
+  if (CanChange(item)) item.SetErrorCode(scDuplicateName);
+}
+
+void TNameCollisionRuleIgnore::Resolve(TRenInfo& item, size_t index) {
+  for (size_t i : ItemsNamed(KeyOf(item), index + 1)) {
+    TRenInfo& other = *BatchList()[i];
+    if (!CanChange(other)) continue;
+    SetNewNameAndPath(other, i, ExtractFileName(other.Filename), other.Path);
+    other.SetErrorCode(scIgnoreOnDuplication);
+  }
+}
+
+void TNameCollisionRuleAppendNumber::Resolve(TRenInfo& item, size_t index) {
+  int64_t counter = 1;
+  std::vector<size_t> equal = ItemsNamed(KeyOf(item), index);
+  // The resolved item comes first even when the caller's index does not point at it.
+  if (equal.empty() || BatchList()[equal.front()] != &item) equal.insert(equal.begin(), SIZE_MAX);
+  for (size_t i : equal) {
+    TRenInfo& other = i == SIZE_MAX ? item : *BatchList()[i];
+    if (!CanChange(other)) continue;
+    std::string base, ext;
+    SplitNewName(other, base, ext);
+    SetNewName(other, i, fmt::format("{}{}{:03d}{}", base, Separator, counter, ext));
+    other.SetErrorCode(scCollisionRuleApplied);
+    ++counter;
+  }
+}
+
+void TNameCollisionRuleAppendImgSubsec::Resolve(TRenInfo& item, size_t index) {
+  if (!CanChange(item)) return;
+  std::string value = ReplaceTags(PrepareTags("<imgsubsec>"), static_cast<int>(index), item);
+  std::string base, ext;
+  SplitNewName(item, base, ext);
+  SetNewName(item, index, base + Separator + value + ext);
+}
+
+void TNameCollisionRuleAppendPattern::Resolve(TRenInfo& item, size_t index) {
+  if (!CanChange(item)) return;
+  std::string prepared = PrepareTags(Pattern);
+  if (ValidateTags(prepared) != scOk) return;
+  std::string value = ReplaceTags(prepared, static_cast<int>(index), item);
+  std::string base, ext;
+  SplitNewName(item, base, ext);
+  SetNewName(item, index, base + Separator + value + ext);
+  // A tag that failed while expanding has already set 116; keep that failure.
+  if (IsOkCode(item.ErrorCode)) item.SetErrorCode(scCollisionRuleApplied);
+}
+
+void TNameCollisionRuleNewName::Resolve(TRenInfo& item, size_t index) {
+  if (!CanChange(item)) return;
+  std::string prepared = PrepareTags(Pattern);
+  if (ValidateTags(prepared) != scOk) return;
+  std::string value = ReplaceTags(prepared, static_cast<int>(index), item);
+  std::string base, ext;
+  SplitNewName(item, base, ext);
+  SetNewName(item, index, value + ext);
+  if (IsOkCode(item.ErrorCode)) item.SetErrorCode(scCollisionRuleApplied);
+}
+
+// --- manager ---------------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+std::unique_ptr<TNameCollisionRule> Make() {
+  return std::make_unique<T>();
+}
+
+template <class T>
+TNameCollisionRuleInfo Info(std::string caption, std::string_view id) {
+  return TNameCollisionRuleInfo{std::move(caption), id, &typeid(T), &Make<T>};
+}
+
+}  // namespace
+
+TNameCollisionRuleManager::TNameCollisionRuleManager()
+    : rules_{Info<TNameCollisionRuleFail>("Fail", "fail"),
+             Info<TNameCollisionRuleIgnore>("Ignore", "ignore"),
+             Info<TNameCollisionRuleAppendNumber>("Append number", "append_number"),
+             Info<TNameCollisionRuleAppendImgSubsec>("Append image sub second", "append_imgsubsec"),
+             Info<TNameCollisionRuleAppendPattern>("Append pattern", "append_pattern"),
+             Info<TNameCollisionRuleNewName>("New name", "newname")} {}
+
+std::unique_ptr<TNameCollisionRule> TNameCollisionRuleManager::CreateRule(const TNameCollisionRuleInfo& info) const {
+  std::unique_ptr<TNameCollisionRule> rule = info.Create();
+  rule->Separator = Separator;
+  rule->Pattern = Pattern;
+  return rule;
+}
+
+const TNameCollisionRuleInfo& TNameCollisionRuleManager::FindRuleByName(std::string_view identifier) const {
+  std::string id = utf8::LowerAscii(identifier);
+  for (const auto& info : rules_)
+    if (info.Id == id) return info;
+  return rules_[0];
+}
+
+const TNameCollisionRuleInfo& TNameCollisionRuleManager::GetRuleInfoFor(const TNameCollisionRule& rule) const {
+  return rules_[IndexOfRule(rule)];
+}
+
+size_t TNameCollisionRuleManager::IndexOfRule(const TNameCollisionRule& rule) const {
+  for (size_t i = 0; i < rules_.size(); ++i)
+    if (*rules_[i].RuleClass == typeid(rule)) return i;
+  return 0;
+}
+
+std::vector<std::string> TNameCollisionRuleManager::GetCaptions() const {
+  std::vector<std::string> captions;
+  captions.reserve(rules_.size());
+  for (const auto& info : rules_) captions.push_back(info.Caption);
+  return captions;
+}
+
+}  // namespace vant

@@ -1,0 +1,385 @@
+#include "core/methods/Undo.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+
+namespace vant {
+
+using TJson = nlohmann::ordered_json;
+
+namespace {
+
+constexpr std::string_view kProgramTitle = "Vantrel 4.04";
+constexpr int kProgramVersion = 4040000;
+// Undo files are small (two paths per operation); this only bounds a damaged or hostile
+// file in the folder.
+constexpr size_t kMaxUndoFileSize = size_t(1) << 30;
+
+TJson HeaderObject(TDateTime savedAt, TUndoType undoType, TBatchMode batchMode) {
+  TJson obj = TJson::object();
+  obj["type"] = "undo";
+  obj["datetime"] = DateTimeToIsoText(savedAt);
+  obj["program"] = kProgramTitle;
+  obj["version"] = kProgramVersion;
+  obj["undotype"] = UndoTypeToStr(undoType);
+  obj["batchmode"] = BatchModeToStr(batchMode);
+  obj["files"] = TJson::array();
+  return obj;
+}
+
+// One entry as it appears inside the pretty-printed "files" array, without separators.
+std::string EntryText(const std::string& oldFilename, const std::string& newFilename) {
+  return fmt::format("    {{\n      \"oldfilename\": {},\n      \"newfilename\": {}\n    }}",
+                     TJson(oldFilename).dump(), TJson(newFilename).dump());
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+void WriteAll(int fd, std::string_view text, const std::string& path) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw EFileError(path, errno);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+// Regular files directly in `folder` whose names end with `suffix`, sorted by name.
+std::vector<std::string> ListFolder(const std::string& folder, std::string_view suffix, bool hidden) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.empty() || (name[0] == '.') != hidden) continue;
+    if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) continue;
+    struct stat st;
+    std::string path = folder + std::string(name);
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    names.emplace_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// --- undo type ---------------------------------------------------------------------------
+
+std::string UndoTypeToStr(TUndoType value) {
+  switch (value) {
+    case TUndoType::Files: return "files";
+    case TUndoType::Folders: return "folders";
+  }
+  throw EVantError("Unknown undotype");
+}
+
+TUndoType StrToUndoType(std::string_view text) {
+  if (text == "files") return TUndoType::Files;
+  if (text == "folders") return TUndoType::Folders;
+  // The message keeps its historical spelling: callers and users may match on it.
+  throw EVantError("Unkown undotype: " + std::string(text));
+}
+
+// --- items and list ----------------------------------------------------------------------
+
+TUndoItem::TUndoItem(std::string oldFilename, std::string newFilename)
+    : NewFilename(std::move(newFilename)), OldFilename(std::move(oldFilename)) {
+  if (OldFilename.empty()) throw EVantError("Old filename cannot be blank");
+  if (NewFilename.empty()) throw EVantError("New filename cannot be blank");
+}
+
+void TUndoList::Add(std::string oldFilename, std::string newFilename) {
+  items_.emplace_back(std::move(oldFilename), std::move(newFilename));
+}
+
+void TUndoList::Delete(size_t index) {
+  if (index >= items_.size()) throw EVantError(fmt::format("List index out of bounds ({})", index));
+  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TUndoList::Clear() {
+  items_.clear();
+  fileName_.clear();
+}
+
+std::string TUndoList::ToText(TDateTime savedAt) const {
+  TJson obj = HeaderObject(savedAt, UndoType, BatchMode);
+  TJson& files = obj["files"];
+  for (const auto& item : items_) {
+    TJson entry = TJson::object();
+    entry["oldfilename"] = item.OldFilename;
+    entry["newfilename"] = item.NewFilename;
+    files.push_back(std::move(entry));
+  }
+  return obj.dump(2);
+}
+
+void TUndoList::SaveToFile(const std::string& fileName, TDateTime savedAt) {
+  std::string text = ToText(savedAt);
+  fileName_ = fileName;
+  WriteFileAtomic(fileName, text);
+}
+
+std::string TUndoList::SaveToUndoFolder(const std::string& folder, std::time_t endedAt) {
+  std::string dir = IncludeTrailingSlash(folder);
+  std::string path = ClaimUndoFileName(dir, UndoFileSeconds(endedAt));
+  try {
+    SaveToFile(path, UnixToDateTime(endedAt));
+  } catch (...) {
+    ::unlink(path.c_str());  // give the claimed name back rather than leave an empty file
+    throw;
+  }
+  return path;
+}
+
+TJson TUndoList::ReadJSONFile(const std::string& fileName) {
+  std::string text = ReadFileBytes(fileName, kMaxUndoFileSize);
+  TJson json = TJson::parse(text);
+  if (!json.is_object()) throw EVantError(fileName + ": not a JSON object");
+  return json;
+}
+
+void TUndoList::LoadFromFile(const std::string& fileName) {
+  Clear();
+  TJson json = ReadJSONFile(fileName);
+  fileName_ = fileName;
+  UndoType = StrToUndoType(json.value("undotype", std::string()));
+  BatchMode = StrToBatchMode(json.value("batchmode", std::string("Rename")));
+  auto files = json.find("files");
+  if (files == json.end()) return;
+  if (!files->is_array()) throw EVantError(fileName + ": \"files\" is not an array");
+  for (const auto& entry : *files) {
+    if (!entry.is_object()) throw EVantError(fileName + ": an entry of \"files\" is not an object");
+    Add(entry.value("oldfilename", std::string()), entry.value("newfilename", std::string()));
+  }
+}
+
+TDateTime TUndoList::ReadFileDateTime(const std::string& fileName) {
+  TJson json = ReadJSONFile(fileName);
+  auto it = json.find("datetime");
+  if (it == json.end() || !it->is_string()) return 0;
+  return IsoTextToDateTime(it->get<std::string>());
+}
+
+// --- file names --------------------------------------------------------------------------
+
+int64_t UndoFileSeconds(std::time_t endedAt) {
+  std::tm local{};
+  ::localtime_r(&endedAt, &local);
+  return static_cast<int64_t>(::timegm(&local));
+}
+
+std::string ClaimUndoFileName(const std::string& folder, int64_t seconds) {
+  std::string dir = IncludeTrailingSlash(folder);
+  std::string base = dir + std::to_string(seconds);
+  for (int n = 1;; ++n) {
+    std::string path = n == 1 ? base + ".json" : base + std::to_string(n) + ".json";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) throw EFileError(path, errno);
+  }
+}
+
+// --- job list ----------------------------------------------------------------------------
+
+void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) {
+  ClearJobs();
+  std::string dir = IncludeTrailingSlash(folder);
+  TUndoJournal::CompleteLeftovers(dir);
+  std::vector<std::string> names = ListFolder(dir, ".json", false);
+  const TDateTime cutoff = now - 30 * kMsPerDay;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    std::string path = dir + *it;
+    TDateTime dt = 0;
+    try {
+      TJson json = TUndoList::ReadJSONFile(path);
+      auto value = json.find("datetime");
+      if (value != json.end() && value->is_string()) {
+        try {
+          dt = IsoTextToDateTime(value->get<std::string>());
+        } catch (const std::exception&) {
+          dt = 0;  // an unreadable date is no date: the file is purged below
+        }
+      }
+    } catch (const std::exception&) {
+      continue;  // damaged or still being written: keep it, list the others
+    }
+    if (dt > cutoff) {
+      Jobs.push_back(TUndoJob{std::move(path), dt});
+    } else {
+      ::unlink(path.c_str());
+    }
+  }
+}
+
+// --- journal -----------------------------------------------------------------------------
+
+TUndoJournal::~TUndoJournal() {
+  if (IsOpen()) {
+    try {
+      Finish();
+    } catch (...) {
+      // The journal stays behind and is completed by the next listing.
+    }
+  }
+}
+
+void TUndoJournal::Open(const std::string& folder, TUndoType undoType, TBatchMode batchMode,
+                        std::time_t startedAt) {
+  if (IsOpen()) throw EVantError("Undo journal already open");
+  std::string dir = IncludeTrailingSlash(folder);
+  std::string target = ClaimUndoFileName(dir, UndoFileSeconds(startedAt));
+  std::string journal = dir + "." + ExtractFileName(target) + ".part";
+  int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    int err = errno;
+    ::unlink(target.c_str());
+    throw EFileError(journal, err);
+  }
+  // The header is the finished file's text up to the opening of the "files" array.
+  std::string header = HeaderObject(UnixToDateTime(startedAt), undoType, batchMode).dump(2);
+  header.resize(header.size() - std::string_view("]\n}").size());
+  try {
+    WriteAll(fd, header, journal);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(journal.c_str());
+    ::unlink(target.c_str());
+    throw;
+  }
+  fd_ = fd;
+  count_ = 0;
+  size_ = static_cast<int64_t>(header.size());
+  lastEntryOffset_ = size_;
+  target_ = std::move(target);
+  journal_ = std::move(journal);
+}
+
+void TUndoJournal::Append(const std::string& oldFilename, const std::string& newFilename) {
+  if (!IsOpen()) throw EVantError("Undo journal not open");
+  TUndoItem check(oldFilename, newFilename);  // the same refusals as a loaded file
+  std::string text = (count_ == 0 ? "\n" : ",\n") + EntryText(oldFilename, newFilename);
+  WriteAll(fd_, text, journal_);
+  lastEntryOffset_ = size_;
+  size_ += static_cast<int64_t>(text.size());
+  ++count_;
+}
+
+void TUndoJournal::DropLast() {
+  if (!IsOpen() || count_ == 0) return;
+  if (::ftruncate(fd_, lastEntryOffset_) != 0 || ::lseek(fd_, lastEntryOffset_, SEEK_SET) < 0)
+    throw EFileError(journal_, errno);
+  size_ = lastEntryOffset_;
+  --count_;
+  // Only one entry can be dropped: the one before it has no recorded offset.
+  lastEntryOffset_ = size_;
+}
+
+std::string TUndoJournal::Finish() {
+  if (!IsOpen()) return target_;
+  int fd = fd_;
+  fd_ = -1;
+  try {
+    WriteAll(fd, count_ == 0 ? "]\n}" : "\n  ]\n}", journal_);
+    if (::fsync(fd) != 0) throw EFileError(journal_, errno);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (::close(fd) != 0) throw EFileError(journal_, errno);
+  if (::rename(journal_.c_str(), target_.c_str()) != 0) throw EFileError(target_, errno);
+  int dir = ::open(ExtractFilePath(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return target_;
+}
+
+void TUndoJournal::CompleteLeftovers(const std::string& folder) {
+  std::string dir = IncludeTrailingSlash(folder);
+  for (const std::string& name : ListFolder(dir, ".json.part", true)) {
+    std::string journal = dir + name;
+    std::string target = dir + name.substr(1, name.size() - 1 - std::string_view(".part").size());
+    try {
+      std::string text = ReadFileBytes(journal, kMaxUndoFileSize);
+      // Entries are written whole, one write each; a journal cut inside an entry (a full
+      // disk) loses only that entry, whose operation was then never performed.
+      TJson json;
+      for (std::string candidate : {text + "\n  ]\n}", text + "]\n}"}) {
+        json = TJson::parse(candidate, nullptr, false);
+        if (!json.is_discarded()) break;
+      }
+      if (json.is_discarded()) {
+        size_t cut = text.rfind("\n    }");
+        if (cut == std::string::npos) continue;
+        json = TJson::parse(text.substr(0, cut + 6) + "\n  ]\n}", nullptr, false);
+        if (json.is_discarded()) continue;
+      }
+      if (!json.is_object() || !json.contains("files") || !json["files"].is_array()) continue;
+      TJson kept = TJson::array();
+      for (auto& entry : json["files"]) {
+        if (entry.is_object() && entry.value("newfilename", std::string()) != "" &&
+            PathExists(entry.value("newfilename", std::string())))
+          kept.push_back(std::move(entry));
+      }
+      json["files"] = std::move(kept);
+      struct stat st;
+      if (::stat(target.c_str(), &st) == 0 && st.st_size > 0) {
+        // Not our empty placeholder: never replace another run's record.
+        std::string base = ExtractFileName(target);
+        base = base.substr(0, base.size() - 5);
+        int64_t seconds = 0;
+        std::from_chars(base.data(), base.data() + base.size(), seconds);
+        target = ClaimUndoFileName(dir, seconds);
+      }
+      WriteFileAtomic(target, json.dump(2));
+      ::unlink(journal.c_str());
+    } catch (const std::exception&) {
+      // Left in place for a later attempt.
+    }
+  }
+}
+
+// --- reversal ----------------------------------------------------------------------------
+
+int RevertUndoList(TUndoList& list, const std::vector<bool>* selected) {
+  int failures = 0;
+  for (size_t i = list.Count(); i-- > 0;) {
+    if (selected != nullptr && (i >= selected->size() || !(*selected)[i])) continue;
+    const TUndoItem& item = list.GetItem(i);
+    if (UndoFileOperation(list.BatchMode, item.NewFilename, item.OldFilename)) {
+      list.Delete(i);
+    } else {
+      ++failures;
+    }
+  }
+  return failures;
+}
+
+}  // namespace vant

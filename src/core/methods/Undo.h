@@ -1,0 +1,152 @@
+// Undo: the record of one batch run, the undo-file format, the list of past runs, and
+// the reversal of a run.
+//
+// Every real run leaves one JSON file in the undo folder naming each operation it
+// performed (old full path, new full path, in order). Undo files are ours, so they are
+// the one kind of file written by replacing: always atomically, under a name claimed
+// with O_CREAT|O_EXCL so that two runs ending in the same second (or two programs
+// sharing the folder) never write to one file.
+//
+// A run that may be killed midway writes its record through TUndoJournal instead: the
+// entries reach the disk one by one before each operation, and a journal left behind by
+// a killed run is completed the next time the folder is listed.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/DateTime.h"
+#include "platform/FileOps.h"
+
+namespace vant {
+
+enum class TUndoType : uint8_t { Files = 0, Folders = 1 };
+
+// "files" / "folders"; other values raise "Unknown undotype".
+std::string UndoTypeToStr(TUndoType value);
+// Exact, case-sensitive; anything else raises "Unkown undotype: <text>".
+TUndoType StrToUndoType(std::string_view text);
+
+// One performed operation: what was at OldFilename is now at NewFilename.
+struct TUndoItem {
+  // Throws EVantError "Old filename cannot be blank" / "New filename cannot be blank".
+  TUndoItem(std::string oldFilename, std::string newFilename);
+  std::string NewFilename;
+  std::string OldFilename;
+};
+
+// The record of one run, in the order the operations were performed.
+class TUndoList {
+ public:
+  TUndoType UndoType = TUndoType::Files;
+  TBatchMode BatchMode = TBatchMode::Rename;
+
+  void Add(std::string oldFilename, std::string newFilename);
+  size_t Count() const { return items_.size(); }
+  const TUndoItem& GetItem(size_t index) const { return items_.at(index); }
+  void Delete(size_t index);
+  // Drops every item and forgets FileName.
+  void Clear();
+  // The file last saved to or loaded from.
+  const std::string& FileName() const { return fileName_; }
+
+  // The undo-file text, with `savedAt` (local wall-clock time) as its "datetime".
+  std::string ToText(TDateTime savedAt) const;
+  // Writes the file atomically (replacing an older version) and remembers its name.
+  // Throws EFileError on failure.
+  void SaveToFile(const std::string& fileName, TDateTime savedAt = Now());
+  // Saves under a new unique name in `folder` for a run that ended at `endedAt`
+  // (the undo folder by default). Returns the path written.
+  std::string SaveToUndoFolder(const std::string& folder, std::time_t endedAt = std::time(nullptr));
+  // Replaces the list by the file's content. Throws on unreadable or malformed files
+  // (invalid JSON, wrong value types, unknown "undotype"/"batchmode", blank names);
+  // entries before a blank name stay in the list.
+  void LoadFromFile(const std::string& fileName);
+
+  // The run's date-time from the file's "datetime"; 0 when missing or not 19
+  // characters long. Throws when the file is not a JSON object or the numbers are bad.
+  static TDateTime ReadFileDateTime(const std::string& fileName);
+  // The file parsed as a JSON object. Throws otherwise.
+  static nlohmann::ordered_json ReadJSONFile(const std::string& fileName);
+
+ private:
+  std::vector<TUndoItem> items_;
+  std::string fileName_;
+};
+
+// Undo-file base name of a run that ended at `endedAt`: local wall-clock seconds since
+// 1970-01-01 counted as if they were UTC.
+int64_t UndoFileSeconds(std::time_t endedAt);
+// Claims "<folder><seconds>.json", else "<seconds>2.json", "<seconds>3.json", ... by
+// creating the first free name with O_CREAT|O_EXCL (an empty file). Returns its path.
+// Throws EFileError when the folder cannot be written.
+std::string ClaimUndoFileName(const std::string& folder, int64_t seconds);
+
+// One past run shown by the undo dialog.
+struct TUndoJob {
+  std::string FileName;
+  TDateTime DateTime = 0;
+};
+
+class TUndoJobList {
+ public:
+  std::vector<TUndoJob> Jobs;
+  void ClearJobs() { Jobs.clear(); }
+  // Lists "*.json" directly in `folder` (hidden files skipped), last listed first.
+  // Files whose run is 30 days old or older, or whose "datetime" is missing or invalid,
+  // are deleted. A file that is not a JSON object (a damaged file, or a name claimed by
+  // a run still writing) is skipped and kept, so it never hides the other runs.
+  // Journals left by killed runs are completed first (TUndoJournal::CompleteLeftovers).
+  void LoadFromUndoFolder(const std::string& folder, TDateTime now = Now());
+};
+
+// Incremental undo record for a run in progress. Open claims the undo-file name and
+// starts the hidden journal ".<name>.part" beside it; Append writes one entry (call it
+// before performing the operation, so a kill can never leave an unrecorded change);
+// Finish closes the array, fsyncs and renames the journal over the claimed name. The
+// finished file is byte-identical to TUndoList::ToText of the same entries.
+class TUndoJournal {
+ public:
+  TUndoJournal() = default;
+  ~TUndoJournal();  // finishes an open journal (errors swallowed)
+  TUndoJournal(const TUndoJournal&) = delete;
+  TUndoJournal& operator=(const TUndoJournal&) = delete;
+
+  // Throws EFileError when the folder cannot be written.
+  void Open(const std::string& folder, TUndoType undoType, TBatchMode batchMode,
+            std::time_t startedAt = std::time(nullptr));
+  // Throws EFileError; an operation whose entry could not be written must not be done.
+  void Append(const std::string& oldFilename, const std::string& newFilename);
+  // Drops the last entry again (its operation failed). Throws EFileError.
+  void DropLast();
+  // Returns the finished file's path. Throws EFileError.
+  std::string Finish();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& FileName() const { return target_; }
+
+  // Completes every ".*.json.part" journal in `folder`: keeps the complete entries whose
+  // new path exists, closes the array and renames it to its claimed name. Never throws;
+  // a journal that cannot be completed is left in place.
+  static void CompleteLeftovers(const std::string& folder);
+
+ private:
+  int fd_ = -1;
+  size_t count_ = 0;
+  int64_t lastEntryOffset_ = 0;  // file size before the last entry
+  int64_t size_ = 0;
+  std::string target_;
+  std::string journal_;
+};
+
+// Reverses the entries of `list` last first (so a chain a->b, b->c comes back without
+// replacing anything), through UndoFileOperation. `selected`, when given, has one flag
+// per entry; unselected entries are left alone. Reverted entries are removed from the
+// list; the failed and unselected ones stay. Returns the number of failures.
+int RevertUndoList(TUndoList& list, const std::vector<bool>* selected = nullptr);
+
+}  // namespace vant
