@@ -1,0 +1,286 @@
+#include "platform/FileOps.h"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+
+namespace vant {
+
+namespace {
+
+[[noreturn]] void ThrowUnknownMode(TBatchMode mode) {
+  throw EVantError(fmt::format("Unknown batch mode ({})", static_cast<int>(mode)));
+}
+
+bool IsFlagUnsupported(int err) { return err == EINVAL || err == ENOSYS || err == EOPNOTSUPP; }
+
+bool IsAbsent(int err) { return err == ENOENT || err == ENOTDIR; }
+
+// Creates `folder` and every missing parent. Returns 0 or an errno value.
+int MakeFolderChain(TFileSystem& fs, const std::string& folder) {
+  std::string path = ExcludeTrailingSlash(folder);
+  if (path.empty() || path == "/") return 0;
+  // Walk up to the nearest existing ancestor, then create downwards.
+  std::vector<std::string> missing;
+  for (;;) {
+    TFileStat st;
+    int err = fs.Stat(path, st, true);
+    if (err == 0) {
+      if (!st.IsDir()) return ENOTDIR;
+      break;
+    }
+    if (err != ENOENT) return err;
+    missing.push_back(path);
+    std::string parent = ExcludeTrailingSlash(ExtractFilePath(path));
+    if (parent.empty() || parent == path) break;
+    path = std::move(parent);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    int err = fs.MakeDir(*it);
+    if (err == EEXIST) {
+      TFileStat st;
+      if (fs.Stat(*it, st, true) == 0 && st.IsDir()) continue;
+    }
+    if (err != 0) return err;
+  }
+  return 0;
+}
+
+// For file systems without RENAME_NOREPLACE. A file is hard-linked under the new
+// name (link(2) never replaces) and then unlinked under the old one. Where links are
+// not possible, and for folders, an empty placeholder is created under the new name
+// (O_EXCL / mkdir never replace) and the source is renamed over it: what gets
+// replaced is only our own empty entry. The remaining race: another process that
+// swaps that placeholder for its own empty file or folder in between loses it.
+int RenameFallback(TFileSystem& fs, const std::string& from, const std::string& to) {
+  TFileStat st;
+  if (int err = fs.Stat(from, st, false)) return err;
+  if (st.IsDir()) {
+    if (int err = fs.MakeDir(to)) return err;
+    int err = fs.RenameReplace(from, to);
+    if (err) fs.RemoveDir(to);
+    return err;
+  }
+  int err = fs.Link(from, to);
+  if (err == 0) {
+    err = fs.Unlink(from);
+    if (err) fs.Unlink(to);
+    return err;
+  }
+  if (err == EEXIST || err == EXDEV || IsAbsent(err)) return err;
+  int fd = -1;
+  if (int e = fs.CreateNew(to, 0600, fd)) return e;
+  fs.Close(fd);
+  err = fs.RenameReplace(from, to);
+  if (err) fs.Unlink(to);
+  return err;
+}
+
+int RenameNoReplace(TFileSystem& fs, const std::string& from, const std::string& to) {
+  int err = fs.RenameNoReplace(from, to);
+  if (IsFlagUnsupported(err)) err = RenameFallback(fs, from, to);
+  return err;
+}
+
+// A hidden name beside `path` that nothing uses yet is found by trying: the rename
+// itself refuses a name that exists.
+std::string TempNameBeside(const std::string& path, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  return ExtractFilePath(ExcludeTrailingSlash(path)) +
+         fmt::format(".vant-{}-{}-{}.tmp", ::getpid(), counter.fetch_add(1), attempt);
+}
+
+// `from` and `to` name one entry (a case-only change on a case-folding file system,
+// or two hard links to one file). Rename in two steps through a temporary name; when
+// the second step fails, the first is undone.
+int RenameThroughTemp(TFileSystem& fs, const std::string& from, const std::string& to) {
+  std::string temp;
+  int err = EEXIST;
+  for (unsigned attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+    temp = TempNameBeside(from, attempt);
+    err = RenameNoReplace(fs, from, temp);
+  }
+  if (err) return err;
+  err = RenameNoReplace(fs, temp, to);
+  if (err) RenameNoReplace(fs, temp, from);
+  return err;
+}
+
+// Copies a regular file to a new entry `to`, keeping mode and times. On failure
+// nothing is left at `to`.
+int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::string& to, bool sync) {
+  int in = -1;
+  TFileStat st;
+  if (int err = fs.OpenRead(from, in, st)) return err;
+  struct TCloser {
+    TFileSystem& fs;
+    int fd;
+    ~TCloser() { fs.Close(fd); }
+  } closeIn{fs, in};
+  if (!st.IsRegular()) return st.IsDir() ? EISDIR : EINVAL;
+
+  int out = -1;
+  int err = fs.CreateNew(to, 0600, out);
+  if (err == ENOENT) {
+    if (int e = MakeFolderChain(fs, ExtractFilePath(to))) return e;
+    err = fs.CreateNew(to, 0600, out);
+  }
+  if (err) return err;
+  err = fs.CopyData(in, out, st.Size);
+  // Times last: every write would move the modification time again.
+  if (!err) err = fs.SetModeAndTimes(out, st);
+  if (!err && sync) err = fs.Sync(out);
+  int closeErr = fs.Close(out);
+  if (!err) err = closeErr;
+  if (err) fs.Unlink(to);
+  return err;
+}
+
+// A regular file to another file system: copy, sync, then remove the source. If the
+// source cannot be removed, the copy goes again, so there are never two files.
+int MoveAcrossFileSystems(TFileSystem& fs, const std::string& from, const std::string& to) {
+  TFileStat st;
+  if (int err = fs.Stat(from, st, false)) return err;
+  if (!st.IsRegular()) return EXDEV;
+  if (int err = CopyFileNoReplace(fs, from, to, true)) return err;
+  if (int err = fs.Unlink(from)) {
+    fs.Unlink(to);
+    return err;
+  }
+  return 0;
+}
+
+int MoveEntry(TFileSystem& fs, const std::string& from, const std::string& to) {
+  if (from == to) return 0;
+  int err = RenameNoReplace(fs, from, to);
+  if (err == 0) return 0;
+  if (err == ENOENT) {
+    // Either the source is gone or a folder of the target is missing. Folders are
+    // only created for a source that exists.
+    TFileStat st;
+    if (int e = fs.Stat(from, st, false)) return e;
+    if (int e = MakeFolderChain(fs, ExtractFilePath(to))) return e;
+    err = RenameNoReplace(fs, from, to);
+  }
+  if (err == EEXIST) {
+    TFileStat a, b;
+    if (fs.Stat(from, a, false) == 0 && fs.Stat(to, b, false) == 0 && a.SameEntity(b)) {
+      return RenameThroughTemp(fs, from, to);
+    }
+    return EEXIST;
+  }
+  if (err == EXDEV) return MoveAcrossFileSystems(fs, from, to);
+  return err;
+}
+
+// Modification times written by futimens can lose precision on the copy's file
+// system (whole seconds, or two seconds on FAT), so a difference below two seconds
+// still counts as the same time.
+bool SameModificationTime(const timespec& a, const timespec& b) {
+  std::int64_t na = static_cast<std::int64_t>(a.tv_sec) * 1'000'000'000 + a.tv_nsec;
+  std::int64_t nb = static_cast<std::int64_t>(b.tv_sec) * 1'000'000'000 + b.tv_nsec;
+  return std::llabs(na - nb) < 2'000'000'000LL;
+}
+
+int RemoveUnchangedCopy(TFileSystem& fs, const std::string& copy, const std::string& original) {
+  TFileStat orig, cur;
+  if (int err = fs.Stat(original, orig, true)) return err;
+  if (int err = fs.Stat(copy, cur, false)) return err;
+  if (!cur.IsRegular() || cur.SameEntity(orig)) return EINVAL;
+  if (cur.Size != orig.Size || !SameModificationTime(cur.MTime, orig.MTime)) return EINVAL;
+  return fs.Unlink(copy);
+}
+
+}  // namespace
+
+std::string BatchModeToStr(TBatchMode mode) {
+  switch (mode) {
+    case TBatchMode::Rename: return "Rename";
+    case TBatchMode::Move: return "Move";
+    case TBatchMode::Copy: return "Copy";
+  }
+  ThrowUnknownMode(mode);
+}
+
+TBatchMode StrToBatchMode(std::string_view text) {
+  static constexpr std::string_view kNames[] = {"rename", "move", "copy"};
+  for (size_t i = 0; i < std::size(kNames); ++i) {
+    std::string_view name = kNames[i];
+    if (text.size() != name.size()) continue;
+    bool equal = true;
+    for (size_t k = 0; k < name.size() && equal; ++k) {
+      char c = text[k];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      equal = c == name[k];
+    }
+    if (equal) return static_cast<TBatchMode>(i);
+  }
+  throw EVantError(fmt::format("Batch mode not recognized ({})", text));
+}
+
+std::string BatchModeCaption(TBatchMode mode, const TTranslate& translate) {
+  std::string_view id;
+  std::string_view text;
+  switch (mode) {
+    case TBatchMode::Rename: id = "txtbatchmoderename"; text = "Rename"; break;
+    case TBatchMode::Move: id = "txtbatchmodemove"; text = "Move"; break;
+    case TBatchMode::Copy: id = "txtbatchmodecopy"; text = "Copy"; break;
+    default: ThrowUnknownMode(mode);
+  }
+  return translate ? translate(id, text) : std::string(text);
+}
+
+bool DoFileOperation(TBatchMode mode, const std::string& source, const std::string& target,
+                     TFileSystem& fs) {
+  switch (mode) {
+    case TBatchMode::Rename:
+    case TBatchMode::Move: return MoveEntry(fs, source, target) == 0;
+    case TBatchMode::Copy: return CopyFileNoReplace(fs, source, target, false) == 0;
+  }
+  ThrowUnknownMode(mode);
+}
+
+bool UndoFileOperation(TBatchMode mode, const std::string& current, const std::string& original,
+                       TFileSystem& fs) {
+  switch (mode) {
+    case TBatchMode::Rename:
+    case TBatchMode::Move: return MoveEntry(fs, current, original) == 0;
+    case TBatchMode::Copy: return RemoveUnchangedCopy(fs, current, original) == 0;
+  }
+  ThrowUnknownMode(mode);
+}
+
+std::string MakeUniqueFileName(const std::string& name, TFileSystem& fs) {
+  // Only an entry that can be seen counts: a name whose state cannot be read (no
+  // permission) is handed on, and the operation itself then refuses to replace.
+  TFileStat st;
+  if (fs.Stat(name, st, false) != 0) return name;
+  bool folder = name.size() > 1 && name.back() == '/';
+  std::string bare = folder ? ExcludeTrailingSlash(name) : name;
+  std::string dir = ExtractFilePath(bare);
+  TNameExt parts = SplitExt(ExtractFileName(bare));
+  for (unsigned long long n = 2;; ++n) {
+    std::string candidate = fmt::format("{}{}{}{}", dir, parts.Name, n, parts.Ext);
+    if (folder) candidate.push_back('/');
+    if (fs.Stat(candidate, st, false) != 0) return candidate;
+  }
+}
+
+std::string CleanNewName(std::string_view name) {
+  while (!name.empty() && name.back() == '.') name.remove_suffix(1);
+  std::string out;
+  out.reserve(name.size());
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) >= 32) out.push_back(c);
+  }
+  return out;
+}
+
+}  // namespace vant

@@ -1,0 +1,74 @@
+// FileOps: the one place where a batch touches the disk, and where undo reverses it.
+//
+// The rule that shapes everything here: no operation ever replaces an existing
+// directory entry. POSIX rename(2) silently replaces its target, so renames go
+// through renameat2(RENAME_NOREPLACE) and, where a file system lacks that flag,
+// through link+unlink or through a placeholder entry that this program creates
+// itself and then renames over. Copies create their target with O_EXCL. Every
+// failure leaves both source and target as they were (a partial copy is removed).
+//
+// All disk calls go through a TFileSystem (FileSystem.h) so tests can inject
+// failures; by default that is CurrentFileSystem().
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/FileSystem.h"
+
+namespace vant {
+
+enum class TBatchMode : int { Rename = 0, Move = 1, Copy = 2 };
+
+// "Rename", "Move", "Copy" (undo files as they are, method-list files lower-cased).
+// Throws EVantError "Unknown batch mode (%d)" for any other value.
+std::string BatchModeToStr(TBatchMode mode);
+
+// "rename", "move", "copy" in any ASCII letter case. Throws EVantError
+// "Batch mode not recognized (%s)" with `text` as given, the empty text included.
+TBatchMode StrToBatchMode(std::string_view text);
+
+// Looks up a user-interface text by its catalogue identifier; `fallback` is the
+// English text to use when the catalogue has none.
+using TTranslate = std::function<std::string(std::string_view id, std::string_view fallback)>;
+
+// The caption of the mode for the user interface ("txtbatchmoderename" etc.),
+// translated through `translate` when one is given, else English.
+// Throws "Unknown batch mode (%d)" like BatchModeToStr.
+std::string BatchModeCaption(TBatchMode mode, const TTranslate& translate = {});
+
+// Carries out one item of a batch. Returns false on any failure, leaving source and
+// target as they were; throws EVantError "Unknown batch mode (%d)" only for a mode
+// outside the enumeration.
+// - Rename and Move (identical): a byte-equal source and target succeed without a
+//   call. Otherwise the entry (file, folder or link) gets the target's name; missing
+//   folders of the target are created. An existing target makes it fail, except when
+//   it is the source itself under another letter case (a case-folding file system):
+//   that is renamed in two steps through a hidden temporary name beside the source.
+//   A regular file moved to another file system is copied (mode and times kept),
+//   synced, and its source removed; if the source cannot be removed the copy is
+//   removed and the move fails. Folders, links and special files cannot cross file
+//   systems.
+// - Copy: a regular file (or a link to one) is copied to a new target; mode and
+//   access/modification times are kept. A folder or special file fails.
+bool DoFileOperation(TBatchMode mode, const std::string& source, const std::string& target,
+                     TFileSystem& fs = CurrentFileSystem());
+
+// Reverses one DoFileOperation. Rename and Move move `current` back to `original`
+// under the same rules. Copy deletes `current` only when `original` still exists and
+// `current` is still an unchanged copy of it (a regular file, not the original itself,
+// same size and modification time); otherwise it fails and keeps the copy, which the
+// user may have edited.
+bool UndoFileOperation(TBatchMode mode, const std::string& current, const std::string& original,
+                       TFileSystem& fs = CurrentFileSystem());
+
+// `name` itself when no directory entry of that name exists; else the first of
+// folder + base + "2", "3", ... + extension that does not exist ('a.txt' -> 'a2.txt').
+// A trailing "/" is kept.
+std::string MakeUniqueFileName(const std::string& name, TFileSystem& fs = CurrentFileSystem());
+
+// Removes every "." at the end of the name (repeatedly), then every character below 32.
+std::string CleanNewName(std::string_view name);
+
+}  // namespace vant

@@ -1,0 +1,219 @@
+#include "platform/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+namespace vant {
+
+bool TFileStat::IsDir() const { return S_ISDIR(Mode); }
+bool TFileStat::IsRegular() const { return S_ISREG(Mode); }
+bool TFileStat::IsLink() const { return S_ISLNK(Mode); }
+
+namespace {
+
+void FillStat(const struct stat& st, TFileStat& out) {
+  out.Dev = st.st_dev;
+  out.Ino = st.st_ino;
+  out.Mode = st.st_mode;
+  out.Size = st.st_size;
+  out.ATime = st.st_atim;
+  out.MTime = st.st_mtim;
+}
+
+int Result(int rc) { return rc == 0 ? 0 : errno; }
+
+// Read/write copy from the given offsets on: for file systems and kernels where
+// copy_file_range cannot serve the pair of files.
+int CopyByReadWrite(int in, int out, off_t inOff, off_t outOff, std::int64_t size) {
+  std::vector<char> buf(static_cast<size_t>(std::min<std::int64_t>(size - inOff, 1 << 20)) + 1);
+  while (inOff < size) {
+    size_t want = static_cast<size_t>(std::min<std::int64_t>(size - inOff, static_cast<std::int64_t>(buf.size())));
+    ssize_t n = ::pread(in, buf.data(), want, inOff);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;  // the source shrank meanwhile
+    size_t done = 0;
+    while (done < static_cast<size_t>(n)) {
+      ssize_t w = ::pwrite(out, buf.data() + done, static_cast<size_t>(n) - done, outOff);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      done += static_cast<size_t>(w);
+      outOff += w;
+    }
+    inOff += n;
+  }
+  return 0;
+}
+
+class TPosixFileSystem final : public TFileSystem {
+ public:
+  int Stat(const std::string& path, TFileStat& out, bool followLinks) override {
+    struct stat st;
+    if (::fstatat(AT_FDCWD, path.c_str(), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    FillStat(st, out);
+    return 0;
+  }
+  int RenameNoReplace(const std::string& from, const std::string& to) override {
+    return Result(::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE));
+  }
+  int RenameReplace(const std::string& from, const std::string& to) override {
+    return Result(::rename(from.c_str(), to.c_str()));
+  }
+  int Link(const std::string& from, const std::string& to) override {
+    return Result(::link(from.c_str(), to.c_str()));
+  }
+  int Unlink(const std::string& path) override { return Result(::unlink(path.c_str())); }
+  int MakeDir(const std::string& path) override { return Result(::mkdir(path.c_str(), 0777)); }
+  int RemoveDir(const std::string& path) override { return Result(::rmdir(path.c_str())); }
+  int OpenRead(const std::string& path, int& fd, TFileStat& out) override {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      int err = errno;
+      ::close(fd);
+      fd = -1;
+      return err;
+    }
+    FillStat(st, out);
+    return 0;
+  }
+  int CreateNew(const std::string& path, mode_t mode, int& fd) override {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    return fd < 0 ? errno : 0;
+  }
+  int CopyData(int in, int out, std::int64_t size) override {
+    off_t inOff = 0;
+    off_t outOff = 0;
+    while (inOff < size) {
+      ssize_t n = ::copy_file_range(in, &inOff, out, &outOff, static_cast<size_t>(size - inOff), 0);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+            errno == EBADF || errno == EPERM || errno == ETXTBSY) {
+          return CopyByReadWrite(in, out, inOff, outOff, size);
+        }
+        return errno;
+      }
+      // Some file systems (procfs-like, or ones that report a wrong size) answer 0
+      // at once; read/write then decides whether there is really nothing left.
+      if (n == 0) return CopyByReadWrite(in, out, inOff, outOff, size);
+    }
+    return 0;
+  }
+  int Sync(int fd) override { return Result(::fsync(fd)); }
+  int SetModeAndTimes(int fd, const TFileStat& from) override {
+    if (::fchmod(fd, from.Mode & 0777) != 0) return errno;
+    const timespec times[2] = {from.ATime, from.MTime};
+    return Result(::futimens(fd, times));
+  }
+  int Close(int fd) override { return Result(::close(fd)); }
+};
+
+TFileSystem* g_current = nullptr;
+
+}  // namespace
+
+TFileSystem& PosixFileSystem() {
+  static TPosixFileSystem fs;
+  return fs;
+}
+
+TFileSystem& CurrentFileSystem() { return g_current ? *g_current : PosixFileSystem(); }
+
+TFileSystemOverride::TFileSystemOverride(TFileSystem& fs) : previous_(g_current) { g_current = &fs; }
+TFileSystemOverride::~TFileSystemOverride() { g_current = previous_; }
+
+// ---- TFaultyFileSystem ------------------------------------------------------------
+
+void TFaultyFileSystem::FailOn(TFsOp op, int nth, int err, bool sticky) {
+  size_t i = static_cast<size_t>(op);
+  base_[i] = counts_[i];
+  rules_[i] = TRule{nth, err, sticky};
+}
+
+void TFaultyFileSystem::FailOnCall(int nth, int err) {
+  anyBase_ = total_;
+  anyRule_ = TRule{nth, err, false};
+}
+
+int TFaultyFileSystem::Enter(TFsOp op) {
+  size_t i = static_cast<size_t>(op);
+  int n = ++counts_[i] - base_[i];
+  int any = ++total_ - anyBase_;
+  const TRule& r = rules_[i];
+  if (r.Nth > 0 && (n == r.Nth || (r.Sticky && n > r.Nth))) return r.Err;
+  if (anyRule_.Nth > 0 && any == anyRule_.Nth) return anyRule_.Err;
+  return 0;
+}
+
+int TFaultyFileSystem::Stat(const std::string& path, TFileStat& out, bool followLinks) {
+  if (int e = Enter(TFsOp::Stat)) return e;
+  return inner_.Stat(path, out, followLinks);
+}
+int TFaultyFileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+  if (int e = Enter(TFsOp::RenameNoReplace)) return e;
+  return inner_.RenameNoReplace(from, to);
+}
+int TFaultyFileSystem::RenameReplace(const std::string& from, const std::string& to) {
+  if (int e = Enter(TFsOp::RenameReplace)) return e;
+  return inner_.RenameReplace(from, to);
+}
+int TFaultyFileSystem::Link(const std::string& from, const std::string& to) {
+  if (int e = Enter(TFsOp::Link)) return e;
+  return inner_.Link(from, to);
+}
+int TFaultyFileSystem::Unlink(const std::string& path) {
+  if (int e = Enter(TFsOp::Unlink)) return e;
+  return inner_.Unlink(path);
+}
+int TFaultyFileSystem::MakeDir(const std::string& path) {
+  if (int e = Enter(TFsOp::MakeDir)) return e;
+  return inner_.MakeDir(path);
+}
+int TFaultyFileSystem::RemoveDir(const std::string& path) {
+  if (int e = Enter(TFsOp::RemoveDir)) return e;
+  return inner_.RemoveDir(path);
+}
+int TFaultyFileSystem::OpenRead(const std::string& path, int& fd, TFileStat& st) {
+  fd = -1;
+  if (int e = Enter(TFsOp::OpenRead)) return e;
+  return inner_.OpenRead(path, fd, st);
+}
+int TFaultyFileSystem::CreateNew(const std::string& path, mode_t mode, int& fd) {
+  fd = -1;
+  if (int e = Enter(TFsOp::CreateNew)) return e;
+  return inner_.CreateNew(path, mode, fd);
+}
+int TFaultyFileSystem::CopyData(int in, int out, std::int64_t size) {
+  if (int e = Enter(TFsOp::CopyData)) {
+    // Leave a partial target behind, as a real mid-copy failure would.
+    if (size > 0) inner_.CopyData(in, out, size / 2);
+    return e;
+  }
+  return inner_.CopyData(in, out, size);
+}
+int TFaultyFileSystem::Sync(int fd) {
+  if (int e = Enter(TFsOp::Sync)) return e;
+  return inner_.Sync(fd);
+}
+int TFaultyFileSystem::SetModeAndTimes(int fd, const TFileStat& from) {
+  if (int e = Enter(TFsOp::SetModeAndTimes)) return e;
+  return inner_.SetModeAndTimes(fd, from);
+}
+int TFaultyFileSystem::Close(int fd) {
+  int e = Enter(TFsOp::Close);
+  int rc = inner_.Close(fd);
+  return e ? e : rc;
+}
+
+}  // namespace vant

@@ -1,0 +1,137 @@
+// FileSystem: the seam between the file operations and the kernel.
+//
+// Every call that DoFileOperation, UndoFileOperation and MakeUniqueFileName make on
+// the disk goes through TFileSystem, so that tests can put TFaultyFileSystem in its
+// place and make exactly the n-th rename, unlink or write fail. That is how rollback
+// paths (a failed second step of a case-only rename, a source that cannot be removed
+// after a copy to another file system) are tested without a real disk fault.
+//
+// The calls are deliberately thin: each is one system call (CopyData is a loop of
+// them), returns 0 or an errno value, and never throws. The policy (never replace an
+// entry, roll back, fall back) lives in FileOps, not here.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace vant {
+
+struct TFileStat {
+  std::uint64_t Dev = 0;
+  std::uint64_t Ino = 0;
+  mode_t Mode = 0;
+  std::int64_t Size = 0;
+  timespec ATime{};
+  timespec MTime{};
+
+  bool IsDir() const;
+  bool IsRegular() const;
+  bool IsLink() const;
+  bool SameEntity(const TFileStat& other) const { return Dev == other.Dev && Ino == other.Ino; }
+};
+
+class TFileSystem {
+ public:
+  virtual ~TFileSystem() = default;
+
+  // lstat (followLinks false) or stat.
+  virtual int Stat(const std::string& path, TFileStat& out, bool followLinks) = 0;
+  // renameat2(RENAME_NOREPLACE). EEXIST when `to` exists; EINVAL, ENOSYS or
+  // EOPNOTSUPP when the file system does not offer the flag.
+  virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
+  // Plain rename(2), which replaces `to`. REQUIRES: `to` is an entry this program
+  // has just created itself (a placeholder or one of its own files).
+  virtual int RenameReplace(const std::string& from, const std::string& to) = 0;
+  virtual int Link(const std::string& from, const std::string& to) = 0;
+  virtual int Unlink(const std::string& path) = 0;
+  virtual int MakeDir(const std::string& path) = 0;
+  virtual int RemoveDir(const std::string& path) = 0;
+  // Opens for reading without blocking on FIFOs and fills `st` from the open file.
+  virtual int OpenRead(const std::string& path, int& fd, TFileStat& st) = 0;
+  // O_CREAT | O_EXCL: fails with EEXIST rather than touching any existing entry.
+  virtual int CreateNew(const std::string& path, mode_t mode, int& fd) = 0;
+  // Copies `size` bytes from the start of `in` to `out` (copy_file_range, else
+  // read/write). A source shorter than `size` ends the copy early without error.
+  virtual int CopyData(int in, int out, std::int64_t size) = 0;
+  virtual int Sync(int fd) = 0;
+  // Gives `fd` the permission bits and access/modification times of `from`.
+  virtual int SetModeAndTimes(int fd, const TFileStat& from) = 0;
+  virtual int Close(int fd) = 0;
+};
+
+// The real file system.
+TFileSystem& PosixFileSystem();
+
+// The file system the file operations use by default: PosixFileSystem() unless a
+// TFileSystemOverride is alive. Main thread only.
+TFileSystem& CurrentFileSystem();
+
+// Routes CurrentFileSystem() to `fs` for its lifetime (tests of higher layers).
+class TFileSystemOverride {
+ public:
+  explicit TFileSystemOverride(TFileSystem& fs);
+  ~TFileSystemOverride();
+  TFileSystemOverride(const TFileSystemOverride&) = delete;
+  TFileSystemOverride& operator=(const TFileSystemOverride&) = delete;
+
+ private:
+  TFileSystem* previous_;
+};
+
+enum class TFsOp {
+  Stat, RenameNoReplace, RenameReplace, Link, Unlink, MakeDir, RemoveDir,
+  OpenRead, CreateNew, CopyData, Sync, SetModeAndTimes, Close,
+  Count
+};
+
+// Test double: forwards to `inner` and makes chosen calls fail. A failing Close
+// still closes the descriptor, so no test leaks one.
+class TFaultyFileSystem : public TFileSystem {
+ public:
+  explicit TFaultyFileSystem(TFileSystem& inner = PosixFileSystem()) : inner_(inner) {}
+
+  // The nth call of `op` from now on (1-based) fails with `err` without reaching
+  // `inner`; with `sticky` every later call of `op` fails too.
+  void FailOn(TFsOp op, int nth, int err, bool sticky = false);
+  // The nth call of any kind from now on fails with `err`.
+  void FailOnCall(int nth, int err);
+  int Calls(TFsOp op) const { return counts_[static_cast<size_t>(op)]; }
+  int TotalCalls() const { return total_; }
+
+  int Stat(const std::string& path, TFileStat& out, bool followLinks) override;
+  int RenameNoReplace(const std::string& from, const std::string& to) override;
+  int RenameReplace(const std::string& from, const std::string& to) override;
+  int Link(const std::string& from, const std::string& to) override;
+  int Unlink(const std::string& path) override;
+  int MakeDir(const std::string& path) override;
+  int RemoveDir(const std::string& path) override;
+  int OpenRead(const std::string& path, int& fd, TFileStat& st) override;
+  int CreateNew(const std::string& path, mode_t mode, int& fd) override;
+  int CopyData(int in, int out, std::int64_t size) override;
+  int Sync(int fd) override;
+  int SetModeAndTimes(int fd, const TFileStat& from) override;
+  int Close(int fd) override;
+
+ private:
+  struct TRule {
+    int Nth = 0;  // 0: none
+    int Err = 0;
+    bool Sticky = false;
+  };
+  // 0 when the call may go ahead, else the errno to fail it with.
+  int Enter(TFsOp op);
+
+  TFileSystem& inner_;
+  std::array<int, static_cast<size_t>(TFsOp::Count)> counts_{};
+  std::array<int, static_cast<size_t>(TFsOp::Count)> base_{};
+  std::array<TRule, static_cast<size_t>(TFsOp::Count)> rules_{};
+  int total_ = 0;
+  int anyBase_ = 0;
+  TRule anyRule_;
+};
+
+}  // namespace vant
