@@ -1,0 +1,326 @@
+#include "platform/FolderWalk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <utility>
+
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/RegExpr.h"
+#include "platform/Utf8.h"
+#include "platform/WildcardMask.h"
+
+namespace vant {
+
+namespace {
+
+enum class TKind { File, Dir, LinkToDir, Other };
+
+struct TEntry {
+  std::string Name;
+  TKind Kind;
+};
+
+using TDirId = std::pair<dev_t, ino_t>;
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// ASCII letter case ignored first, bytes as the tie break: a strict weak order.
+bool NameLess(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    auto ca = static_cast<unsigned char>(AsciiLower(a[i]));
+    auto cb = static_cast<unsigned char>(AsciiLower(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+TKind KindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return TKind::File;
+  if (S_ISDIR(mode)) return TKind::Dir;
+  return TKind::Other;
+}
+
+TKind Classify(int dirFd, const dirent& d) {
+  struct stat st;
+  switch (d.d_type) {
+    case DT_REG: return TKind::File;
+    case DT_DIR: return TKind::Dir;
+    case DT_LNK: break;
+    case DT_UNKNOWN:
+      if (::fstatat(dirFd, d.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return TKind::Other;
+      if (!S_ISLNK(st.st_mode)) return KindOfMode(st.st_mode);
+      break;
+    default: return TKind::Other;
+  }
+  // A link: what it points to decides; a link to a folder is never walked into.
+  if (::fstatat(dirFd, d.d_name, &st, 0) != 0) return TKind::Other;
+  TKind target = KindOfMode(st.st_mode);
+  return target == TKind::Dir ? TKind::LinkToDir : target;
+}
+
+// The visible entries of `folder` (trailing "/"), sorted. False when the folder
+// cannot be read. `followLink` allows the folder itself to be a link (a folder the
+// user named); folders found by a walk are opened without following.
+bool ReadFolder(const std::string& folder, bool followLink, std::vector<TEntry>& out, TDirId* id) {
+  out.clear();
+  int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+  int fd = ::open(folder.c_str(), flags);
+  if (fd < 0) return false;
+  if (id) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+      ::close(fd);
+      return false;
+    }
+    *id = {st.st_dev, st.st_ino};
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
+  while (const dirent* d = ::readdir(dir)) {
+    if (d->d_name[0] == '.') continue;  // hidden, "." and ".."
+    out.push_back({d->d_name, Classify(fd, *d)});
+  }
+  ::closedir(dir);
+  std::sort(out.begin(), out.end(), [](const TEntry& a, const TEntry& b) { return NameLess(a.Name, b.Name); });
+  return true;
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
+  if (s.size() < suffix.size()) return false;
+  s = s.substr(s.size() - suffix.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (AsciiLower(s[i]) != suffix[i]) return false;
+  }
+  return true;
+}
+
+// Visits `root` and, when `recursive`, its sub-folders depth-first in name order.
+// `visit` (folder path with "/", sorted entries) returns the sub-folders to descend
+// into, in order.
+template <typename TVisit>
+void WalkFolders(const std::string& root, bool recursive, TVisit&& visit) {
+  std::vector<std::string> pending{IncludeTrailingSlash(root)};
+  std::set<TDirId> seen;
+  std::vector<TEntry> entries;
+  bool first = true;
+  while (!pending.empty()) {
+    std::string folder = std::move(pending.back());
+    pending.pop_back();
+    TDirId id{};
+    bool ok = ReadFolder(folder, first, entries, &id);
+    first = false;
+    if (!ok || !seen.insert(id).second) continue;
+    std::vector<std::string> subs = visit(folder, entries);
+    if (!recursive) continue;
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) pending.push_back(std::move(*it));
+  }
+}
+
+void Skip(std::vector<std::string>* skipped, const std::string& folder, const std::string& name) {
+  if (skipped) skipped->push_back(folder + name);
+}
+
+}  // namespace
+
+void FindFilesByMasks(const std::string& folder, bool recursive, std::vector<std::string>& list,
+                      const std::vector<std::string>& masks, const std::string& regex,
+                      bool notMatching, std::vector<std::string>* skipped) {
+  TMaskList maskList(masks);
+  std::optional<TRegExpr> re;
+  if (!regex.empty()) {
+    re.emplace(regex);
+    re->Compile();
+  }
+  std::string dotted;
+  WalkFolders(folder, recursive, [&](const std::string& dir, const std::vector<TEntry>& entries) {
+    std::vector<std::string> subs;
+    for (const TEntry& e : entries) {
+      if (e.Kind != TKind::File && e.Kind != TKind::Dir) continue;
+      if (e.Kind == TKind::Dir && !recursive) continue;
+      if (!utf8::IsValid(e.Name)) {
+        Skip(skipped, dir, e.Name);
+        continue;
+      }
+      if (e.Kind == TKind::Dir) {
+        subs.push_back(dir + e.Name + "/");
+        continue;
+      }
+      if (IsShortcutFile(e.Name)) continue;
+      std::string_view matchName = e.Name;
+      if (e.Name.find('.') == std::string::npos) {
+        dotted = e.Name;
+        dotted.push_back('.');
+        matchName = dotted;
+      }
+      if (!maskList.Matches(matchName)) continue;
+      if (re && re->Matches(e.Name) == notMatching) continue;
+      list.push_back(dir + e.Name);
+    }
+    return subs;
+  });
+}
+
+void FindFiles(const std::string& folder, bool recursive, std::vector<std::string>& list,
+               const std::string& mask, const std::string& regex, bool notMatching,
+               std::vector<std::string>* skipped) {
+  FindFilesByMasks(folder, recursive, list, std::vector<std::string>{mask}, regex, notMatching, skipped);
+}
+
+std::string GetFirstFileInFolder(const std::string& folder) {
+  std::string dir = IncludeTrailingSlash(folder);
+  std::vector<TEntry> entries;
+  if (!ReadFolder(dir, true, entries, nullptr)) return {};
+  for (const TEntry& e : entries) {
+    if (e.Kind == TKind::File && !IsShortcutFile(e.Name) && utf8::IsValid(e.Name)) return dir + e.Name;
+  }
+  return {};
+}
+
+void ListSubfolders(const std::string& folder, std::vector<std::string>& list, bool recursive,
+                    std::vector<std::string>* skipped) {
+  // Depth-first: a sub-folder is listed when it is taken from the stack, so its own
+  // sub-folders follow it directly; one that cannot be read is still listed.
+  std::vector<std::string> pending{IncludeTrailingSlash(folder)};
+  std::set<TDirId> seen;
+  std::vector<TEntry> entries;
+  bool root = true;
+  while (!pending.empty()) {
+    std::string dir = std::move(pending.back());
+    pending.pop_back();
+    if (!root) {
+      list.push_back(dir);
+      if (!recursive) continue;
+    }
+    TDirId id{};
+    bool ok = ReadFolder(dir, root, entries, &id);
+    root = false;
+    if (!ok || !seen.insert(id).second) continue;
+    size_t firstSub = pending.size();
+    for (const TEntry& e : entries) {
+      if (e.Kind != TKind::Dir) continue;
+      if (!utf8::IsValid(e.Name)) {
+        Skip(skipped, dir, e.Name);
+        continue;
+      }
+      pending.push_back(dir + e.Name + "/");
+    }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(firstSub), pending.end());
+  }
+}
+
+TItemCount CountFolderEntries(const std::string& folder) {
+  std::vector<TEntry> entries;
+  TItemCount count;
+  if (!ReadFolder(IncludeTrailingSlash(folder), true, entries, nullptr)) return count;
+  for (const TEntry& e : entries) {
+    if (e.Kind == TKind::Dir || e.Kind == TKind::LinkToDir) {
+      ++count.Dirs;
+    } else {
+      ++count.Files;
+    }
+  }
+  return count;
+}
+
+bool IsShortcutFile(std::string_view name) { return EndsWithNoCase(name, ".lnk"); }
+
+// ---- CopyFolder -------------------------------------------------------------------
+
+namespace {
+
+// The real location of `path`: its nearest existing ancestor resolved through links,
+// followed by the components that do not exist yet. "" when nothing resolves.
+std::string ResolvedLocation(const std::string& path) {
+  std::string existing = ExcludeTrailingSlash(MakeAbsolutePath(path));
+  std::string rest;
+  for (;;) {
+    if (char* real = ::realpath(existing.c_str(), nullptr)) {
+      std::string out = IncludeTrailingSlash(real);
+      ::free(real);
+      return NormalizePath(IncludeTrailingSlash(out + rest));
+    }
+    if (existing.empty() || existing == "/") return {};
+    rest = ExtractFileName(existing) + "/" + rest;
+    existing = ExcludeTrailingSlash(ExtractFilePath(existing));
+    if (existing.empty()) existing = "/";
+  }
+}
+
+// Copies one file over `to` through a hidden temporary beside it.
+bool CopyFileReplacing(const std::string& from, const std::string& to, bool dropTimes) {
+  TFileSystem& fs = PosixFileSystem();
+  int in = -1;
+  TFileStat st;
+  if (fs.OpenRead(from, in, st) != 0) return false;
+  struct TCloser {
+    TFileSystem& fs;
+    int fd;
+    ~TCloser() { fs.Close(fd); }
+  } closeIn{fs, in};
+  if (!st.IsRegular()) return false;
+  std::string temp = ExtractFilePath(to) + "." + ExtractFileName(to) + ".vant-copy";
+  int out = -1;
+  int err = fs.CreateNew(temp, st.Mode & 0777, out);
+  if (err == EEXIST) {
+    // A leftover of an interrupted copy by this program.
+    fs.Unlink(temp);
+    err = fs.CreateNew(temp, st.Mode & 0777, out);
+  }
+  if (err) return false;
+  err = fs.CopyData(in, out, st.Size);
+  if (!err && !dropTimes) err = fs.SetModeAndTimes(out, st);
+  if (!err) err = fs.Sync(out);
+  int closeErr = fs.Close(out);
+  if (!err) err = closeErr;
+  if (!err) err = fs.RenameReplace(temp, to);
+  if (err) fs.Unlink(temp);
+  return err == 0;
+}
+
+}  // namespace
+
+bool CopyFolder(const std::string& source, const std::string& target, bool dropTimes) {
+  std::string src = ResolvedLocation(source);
+  std::string dst = ResolvedLocation(target);
+  if (src.empty() || dst.empty() || dst.starts_with(src)) return false;
+  struct stat st;
+  if (::stat(src.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+
+  bool ok = true;
+  // Pairs of (source folder, target folder), both with "/".
+  std::vector<std::pair<std::string, std::string>> pending{{src, dst}};
+  std::vector<TEntry> entries;
+  while (!pending.empty()) {
+    auto [from, to] = std::move(pending.back());
+    pending.pop_back();
+    if (!ForceDirectories(to) || !ReadFolder(from, true, entries, nullptr)) {
+      ok = false;
+      continue;
+    }
+    size_t firstSub = pending.size();
+    for (const TEntry& e : entries) {
+      if (e.Kind == TKind::File) {
+        ok = CopyFileReplacing(from + e.Name, to + e.Name, dropTimes) && ok;
+      } else if (e.Kind == TKind::Dir) {
+        pending.emplace_back(from + e.Name + "/", to + e.Name + "/");
+      }
+    }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(firstSub), pending.end());
+  }
+  return ok;
+}
+
+}  // namespace vant
