@@ -1,0 +1,49 @@
+// Exif: the reader of TIFF-structured blocks, which is what an EXIF block is, and
+// what whole TIFF files and most camera raw files are.
+//
+// TExif walks the image file directories of one block (IFD0, the EXIF and GPS
+// directories IFD0 points to, then the thumbnail's IFD1), names the entries it knows
+// with the standard EXIF tag names and stores their display texts. XMP and IPTC
+// packets that a directory points to are handed to child readers of this reader.
+// Other readers (JPEG, PNG, TIFF, ...) attach one TExif with priority kPriorityExif
+// and hand it a window positioned at the block's TIFF header.
+//
+// The block is untrusted: every directory offset is followed once at most, nesting
+// is bounded, value counts and offsets are checked against the block before any
+// read, and an entry whose value cannot be formatted (a zero denominator) is
+// skipped alone. A broken directory structure ends the read with what was stored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "metadata/MetaData.h"
+
+namespace vant {
+
+class TExif : public TMetaData {
+ public:
+  // Byte order of the block: 0 after "II" (little-endian), 1 after "MM".
+  uint8_t BigEndian = 0;
+  // Stream position of the TIFF header; every offset inside the block counts from it.
+  uint64_t BaseOffset = 0;
+  // A magic number accepted besides 42 (RW2 files use 85); 0 accepts none.
+  uint8_t AltMagicNumber = 0;
+
+  // REQUIRES: `stream` is positioned at the TIFF header ("II" or "MM").
+  // A foreign header stores nothing and raises nothing.
+  void ReadFromStream(TStream& stream) override;
+};
+
+// Standard names of the tag numbers this reader stores; nullptr for any other number.
+// The main table serves IFD0, IFD1 and the EXIF directory, the GPS table the GPS one.
+const char* ExifTagName(uint16_t tag);
+const char* GpsTagName(uint16_t tag);
+
+// The decimal separator of rational values: the user's (LC_NUMERIC of the
+// environment, looked up once), "." when it cannot be found. Tests pin it.
+const std::string& ExifDecimalSeparator();
+void SetExifDecimalSeparator(std::string separator);
+
+}  // namespace vant

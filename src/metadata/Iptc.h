@@ -1,0 +1,27 @@
+// Iptc: the reader of IPTC-IIM blocks, the record/dataset streams that photo agencies
+// and image editors write (captions, keywords, credits, dates).
+//
+// A TIptc is the child reader (priority kPriorityIptc) for the IPTC block of a JPEG's
+// Photoshop segment or trailer, a TIFF's tag 33723 and the other formats that carry
+// one. Datasets it can name are stored under their IIM names, hyphens included
+// ("Caption-Abstract", "By-line"); a repeated dataset (Keywords) is stored once with
+// its values joined by ", ", also across two blocks of one file.
+#pragma once
+
+#include <cstdint>
+
+#include "metadata/MetaData.h"
+
+namespace vant {
+
+class TIptc : public TMetaData {
+ public:
+  // REQUIRES: the stream is positioned at the first dataset (byte 0x1C), or at the
+  // 12-byte header of the Photoshop image resource that holds the datasets.
+  void ReadFromStream(TStream& stream) override;
+};
+
+// IIM name of a record and dataset number, nullptr for the ones not stored.
+const char* IptcDatasetName(uint8_t record, uint8_t dataset);
+
+}  // namespace vant

@@ -1,0 +1,231 @@
+#include "metadata/Xmp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "platform/Digest.h"
+
+namespace vant {
+
+namespace {
+
+constexpr std::string_view kPacketBegin = "<?xpacket begin=";
+constexpr std::string_view kPacketEnd = "<?xpacket end=";
+constexpr std::string_view kXmpMeta = "<x:xmpmeta";
+
+enum class TPacketCoding { Utf8, Utf16LE, Utf16BE, Refused };
+
+// The packet header "<?xpacket begin=" in UTF-16 of the given order.
+bool StartsWithUtf16Header(std::string_view bytes, bool bigEndian) {
+  if (bytes.size() < 2 * kPacketBegin.size()) return false;
+  for (size_t i = 0; i < kPacketBegin.size(); ++i) {
+    const char hi = bytes[2 * i + (bigEndian ? 0 : 1)];
+    const char lo = bytes[2 * i + (bigEndian ? 1 : 0)];
+    if (hi != 0 || lo != kPacketBegin[i]) return false;
+  }
+  return true;
+}
+
+TPacketCoding DetectCoding(std::string_view bytes) {
+  bool big;
+  if (StartsWithUtf16Header(bytes, false)) {
+    big = false;
+  } else if (StartsWithUtf16Header(bytes, true)) {
+    big = true;
+  } else {
+    return TPacketCoding::Utf8;
+  }
+  // The byte-order mark inside begin="..." (after the 2-byte quote): a UTF-32 mark
+  // means a packet this reader does not decode.
+  const size_t mark = 2 * kPacketBegin.size() + 2;
+  if (bytes.size() >= mark + 4) {
+    std::string_view m = bytes.substr(mark, 4);
+    if (m == std::string_view("\0\0\xFE\xFF", 4) || m == std::string_view("\xFE\xFF\0\0", 4))
+      return TPacketCoding::Refused;
+  }
+  return big ? TPacketCoding::Utf16BE : TPacketCoding::Utf16LE;
+}
+
+bool IsText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
+
+// All text below a node, in document order (walked without recursion).
+std::string TextContent(const pugi::xml_node& node) {
+  if (IsText(node)) return node.value();
+  std::string out;
+  pugi::xml_node cur = node.first_child();
+  while (cur && cur != node) {
+    if (IsText(cur)) out += cur.value();
+    if (cur.first_child()) {
+      cur = cur.first_child();
+      continue;
+    }
+    while (cur != node && !cur.next_sibling()) cur = cur.parent();
+    if (cur == node) break;
+    cur = cur.next_sibling();
+  }
+  return out;
+}
+
+// The value of a property element: its last child's text, or for an array element
+// (rdf:Bag, rdf:Seq, rdf:Alt) the texts of that element's children joined by ", ".
+std::string PropertyValue(const pugi::xml_node& element) {
+  pugi::xml_node last = element.last_child();
+  if (!last) return {};
+  if (IsText(last)) return last.value();
+  if (last.type() != pugi::node_element) return {};
+  std::string out;
+  bool first = true;
+  for (pugi::xml_node item : last.children()) {
+    if (!first) out += ", ";
+    first = false;
+    out += TextContent(item);
+  }
+  return out;
+}
+
+std::string KeyName(const char* xmlName) {
+  std::string name = xmlName;
+  TMetaData::NormalizeKeyName(name);
+  return name;
+}
+
+bool Contains(const char* text, std::string_view part) { return std::string_view(text).find(part) != std::string_view::npos; }
+
+}  // namespace
+
+// ---- TXmp ----
+
+void TXmp::ReadFromStream(TStream& stream) {
+  const std::string bytes = stream.ReadUpTo(stream.Remaining());
+  std::string text;
+  switch (DetectCoding(bytes)) {
+    case TPacketCoding::Refused:
+      return;
+    case TPacketCoding::Utf16LE:
+      text = Utf16LEToUtf8(bytes);
+      break;
+    case TPacketCoding::Utf16BE:
+      text = Utf16BEToUtf8(bytes);
+      break;
+    case TPacketCoding::Utf8:
+      text = bytes;
+      break;
+  }
+
+  std::string_view body(text);
+  if (body.starts_with(kPacketBegin)) {
+    const size_t close = body.find('>');
+    if (close == std::string_view::npos) return;
+    body.remove_prefix(close + 1);
+    const size_t end = body.find(kPacketEnd);
+    if (end == std::string_view::npos) return;
+    body = body.substr(0, end);
+  } else if (body.starts_with(kXmpMeta)) {
+    body = body.substr(0, body.find(kPacketEnd));
+  } else {
+    return;
+  }
+  if (!body.empty()) ParseXmpText(body);
+}
+
+void TXmp::ParseXmpText(std::string_view text) {
+  pugi::xml_document doc;
+  // Default options: whitespace-only text between elements is not kept, no entity
+  // beyond the predefined ones is expanded.
+  const pugi::xml_parse_result result =
+      doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!result) throw EMetaFormat(std::string("Malformed XMP: ") + result.description());
+  for (pugi::xml_node meta : doc.children()) {
+    if (!Contains(meta.name(), "xmpmeta") && !Contains(meta.name(), "xapmeta")) continue;
+    for (pugi::xml_node rdf : meta.children()) {
+      if (Contains(rdf.name(), "RDF")) ReadRdf(rdf);
+    }
+  }
+}
+
+void TXmp::ReadRdf(const pugi::xml_node& rdf) {
+  for (pugi::xml_node child : rdf.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::string name = KeyName(child.name());
+    if (name == "Description" || name == "Work") ReadDescription(child);
+  }
+}
+
+void TXmp::ReadDescription(const pugi::xml_node& description) {
+  // Elements first, then attributes: a property given both ways keeps the element's.
+  for (pugi::xml_node property : description.children()) {
+    if (property.type() != pugi::node_element) continue;
+    AddValue(KeyName(property.name()), PropertyValue(property));
+  }
+  for (pugi::xml_attribute attribute : description.attributes()) {
+    if (std::string_view(attribute.name()).starts_with("xmlns:")) continue;
+    AddValue(KeyName(attribute.name()), attribute.value());
+  }
+}
+
+// ---- TXmpExtended ----
+
+void TXmpExtended::Reset() {
+  ExtendedBuffer.clear();
+  filled_.clear();
+  digestAttempts_ = 0;
+}
+
+bool TXmpExtended::Complete() const {
+  return filled_.size() == 1 && filled_.begin()->first == 0 && filled_.begin()->second == ExtendedBuffer.size();
+}
+
+void TXmpExtended::ReadFromStream(TStream& stream) {
+  // A packet whose chunks all arrived but whose digest does not match is retried only
+  // a few times (a later chunk may repair it); beyond that it is given up.
+  constexpr int kMaxDigestAttempts = 4;
+
+  const std::string guid = stream.ReadBytes(32);
+  const uint32_t fullLength = stream.ReadU32BE();
+  const uint32_t offset = stream.ReadU32BE();
+  const uint64_t chunkLength = stream.Remaining();
+  if (fullLength == 0 || fullLength > kMaxExtendedXmpBytes) return;
+  if (offset > fullLength || chunkLength > fullLength - offset) return;  // cannot be placed
+
+  if (ExtendedBuffer.size() != fullLength) {
+    // Another packet: its bytes count as arrived only once its own chunks bring them.
+    ExtendedBuffer.resize(fullLength);
+    filled_.clear();
+    digestAttempts_ = 0;
+  }
+  if (chunkLength > 0) {
+    stream.ReadExact(ExtendedBuffer.data() + offset, static_cast<size_t>(chunkLength));
+    // Merge [offset, end) into the filled ranges.
+    uint32_t begin = offset, end = offset + static_cast<uint32_t>(chunkLength);
+    auto it = filled_.upper_bound(begin);
+    if (it != filled_.begin() && std::prev(it)->second >= begin) --it;
+    while (it != filled_.end() && it->first <= end) {
+      begin = std::min(begin, it->first);
+      end = std::max(end, it->second);
+      it = filled_.erase(it);
+    }
+    filled_.emplace(begin, end);
+  }
+  if (!Complete() || digestAttempts_ >= kMaxDigestAttempts) return;
+  ++digestAttempts_;
+
+  const std::string digest = Md5Hex(ExtendedBuffer);
+  const bool match = std::equal(digest.begin(), digest.end(), guid.begin(), guid.end(), [](char a, char b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return lower(a) == lower(b);
+  });
+  if (!match) return;
+
+  std::string packet = std::move(ExtendedBuffer);
+  Reset();
+  TXmp xmp;
+  xmp.SetFileTypes(FileTypes);
+  xmp.ParseXmpText(packet);
+  for (const auto& [key, value] : xmp.Values.Items()) {
+    const TMetaKey* registered = FindMetaKey(key);
+    Values.AddValue(registered ? std::string_view(registered->Name) : std::string_view(key), value);
+  }
+}
+
+}  // namespace vant

@@ -1,0 +1,72 @@
+// Xmp: readers of XMP packets (RDF/XML) and of the extended XMP that JPEG files split
+// over several segments.
+//
+// TXmp stores every simple property of a packet's descriptions under the property's
+// local name (dc:creator -> Creator); arrays (rdf:Bag, rdf:Seq, rdf:Alt) become one
+// text, the items joined by ", ". It is the child reader (priority kPriorityXmp) for
+// the XMP block of JPEG, TIFF, PNG and the other container formats.
+//
+// TXmpExtended (priority kPriorityXmpExtended) collects the chunks of one extended
+// packet, in any order, and reads the packet once the MD5 digest of the assembled
+// bytes equals the GUID the chunks carry. The announced length is capped before
+// anything is allocated, and the digest is only computed once every byte has
+// arrived, so a file of many chunks costs one pass, not one per chunk.
+//
+// The XML parser never expands external entities and builds the tree without
+// recursion, so a hostile packet costs memory proportional to its size only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "metadata/MetaData.h"
+
+namespace vant {
+
+class TXmp : public TMetaData {
+ public:
+  // Reads the rest of the stream as a packet: UTF-8, or UTF-16 (either order) when it
+  // starts with the packet header in that form. Text that does not start with the
+  // packet header or with "<x:xmpmeta" stores nothing.
+  void ReadFromStream(TStream& stream) override;
+
+  // Parses XMP text and stores the properties of its descriptions. Throws EMetaFormat
+  // when the text is not well-formed XML; nothing is stored then.
+  void ParseXmpText(std::string_view text);
+
+  // Stores the properties of the rdf:Description (and Work) elements below an RDF
+  // element; for formats whose own XML holds the RDF element.
+  void ReadRdf(const pugi::xml_node& rdf);
+
+ private:
+  void ReadDescription(const pugi::xml_node& description);
+};
+
+// Largest extended packet assembled; the announced length of a real one is a few
+// megabytes at most.
+constexpr uint32_t kMaxExtendedXmpBytes = 32u << 20;
+
+class TXmpExtended : public TMetaData {
+ public:
+  // The packet being assembled; its length is the announced full length (empty when
+  // idle).
+  std::string ExtendedBuffer;
+
+  // REQUIRES: the stream is positioned just after the segment identifier and holds
+  // one chunk: 32-digit GUID, full length and chunk offset (32-bit big-endian), bytes.
+  void ReadFromStream(TStream& stream) override;
+
+ private:
+  void Reset();
+  bool Complete() const;
+
+  // Byte ranges of ExtendedBuffer already filled: start -> end, disjoint, merged.
+  std::map<uint32_t, uint32_t> filled_;
+  int digestAttempts_ = 0;
+};
+
+}  // namespace vant
