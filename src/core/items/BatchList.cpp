@@ -1,0 +1,169 @@
+#include "core/items/BatchList.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/Paths.h"
+#include "platform/RegExpr.h"
+#include "platform/Utf8.h"
+#include "platform/WildcardMask.h"
+
+namespace vant {
+
+std::string TBatchList::GroupKey(const TRenInfo& item) {
+  return utf8::Lower(SplitExt(item.Filename).Name);
+}
+
+void TBatchList::UpdateCompanions(TBatchGroup& group) {
+  if (group.Members.empty()) return;
+  bool lead = group.Members.front()->GetIsMedia();
+  for (size_t i = 0; i < group.Members.size(); ++i) group.Members[i]->IsCompanion = i > 0 && lead;
+}
+
+TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
+  std::string key = GroupKey(*item);
+  auto it = groups_.find(key);
+  if (it != groups_.end()) {
+    for (const TRenInfo* member : it->second.Members) {
+      if (member->Filename == item->Filename) throw EAlreadyInListException();
+    }
+  } else {
+    it = groups_.emplace(std::move(key), TBatchGroup{}).first;
+  }
+  TRenInfo* raw = item.get();
+  auto& members = it->second.Members;
+  // The leader is the group's video if any, else its audio file, else its first
+  // image, else the first member added.
+  bool front = false;
+  if (!members.empty() && raw->isFile) {
+    const TRenInfo* first = members.front();
+    if (first->IsVideo) {
+      front = false;
+    } else if (raw->IsVideo) {
+      front = true;
+    } else if (first->IsAudio) {
+      front = false;
+    } else if (raw->IsAudio || raw->IsImage) {
+      front = true;
+    }
+  }
+  if (front) {
+    members.insert(members.begin(), raw);
+  } else {
+    members.push_back(raw);
+  }
+  UpdateCompanions(it->second);
+  items_.push_back(std::move(item));
+  return raw;
+}
+
+int TBatchList::IndexOf(const TRenInfo* item) const {
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i].get() == item) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+size_t TBatchList::CountChecked() const {
+  return static_cast<size_t>(std::count_if(items_.begin(), items_.end(),
+                                           [](const auto& item) { return item->Checked; }));
+}
+
+const TBatchGroup& TBatchList::GroupOf(const TRenInfo& item) const {
+  auto it = groups_.find(GroupKey(item));
+  assert(it != groups_.end());
+  return it->second;
+}
+
+std::unique_ptr<TRenInfo> TBatchList::Remove(TRenInfo* item) {
+  auto git = groups_.find(GroupKey(*item));
+  if (git != groups_.end()) {
+    auto& members = git->second.Members;
+    members.erase(std::remove(members.begin(), members.end(), item), members.end());
+    if (members.empty()) {
+      groups_.erase(git);
+    } else {
+      UpdateCompanions(git->second);
+    }
+  }
+  item->IsCompanion = false;
+  auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == item; });
+  assert(it != items_.end());
+  std::unique_ptr<TRenInfo> out = std::move(*it);
+  items_.erase(it);
+  return out;
+}
+
+void TBatchList::Clear() {
+  groups_.clear();
+  items_.clear();
+}
+
+void TBatchList::Exchange(int a, int b) {
+  int n = static_cast<int>(items_.size());
+  if (a == b || a < 0 || b < 0 || a >= n || b >= n) return;
+  std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
+}
+
+bool TBatchList::AllSameExtension() const {
+  for (size_t i = 1; i < items_.size(); ++i) {
+    if (items_[i]->Ext != items_[i - 1]->Ext) return false;
+  }
+  return true;
+}
+
+void TBatchList::CheckByMask(bool uncheck, bool invert, std::string_view mask, bool useRegex) {
+  TRegExpr regex;
+  std::string wildcard;
+  if (useRegex) {
+    regex.SetExpression(mask);
+    regex.Compile();
+  } else {
+    wildcard = std::string(mask);
+    if (wildcard.find('*') == std::string::npos) wildcard = "*" + wildcard + "*";
+  }
+  for (auto& item : items_) {
+    if (!uncheck && item->Checked) continue;
+    std::string name = ExtractFileName(item->Filename);
+    bool match;
+    if (useRegex) {
+      match = regex.Matches(name);
+    } else {
+      if (name.find('.') == std::string::npos) name.push_back('.');
+      match = MatchesMask(name, wildcard);
+    }
+    if (invert) match = !match;
+    item->Checked = uncheck ? !match : match;
+  }
+}
+
+void TBatchList::Permute(const std::vector<size_t>& order) {
+  assert(order.size() == items_.size());
+  std::vector<std::unique_ptr<TRenInfo>> sorted;
+  sorted.reserve(items_.size());
+  for (size_t from : order) sorted.push_back(std::move(items_[from]));
+  items_ = std::move(sorted);
+}
+
+TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder) {
+  if (!utf8::IsValid(path)) {
+    throw EVantError("File name is not valid UTF-8: " + utf8::Repair(path));
+  }
+  auto item = std::make_unique<TRenInfo>(MakeAbsolutePath(path), !isFolder);
+  item->LoadFileInfo();
+  return Add(std::move(item));
+}
+
+void TBatchList::AddFiles(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    if (!line.empty()) AddFile(line);
+  }
+}
+
+void TBatchList::AddFolders(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    if (!line.empty()) AddFolder(line);
+  }
+}
+
+}  // namespace vant

@@ -1,0 +1,107 @@
+// BatchList: the ordered list of items a batch runs over, with its pairing groups.
+//
+// Beside the visible order (the order of adding, changed by Exchange and the sorts)
+// the list keeps a table of pairing groups: items that share folder and base name
+// (photo.jpg, photo.xmp, photo.wav) form one group whose first member leads and whose
+// other members follow it when pair renaming is on. Group keys compare without case
+// (Unicode simple lower case), so "IMG_1.JPG" still pairs with "img_1.xmp"; identity
+// of items is byte-equal paths, because Linux file systems are case-sensitive and
+// "IMG_1.JPG" and "img_1.jpg" can be two real files in one folder.
+//
+// The list owns its items. Runners, tags and methods borrow them by pointer; a
+// pointer stays valid until the item is removed or the list cleared. Main thread only.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/items/RenInfo.h"
+#include "platform/Errors.h"
+
+namespace vant {
+
+class EAlreadyInListException : public EVantError {
+ public:
+  EAlreadyInListException() : EVantError("File already in list") {}
+};
+
+// Members of one pairing group; Members[0] leads.
+struct TBatchGroup {
+  std::vector<TRenInfo*> Members;
+};
+
+class TBatchList {
+ public:
+  TBatchList() = default;
+  ~TBatchList() = default;
+  TBatchList(const TBatchList&) = delete;
+  TBatchList& operator=(const TBatchList&) = delete;
+
+  // Takes the item into the list and its group. Throws EAlreadyInListException when
+  // an item with the byte-equal Filename is listed; the refused item is then freed
+  // and nothing changes. Returns the item.
+  TRenInfo* Add(std::unique_ptr<TRenInfo> item);
+
+  size_t Count() const { return items_.size(); }
+  bool Empty() const { return items_.empty(); }
+  // REQUIRES: index < Count().
+  TRenInfo* GetItem(size_t index) const { return items_[index].get(); }
+  TRenInfo* operator[](size_t index) const { return items_[index].get(); }
+  // Position of an item, or -1 when it is not in the list. Linear.
+  int IndexOf(const TRenInfo* item) const;
+  size_t CountChecked() const;
+
+  // Takes the item out of its group and the list and hands it back.
+  // REQUIRES: the item belongs to the list.
+  std::unique_ptr<TRenInfo> Remove(TRenInfo* item);
+  void RemoveAndFree(TRenInfo* item) { Remove(item); }
+  // Frees every item and every group.
+  void Clear();
+
+  // Swaps two positions; nothing when either is out of range or both are equal.
+  void Exchange(int a, int b);
+  // True with fewer than two items or when every Ext equals its predecessor's exactly.
+  bool AllSameExtension() const;
+
+  // Marks items by file name. Checking only adds marks; unchecking re-marks every
+  // item (matching ones end unchecked, the others checked). Without a regular
+  // expression a mask without "*" becomes "*mask*" and a name without "." is
+  // compared with a "." appended. The expression matches case-sensitively and
+  // raises its compile error when invalid.
+  void CheckByMask(bool uncheck, bool invert, std::string_view mask, bool useRegex);
+
+  // Groups in key order (the runner walks them to build its work list and pairs).
+  const std::map<std::string, TBatchGroup>& Groups() const { return groups_; }
+  // The group of an item. REQUIRES: the item belongs to the list.
+  const TBatchGroup& GroupOf(const TRenInfo& item) const;
+  // The pairing key of an item: its Filename without extension, in lower case.
+  static std::string GroupKey(const TRenInfo& item);
+
+  // Reorders the items: `order[i]` is the old position of the item that goes to i.
+  // REQUIRES: `order` is a permutation of 0..Count()-1.
+  void Permute(const std::vector<size_t>& order);
+
+  // Adding helpers of the console program. The path is made absolute; an empty
+  // entry is skipped; a path that is not valid UTF-8 is refused with EVantError.
+  // The item's file information is loaded before it is added; a refusal
+  // (EAlreadyInListException) propagates.
+  TRenInfo* AddPath(std::string_view path, bool isFolder);
+  TRenInfo* AddFile(std::string_view path) { return AddPath(path, false); }
+  TRenInfo* AddFolder(std::string_view path) { return AddPath(path, true); }
+  void AddFiles(const std::vector<std::string>& lines);
+  void AddFolders(const std::vector<std::string>& lines);
+
+ private:
+  // Companion flags of a group after it changed: the leader never follows; the
+  // others follow when the leader is a media item.
+  static void UpdateCompanions(TBatchGroup& group);
+
+  std::vector<std::unique_ptr<TRenInfo>> items_;
+  std::map<std::string, TBatchGroup> groups_;
+};
+
+}  // namespace vant

@@ -1,0 +1,164 @@
+#include "core/items/BatchList.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Paths.h"
+#include "platform/RegExpr.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+enum Kind { kOther, kImage, kAudio, kVideo };
+
+std::unique_ptr<TRenInfo> MakeItem(const std::string& path, Kind kind = kOther) {
+  auto item = std::make_unique<TRenInfo>(path, true);
+  item->IsImage = kind == kImage;
+  item->IsAudio = kind == kAudio;
+  item->IsVideo = kind == kVideo;
+  return item;
+}
+
+std::vector<std::string> Names(const TBatchList& list) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < list.Count(); ++i) out.push_back(ExtractFileName(list[i]->Filename));
+  return out;
+}
+
+TEST(BatchList, IdentityIsBytesButPairingIgnoresCase) {
+  TBatchList list;
+  list.Add(MakeItem("/a/IMG_1.JPG", kImage));
+  // The same bytes again are refused, and the list is unchanged.
+  EXPECT_THROW(list.Add(MakeItem("/a/IMG_1.JPG", kImage)), EAlreadyInListException);
+  try {
+    list.Add(MakeItem("/a/./IMG_1.JPG"));
+  } catch (const EAlreadyInListException& e) {
+    EXPECT_STREQ(e.what(), "File already in list");
+  }
+  // A case variant is another real file on Linux: listed, and in the same group.
+  list.Add(MakeItem("/a/img_1.jpg", kImage));
+  list.Add(MakeItem("/a/img_1.xmp"));
+  EXPECT_EQ(list.Count(), 3u);
+  ASSERT_EQ(list.Groups().size(), 1u);
+  EXPECT_EQ(list.GroupOf(*list[2]).Members.size(), 3u);
+}
+
+TEST(BatchList, GroupLeaders) {
+  struct Case {
+    std::pair<const char*, Kind> first, second;
+    const char* leader;
+    bool companions;  // whether the follower gets the companion flag
+  } cases[] = {
+      {{"photo.xmp", kOther}, {"photo.jpg", kImage}, "photo.jpg", true},
+      {{"clip.jpg", kImage}, {"clip.mp4", kVideo}, "clip.mp4", true},
+      {{"song.mp3", kAudio}, {"song.jpg", kImage}, "song.mp3", true},
+      {{"notes.txt", kOther}, {"notes.doc", kOther}, "notes.txt", false},
+      {{"a.mp4", kVideo}, {"a.mp3", kAudio}, "a.mp4", true},
+  };
+  for (const auto& c : cases) {
+    TBatchList list;
+    list.Add(MakeItem(std::string("/p/") + c.first.first, c.first.second));
+    list.Add(MakeItem(std::string("/p/") + c.second.first, c.second.second));
+    const auto& members = list.GroupOf(*list[0]).Members;
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(ExtractFileName(members[0]->Filename), c.leader);
+    EXPECT_FALSE(members[0]->IsCompanion) << c.leader;
+    EXPECT_EQ(members[1]->IsCompanion, c.companions) << c.leader;
+    // The visible order stays the order of adding.
+    EXPECT_EQ(Names(list), (std::vector<std::string>{c.first.first, c.second.first}));
+  }
+}
+
+TEST(BatchList, RemovingALeaderPromotesTheNext) {
+  TBatchList list;
+  list.Add(MakeItem("/p/x.mp4", kVideo));
+  list.Add(MakeItem("/p/x.jpg", kImage));
+  list.Add(MakeItem("/p/x.xmp"));
+  list.Add(MakeItem("/p/other.txt"));
+  std::unique_ptr<TRenInfo> removed = list.Remove(list[0]);
+  EXPECT_EQ(removed->Filename, "/p/x.mp4");
+  const auto& members = list.GroupOf(*list[0]).Members;
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0]->Filename, "/p/x.jpg");
+  EXPECT_FALSE(members[0]->IsCompanion);
+  EXPECT_TRUE(members[1]->IsCompanion);
+  list.RemoveAndFree(list[2]);
+  EXPECT_EQ(list.Groups().size(), 1u);
+  // A removed item can be added back.
+  list.Add(std::move(removed));
+  EXPECT_EQ(list.Count(), 3u);
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_TRUE(list.Groups().empty());
+}
+
+TEST(BatchList, ExchangeAndSameExtension) {
+  TBatchList list;
+  EXPECT_TRUE(list.AllSameExtension());
+  list.Add(MakeItem("/p/a.jpg"));
+  list.Add(MakeItem("/p/b.jpg"));
+  EXPECT_TRUE(list.AllSameExtension());
+  list.Add(MakeItem("/p/c.JPG"));
+  EXPECT_FALSE(list.AllSameExtension());
+  list.Exchange(0, 0);
+  list.Exchange(0, 3);
+  list.Exchange(-1, 1);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"a.jpg", "b.jpg", "c.JPG"}));
+  list.Exchange(0, 2);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"c.JPG", "b.jpg", "a.jpg"}));
+}
+
+TEST(BatchList, CheckByMask) {
+  auto fresh = [] {
+    auto list = std::make_unique<TBatchList>();
+    for (const char* n : {"one.jpg", "two.JPG", "README", "three.png"}) list->Add(MakeItem(std::string("/p/") + n));
+    return list;
+  };
+  auto checks = [](const TBatchList& list) {
+    std::string out;
+    for (size_t i = 0; i < list.Count(); ++i) out += list[i]->Checked ? '1' : '0';
+    return out;
+  };
+  struct Case {
+    std::string start;  // checked flags before
+    bool uncheck, invert, regex;
+    const char* mask;
+    const char* expected;
+  } cases[] = {
+      {"0000", false, false, false, "jpg", "1100"},   // becomes *jpg*, no case
+      {"0000", false, false, false, "README.", "0010"},  // a name without "." gets one
+      {"0000", false, false, false, "*.", "0010"},
+      {"0001", false, true, false, "jpg", "0011"},    // checking only adds marks
+      {"1111", true, false, false, "jpg", "0011"},    // unchecking re-marks every item
+      {"0000", true, true, false, "jpg", "1100"},
+      {"0000", false, false, true, "^t", "0101"},
+      {"0000", false, false, true, "JPG", "0100"},    // expressions respect case
+  };
+  for (const auto& c : cases) {
+    auto list = fresh();
+    for (size_t i = 0; i < list->Count(); ++i) (*list)[i]->Checked = c.start[i] == '1';
+    list->CheckByMask(c.uncheck, c.invert, c.mask, c.regex);
+    EXPECT_EQ(checks(*list), c.expected) << c.mask << " uncheck=" << c.uncheck << " invert=" << c.invert;
+  }
+  EXPECT_EQ(fresh()->CountChecked(), 4u);
+  EXPECT_THROW(fresh()->CheckByMask(false, false, "(", true), ERegExprError);
+}
+
+TEST(BatchList, AddingHelpers) {
+  test::TempDir dir;
+  test::WriteFile(dir / "f1.txt", "1");
+  test::WriteFile(dir / "sub/f2.txt", "22");
+  TBatchList list;
+  list.AddFiles({dir / "f1.txt", "", dir / "sub/../sub/f2.txt"});
+  list.AddFolder(dir / "sub/");
+  ASSERT_EQ(list.Count(), 3u);
+  EXPECT_EQ(list[1]->Filename, dir / "sub/f2.txt");
+  EXPECT_EQ(list[1]->Size, 2);
+  EXPECT_FALSE(list[2]->isFile);
+  EXPECT_THROW(list.AddFile(dir / "f1.txt"), EAlreadyInListException);
+  EXPECT_THROW(list.AddFile(dir / "bad\xFF.txt"), EVantError);
+  EXPECT_EQ(list.Count(), 3u);
+}
+
+}  // namespace
+}  // namespace vant
