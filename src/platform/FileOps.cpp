@@ -129,7 +129,7 @@ int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::strin
   int out = -1;
   int err = fs.CreateNew(to, 0600, out);
   if (err == ENOENT) {
-    if (int e = MakeFolderChain(fs, ExtractFilePath(to))) return e;
+    if (int e = MakeFolderChain(fs, ExtractFilePath(ExcludeTrailingSlash(to)))) return e;
     err = fs.CreateNew(to, 0600, out);
   }
   if (err) return err;
@@ -166,7 +166,7 @@ int MoveEntry(TFileSystem& fs, const std::string& from, const std::string& to) {
     // only created for a source that exists.
     TFileStat st;
     if (int e = fs.Stat(from, st, false)) return e;
-    if (int e = MakeFolderChain(fs, ExtractFilePath(to))) return e;
+    if (int e = MakeFolderChain(fs, ExtractFilePath(ExcludeTrailingSlash(to)))) return e;
     err = RenameNoReplace(fs, from, to);
   }
   if (err == EEXIST) {

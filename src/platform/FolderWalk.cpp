@@ -245,17 +245,20 @@ namespace {
 // followed by the components that do not exist yet. "" when nothing resolves.
 std::string ResolvedLocation(const std::string& path) {
   std::string existing = ExcludeTrailingSlash(MakeAbsolutePath(path));
-  std::string rest;
+  std::vector<std::string> missing;  // innermost first
   for (;;) {
     if (char* real = ::realpath(existing.c_str(), nullptr)) {
       std::string out = IncludeTrailingSlash(real);
       ::free(real);
-      return NormalizePath(IncludeTrailingSlash(out + rest));
+      for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        out += *it;
+        out.push_back('/');
+      }
+      return NormalizePath(out);
     }
     if (existing.empty() || existing == "/") return {};
-    rest = ExtractFileName(existing) + "/" + rest;
-    existing = ExcludeTrailingSlash(ExtractFilePath(existing));
-    if (existing.empty()) existing = "/";
+    missing.push_back(ExtractFileName(existing));
+    existing = ExcludeTrailingSlash(ExtractFilePath(existing));  // "/" stays "/"
   }
 }
 

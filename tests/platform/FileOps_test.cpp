@@ -142,6 +142,10 @@ TEST(FileOpsTest, FolderRenameMovesItsContent) {
   ASSERT_TRUE(DoFileOperation(TBatchMode::Rename, dir / "old", dir / "deeper/new"));
   EXPECT_EQ(ReadFile(dir / "deeper/new/inner/x.txt"), "x");
   EXPECT_FALSE(Exists(dir / "old"));
+  // Folder paths may carry their trailing "/".
+  ASSERT_TRUE(DoFileOperation(TBatchMode::Rename, dir / "deeper/new/", dir / "other/chain/final/"));
+  EXPECT_EQ(ReadFile(dir / "other/chain/final/inner/x.txt"), "x");
+  ASSERT_TRUE(DoFileOperation(TBatchMode::Rename, dir / "other/chain/final/", dir / "deeper/new"));
   // Into itself: refused, nothing left behind.
   EXPECT_FALSE(DoFileOperation(TBatchMode::Rename, dir / "deeper/new", dir / "deeper/new/inner/y"));
   EXPECT_EQ(Listing(dir / "deeper/new/inner"), (std::vector<std::string>{"x.txt"}));
