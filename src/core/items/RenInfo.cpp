@@ -7,6 +7,9 @@
 #include "core/items/StatusCodes.h"
 #include "platform/Digest.h"
 #include "platform/FileInfo.h"
+#include "platform/FileSize.h"
+#include "platform/FolderWalk.h"
+#include "platform/ItemCount.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
@@ -37,7 +40,8 @@ TRenInfo::TRenInfo(std::string_view fileName, bool isFileArg) : isFile(isFileArg
   Ext = std::move(parts.Ext);
   LowerCaseExt = utf8::Lower(Ext);
   Name = isFile ? std::move(parts.Name) : std::move(last);
-  if (isFile) MetaSourceFile = Filename;
+  // A folder shows the metadata of its first file.
+  MetaSourceFile = isFile ? Filename : GetFirstFileInFolder(Filename);
   CreateMetaReader();
 }
 
@@ -62,6 +66,10 @@ void TRenInfo::LoadFileInfo() {
   SetNewModifiedDate(ModifiedDate);
   NewAccessedDate = AccessedDate;
   LoadIconIndex();
+  // Items of one folder share one count until the cache is cleared.
+  const TItemCount& counts = GetFolderCount(isFile ? Path : Filename);
+  FilesInDir = counts.Files;
+  DirsInDir = counts.Dirs;
   LoadMetaInfo();
 }
 
@@ -120,7 +128,7 @@ void TRenInfo::SetSize(int64_t value) { Size = value; }
 
 std::string TRenInfo::GetSizeText() const {
   if (!isFile || Size < 0) return {};
-  return std::to_string(Size) + " b";
+  return FormatFileSize(Size);
 }
 
 std::string TRenInfo::GetCreatedDateText() const { return FormatItemDate(CreatedDate); }
