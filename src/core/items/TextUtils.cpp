@@ -181,7 +181,12 @@ std::int64_t FindRegExprPosition(std::string_view text, std::string_view option,
   if (expression.empty()) return 0;
   std::string_view part;
   if (start - 1 < static_cast<std::int64_t>(text.size())) {
-    part = text.substr(utf8::AlignToBoundary(text, static_cast<size_t>(start - 1)));
+    // A byte start inside a character begins the part at the next character: the
+    // part never starts with a broken sequence.
+    size_t from = static_cast<size_t>(start - 1);
+    size_t aligned = utf8::AlignToBoundary(text, from);
+    if (aligned != from) from = aligned + utf8::SeqLength(text, aligned);
+    part = text.substr(from);
   }
   TRegExpr& re = PositionRegExpr(expression);
   if (!re.Exec(part)) return 0;

@@ -56,10 +56,10 @@ std::int64_t FindTextPosition(std::string_view text, std::string_view option, st
 std::int64_t FindTextPositionBackwards(std::string_view text, std::string_view option, std::int64_t from,
                                        bool lengthMode);
 // By a case-insensitive expression applied to the text from byte position `start` on
-// (moved back to a character boundary). Results are bytes counted within that part:
-// the position just after the match (length mode: the match's offset); 0 for no match
-// or an empty expression. A number behaves as in FindTextPosition.
-// Throws ERegExprError.
+// (moved on to the next character boundary when it falls inside a character). Results
+// are bytes counted within that part: the position just after the match (length mode:
+// the match's offset); 0 for no match or an empty expression. A number behaves as in
+// FindTextPosition. Throws ERegExprError.
 std::int64_t FindRegExprPosition(std::string_view text, std::string_view option, std::int64_t start,
                                  bool lengthMode);
 

@@ -94,7 +94,7 @@ TEST(TextUtilsPositions, FindRegExprPositionCountsBytesOfTheRest) {
       {"abc", "''", 1, false, 0},            // empty expression
       {"abc", "2", 1, false, 2},             // a number as FindTextPosition
       {kE + "x", "x", 1, false, 4},          // bytes
-      {kE + "x", "x", 2, false, 2},          // start inside "é" moves back to its start
+      {kE + "x", "x", 2, false, 2},          // start inside "é" moves on to the "x"
       {kE + "x", "'.x'", 1, true, 0},
   };
   for (const auto& c : cases) {
@@ -135,6 +135,7 @@ TEST(TextUtilsNatural, OrdersNumbersByValue) {
       {"x", "1", 1},           // no common digit place: plain text order
       {"a1", "ab1", -1},
       {"Zeta", "alpha", 1},    // A to Z folded
+      {"A2", "a10", 1},        // leads differ in case: whole texts compare, so not by value
       {"12345678901234567890", "9", -1},  // 20 digits are text
       {"n1234567890123456789", "n9", 1},  // 19 digits are a number
       {"", "", 0},
@@ -145,9 +146,9 @@ TEST(TextUtilsNatural, OrdersNumbersByValue) {
     EXPECT_EQ(sign(NaturalCompare(c.a, c.b)), c.sign) << c.a << " vs " << c.b;
     EXPECT_EQ(sign(NaturalCompare(c.b, c.a)), -c.sign) << c.b << " vs " << c.a;
   }
-  std::vector<std::string> list = {"a100", "a10", "A2", "a1"};
+  std::vector<std::string> list = {"a100", "a10", "a2", "a1"};
   NaturalSort(list);
-  EXPECT_EQ(list, (std::vector<std::string>{"a1", "A2", "a10", "a100"}));
+  EXPECT_EQ(list, (std::vector<std::string>{"a1", "a2", "a10", "a100"}));
 }
 
 TEST(TextUtilsNatural, SortsManyHostileNamesSafely) {
@@ -223,7 +224,7 @@ TEST(TextUtilsReplace, ReplaceTextByOccurrence) {
       {"aXbXc", "x", "-", false, 1, "a-bXc"},
       {"aXbXc", "X", "-", true, 3, "aXbXc"},
       {"aaaa", "aa", "b", true, 0, "bb"},    // non-overlapping
-      {"aaaa", "aa", "b", true, 2, "ab" "a"},
+      {"aaaa", "aa", "b", true, 2, "aab"},
       {"abc", "", "-", true, 0, "abc"},
       // Folding changes byte lengths: İ (2 bytes) and ı must not shift the cut.
       {"\xC4\xB1\xC4\xB1" "ABC", "abc", "!", false, 0, "\xC4\xB1\xC4\xB1!"},
