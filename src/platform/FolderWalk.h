@@ -27,8 +27,9 @@ namespace vant {
 // `recursive`) whose names match one of `masks` (see WildcardMask.h; a name without
 // "." is matched with one appended, so "*.*" lists 'README') and, when `regex` is
 // not empty, whose name matches it (letter case respected; with `notMatching`, does
-// not match it). Names ending in ".lnk" are never listed.
-// Throws EVantError only for an invalid regular expression, before touching the disk.
+// not match it). Names ending in ".lnk" are never listed; an empty `masks` lists
+// nothing. Throws ERegExprError for an invalid regular expression (before touching
+// the disk) or one that runs into the match limits.
 void FindFilesByMasks(const std::string& folder, bool recursive, std::vector<std::string>& list,
                       const std::vector<std::string>& masks, const std::string& regex = {},
                       bool notMatching = false, std::vector<std::string>* skipped = nullptr);

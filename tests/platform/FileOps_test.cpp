@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -338,6 +339,66 @@ TEST(FileOpsTest, CrossFileSystemMoveFailuresLeaveOnlyTheSource) {
     EXPECT_FALSE(DoFileOperation(TBatchMode::Move, dir / "a.txt", dir / "b.txt", fs)) << int(c.op);
     EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"a.txt"})) << int(c.op);
     EXPECT_EQ(ReadFile(dir / "a.txt"), "alpha content");
+  }
+}
+
+// ---- every single fault -------------------------------------------------------------
+
+// Regular files under `folder`, relative, hidden ones included.
+std::vector<std::string> FilesUnder(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!e.is_directory()) files.push_back(e.path().string().substr(folder.size()));
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(FileOpsTest, AnySingleFailingCallLeavesEitherTheOldOrTheNewStateAndNoLeftovers) {
+  struct Scenario {
+    const char* what;
+    TBatchMode mode;
+    const char* from;
+    const char* to;
+    void (*prepare)(TFaultyFileSystem&);
+    bool caseFolding;
+  } scenarios[] = {
+      {"rename into new folders", TBatchMode::Rename, "a.txt", "new/sub/b.txt", [](TFaultyFileSystem&) {}, false},
+      {"move to another file system", TBatchMode::Move, "a.txt", "new/b.txt",
+       [](TFaultyFileSystem& fs) { fs.FailOn(TFsOp::RenameNoReplace, 1, EXDEV); }, false},
+      {"no flag, link", TBatchMode::Rename, "a.txt", "b.txt",
+       [](TFaultyFileSystem& fs) { fs.FailOn(TFsOp::RenameNoReplace, 1, EINVAL, true); }, false},
+      {"no flag, no link", TBatchMode::Rename, "a.txt", "b.txt",
+       [](TFaultyFileSystem& fs) {
+         fs.FailOn(TFsOp::RenameNoReplace, 1, EINVAL, true);
+         fs.FailOn(TFsOp::Link, 1, EPERM, true);
+       },
+       false},
+      {"case only", TBatchMode::Rename, "a.txt", "A.TXT", [](TFaultyFileSystem&) {}, true},
+      {"copy", TBatchMode::Copy, "a.txt", "out/b.txt", [](TFaultyFileSystem&) {}, false},
+  };
+  for (const Scenario& sc : scenarios) {
+    auto run = [&](int failAt, int* totalCalls) {
+      TempDir dir;
+      WriteFile(dir / sc.from, "payload");
+      TFaultyFileSystem faulty;
+      TCaseFoldingFs folding(faulty);
+      TFileSystem& fs = sc.caseFolding ? static_cast<TFileSystem&>(folding) : faulty;
+      sc.prepare(faulty);
+      if (failAt > 0) faulty.FailOnCall(failAt, EIO);
+      bool ok = DoFileOperation(sc.mode, dir / sc.from, dir / sc.to, fs);
+      if (totalCalls) *totalCalls = faulty.TotalCalls();
+      std::vector<std::string> before{sc.from};
+      std::vector<std::string> after{sc.to};
+      if (sc.mode == TBatchMode::Copy) after = {sc.to, sc.from};
+      std::sort(after.begin(), after.end());
+      EXPECT_EQ(FilesUnder(dir.Path()), ok ? after : before) << sc.what << ", call " << failAt;
+      for (const std::string& f : FilesUnder(dir.Path())) EXPECT_EQ(ReadFile(dir / f), "payload") << sc.what;
+      return ok;
+    };
+    int total = 0;
+    ASSERT_TRUE(run(0, &total)) << sc.what;
+    for (int n = 1; n <= total; ++n) run(n, nullptr);
   }
 }
 
