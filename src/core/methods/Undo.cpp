@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -261,6 +262,9 @@ void TUndoJournal::Open(const std::string& folder, TUndoType undoType, TBatchMod
     ::unlink(target.c_str());
     throw EFileError(journal, err);
   }
+  // Held until the journal is finished (or the process ends), so that a listing by
+  // another process never completes a journal that is still being written.
+  ::flock(fd, LOCK_EX);
   // The header is the finished file's text up to the opening of the "files" array.
   std::string header = HeaderObject(UnixToDateTime(startedAt), undoType, batchMode).dump(2);
   header.resize(header.size() - std::string_view("]\n}").size());
@@ -321,39 +325,54 @@ std::string TUndoJournal::Finish() {
   return target_;
 }
 
+namespace {
+
+// Closes a descriptor (and so releases its lock) on every path out of a scope.
+struct TFdGuard {
+  int fd;
+  ~TFdGuard() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// The journal's content as a finished undo object: the array closed after the last
+// complete entry. Entries are written whole, one write each; a journal cut inside an
+// entry (a full disk) loses only that entry, whose operation was then never performed.
+TJson ParseJournal(const std::string& text) {
+  for (std::string candidate : {text + "\n  ]\n}", text + "]\n}"}) {
+    TJson json = TJson::parse(candidate, nullptr, false);
+    if (!json.is_discarded()) return json;
+  }
+  size_t cut = text.rfind("\n    }");
+  if (cut == std::string::npos) return TJson(TJson::value_t::discarded);
+  return TJson::parse(text.substr(0, cut + 6) + "\n  ]\n}", nullptr, false);
+}
+
+}  // namespace
+
 void TUndoJournal::CompleteLeftovers(const std::string& folder) {
   std::string dir = IncludeTrailingSlash(folder);
   for (const std::string& name : ListFolder(dir, ".json.part", true)) {
     std::string journal = dir + name;
     std::string target = dir + name.substr(1, name.size() - 1 - std::string_view(".part").size());
+    TFdGuard lock{::open(journal.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (lock.fd < 0 || ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) continue;  // a run still writes it
     try {
-      std::string text = ReadFileBytes(journal, kMaxUndoFileSize);
-      // Entries are written whole, one write each; a journal cut inside an entry (a full
-      // disk) loses only that entry, whose operation was then never performed.
-      TJson json;
-      for (std::string candidate : {text + "\n  ]\n}", text + "]\n}"}) {
-        json = TJson::parse(candidate, nullptr, false);
-        if (!json.is_discarded()) break;
-      }
-      if (json.is_discarded()) {
-        size_t cut = text.rfind("\n    }");
-        if (cut == std::string::npos) continue;
-        json = TJson::parse(text.substr(0, cut + 6) + "\n  ]\n}", nullptr, false);
-        if (json.is_discarded()) continue;
-      }
-      if (!json.is_object() || !json.contains("files") || !json["files"].is_array()) continue;
+      TJson json = ParseJournal(ReadFileBytes(journal, kMaxUndoFileSize));
+      if (json.is_discarded() || !json.is_object() || !json.contains("files") || !json["files"].is_array())
+        continue;
       TJson kept = TJson::array();
       for (auto& entry : json["files"]) {
-        if (entry.is_object() && entry.value("newfilename", std::string()) != "" &&
-            PathExists(entry.value("newfilename", std::string())))
-          kept.push_back(std::move(entry));
+        if (!entry.is_object()) continue;
+        std::string newName = entry.value("newfilename", std::string());
+        if (!newName.empty() && PathExists(newName)) kept.push_back(std::move(entry));
       }
       json["files"] = std::move(kept);
       struct stat st;
       if (::stat(target.c_str(), &st) == 0 && st.st_size > 0) {
         // Not our empty placeholder: never replace another run's record.
         std::string base = ExtractFileName(target);
-        base = base.substr(0, base.size() - 5);
+        base.resize(base.size() - std::string_view(".json").size());
         int64_t seconds = 0;
         std::from_chars(base.data(), base.data() + base.size(), seconds);
         target = ClaimUndoFileName(dir, seconds);
@@ -370,15 +389,24 @@ void TUndoJournal::CompleteLeftovers(const std::string& folder) {
 
 int RevertUndoList(TUndoList& list, const std::vector<bool>* selected) {
   int failures = 0;
-  for (size_t i = list.Count(); i-- > 0;) {
+  std::vector<bool> reverted(list.items_.size(), false);
+  for (size_t i = list.items_.size(); i-- > 0;) {
     if (selected != nullptr && (i >= selected->size() || !(*selected)[i])) continue;
-    const TUndoItem& item = list.GetItem(i);
+    const TUndoItem& item = list.items_[i];
     if (UndoFileOperation(list.BatchMode, item.NewFilename, item.OldFilename)) {
-      list.Delete(i);
+      reverted[i] = true;
     } else {
       ++failures;
     }
   }
+  // Removed in one pass, so reverting a long run stays linear.
+  size_t kept = 0;
+  for (size_t i = 0; i < list.items_.size(); ++i) {
+    if (reverted[i]) continue;
+    if (kept != i) list.items_[kept] = std::move(list.items_[i]);
+    ++kept;
+  }
+  list.items_.erase(list.items_.begin() + static_cast<std::ptrdiff_t>(kept), list.items_.end());
   return failures;
 }
 

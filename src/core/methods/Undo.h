@@ -75,6 +75,7 @@ class TUndoList {
   static nlohmann::ordered_json ReadJSONFile(const std::string& fileName);
 
  private:
+  friend int RevertUndoList(TUndoList& list, const std::vector<bool>* selected);
   std::vector<TUndoItem> items_;
   std::string fileName_;
 };

@@ -1,0 +1,305 @@
+#include "core/methods/Undo.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/Errors.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+using test::Exists;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+const TDateTime kSaved = EncodeDateTime(2024, 6, 5, 14, 7, 9);
+
+std::string ExpectedText(std::string_view undoType, std::string_view batchMode, std::string_view files) {
+  return std::string("{\n  \"type\": \"undo\",\n  \"datetime\": \"2024-06-05 14:07:09\",\n") +
+         "  \"program\": \"Vantrel 4.04\",\n  \"version\": 4040000,\n  \"undotype\": \"" + std::string(undoType) +
+         "\",\n  \"batchmode\": \"" + std::string(batchMode) + "\",\n  \"files\": " + std::string(files) + "\n}";
+}
+
+std::string ErrorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(no exception)";
+}
+
+TEST(UndoListTest, RoundTripOnTheRawText) {
+  TempDir dir;
+  TUndoList list;
+  list.Add("/a/old \"1\".jpg", "/b/new ü.jpg");
+  list.Add("/a/x", "/a/y");
+  list.SaveToFile(dir / "u.json", kSaved);
+  EXPECT_EQ(list.FileName(), dir / "u.json");
+  EXPECT_EQ(ReadFile(dir / "u.json"),
+            ExpectedText("files", "Rename",
+                         "[\n    {\n      \"oldfilename\": \"/a/old \\\"1\\\".jpg\",\n"
+                         "      \"newfilename\": \"/b/new ü.jpg\"\n    },\n"
+                         "    {\n      \"oldfilename\": \"/a/x\",\n      \"newfilename\": \"/a/y\"\n    }\n  ]"));
+
+  TUndoList loaded;
+  loaded.LoadFromFile(dir / "u.json");
+  ASSERT_EQ(loaded.Count(), 2u);
+  EXPECT_EQ(loaded.GetItem(0).OldFilename, "/a/old \"1\".jpg");
+  EXPECT_EQ(loaded.GetItem(0).NewFilename, "/b/new ü.jpg");
+  EXPECT_EQ(loaded.GetItem(1).NewFilename, "/a/y");
+  EXPECT_EQ(loaded.UndoType, TUndoType::Files);
+  EXPECT_EQ(loaded.BatchMode, TBatchMode::Rename);
+  EXPECT_EQ(TUndoList::ReadFileDateTime(dir / "u.json"), kSaved);
+}
+
+TEST(UndoListTest, EmptyRunFolderModeAndCopy) {
+  TempDir dir;
+  TUndoList list;
+  list.UndoType = TUndoType::Folders;
+  list.BatchMode = TBatchMode::Copy;
+  list.SaveToFile(dir / "e.json", kSaved);
+  EXPECT_EQ(ReadFile(dir / "e.json"), ExpectedText("folders", "Copy", "[]"));
+  list.Add("/a", "/b");
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_EQ(list.FileName(), "");
+}
+
+TEST(UndoListTest, LoadingReadsLooselyAndRefusesBadEntries) {
+  TempDir dir;
+  struct Case {
+    const char* json;
+    const char* error;  // nullptr: loads
+    size_t count;
+    TBatchMode mode;
+  } cases[] = {
+      {R"({"undotype":"files","batchmode":"move","files":[{"oldfilename":"/a","newfilename":"/b"}]})", nullptr, 1,
+       TBatchMode::Move},
+      {R"({"undotype":"folders"})", nullptr, 0, TBatchMode::Rename},
+      {R"({"undotype":"Files","files":[]})", "Unkown undotype: Files", 0, TBatchMode::Rename},
+      {R"({"files":[]})", "Unkown undotype: ", 0, TBatchMode::Rename},
+      {R"({"undotype":"files","batchmode":"moves"})", "Batch mode not recognized (moves)", 0, TBatchMode::Rename},
+      {R"({"undotype":"files","files":[{"oldfilename":"/a","newfilename":"/b"},{"oldfilename":"/c"}]})",
+       "New filename cannot be blank", 1, TBatchMode::Rename},
+      {R"({"undotype":"files","files":[{}]})", "Old filename cannot be blank", 0, TBatchMode::Rename},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir / "c.json", c.json);
+    TUndoList list;
+    std::string error = ErrorOf([&] { list.LoadFromFile(dir / "c.json"); });
+    if (c.error == nullptr) {
+      EXPECT_EQ(error, "(no exception)") << c.json;
+      EXPECT_EQ(list.BatchMode, c.mode) << c.json;
+    } else {
+      EXPECT_EQ(error, c.error) << c.json;
+    }
+    EXPECT_EQ(list.Count(), c.count) << c.json;
+  }
+  for (const char* broken : {"[1,2]", "{\"undotype\":\"files\",\"files\":{}}", "{not json", ""}) {
+    WriteFile(dir / "b.json", broken);
+    TUndoList list;
+    EXPECT_THROW(list.LoadFromFile(dir / "b.json"), std::exception) << broken;
+  }
+}
+
+TEST(UndoListTest, ReadFileDateTime) {
+  TempDir dir;
+  struct Case {
+    const char* json;
+    TDateTime expected;
+  } cases[] = {
+      {R"({"datetime":"2024-06-05 14:07:09"})", kSaved},
+      {R"({"datetime":"2024-06-05"})", 0},
+      {R"({"type":"undo"})", 0},
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir / "d.json", c.json);
+    EXPECT_EQ(TUndoList::ReadFileDateTime(dir / "d.json"), c.expected) << c.json;
+  }
+  WriteFile(dir / "d.json", R"({"datetime":"yyyy-mm-dd hh:nn:ss"})");
+  EXPECT_THROW(TUndoList::ReadFileDateTime(dir / "d.json"), EVantError);
+}
+
+TEST(UndoItemTest, BlankNames) {
+  EXPECT_EQ(ErrorOf([] { TUndoItem("", ""); }), "Old filename cannot be blank");
+  EXPECT_EQ(ErrorOf([] { TUndoItem("/a", ""); }), "New filename cannot be blank");
+  EXPECT_EQ(UndoTypeToStr(TUndoType::Folders), "folders");
+  EXPECT_EQ(ErrorOf([] { UndoTypeToStr(static_cast<TUndoType>(2)); }), "Unknown undotype");
+}
+
+TEST(UndoFileNameTest, LocalSecondsCountedAsUtc) {
+  std::time_t t = 1717596429;
+  std::tm local{};
+  localtime_r(&t, &local);
+  EXPECT_EQ(UndoFileSeconds(t), static_cast<int64_t>(t) + local.tm_gmtoff);
+}
+
+TEST(UndoFileNameTest, RunsEndingInOneSecondGetTheirOwnFiles) {
+  TempDir dir;
+  std::time_t t = 1717596429;
+  std::string base = dir.Path() + std::to_string(UndoFileSeconds(t));
+  TUndoList first, second, third;
+  first.Add("/a", "/b");
+  second.Add("/c", "/d");
+  EXPECT_EQ(first.SaveToUndoFolder(dir.Path(), t), base + ".json");
+  EXPECT_EQ(second.SaveToUndoFolder(dir.Path(), t), base + "2.json");
+  EXPECT_EQ(third.SaveToUndoFolder(dir.Path(), t), base + "3.json");
+  TUndoList check;
+  check.LoadFromFile(base + ".json");
+  EXPECT_EQ(check.GetItem(0).OldFilename, "/a");
+  check.LoadFromFile(base + "2.json");
+  EXPECT_EQ(check.GetItem(0).OldFilename, "/c");
+  EXPECT_EQ(TUndoList::ReadFileDateTime(base + ".json"), UnixToDateTime(t));
+}
+
+std::string UndoJson(TDateTime dt) {
+  return std::string(R"({"type":"undo","datetime":")") + DateTimeToIsoText(dt) +
+         R"(","undotype":"files","batchmode":"Rename","files":[]})";
+}
+
+TEST(UndoJobListTest, ListsNewestFirstPurgesOldKeepsDamaged) {
+  TempDir dir;
+  const TDateTime now = EncodeDateTime(2026, 3, 31, 12, 0, 0);
+  WriteFile(dir / "1000.json", UndoJson(now - 29 * kMsPerDay));
+  WriteFile(dir / "2000.json", UndoJson(now - 31 * kMsPerDay));
+  WriteFile(dir / "3000.json", UndoJson(now - kMsPerDay));
+  WriteFile(dir / "4000.json", R"({"type":"undo"})");               // no date: purged
+  WriteFile(dir / "5000.json", R"({"datetime":"20xx-03-01 00:00:00"})");  // bad date: purged
+  WriteFile(dir / "6000.json", "{ damaged");                        // kept, skipped
+  WriteFile(dir / "7000.json", "");                                 // a name being claimed
+  WriteFile(dir / ".9000.json", UndoJson(now));                     // hidden
+  WriteFile(dir / "8000.txt", UndoJson(now));
+  WriteFile(dir / "sub/9999.json", UndoJson(now));
+
+  TUndoJobList jobs;
+  jobs.LoadFromUndoFolder(dir.Path(), now);
+  ASSERT_EQ(jobs.Jobs.size(), 2u);
+  EXPECT_EQ(jobs.Jobs[0].FileName, dir / "3000.json");
+  EXPECT_EQ(jobs.Jobs[0].DateTime, now - kMsPerDay);
+  EXPECT_EQ(jobs.Jobs[1].FileName, dir / "1000.json");
+  EXPECT_FALSE(Exists(dir / "2000.json"));
+  EXPECT_FALSE(Exists(dir / "4000.json"));
+  EXPECT_FALSE(Exists(dir / "5000.json"));
+  for (const char* kept : {"1000.json", "3000.json", "6000.json", "7000.json", ".9000.json", "8000.txt"})
+    EXPECT_TRUE(Exists(dir / kept)) << kept;
+}
+
+TEST(UndoJournalTest, FinishedJournalEqualsTheSavedText) {
+  TempDir dir;
+  std::time_t t = 1717596429;
+  for (int entries : {0, 1, 3}) {
+    TUndoList list;
+    list.UndoType = TUndoType::Folders;
+    list.BatchMode = TBatchMode::Move;
+    TUndoJournal journal;
+    journal.Open(dir.Path(), list.UndoType, list.BatchMode, t);
+    for (int i = 0; i < entries; ++i) {
+      std::string from = "/src/\"" + std::to_string(i) + "\" ü";
+      std::string to = "/dst/" + std::to_string(i);
+      journal.Append(from, to);
+      list.Add(from, to);
+    }
+    journal.Append("/failed", "/op");  // its operation failed: dropped again
+    journal.DropLast();
+    std::string path = journal.Finish();
+    EXPECT_FALSE(journal.IsOpen());
+    EXPECT_EQ(ReadFile(path), list.ToText(UnixToDateTime(t))) << entries;
+    EXPECT_FALSE(Exists(dir.Path() + "." + path.substr(dir.Path().size()) + ".part"));
+  }
+}
+
+// A run killed midway leaves its journal; the next listing completes it with the
+// operations that happened and lists the run.
+TEST(UndoJournalTest, JournalOfAKilledRunIsCompletedByTheListing) {
+  TempDir dir;
+  TempDir data;
+  WriteFile(data / "done.jpg", "x");
+  std::time_t t = std::time(nullptr);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    TUndoJournal journal;
+    journal.Open(dir.Path(), TUndoType::Files, TBatchMode::Rename, t);
+    journal.Append(data / "before.jpg", data / "done.jpg");        // performed
+    journal.Append(data / "other.jpg", data / "never-done.jpg");  // killed before the operation
+    _exit(0);  // no destructors: as if killed
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+
+  TUndoJobList jobs;
+  jobs.LoadFromUndoFolder(dir.Path());
+  ASSERT_EQ(jobs.Jobs.size(), 1u);
+  TUndoList list;
+  list.LoadFromFile(jobs.Jobs[0].FileName);
+  ASSERT_EQ(list.Count(), 1u);
+  EXPECT_EQ(list.GetItem(0).NewFilename, data / "done.jpg");
+  EXPECT_EQ(jobs.Jobs[0].FileName, dir.Path() + std::to_string(UndoFileSeconds(t)) + ".json");
+}
+
+TEST(UndoJournalTest, ListingLeavesAJournalInProgressAlone) {
+  TempDir dir;
+  TempDir data;
+  WriteFile(data / "new", "x");
+  TUndoJournal journal;
+  journal.Open(dir.Path(), TUndoType::Files, TBatchMode::Rename);
+  journal.Append(data / "old", data / "new");
+  TUndoJobList jobs;
+  jobs.LoadFromUndoFolder(dir.Path());
+  EXPECT_TRUE(jobs.Jobs.empty());  // its claimed name is still an empty placeholder
+  journal.Append(data / "old2", data / "new2");  // not performed yet, but still recorded
+  std::string path = journal.Finish();
+  TUndoList list;
+  list.LoadFromFile(path);
+  EXPECT_EQ(list.Count(), 2u);
+}
+
+TEST(RevertUndoListTest, ChainComesBackLastFirst) {
+  TempDir dir;
+  WriteFile(dir / "a", "A");
+  WriteFile(dir / "b", "B");
+  // The run renamed b -> c first, then a -> b.
+  ASSERT_TRUE(DoFileOperation(TBatchMode::Rename, dir / "b", dir / "c"));
+  ASSERT_TRUE(DoFileOperation(TBatchMode::Rename, dir / "a", dir / "b"));
+  TUndoList list;
+  list.Add(dir / "b", dir / "c");
+  list.Add(dir / "a", dir / "b");
+  EXPECT_EQ(RevertUndoList(list), 0);
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_EQ(ReadFile(dir / "a"), "A");
+  EXPECT_EQ(ReadFile(dir / "b"), "B");
+  EXPECT_FALSE(Exists(dir / "c"));
+}
+
+TEST(RevertUndoListTest, FailedAndUnselectedEntriesStay) {
+  TempDir dir;
+  WriteFile(dir / "n1", "1");
+  WriteFile(dir / "n3", "3");
+  WriteFile(dir / "o3", "in the way");
+  TUndoList list;
+  list.Add(dir / "o1", dir / "n1");  // reverted
+  list.Add(dir / "o2", dir / "n2");  // renamed file is gone: fails
+  list.Add(dir / "o3", dir / "n3");  // original name taken again: fails, nothing replaced
+  list.Add(dir / "o4", dir / "n4");  // not selected
+  std::vector<bool> selected = {true, true, true, false};
+  EXPECT_EQ(RevertUndoList(list, &selected), 2);
+  ASSERT_EQ(list.Count(), 3u);
+  EXPECT_EQ(list.GetItem(0).OldFilename, dir / "o2");
+  EXPECT_EQ(list.GetItem(1).OldFilename, dir / "o3");
+  EXPECT_EQ(list.GetItem(2).OldFilename, dir / "o4");
+  EXPECT_EQ(ReadFile(dir / "o1"), "1");
+  EXPECT_EQ(ReadFile(dir / "o3"), "in the way");
+  EXPECT_EQ(ReadFile(dir / "n3"), "3");
+}
+
+}  // namespace
+}  // namespace vant
