@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "core/items/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -144,7 +145,7 @@ void TUndoList::SaveToFile(const std::string& fileName, TDateTime savedAt) {
 }
 
 std::string TUndoList::SaveToUndoFolder(const std::string& folder, std::time_t endedAt) {
-  std::string dir = IncludeTrailingSlash(folder);
+  std::string dir = UndoFolder(folder);
   std::string path = ClaimUndoFileName(dir, UndoFileSeconds(endedAt));
   try {
     SaveToFile(path, UnixToDateTime(endedAt));
@@ -186,6 +187,10 @@ TDateTime TUndoList::ReadFileDateTime(const std::string& fileName) {
 
 // --- file names --------------------------------------------------------------------------
 
+std::string UndoFolder(const std::string& folder) {
+  return folder.empty() ? GetAppPath(apUndoLists) : IncludeTrailingSlash(folder);
+}
+
 int64_t UndoFileSeconds(std::time_t endedAt) {
   std::tm local{};
   ::localtime_r(&endedAt, &local);
@@ -193,7 +198,10 @@ int64_t UndoFileSeconds(std::time_t endedAt) {
 }
 
 std::string ClaimUndoFileName(const std::string& folder, int64_t seconds) {
-  std::string dir = IncludeTrailingSlash(folder);
+  std::string dir = UndoFolder(folder);
+  // The first run ever, or a data folder moved meanwhile: a missing folder must not cost
+  // the run its undo record.
+  if (!ForceDirectories(dir)) throw EFileError(dir, errno);
   std::string base = dir + std::to_string(seconds);
   for (int n = 1;; ++n) {
     std::string path = n == 1 ? base + ".json" : base + std::to_string(n) + ".json";
@@ -210,7 +218,7 @@ std::string ClaimUndoFileName(const std::string& folder, int64_t seconds) {
 
 void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) {
   ClearJobs();
-  std::string dir = IncludeTrailingSlash(folder);
+  std::string dir = UndoFolder(folder);
   TUndoJournal::CompleteLeftovers(dir);
   std::vector<std::string> names = ListFolder(dir, ".json", false);
   const TDateTime cutoff = now - 30 * kMsPerDay;
@@ -253,7 +261,7 @@ TUndoJournal::~TUndoJournal() {
 void TUndoJournal::Open(const std::string& folder, TUndoType undoType, TBatchMode batchMode,
                         std::time_t startedAt) {
   if (IsOpen()) throw EVantError("Undo journal already open");
-  std::string dir = IncludeTrailingSlash(folder);
+  std::string dir = UndoFolder(folder);
   std::string target = ClaimUndoFileName(dir, UndoFileSeconds(startedAt));
   std::string journal = dir + "." + ExtractFileName(target) + ".part";
   int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -351,7 +359,7 @@ TJson ParseJournal(const std::string& text) {
 }  // namespace
 
 void TUndoJournal::CompleteLeftovers(const std::string& folder) {
-  std::string dir = IncludeTrailingSlash(folder);
+  std::string dir = UndoFolder(folder);
   for (const std::string& name : ListFolder(dir, ".json.part", true)) {
     std::string journal = dir + name;
     std::string target = dir + name.substr(1, name.size() - 1 - std::string_view(".part").size());

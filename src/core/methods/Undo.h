@@ -60,9 +60,9 @@ class TUndoList {
   // Writes the file atomically (replacing an older version) and remembers its name.
   // Throws EFileError on failure.
   void SaveToFile(const std::string& fileName, TDateTime savedAt = Now());
-  // Saves under a new unique name in `folder` for a run that ended at `endedAt`
-  // (the undo folder by default). Returns the path written.
-  std::string SaveToUndoFolder(const std::string& folder, std::time_t endedAt = std::time(nullptr));
+  // Saves under a new unique name in `folder` for a run that ended at `endedAt`.
+  // Returns the path written.
+  std::string SaveToUndoFolder(const std::string& folder = {}, std::time_t endedAt = std::time(nullptr));
   // Replaces the list by the file's content. Throws on unreadable or malformed files
   // (invalid JSON, wrong value types, unknown "undotype"/"batchmode", blank names);
   // entries before a blank name stay in the list.
@@ -80,12 +80,16 @@ class TUndoList {
   std::string fileName_;
 };
 
+// An empty folder argument anywhere below stands for the undo folder of the data
+// folder ("UndoLists"), which is created when a record is written into it.
+std::string UndoFolder(const std::string& folder = {});
+
 // Undo-file base name of a run that ended at `endedAt`: local wall-clock seconds since
 // 1970-01-01 counted as if they were UTC.
 int64_t UndoFileSeconds(std::time_t endedAt);
 // Claims "<folder><seconds>.json", else "<seconds>2.json", "<seconds>3.json", ... by
-// creating the first free name with O_CREAT|O_EXCL (an empty file). Returns its path.
-// Throws EFileError when the folder cannot be written.
+// creating the first free name with O_CREAT|O_EXCL (an empty file); missing folders are
+// created first. Returns its path. Throws EFileError when the folder cannot be written.
 std::string ClaimUndoFileName(const std::string& folder, int64_t seconds);
 
 // One past run shown by the undo dialog.
@@ -103,7 +107,7 @@ class TUndoJobList {
   // are deleted. A file that is not a JSON object (a damaged file, or a name claimed by
   // a run still writing) is skipped and kept, so it never hides the other runs.
   // Journals left by killed runs are completed first (TUndoJournal::CompleteLeftovers).
-  void LoadFromUndoFolder(const std::string& folder, TDateTime now = Now());
+  void LoadFromUndoFolder(const std::string& folder = {}, TDateTime now = Now());
 };
 
 // Incremental undo record for a run in progress. Open claims the undo-file name and

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "core/items/AppPaths.h"
 #include "platform/Errors.h"
 #include "support/TempDir.h"
 
@@ -158,6 +159,18 @@ TEST(UndoFileNameTest, RunsEndingInOneSecondGetTheirOwnFiles) {
   check.LoadFromFile(base + "2.json");
   EXPECT_EQ(check.GetItem(0).OldFilename, "/c");
   EXPECT_EQ(TUndoList::ReadFileDateTime(base + ".json"), UnixToDateTime(t));
+}
+
+TEST(UndoFileNameTest, DefaultFolderIsCreatedInTheDataFolder) {
+  TUndoList list;
+  list.Add("/a", "/b");
+  std::string path = list.SaveToUndoFolder();
+  EXPECT_TRUE(path.starts_with(GetAppPath(apUndoLists))) << path;
+  EXPECT_NE(path.find("/UndoLists/"), std::string::npos) << path;
+  TUndoJobList jobs;
+  jobs.LoadFromUndoFolder();
+  ASSERT_EQ(jobs.Jobs.size(), 1u);
+  EXPECT_EQ(jobs.Jobs[0].FileName, path);
 }
 
 std::string UndoJson(TDateTime dt) {
