@@ -36,6 +36,9 @@ function(vant_tests dir lib)
       VANT_BINARY_DIR="${CMAKE_BINARY_DIR}" VANT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "VANTC=$<TARGET_FILE:vantc>")
-    add_dependencies(${tname} vantc)
+    # End-to-end tests run the real program.
+    if(dir MATCHES "tests/console")
+      add_dependencies(${tname} vantc)
+    endif()
   endforeach()
 endfunction()
