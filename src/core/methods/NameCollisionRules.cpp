@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "core/items/BatchList.h"
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
 #include "core/items/TagParser.h"
@@ -14,10 +15,24 @@ namespace vant {
 
 // --- base ------------------------------------------------------------------------------
 
+void TNameCollisionRule::SetBatchList(const TBatchList* list) {
+  list_ = list;
+  items_ = {};
+  index_.clear();
+  indexed_ = false;
+}
+
 void TNameCollisionRule::SetBatchList(std::span<TRenInfo* const> items) {
+  list_ = nullptr;
   items_ = items;
   index_.clear();
   indexed_ = false;
+}
+
+size_t TNameCollisionRule::ItemCount() const { return list_ != nullptr ? list_->Count() : items_.size(); }
+
+TRenInfo* TNameCollisionRule::ItemAt(size_t index) const {
+  return list_ != nullptr ? (*list_)[index] : items_[index];
 }
 
 bool TNameCollisionRule::CanChange(const TRenInfo& item) {
@@ -41,8 +56,9 @@ void TNameCollisionRule::SplitNewName(const TRenInfo& item, std::string& base, s
 
 void TNameCollisionRule::EnsureIndex() {
   if (indexed_) return;
-  index_.reserve(items_.size());
-  for (size_t i = 0; i < items_.size(); ++i) index_[KeyOf(*items_[i])].push_back(i);
+  const size_t count = ItemCount();
+  index_.reserve(count);
+  for (size_t i = 0; i < count; ++i) index_[KeyOf(*ItemAt(i))].push_back(i);
   indexed_ = true;
 }
 
@@ -55,7 +71,7 @@ std::vector<size_t> TNameCollisionRule::ItemsNamed(const std::string& key, size_
 }
 
 void TNameCollisionRule::Reindex(size_t index, const std::string& oldKey, const TRenInfo& item) {
-  if (!indexed_ || index >= items_.size() || items_[index] != &item) return;
+  if (!indexed_ || index >= ItemCount() || ItemAt(index) != &item) return;
   std::string newKey = KeyOf(item);
   if (newKey == oldKey) return;
   auto old = index_.find(oldKey);
@@ -91,7 +107,7 @@ void TNameCollisionRuleFail::Resolve(TRenInfo& item, size_t) {
 
 void TNameCollisionRuleIgnore::Resolve(TRenInfo& item, size_t index) {
   for (size_t i : ItemsNamed(KeyOf(item), index + 1)) {
-    TRenInfo& other = *BatchList()[i];
+    TRenInfo& other = *ItemAt(i);
     if (!CanChange(other)) continue;
     SetNewNameAndPath(other, i, ExtractFileName(other.Filename), other.Path);
     other.SetErrorCode(scIgnoreOnDuplication);
@@ -102,9 +118,9 @@ void TNameCollisionRuleAppendNumber::Resolve(TRenInfo& item, size_t index) {
   int64_t counter = 1;
   std::vector<size_t> equal = ItemsNamed(KeyOf(item), index);
   // The resolved item comes first even when the caller's index does not point at it.
-  if (equal.empty() || BatchList()[equal.front()] != &item) equal.insert(equal.begin(), SIZE_MAX);
+  if (equal.empty() || ItemAt(equal.front()) != &item) equal.insert(equal.begin(), SIZE_MAX);
   for (size_t i : equal) {
-    TRenInfo& other = i == SIZE_MAX ? item : *BatchList()[i];
+    TRenInfo& other = i == SIZE_MAX ? item : *ItemAt(i);
     if (!CanChange(other)) continue;
     std::string base, ext;
     SplitNewName(other, base, ext);

@@ -23,6 +23,7 @@
 
 namespace vant {
 
+class TBatchList;
 class TRenInfo;
 
 class TNameCollisionRule {
@@ -37,11 +38,17 @@ class TNameCollisionRule {
   // Tag pattern of the two pattern rules.
   std::string Pattern;
 
-  // The run's items in list order (borrowed). The runner sets it before every run.
-  // REQUIRES: from here to the run's last Resolve, new names and folders of these items
-  // change only through this rule (the runner's validation pass holds to that).
+  // The run's items in list order (borrowed; nullptr for none). The runner sets it
+  // before every run. REQUIRES: from here to the run's last Resolve, new names and
+  // folders of these items change only through this rule (the runner's validation
+  // pass holds to that), and the list keeps its items and order.
+  void SetBatchList(const TBatchList* list);
+  // The same over a plain sequence of items (tests, callers without a TBatchList).
   void SetBatchList(std::span<TRenInfo* const> items);
-  std::span<TRenInfo* const> BatchList() const { return items_; }
+  const TBatchList* BatchList() const { return list_; }
+  size_t ItemCount() const;
+  // REQUIRES: index < ItemCount().
+  TRenInfo* ItemAt(size_t index) const;
 
   // Resolves `item`, which stands at `index` of BatchList.
   virtual void Resolve(TRenInfo& item, size_t index) = 0;
@@ -64,6 +71,7 @@ class TNameCollisionRule {
   void EnsureIndex();
   void Reindex(size_t index, const std::string& oldKey, const TRenInfo& item);
 
+  const TBatchList* list_ = nullptr;
   std::span<TRenInfo* const> items_;
   std::unordered_map<std::string, std::vector<size_t>> index_;
   bool indexed_ = false;

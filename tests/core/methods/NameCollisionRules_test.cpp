@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/items/BatchList.h"
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
 
@@ -175,6 +176,22 @@ TEST(CollisionRuleTest, LaterResolvesSeeNamesTheRuleGave) {
   rule->SetBatchList(items.List());  // names changed outside the rule: start a new run
   rule->Resolve(items[3], 3);
   EXPECT_EQ(items[3].NewName, "a_001.jpg");
+}
+
+TEST(CollisionRuleTest, WorksOverTheItemList) {
+  TBatchList list;
+  for (const char* name : {"/d/x1.jpg", "/d/x2.jpg", "/d/x3.jpg"}) {
+    TRenInfo* item = list.Add(std::make_unique<TRenInfo>(name, true));
+    item->NewPath = "/d/";
+    item->NewName = "a.jpg";
+  }
+  auto rule = MakeRule("ignore");
+  rule->SetBatchList(&list);
+  rule->Resolve(*list[1], 1);
+  EXPECT_EQ(list[0]->NewName, "a.jpg");
+  EXPECT_EQ(list[1]->NewName, "a.jpg");
+  EXPECT_EQ(list[2]->NewName, "x3.jpg");
+  EXPECT_EQ(list[2]->ErrorCode, scIgnoreOnDuplication);
 }
 
 TEST(CollisionRuleManagerTest, LooksUpRules) {
