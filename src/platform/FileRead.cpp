@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/Errors.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -43,6 +44,8 @@ class TReadFile {
   std::int64_t size_ = 0;
 };
 
+std::string Repaired(std::string text) { return utf8::IsValid(text) ? text : utf8::Repair(text); }
+
 }  // namespace
 
 std::string ReadFileChunk(const std::string& file, std::int64_t start, std::int64_t count) {
@@ -59,7 +62,7 @@ std::string ReadFileChunk(const std::string& file, std::int64_t start, std::int6
     if (n == 0) return {};  // the file shrank meanwhile
     done += static_cast<size_t>(n);
   }
-  return out;
+  return Repaired(std::move(out));
 }
 
 std::string ReadFileLine(const std::string& file, std::int64_t n) {
@@ -91,13 +94,13 @@ std::string ReadFileLine(const std::string& file, std::int64_t n) {
       while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
       if (index == n) line.append(p, static_cast<size_t>(stop - p));
       if (stop == end) break;
-      if (index == n) return line;
+      if (index == n) return Repaired(std::move(line));
       ++index;
       afterCR = *stop == '\r';
       p = stop + 1;
     }
   }
-  return index == n ? line : std::string();
+  return index == n ? Repaired(std::move(line)) : std::string();
 }
 
 }  // namespace vant

@@ -3,9 +3,10 @@
 // Only regular files are read: a FIFO or device named in a tag would otherwise block
 // or never end. The file is opened without blocking and checked with fstat before a
 // byte is read, and a requested range is checked against the file's size before any
-// memory is reserved for it. The results are the file's bytes as they are (no text
-// decoding); they may not be valid UTF-8, so whoever builds a name from them must
-// repair it.
+// memory is reserved for it. The bytes are taken as UTF-8 without any decoding (no
+// byte-order mark or UTF-16 detection), but a byte that is not part of a valid UTF-8
+// sequence becomes U+FFFD: the results end up in new names, and a name that is not
+// valid UTF-8 could not be written to an undo file.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 
 namespace vant {
 
-// `count` bytes from byte offset `start`; "" when the file holds fewer than
+// `count` bytes from byte offset `start` (repaired as above); "" when the file holds fewer than
 // start + count bytes (or either is negative). Throws EFileError naming the file when
 // it cannot be opened or is not a regular file.
 std::string ReadFileChunk(const std::string& file, std::int64_t start, std::int64_t count);

@@ -18,13 +18,14 @@ TEST(FileReadTest, ChunkIsExactlyTheRequestedBytesOrNothing) {
   TempDir dir;
   const std::string file = dir / "f.bin";
   WriteFile(file, std::string("ABCD\0\xff" "EF", 8));
+  const std::string fffd = "\xef\xbf\xbd";  // an invalid byte comes back as U+FFFD
   struct Case {
     std::int64_t start, count;
     std::string expected;
   } cases[] = {
       {0, 4, "ABCD"},
-      {2, 4, std::string("CD\0\xff", 4)},
-      {0, 8, std::string("ABCD\0\xff" "EF", 8)},
+      {2, 4, std::string("CD\0", 3) + fffd},
+      {0, 8, std::string("ABCD\0", 5) + fffd + "EF"},
       {0, 9, ""},          // one byte more than the file
       {7, 1, "F"},
       {8, 1, ""},          // at the end
@@ -56,6 +57,7 @@ TEST(FileReadTest, LinesEndInCrLfLfOrCr) {
       {"only", 0, "only"},
       {"only", -1, ""},
       {"", 0, ""},
+      {"\xc3\xa9t\xc3\nb", 0, "\xc3\xa9t\xef\xbf\xbd"},
   };
   for (const Case& c : cases) {
     WriteFile(dir / "f.txt", c.content);
