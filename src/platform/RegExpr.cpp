@@ -52,9 +52,11 @@ struct TRegExpr::TCompiled {
   pcre2_code* Code = nullptr;
   pcre2_match_data* Data = nullptr;
   pcre2_match_context* Context = nullptr;
+  pcre2_jit_stack* JitStack = nullptr;
   int Groups = 0;
 
   ~TCompiled() {
+    if (JitStack) pcre2_jit_stack_free(JitStack);
     if (Data) pcre2_match_data_free(Data);
     if (Context) pcre2_match_context_free(Context);
     if (Code) pcre2_code_free(Code);
@@ -109,6 +111,11 @@ void TRegExpr::Compile() {
   pcre2_set_match_limit(c->Context, kMatchLimit);
   pcre2_set_depth_limit(c->Context, kDepthLimit);
   pcre2_set_heap_limit(c->Context, kHeapLimitKiB);
+  // The JIT's default 32 KiB stack gives up on long subjects that the limits above
+  // would allow; a larger one (address space reserved, used on demand) keeps them on
+  // the fast path.
+  c->JitStack = pcre2_jit_stack_create(32 * 1024, kJitStackBytes, nullptr);
+  if (c->JitStack) pcre2_jit_stack_assign(c->Context, nullptr, c->JitStack);
   compiled_ = std::move(c);
 }
 

@@ -86,8 +86,9 @@ class TRegExpr {
   static std::string Quote(std::string_view text);
 
   static constexpr std::uint32_t kMatchLimit = 10'000'000;
-  static constexpr std::uint32_t kDepthLimit = 10'000;
+  static constexpr std::uint32_t kDepthLimit = 100'000;
   static constexpr std::uint32_t kHeapLimitKiB = 64 * 1024;
+  static constexpr size_t kJitStackBytes = 8 * 1024 * 1024;
 
  private:
   struct TCompiled;
