@@ -405,7 +405,9 @@ class TIfdWalker {
     }
 
     const char* name = gps ? GpsTagName(tag) : ExifTagName(tag);
-    if (!name) return;  // unnamed entries are never stored, so their values are not read
+    // Unnamed entries are never stored, and a key already stored keeps its first
+    // value, so neither value is read.
+    if (!name || exif_.Values.Contains(name)) return;
 
     std::string text;
     std::optional<uint32_t> number;
