@@ -2,6 +2,9 @@
 
 #include <unordered_map>
 
+#include "metadata/JpegMeta.h"
+#include "metadata/PngMeta.h"
+#include "metadata/TiffMeta.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 
@@ -37,13 +40,13 @@ void Register(TRegistry& reg, TMetaClass cls, std::initializer_list<std::string_
 void RegisterReaders(TRegistry& reg) {
   reg.reserve(128);
   // clang-format off
-  Register(reg, kPending /* JPEG */, {".jpg", ".jpeg", ".jpe", ".jif", ".jfif", ".jfi", ".mpo"}, kImage);
-  Register(reg, kPending /* PNG */, {".png"}, kImage);
+  Register(reg, &NewMeta<TJpegMeta>, {".jpg", ".jpeg", ".jpe", ".jif", ".jfif", ".jfi", ".mpo"}, kImage);
+  Register(reg, &NewMeta<TPngMeta>, {".png"}, kImage);
   Register(reg, kPending /* GIF */, {".gif"}, kImage);
   Register(reg, kPending /* BMP */, {".bmp"}, kImage);
-  Register(reg, kPending /* TIFF */, {".tiff", ".tif", ".dng", ".cr2", ".3fr", ".arw", ".srf", ".sr2", ".pef",
-                                      ".dcr", ".kdc", ".erf", ".nrw", ".nef", ".orf"}, kImage);
-  Register(reg, kPending /* RW2 */, {".rw2"}, kImage);
+  Register(reg, &NewMeta<TTiffMeta>, {".tiff", ".tif", ".dng", ".cr2", ".3fr", ".arw", ".srf", ".sr2", ".pef",
+                                    ".dcr", ".kdc", ".erf", ".nrw", ".nef", ".orf"}, kImage);
+  Register(reg, &NewMeta<TRW2Meta>, {".rw2"}, kImage);
   Register(reg, kPending /* ASF */, {".wmv", ".asf"}, kVideo);
   Register(reg, kPending /* ASF */, {".wma"}, kAudio);
   Register(reg, kPending /* RIFF */, {".avi"}, kVideo);

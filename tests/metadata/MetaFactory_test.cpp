@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
+
+#include "metadata/JpegMeta.h"
+#include "metadata/PngMeta.h"
+#include "metadata/TiffMeta.h"
 
 namespace vant {
 namespace {
@@ -48,6 +53,21 @@ TEST_F(MetaFactoryTest, KindsByExtension) {
 TEST_F(MetaFactoryTest, EveryExtensionOnce) {
   EXPECT_EQ(TMetaFileFactory::Count(), 118u);
   EXPECT_THROW(TMetaFileFactory::RegisterReader(&NewMeta<TTestMeta>, {".JPEG"}, kImage), EVantError);
+}
+
+TEST_F(MetaFactoryTest, ReaderClassByExtension) {
+  const std::pair<const char*, const std::type_info*> cases[] = {
+      {".jpg", &typeid(TJpegMeta)}, {".JFIF", &typeid(TJpegMeta)}, {".png", &typeid(TPngMeta)},
+      {".tif", &typeid(TTiffMeta)}, {".TIF", &typeid(TTiffMeta)},  {".cr2", &typeid(TTiffMeta)},
+      {".nef", &typeid(TTiffMeta)}, {".rw2", &typeid(TRW2Meta)},   {".pdf", &typeid(TExifToolMeta)},
+      {".mkv", &typeid(TExifToolMeta)}, {".raf", &typeid(TExifToolMeta)}, {".ogg", &typeid(TExifToolMeta)},
+  };
+  for (const auto& [ext, type] : cases) {
+    auto reader = TMetaFileFactory::CreateMetaData(ext);
+    ASSERT_TRUE(reader) << ext;
+    const TMetaData& r = *reader;
+    EXPECT_EQ(typeid(r), *type) << ext;
+  }
 }
 
 TEST_F(MetaFactoryTest, ExifToolOnlyFormatsGetTheExifToolReader) {

@@ -25,12 +25,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "metadata/MetaData.h"
 #include "platform/DateTime.h"
 
 namespace vant {
@@ -122,6 +124,32 @@ class TRenInfo {
   std::string GetLatitudeStr() const;
   std::string GetLongitudeStr() const;
 
+  // The reader's value of a key (any case, embedded blocks included); empty text or 0
+  // without a reader.
+  std::string GetMetaValue(std::string_view key) const;
+  int32_t GetMetaValueAsInteger(std::string_view key) const;
+  // GetExifToolValues, then the value under the tag name (any case); empty when absent.
+  std::string ExifToolValue(std::string_view tagName);
+  // Fires OnLoadExifTool once (it loads the values of the whole run) when the values
+  // are not loaded yet and the callback is installed; then the values as they are.
+  const TMetaDataDictionary& GetExifToolValues();
+  // Reads ExifTool values for every item of ExifToolItems (when set and not empty),
+  // else for this item alone, through the installed ExifTool runner.
+  void LoadExifToolValues();
+  // Forgets the loaded values and reads them again (after metadata was written).
+  void ReloadExifToolValues();
+  // Fills an ExifTool-only reader: for the not yet loaded ExifTool-only items of
+  // ExifToolItems at once when that list is set and not empty, else for this item.
+  void LoadMetaWithExifTool();
+  // Normalised values from the reader, stored back under fixed key names (a key the
+  // file supplied keeps its value). Each does nothing without a reader.
+  void NormalizeImageMeta();
+  void NormalizeVideoMeta();
+  void NormalizeAudioMeta();
+  void NormalizeDocumentMeta();
+  // Parses the GPS position once per item.
+  void NormalizeGpsMeta();
+
   // ---- Fields, in the record's declared order. ----
   int32_t Attrib = 0;
   TDateTime AccessedDate = 0;
@@ -129,7 +157,7 @@ class TRenInfo {
   TDateTime NewAccessedDate = 0;
   TDateTime NewCreatedDate = 0;     // write through SetNewCreatedDate
   int32_t NewAttrib = 0;            // reset to Attrib by every run; no method changes it
-  // (The metadata reader is declared with the metadata facets.)
+  std::unique_ptr<TMetaData> MetaData;  // reader of MetaSourceFile; null for an unknown extension
   int32_t Width = 0;
   int32_t Height = 0;
   int32_t DPI = 0;
@@ -175,7 +203,7 @@ class TRenInfo {
   std::string LowerCaseExt;
   std::string VideoFrameRate;
   int32_t ErrorCode = 100;          // 100..130; write through SetErrorCode
-  // (The ExifTool value dictionary is declared with the metadata facets.)
+  TMetaDataDictionary ExifToolValues;  // values ExifTool delivered for the item
   bool ExifToolLoaded = false;
   std::vector<std::string> CsvValues;  // empty when the item has none
   std::string Md5Cache;
@@ -246,5 +274,13 @@ struct TRenInfoHooks {
 };
 void SetRenInfoHooks(TRenInfoHooks hooks);
 void ResetRenInfoHooks();
+
+// ---- The ExifTool bridge seam (process-wide, main thread only). ----
+
+// Reads the ExifTool values of `items` in one run: fills each item's ExifToolValues
+// (and an ExifTool-only reader) and sets ExifToolLoaded. Installed by the bridge;
+// without a runner no ExifTool values are read.
+using TExifToolRunner = std::function<void(const std::vector<TRenInfo*>& items)>;
+void SetExifToolRunner(TExifToolRunner runner);
 
 }  // namespace vant

@@ -1,0 +1,343 @@
+// The metadata facets of an item: which files are read, how reader values become item
+// fields and stored-back keys, and the lazy ExifTool and place-name look-ups.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/items/BatchList.h"
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "metadata/MetaFileFactory.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+// A fake format: "key=value" lines, read through the stream like any reader. A line
+// "!break" stops reading the way a broken file does (with an exception).
+class TLinesMeta : public TMetaData {
+ public:
+  void ReadFromStream(TStream& s) override {
+    std::string text = s.ReadUpTo(s.Remaining());
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      start = end + 1;
+      if (line == "!break") throw EMetaFormat("broken");
+      size_t eq = line.find('=');
+      if (eq != std::string::npos) AddValue(line.substr(0, eq), line.substr(eq + 1));
+    }
+  }
+};
+
+constexpr TMetaFileTypes kImage{TMetaFileType::mftImage};
+constexpr TMetaFileTypes kVideo{TMetaFileType::mftVideo};
+constexpr TMetaFileTypes kAudio{TMetaFileType::mftAudio};
+constexpr TMetaFileTypes kDocument{TMetaFileType::mftDocument};
+
+class MetaFacetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetConfig();
+    TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".img"}, kImage);
+    TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".vid"}, kVideo | kAudio);
+    TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".aud"}, kAudio);
+    TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".doc2"}, kDocument);
+  }
+  void TearDown() override {
+    TMetaFileFactory::ResetRegistry();
+    SetExifToolRunner(nullptr);
+    ResetConfig();
+  }
+
+  // An item over a file holding `lines`, loaded.
+  std::unique_ptr<TRenInfo> Loaded(const std::string& name, const std::string& lines) {
+    test::WriteFile(dir_ / name, lines);
+    auto item = std::make_unique<TRenInfo>(dir_ / name, true);
+    item->LoadFileInfo();
+    return item;
+  }
+  // An item whose reader is filled by hand (nothing read from disk).
+  static std::unique_ptr<TRenInfo> HandFilled(const std::string& name,
+                                              const std::vector<std::pair<std::string, std::string>>& values) {
+    auto item = std::make_unique<TRenInfo>("/nonexistent/" + name, true);
+    for (const auto& [k, v] : values) item->MetaData->AddValue(k, v);
+    return item;
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(MetaFacetsTest, ImageValuesAreNormalisedAndStoredBack) {
+  auto item = Loaded("a.img",
+                     "PixelXDimension=4000\nImageHeight=3000\nArtist=Ann\nRights=CC\nImageDescription=Lake\n"
+                     "XResolution=300\nDateTimeOriginal=2021:07:04 13:45:10\nSubSecTimeOriginal=25\n");
+  EXPECT_TRUE(item->IsImage);
+  EXPECT_FALSE(item->IsVideo);
+  EXPECT_EQ(item->Width, 4000);
+  EXPECT_EQ(item->Height, 3000);
+  EXPECT_EQ(item->DPI, 300);
+  EXPECT_EQ(item->MediaDate, EncodeDateTime(2021, 7, 4, 13, 45, 10));
+  EXPECT_EQ(item->Subsecond, 25);
+  const std::pair<const char*, const char*> stored[] = {
+      {"width", "4000"}, {"Height", "3000"},  {"author", "Ann"}, {"copyright", "CC"},
+      {"subject", "Lake"}, {"title", "Lake"}, {"datetaken", "2021:07:04 13:45:10"}, {"DateTakenSubSecond", "25"}};
+  for (const auto& [key, value] : stored) EXPECT_EQ(item->GetMetaValue(key), value) << key;
+  EXPECT_EQ(item->GetMetaValueAsInteger("WIDTH"), 4000);
+}
+
+TEST_F(MetaFacetsTest, AValueTheFileSuppliedIsNeverReplaced) {
+  auto item = HandFilled("a.img", {{"Width", "100"}, {"PixelXDimension", "4000"}, {"Title", "Own"},
+                                   {"ImageDescription", "Desc"}});
+  item->NormalizeImageMeta();
+  EXPECT_EQ(item->Width, 100);
+  EXPECT_EQ(item->GetMetaValue("title"), "Own");
+  EXPECT_EQ(item->GetMetaValue("subject"), "Desc");
+}
+
+TEST_F(MetaFacetsTest, ImageDefaultsWithoutValues) {
+  auto item = HandFilled("a.img", {});
+  item->NormalizeImageMeta();
+  EXPECT_EQ(item->DPI, 72);
+  EXPECT_EQ(item->Width, 0);
+  EXPECT_EQ(item->GetMetaValue("width"), "");  // 0 is not stored back
+  EXPECT_EQ(item->MetaData->Values.Count(), 0u);
+}
+
+TEST_F(MetaFacetsTest, MediaDateByDateField) {
+  const std::vector<std::pair<std::string, std::string>> values = {
+      {"CreateDate", "2001:01:01 00:00:00"},        {"SubSecCreateDate", "6"},
+      {"DateTimeDigitized", "2002:02:02 00:00:00"}, {"SubSecTimeDigitized", "1"},
+      {"DateTimeOriginal", "2003:03:03 00:00:00"},  {"SubSecTimeOriginal", "2"},
+      {"GPSDateTime", "2004:04:04 00:00:00"},       {"ModifyDate", "2005:05:05 00:00:00"},
+      {"DateCreated", "2006-06-06"}};
+  struct Case {
+    int field;
+    TDateTime date;
+    int32_t subsecond;
+  } cases[] = {
+      {0, EncodeDateTime(2001, 1, 1), 6},  // DateTaken: CreateDate comes first
+      {1, EncodeDateTime(2002, 2, 2), 1},  // the digitized date as the EXIF reader stores it
+      {2, EncodeDateTime(2003, 3, 3), 2}, {3, EncodeDateTime(2004, 4, 4), 0}, {4, EncodeDateTime(2005, 5, 5), 0},
+      {5, EncodeDateTime(2006, 6, 6), 0}, {6, EncodeDateTime(2001, 1, 1), 6},
+      {9, 12345, 77},                      // unknown field: left as it was
+  };
+  for (const auto& c : cases) {
+    Config.ImageDateField = static_cast<TImageDateField>(c.field);
+    auto item = HandFilled("a.img", values);
+    item->MediaDate = 12345;
+    item->Subsecond = 77;
+    item->NormalizeImageMeta();
+    EXPECT_EQ(item->MediaDate, c.date) << "field " << c.field;
+    EXPECT_EQ(item->Subsecond, c.subsecond) << "field " << c.field;
+  }
+}
+
+TEST_F(MetaFacetsTest, AudioTrackAndDiscTexts) {
+  struct Case {
+    const char* text;
+    int32_t number, count;
+  } cases[] = {{"3/12", 3, 12}, {"3 of 12", 3, 12}, {"7", 7, 0},   {"1/2/3", 1, 0}, {"A/12", 0, 12},
+               {"4\\9", 4, 9},  {"5 6", 5, 6},      {"", 0, 0},    {"3 / 12", 3, 0}, {"2/", 2, 0}};
+  for (const auto& c : cases) {
+    auto item = HandFilled("a.aud", {{"TrackNumber", c.text}, {"DiskNumber", c.text}, {"Year", "1999"}});
+    item->NormalizeAudioMeta();
+    EXPECT_EQ(item->Track, c.number) << c.text;
+    EXPECT_EQ(item->TrackCount, c.count) << c.text;
+    EXPECT_EQ(item->Disc, c.number) << c.text;
+    EXPECT_EQ(item->DiscCount, c.count) << c.text;
+    EXPECT_EQ(item->id3Year, "1999");
+    EXPECT_EQ(item->GetMetaValueAsInteger("TrackCount"), c.count) << c.text;
+    EXPECT_EQ(item->GetMetaValueAsInteger("Disc"), c.number) << c.text;
+  }
+}
+
+TEST_F(MetaFacetsTest, VideoAndDocumentValues) {
+  auto video = Loaded("c.vid",
+                      "SourceImageWidth=1920\nHeight=1080\nFrameRate=29.97\nCreationTime=2020:05:06 07:08:09\n"
+                      "Track=2/5\n");
+  EXPECT_TRUE(video->IsVideo);
+  EXPECT_TRUE(video->IsAudio);  // one reader, both kinds: both normalisations run
+  EXPECT_EQ(video->Width, 1920);
+  EXPECT_EQ(video->Height, 1080);
+  EXPECT_EQ(video->VideoFrameRate, "29.97");
+  EXPECT_EQ(video->GetMetaValue("framerate"), "29.97");
+  EXPECT_EQ(video->MediaDate, EncodeDateTime(2020, 5, 6, 7, 8, 9));
+  EXPECT_EQ(video->Track, 2);
+
+  auto doc = Loaded("d.doc2", "PageCount=12\n");
+  EXPECT_TRUE(doc->IsDocument);
+  EXPECT_EQ(doc->GetMetaValue("pages"), "12");
+}
+
+TEST_F(MetaFacetsTest, GpsPosition) {
+  struct Case {
+    const char* lat;
+    const char* lon;
+    const char* alt;
+    bool exists;
+    const char* latStr;
+    const char* lonStr;
+    double altitude;
+  } cases[] = {
+      {"51 deg 30' 36.00\" N", "0 deg 7' 12.00\" W", "35.5 m Above Sea Level", true, "51.5100", "-0.1200", 35.5},
+      {"0 deg 0' 0.20\" N", "0 deg 0' 0.20\" E", "", false, "0.0001", "0.0001", 0},  // rounds to nothing
+      {"33 deg 52' 4.00\" S", "", "", false, "0.0000", "0.0000", 0},                  // one half missing
+      {"nonsense", "garbage", "", false, "0.0000", "0.0000", 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::pair<std::string, std::string>> values = {{"GPSLatitude", c.lat}, {"GPSLongitude", c.lon}};
+    if (*c.alt) values.emplace_back("GPSAltitude", c.alt);
+    auto item = HandFilled("g.img", values);
+    item->NormalizeImageMeta();
+    EXPECT_EQ(item->GpsExists, c.exists) << c.lat;
+    if (c.exists || std::string(c.lat).find("0.20") != std::string::npos) {
+      EXPECT_EQ(item->GetLatitudeStr(), c.latStr) << c.lat;
+      EXPECT_EQ(item->GetLongitudeStr(), c.lonStr) << c.lat;
+    }
+    EXPECT_DOUBLE_EQ(item->GpsAltitude, c.altitude) << c.lat;
+    // Parsed once: a later change of the values is not seen.
+    item->GpsExists = !c.exists;
+    item->NormalizeGpsMeta();
+    EXPECT_EQ(item->GpsExists, !c.exists);
+  }
+}
+
+TEST_F(MetaFacetsTest, DontAnalyzeSwitchesReadNothingButStillNormalise) {
+  Config.ImageDontAnalyze = true;
+  auto image = Loaded("a.img", "XResolution=300\nWidth=10\n");
+  EXPECT_EQ(image->MetaData->Values.Count(), 0u);
+  EXPECT_EQ(image->DPI, 72);
+  EXPECT_EQ(image->Width, 0);
+
+  struct Case {
+    bool TConfig::*flag;
+    const char* name;
+  } cases[] = {{&TConfig::MusicDontAnalyze, "b.aud"}, {&TConfig::VideoDontAnalyze, "c.vid"},
+               {&TConfig::DocumentDontAnalyze, "d.doc2"}};
+  for (const auto& c : cases) {
+    ResetConfig();
+    Config.*c.flag = true;
+    auto item = Loaded(c.name, "Artist=X\n");
+    EXPECT_EQ(item->GetMetaValue("artist"), "") << c.name;
+    ResetConfig();
+    auto read = Loaded(std::string("x") + c.name, "Artist=X\n");
+    EXPECT_EQ(read->GetMetaValue("artist"), "X") << c.name;
+  }
+}
+
+TEST_F(MetaFacetsTest, ABrokenFileKeepsWhatWasReadAndNothingEscapes) {
+  std::unique_ptr<TRenInfo> item;
+  ASSERT_NO_THROW(item = Loaded("b.img", "Artist=Ann\n!break\nTitle=Lost\n"));
+  EXPECT_EQ(item->GetMetaValue("artist"), "Ann");
+  EXPECT_EQ(item->GetMetaValue("title"), "");
+  EXPECT_EQ(item->DPI, 72);
+
+  // A FIFO with a reader's extension is never opened for reading.
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.img").c_str(), 0600), 0);
+  TRenInfo fifo(dir_ / "pipe.img", true);
+  ASSERT_NO_THROW(fifo.LoadFileInfo());
+  EXPECT_EQ(fifo.MetaData->Values.Count(), 0u);
+}
+
+TEST_F(MetaFacetsTest, UnknownExtensionAndFoldersWithoutFilesHaveNoReader) {
+  auto item = Loaded("notes.xyz", "Artist=X\n");
+  EXPECT_EQ(item->MetaData, nullptr);
+  EXPECT_FALSE(item->IsImage || item->IsAudio || item->IsVideo || item->IsDocument);
+  EXPECT_EQ(item->GetMetaValue("artist"), "");
+  EXPECT_EQ(item->GetMetaValueAsInteger("width"), 0);
+
+  test::WriteFile(dir_ / "full/a.img", "Artist=Folder\n");
+  TRenInfo folder(dir_ / "full", false);
+  folder.LoadFileInfo();
+  EXPECT_TRUE(folder.IsImage);
+  EXPECT_EQ(folder.GetMetaValue("artist"), "Folder");
+
+  ASSERT_EQ(::mkdir((dir_ / "empty").c_str(), 0700), 0);
+  TRenInfo empty(dir_ / "empty", false);
+  empty.LoadFileInfo();
+  EXPECT_EQ(empty.MetaData, nullptr);
+  EXPECT_EQ(empty.DPI, 0);
+}
+
+TEST_F(MetaFacetsTest, ExifToolOnlyFilesAreFilledThroughTheRunner) {
+  std::vector<std::vector<TRenInfo*>> runs;
+  SetExifToolRunner([&](const std::vector<TRenInfo*>& items) {
+    runs.push_back(items);
+    for (TRenInfo* it : items) {
+      it->ExifToolValues.AddValue("PageCount", "7");
+      if (it->MetaData) it->MetaData->AddValue("PageCount", "7");
+      it->ExifToolLoaded = true;
+    }
+  });
+  auto pdf = Loaded("a.pdf", "");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], std::vector<TRenInfo*>{pdf.get()});
+  EXPECT_EQ(pdf->GetMetaValue("pages"), "7");  // normalised after the ExifTool fill
+  EXPECT_EQ(pdf->ExifToolValue("PAGECOUNT"), "7");
+
+  // With a run's item list, one ExifTool run serves every ExifTool-only item not yet loaded.
+  TBatchList list;
+  test::WriteFile(dir_ / "b.pdf", "");
+  test::WriteFile(dir_ / "c.mkv", "");
+  test::WriteFile(dir_ / "d.img", "");
+  TRenInfo* b = list.Add(std::make_unique<TRenInfo>(dir_ / "b.pdf", true));
+  TRenInfo* c = list.Add(std::make_unique<TRenInfo>(dir_ / "c.mkv", true));
+  list.Add(std::make_unique<TRenInfo>(dir_ / "d.img", true));
+  c->ExifToolLoaded = true;
+  b->ExifToolItems = &list;
+  runs.clear();
+  b->LoadMetaWithExifTool();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], std::vector<TRenInfo*>{b});
+
+  runs.clear();
+  b->ReloadExifToolValues();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].size(), 3u);  // every item of the list
+}
+
+TEST_F(MetaFacetsTest, LazyLookUpsFireOnlyWhenInstalledAndNeeded) {
+  auto item = HandFilled("a.img", {{"GPSLatitude", "51 deg 30' 36.00\" N"}, {"GPSLongitude", "1 deg 0' 0.00\" E"}});
+  item->NormalizeImageMeta();
+  ASSERT_TRUE(item->GpsExists);
+  // Outside a run no callback is installed: stored texts, no look-up.
+  item->GpsCity = "Stored";
+  EXPECT_EQ(item->GetGpsCity(), "Stored");
+
+  int gpsCalls = 0;
+  item->OnFetchGps = [&](TRenInfo& it) {
+    ++gpsCalls;
+    it.GpsCity = "London";
+    it.GpsCountryShort = "GB";
+    it.GpsLocationFetched = true;
+  };
+  EXPECT_EQ(item->GetGpsCity(), "London");
+  EXPECT_EQ(item->GetGpsCountryShort(), "GB");
+  EXPECT_EQ(gpsCalls, 1);
+
+  auto noGps = HandFilled("b.img", {});
+  noGps->NormalizeImageMeta();
+  noGps->OnFetchGps = [&](TRenInfo&) { ++gpsCalls; };
+  EXPECT_EQ(noGps->GetGpsState(), "");
+  EXPECT_EQ(gpsCalls, 1);
+
+  int exifCalls = 0;
+  EXPECT_EQ(item->ExifToolValue("Lens"), "");  // nothing installed, nothing loaded
+  item->OnLoadExifTool = [&](TRenInfo& it) {
+    ++exifCalls;
+    it.ExifToolValues.AddValue("Lens", "50mm");
+    it.ExifToolLoaded = true;
+  };
+  EXPECT_EQ(item->ExifToolValue("lens"), "50mm");
+  EXPECT_EQ(item->ExifToolValue("LENS"), "50mm");
+  EXPECT_EQ(exifCalls, 1);
+}
+
+}  // namespace
+}  // namespace vant
