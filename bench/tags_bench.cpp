@@ -42,7 +42,7 @@ void ExpandBatch(benchmark::State& state, bool skipUnchecked) {
   vant::Config.IncNrSkipUnchecked = false;
   state.SetItemsProcessed(state.iterations() * kItems);
   state.counters["ns/item"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kItems * 1e-9,
+      static_cast<double>(state.iterations()) * kItems,
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 

@@ -69,6 +69,12 @@ bool IsAllDigits(std::string_view s) {
   return true;
 }
 
+// Width that a padding parameter asks for: one digit "1".."9", or 1 to 10 zeros; else 0.
+size_t PadWidth(std::string_view param) {
+  if (param.size() == 1 && param[0] >= '1' && param[0] <= '9') return static_cast<size_t>(param[0] - '0');
+  return IsZeroPadPattern(param) ? param.size() : 0;
+}
+
 }  // namespace
 
 // ---- Table ----
@@ -185,6 +191,13 @@ void TTagParser::ReplaceIllegalChars(std::string& value, std::string_view replac
 std::string TTagParser::EvaluateTag(std::string_view name, const TTagParams& params, int index,
                                     TRenInfo& item) {
   std::string value;
+  EvaluateTagInto(value, name, params, index, item);
+  return value;
+}
+
+void TTagParser::EvaluateTagInto(std::string& value, std::string_view name,
+                                 const TTagParams& params, int index, TRenInfo& item) {
+  value.clear();
   const TTagMethod* entry = table_.Find(name);
   if (entry != nullptr) {
     entry->Method(*this, value, params, index, item);
@@ -204,16 +217,30 @@ std::string TTagParser::EvaluateTag(std::string_view name, const TTagParams& par
       }
     }
   }
-  if (!value.empty() && !params.empty() && (entry == nullptr || entry->Numeric))
+  if (!value.empty() && !params.empty() && (entry == nullptr || entry->Numeric) &&
+      PadWidth(params.front()) > value.size())
     value = PadTagValue(value, params.front());
   CleanTagValue(value);
-  return value;
 }
 
 std::string TTagParser::ParseTags(std::string_view pattern, int index, TRenInfo& item) {
   std::string out;
   out.reserve(pattern.size() + 32);
-  TTagParams params;  // one list per expansion, reused by every tag
+  // One parameter list and value buffer per expansion, reused by every tag.
+  std::string localValue;
+  TTagParams localParams;
+  const bool nested = busy_;
+  std::string& value = nested ? localValue : value_;
+  TTagParams& params = nested ? localParams : params_;
+  busy_ = true;
+  struct TRelease {
+    bool& busy;
+    bool nested;
+    ~TRelease() {
+      if (!nested) busy = false;
+    }
+  } release{busy_, nested};
+
   size_t pos = 0;
   for (;;) {
     size_t open = pattern.find('<', pos);
@@ -228,7 +255,8 @@ std::string TTagParser::ParseTags(std::string_view pattern, int index, TRenInfo&
     else
       ParseParams(inner.substr(colon + 1), params);
     try {
-      out += EvaluateTag(inner.substr(0, colon), params, index, item);
+      EvaluateTagInto(value, inner.substr(0, colon), params, index, item);
+      out += value;
     } catch (const std::exception&) {
       item.SetErrorCode(scInvalidTag);
       out.append(pattern.substr(open, close - open + 1));
@@ -266,11 +294,7 @@ bool IsZeroPadPattern(std::string_view text) {
 }
 
 std::string PadTagValue(std::string_view value, std::string_view param) {
-  size_t width = 0;
-  if (param.size() == 1 && param[0] >= '1' && param[0] <= '9')
-    width = static_cast<size_t>(param[0] - '0');
-  else if (IsZeroPadPattern(param))
-    width = param.size();
+  size_t width = PadWidth(param);
   if (value.size() >= width) return std::string(value);
   std::string out;
   out.reserve(width);

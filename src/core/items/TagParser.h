@@ -125,7 +125,16 @@ class TTagParser {
   const TTagTable& Table() const { return table_; }
 
  private:
+  // EvaluateTag into `value` (cleared first), so expansion can reuse one buffer.
+  void EvaluateTagInto(std::string& value, std::string_view name, const TTagParams& params,
+                       int index, TRenInfo& item);
+
   const TTagTable& table_;
+  // Buffers reused by every expansion; a nested expansion (a tag that expands a pattern)
+  // uses its own.
+  std::string value_;
+  TTagParams params_;
+  bool busy_ = false;
 };
 
 // The global parser.
