@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <concepts>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -50,16 +49,6 @@ void CleanTagValue(std::string& value) {
       out.push_back(c);
   }
   value.swap(out);
-}
-
-// The item's metadata value of a key. The metadata facets of the item arrive in their own
-// file; until the item offers GetMetaValue, every key reads as absent.
-template <class Item>
-std::string MetaValue(Item& item, const std::string& key) {
-  if constexpr (requires { { item.GetMetaValue(key) } -> std::convertible_to<std::string>; })
-    return item.GetMetaValue(key);
-  else
-    return {};
 }
 
 bool IsAllDigits(std::string_view s) {
@@ -204,7 +193,7 @@ void TTagParser::EvaluateTagInto(std::string& value, std::string_view name,
   } else {
     size_t blank = name.find(' ');
     if (blank == std::string_view::npos) {
-      value = MetaValue(item, std::string(name));
+      value = item.GetMetaValue(name);
     } else {
       // "<anything name>" behaves as "<name>"; "<id3 artist>" may find the key "artist".
       std::string_view rest = name.substr(blank + 1);
@@ -212,8 +201,8 @@ void TTagParser::EvaluateTagInto(std::string& value, std::string_view name,
       if (entry != nullptr) {
         entry->Method(*this, value, params, index, item);
       } else {
-        value = MetaValue(item, std::string(name));
-        if (value.empty()) value = MetaValue(item, std::string(rest));
+        value = item.GetMetaValue(name);
+        if (value.empty()) value = item.GetMetaValue(rest);
       }
     }
   }

@@ -6,7 +6,6 @@
 // text, so repeated uses in one run read the file once and a new run (a new preview)
 // always reads it again.
 #include <algorithm>
-#include <concepts>
 
 #include "core/items/BatchValues.h"
 #include "core/items/Config.h"
@@ -53,14 +52,6 @@ std::string FileCacheKey(const TTagParams& params) {
     key += p;
   }
   return key;
-}
-
-template <class Item>
-std::string ExifToolValueOf(Item& item, const std::string& tagName) {
-  if constexpr (requires { { item.ExifToolValue(tagName) } -> std::convertible_to<std::string>; })
-    return item.ExifToolValue(tagName);
-  else
-    return {};
 }
 
 int64_t CeilDiv(int64_t value, int64_t divisor) {
@@ -200,7 +191,7 @@ void TagFileSizeUnit(TTagParser&, std::string& value, const TTagParams& params, 
 
 void TagExifTool(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
   if (params.empty() || params[0].empty()) return;
-  value = ExifToolValueOf(item, params[0]);
+  value = item.ExifToolValue(params[0]);
 }
 
 void TagMd5(TTagParser&, std::string& value, const TTagParams&, int, TRenInfo& item) {

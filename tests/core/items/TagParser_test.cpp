@@ -10,6 +10,7 @@
 #include "core/items/BatchValues.h"
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
+#include "metadata/MetaData.h"
 
 namespace vant {
 namespace {
@@ -178,6 +179,29 @@ TEST_F(TagParserTest, ValuesAreCleanedForNames) {
 TEST_F(TagParserTest, InvalidUtf8InAValueIsRepaired) {
   EXPECT_EQ(parser_.EvaluateTag("raw", {"a\xff" "b\xc3"}, 0, item_), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
   EXPECT_EQ(parser_.EvaluateTag("raw", {"été"}, 0, item_), "été");
+}
+
+TEST_F(TagParserTest, UnknownNamesReadMetadata) {
+  item_.MetaData = std::make_unique<TMetaData>();
+  item_.MetaData->AddValue("Track", "12");
+  item_.MetaData->AddValue("Artist", "AC/DC");
+  item_.MetaData->AddValue("ImgYear", "1999");
+  item_.MetaData->AddValue("Album Artist", "Various");
+  struct Case {
+    std::string_view pattern, result;
+  } cases[] = {
+      {"<Track>", "12"},
+      {"<Track:000>", "012"},         // metadata values are padded like numeric tags
+      {"<Track:5>", "00012"},
+      {"<Artist>", "AC-DC"},
+      {"<ID3 Artist>", "AC-DC"},      // whole name absent: the rest after the first word
+      {"<Album Artist>", "Various"},  // whole name first
+      {"<imgyear>", "1999"},          // no blank-less alias: a metadata key
+      {"<Artist:5>", "AC-DC"},        // already long enough
+      {"<Missing:000>", ""},          // nothing to pad
+  };
+  for (const Case& c : cases) EXPECT_EQ(Expand(c.pattern), c.result) << c.pattern;
+  EXPECT_EQ(item_.ErrorCode, 100);
 }
 
 TEST(TagHelpers, PadTagValue) {

@@ -144,6 +144,14 @@ TEST_F(NameTagsTest, FileValuesAreCachedPerRun) {
   EXPECT_EQ(Expand("<File Content:0:3>|<File Line:1>", item), "new|new");
 }
 
+TEST_F(NameTagsTest, ExifToolValues) {
+  TRenInfo item("/x/a.cr3", true);
+  item.ExifToolValues.AddValue("Title", "Hi: there");
+  item.ExifToolLoaded = true;
+  ExpectAll(item, {{"<ExifTool:Title>", "Hi- there"}, {"<ExifTool:TITLE>", "Hi- there"},
+                   {"<ExifTool:Model>", ""}, {"<ExifTool>", ""}});
+}
+
 TEST_F(NameTagsTest, SizesAndCheckSums) {
   test::WriteFile(dir_ / "abc.txt", "abc");
   test::WriteFile(dir_ / "empty.txt", "");
