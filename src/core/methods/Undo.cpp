@@ -296,14 +296,21 @@ void TUndoJournal::Append(const std::string& oldFilename, const std::string& new
   if (!IsOpen()) throw EVantError("Undo journal not open");
   TUndoItem check(oldFilename, newFilename);  // the same refusals as a loaded file
   std::string text = (count_ == 0 ? "\n" : ",\n") + EntryText(oldFilename, newFilename);
-  WriteAll(fd_, text, journal_);
+  try {
+    WriteAll(fd_, text, journal_);
+  } catch (...) {
+    // A part of the entry may have reached the file (a full disk): cut it off again so
+    // the journal stays well formed.
+    if (::ftruncate(fd_, size_) == 0) ::lseek(fd_, size_, SEEK_SET);
+    throw;
+  }
   lastEntryOffset_ = size_;
   size_ += static_cast<int64_t>(text.size());
   ++count_;
 }
 
 void TUndoJournal::DropLast() {
-  if (!IsOpen() || count_ == 0) return;
+  if (!IsOpen() || count_ == 0 || lastEntryOffset_ == size_) return;
   if (::ftruncate(fd_, lastEntryOffset_) != 0 || ::lseek(fd_, lastEntryOffset_, SEEK_SET) < 0)
     throw EFileError(journal_, errno);
   size_ = lastEntryOffset_;

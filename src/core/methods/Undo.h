@@ -127,7 +127,8 @@ class TUndoJournal {
             std::time_t startedAt = std::time(nullptr));
   // Throws EFileError; an operation whose entry could not be written must not be done.
   void Append(const std::string& oldFilename, const std::string& newFilename);
-  // Drops the last entry again (its operation failed). Throws EFileError.
+  // Drops the entry of the last Append again (its operation failed); a second call
+  // before the next Append does nothing. Throws EFileError.
   void DropLast();
   // Returns the finished file's path. Throws EFileError.
   std::string Finish();

@@ -222,6 +222,7 @@ TEST(UndoJournalTest, FinishedJournalEqualsTheSavedText) {
     }
     journal.Append("/failed", "/op");  // its operation failed: dropped again
     journal.DropLast();
+    journal.DropLast();  // nothing more to drop: the earlier entries were performed
     std::string path = journal.Finish();
     EXPECT_FALSE(journal.IsOpen());
     EXPECT_EQ(ReadFile(path), list.ToText(UnixToDateTime(t))) << entries;
