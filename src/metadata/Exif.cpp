@@ -322,6 +322,16 @@ std::string FormatReal(double v) {
   return s;
 }
 
+// Standard names of the tag numbers stored; nullptr for any other number. The main
+// table serves IFD0, IFD1 and the EXIF directory, the GPS table the GPS one.
+const char* ExifTagName(uint16_t tag) {
+  auto it = std::lower_bound(std::begin(kExifTagNames), std::end(kExifTagNames), tag,
+                             [](const TTagName& t, uint16_t v) { return t.Tag < v; });
+  return it != std::end(kExifTagNames) && it->Tag == tag ? it->Name : nullptr;
+}
+
+const char* GpsTagName(uint16_t tag) { return tag < std::size(kGpsTagNames) ? kGpsTagNames[tag] : nullptr; }
+
 // Walks the directories of one block. Offsets are relative to the block window.
 class TIfdWalker {
  public:
@@ -521,14 +531,6 @@ class TIfdWalker {
 };
 
 }  // namespace
-
-const char* ExifTagName(uint16_t tag) {
-  auto it = std::lower_bound(std::begin(kExifTagNames), std::end(kExifTagNames), tag,
-                             [](const TTagName& t, uint16_t v) { return t.Tag < v; });
-  return it != std::end(kExifTagNames) && it->Tag == tag ? it->Name : nullptr;
-}
-
-const char* GpsTagName(uint16_t tag) { return tag < std::size(kGpsTagNames) ? kGpsTagNames[tag] : nullptr; }
 
 const std::string& ExifDecimalSeparator() {
   auto& value = SeparatorOverride();

@@ -36,11 +36,6 @@ class TExif : public TMetaData {
   void ReadFromStream(TStream& stream) override;
 };
 
-// Standard names of the tag numbers this reader stores; nullptr for any other number.
-// The main table serves IFD0, IFD1 and the EXIF directory, the GPS table the GPS one.
-const char* ExifTagName(uint16_t tag);
-const char* GpsTagName(uint16_t tag);
-
 // The decimal separator of rational values: the user's (LC_NUMERIC of the
 // environment, looked up once), "." when it cannot be found. Tests pin it.
 const std::string& ExifDecimalSeparator();

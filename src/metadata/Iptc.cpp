@@ -115,6 +115,14 @@ constexpr TDatasetName kDatasetNames[] = {
     {Id(3, 145), "GammaCompensatedValue"},
 };
 
+// IIM name of a record and dataset number, nullptr for the ones not stored.
+const char* IptcDatasetName(uint8_t record, uint8_t dataset) {
+  const uint16_t id = Id(record, dataset);
+  auto it = std::lower_bound(std::begin(kDatasetNames), std::end(kDatasetNames), id,
+                             [](const TDatasetName& d, uint16_t v) { return d.Id < v; });
+  return it != std::end(kDatasetNames) && it->Id == id ? it->Name : nullptr;
+}
+
 enum class TDatasetKind { Text, Number16, Number8 };
 
 TDatasetKind KindOf(uint8_t record, uint8_t dataset) {
@@ -138,7 +146,7 @@ std::string DecodeDatasetText(std::string_view bytes) {
 }
 
 // Record 2 texts whose stored form is reformatted for display.
-std::string Reformat(uint8_t dataset, std::string text) {
+void Reformat(uint8_t dataset, std::string& text) {
   switch (dataset) {
     case 30: case 37: case 55: case 62:  // CCYYMMDD -> CCYY-MM-DD
       if (text.size() == 8) {
@@ -154,19 +162,18 @@ std::string Reformat(uint8_t dataset, std::string text) {
       }
       break;
     case 75:
-      if (text == "a") return "morning";
-      if (text == "p") return "evening";
-      if (text == "b") return "both";
+      if (text == "a") text = "morning";
+      else if (text == "p") text = "evening";
+      else if (text == "b") text = "both";
       break;
     case 131:
-      if (text == "P") return "Portrait";
-      if (text == "L") return "Landscape";
-      if (text == "S") return "Square";
+      if (text == "P") text = "Portrait";
+      else if (text == "L") text = "Landscape";
+      else if (text == "S") text = "Square";
       break;
     default:
       break;
   }
-  return text;
 }
 
 // Text datasets longer than this are not stored.
@@ -220,13 +227,6 @@ class TBlockValues {
 
 }  // namespace
 
-const char* IptcDatasetName(uint8_t record, uint8_t dataset) {
-  const uint16_t id = Id(record, dataset);
-  auto it = std::lower_bound(std::begin(kDatasetNames), std::end(kDatasetNames), id,
-                             [](const TDatasetName& d, uint16_t v) { return d.Id < v; });
-  return it != std::end(kDatasetNames) && it->Id == id ? it->Name : nullptr;
-}
-
 void TIptc::ReadFromStream(TStream& stream) {
   if (stream.ReadU8() == 0x1C) {
     stream.Skip(-1);
@@ -258,7 +258,7 @@ void TIptc::ReadFromStream(TStream& stream) {
           case TDatasetKind::Text:
             if (length <= kMaxTextDataset) {
               value = DecodeDatasetText(stream.ReadUpTo(length));
-              if (record == 2) value = Reformat(dataset, std::move(value));
+              if (record == 2) Reformat(dataset, value);
             }
             break;
         }

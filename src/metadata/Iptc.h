@@ -21,7 +21,4 @@ class TIptc : public TMetaData {
   void ReadFromStream(TStream& stream) override;
 };
 
-// IIM name of a record and dataset number, nullptr for the ones not stored.
-const char* IptcDatasetName(uint8_t record, uint8_t dataset);
-
 }  // namespace vant
