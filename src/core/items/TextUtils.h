@@ -164,15 +164,6 @@ std::string ExtractExtNoDot(std::string_view name);
 // Lines of a text broken at CR LF, LF or CR; a final line break adds no empty line.
 std::vector<std::string> StringsToArray(std::string_view text);
 
-// Name=value pairs in the order first seen; a repeated name replaces the earlier value.
-using TKeyValueList = std::vector<std::pair<std::string, std::string>>;
-// Reads one line of the legacy settings text (key:"value"; pairs) into `list`, which
-// is emptied first. Values are unescaped ("$?$34$:$" a double quote, "$?$59$:$" a
-// semicolon); empty values are not stored.
-void ParseLegacyKeyValues(std::string_view text, TKeyValueList& list);
-// The value of `key` in the list, or "" when absent.
-std::string KeyValue(const TKeyValueList& list, std::string_view key);
-
 // A version number such as 3940000 as "3.94": of the number right-aligned in eight
 // characters, the first two give the major and the next two the minor number.
 std::string VersionToStr(std::int64_t version);

@@ -30,12 +30,6 @@ double DoubleOrZero(std::string_view text) {
   return ReadDouble(text, v) ? v : 0;
 }
 
-void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
-    s.replace(at, from.size(), to);
-  }
-}
-
 }  // namespace
 
 // ---- Numbers ---------------------------------------------------------------------------------
@@ -205,46 +199,6 @@ std::vector<std::string> StringsToArray(std::string_view text) {
     if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
   return lines;
-}
-
-void ParseLegacyKeyValues(std::string_view text, TKeyValueList& list) {
-  list.clear();
-  if (utf8::Length(text) < 5) return;
-  // 0-based byte offsets; the separators are ASCII, so bytes and characters agree on
-  // every boundary that matters.
-  size_t d = 0;
-  for (;;) {
-    while (d + 1 < text.size() && text[d] == ' ') ++d;
-    const size_t p = text.find(":\"", d);
-    if (p == std::string_view::npos || p <= d) break;
-    std::string key(text.substr(d, p - d));
-    const size_t e = text.find("\";", p + 2);
-    if (e != std::string_view::npos) {
-      std::string value(text.substr(p + 2, e - p - 2));
-      if (!value.empty()) {
-        ReplaceAll(value, "$?$34$:$", "\"");
-        ReplaceAll(value, "$?$59$:$", ";");
-        auto it = std::find_if(list.begin(), list.end(), [&](const auto& kv) { return kv.first == key; });
-        if (it != list.end()) {
-          it->second = std::move(value);
-        } else {
-          list.emplace_back(std::move(key), std::move(value));
-        }
-      }
-      d = e;
-    } else {
-      d = p;
-    }
-    d += 2;
-    if (d >= text.size()) break;
-  }
-}
-
-std::string KeyValue(const TKeyValueList& list, std::string_view key) {
-  for (const auto& [k, v] : list) {
-    if (k == key) return v;
-  }
-  return {};
 }
 
 std::string VersionToStr(std::int64_t version) {

@@ -116,21 +116,5 @@ TEST(TextUtilsConverters, ExtensionsLinesAndVersions) {
   EXPECT_EQ(VersionToStr(12050000), "12.05");
 }
 
-TEST(TextUtilsConverters, LegacyKeyValues) {
-  TKeyValueList list = {{"stale", "x"}};
-  ParseLegacyKeyValues(
-      "active:\"1\";  methoddescription:\"a$?$34$:$b$?$59$:$c: d\";empty:\"\";active:\"0\";tail:\"no end", list);
-  ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0], (std::pair<std::string, std::string>{"active", "0"}));
-  EXPECT_EQ(KeyValue(list, "methoddescription"), "a\"b;c: d");
-  EXPECT_EQ(KeyValue(list, "tail"), "");
-  ParseLegacyKeyValues("a:\"", list);
-  EXPECT_TRUE(list.empty());
-  ParseLegacyKeyValues(":\"x\";", list);  // an empty key stops the reading
-  EXPECT_TRUE(list.empty());
-  ParseLegacyKeyValues("k:\"v\";x:\"y\";", list);
-  EXPECT_EQ(list.size(), 2u);
-}
-
 }  // namespace
 }  // namespace vant
