@@ -285,6 +285,15 @@ TEST_F(JpegTest, ExifFixturesInBothByteOrdersMatchExiftool) {
   EXPECT_EQ(ReadWith<TJpegMeta>(test::LoadFixture("exif-ii.jpg"))->Children.FindChild<TExif>()->BigEndian, 0);
 }
 
+TEST_F(JpegTest, LoadFromFileReadsThroughTheFileSource) {
+  TJpegMeta jpeg;
+  jpeg.LoadFromFile(test::FixturePath("exif-ii.jpg"));
+  EXPECT_EQ(jpeg.GetValueAsDateTime("DateTimeOriginal"), ParseMetaDateTime("2021:07:04 13:45:10"));
+  EXPECT_EQ(jpeg.GetValue("ImageWidth"), "16");
+  TJpegMeta missing;
+  EXPECT_THROW(missing.LoadFromFile(test::FixturePath("no-such-file.jpg")), EFileError);
+}
+
 TEST_F(JpegTest, XmpFixtureMatchesExiftool) {
   auto jpeg = ReadWith<TJpegMeta>(test::LoadFixture("xmp.jpg"));
   test::ExpectMatchesExiftool(*jpeg, "xmp.jpg",
