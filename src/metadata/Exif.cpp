@@ -264,23 +264,26 @@ enum : uint16_t {
   kLong = 4,
   kRational = 5,
   kUndefined = 7,
+  kSShort = 8,
   kSLong = 9,
   kSRational = 10,
+  kFloat = 11,
+  kDouble = 12,
   kUtf8 = 129,
 };
 
 uint32_t TypeSize(uint16_t type) {
   switch (type) {
-    case 3:
-    case 8:
+    case kShort:
+    case kSShort:
       return 2;
-    case 4:
-    case 9:
-    case 11:
+    case kLong:
+    case kSLong:
+    case kFloat:
       return 4;
-    case 5:
-    case 10:
-    case 12:
+    case kRational:
+    case kSRational:
+    case kDouble:
       return 8;
     default:
       return 1;
@@ -346,17 +349,23 @@ class TIfdWalker {
     uint64_t entries = uint64_t{offset} + 2;
     if (count < 1 || count > 254) return entries;
     TGpsPending pending;
-    for (uint16_t i = 0; i < count; ++i) {
-      uint64_t at = entries + 12 * uint64_t{i};
-      s_.Seek(at);
-      unsigned char e[12];
-      s_.ReadExact(e, sizeof e);
-      ReadEntry(e, gps, pending);
-    }
-    if (gps) {
+    auto storePending = [&] {
+      if (!gps) return;
       StoreGpsPosition("GPSLatitude", "GPSLatitudeRef", pending.Latitude);
       StoreGpsPosition("GPSLongitude", "GPSLongitudeRef", pending.Longitude);
+    };
+    try {
+      for (uint16_t i = 0; i < count; ++i) {
+        s_.Seek(entries + 12 * uint64_t{i});
+        unsigned char e[12];
+        s_.ReadExact(e, sizeof e);
+        ReadEntry(e, gps, pending);
+      }
+    } catch (...) {
+      storePending();  // a directory cut short keeps the positions read before
+      throw;
     }
+    storePending();
     return entries + 12 * uint64_t{count};
   }
 
