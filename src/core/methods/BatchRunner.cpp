@@ -1,0 +1,501 @@
+#include "core/methods/BatchRunner.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/items/BatchList.h"
+#include "core/items/BatchValues.h"
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "core/methods/BatchMethod.h"
+#include "core/methods/NameCollisionRules.h"
+#include "core/methods/Undo.h"
+#include "platform/DateTime.h"
+#include "platform/ItemCount.h"
+#include "platform/Paths.h"
+#include "platform/PlatformUtils.h"
+#include "platform/Utf8.h"
+
+namespace vant {
+
+namespace {
+
+// The longest name one directory entry can have on Linux, in bytes.
+constexpr size_t kMaxNameBytes = 255;
+
+constexpr std::string_view kCreationTimeMessage = "Creation time cannot be set on this system";
+
+// Checked, with a success status other than 127: the item will be handed to the file
+// operation.
+bool WillBeTouched(const TRenInfo& item) {
+  return item.Checked && IsOkCode(item.ErrorCode) && item.ErrorCode != scIgnoreOnDuplication;
+}
+
+struct TEntry {
+  bool Exists = false;
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+};
+
+TEntry Probe(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return TEntry{true, st.st_dev, st.st_ino};
+}
+
+// Holds SIGINT, SIGTERM and SIGHUP back for its lifetime; a signal that arrives
+// meanwhile is delivered when the mask is restored.
+class TSignalHold {
+ public:
+  TSignalHold() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &set, &previous_) == 0;
+  }
+  ~TSignalHold() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  TSignalHold(const TSignalHold&) = delete;
+  TSignalHold& operator=(const TSignalHold&) = delete;
+
+ private:
+  sigset_t previous_;
+  bool held_ = false;
+};
+
+}  // namespace
+
+// What one run owns; freed by the clean-up.
+struct TBatchRunner::TRun {
+  struct TPair {
+    TRenInfo* Item;
+    TRenInfo* MainItem;
+  };
+
+  std::vector<TRenInfo*> Items;  // the list in order (validation walks positions)
+  TWorkList WorkList;
+  std::vector<TPair> Pairs;
+  // Lower-cased (A to Z) new full name -> first item stored under it.
+  std::unordered_map<std::string, TRenInfo*> Dictionary;
+  bool CollisionSeen = false;
+  bool ExtensionChanged = false;
+  bool ExifToolRead = false;
+
+  // ---- Items whose IsDuplicate is set, by the folded new full name. ----
+  // A bucket may hold stale positions (the item was renamed since); DupKey tells the
+  // current key, and scans drop what no longer belongs.
+  std::unordered_map<std::string, std::vector<uint32_t>> DupBuckets;
+  std::vector<std::string> DupKey;
+
+  void IndexDuplicate(size_t pos) {
+    std::string key = utf8::Fold(Items[pos]->GetNewFullName());
+    if (DupKey[pos] == key) return;
+    DupKey[pos] = key;
+    DupBuckets[std::move(key)].push_back(static_cast<uint32_t>(pos));
+  }
+
+  // True when an item other than `pos` with IsDuplicate set has the folded name `key`.
+  bool OtherDuplicateNamed(const std::string& key, size_t pos) {
+    auto it = DupBuckets.find(key);
+    if (it == DupBuckets.end()) return false;
+    auto& bucket = it->second;
+    for (size_t k = 0; k < bucket.size();) {
+      uint32_t p = bucket[k];
+      if (DupKey[p] != key) {
+        bucket[k] = bucket.back();
+        bucket.pop_back();
+        continue;
+      }
+      if (p != pos && Items[p]->IsDuplicate) return true;
+      ++k;
+    }
+    return false;
+  }
+
+  // After a rule resolved the item at `pos` whose folded name was `oldKey`: rules change
+  // the item itself and, for some, later items of the same name, so those are indexed
+  // again under their new names.
+  void Reindex(size_t pos, const std::string& oldKey, bool othersToo) {
+    if (Items[pos]->IsDuplicate) IndexDuplicate(pos);
+    if (!othersToo) return;
+    auto it = DupBuckets.find(oldKey);
+    if (it == DupBuckets.end()) return;
+    std::vector<uint32_t> positions = it->second;  // IndexDuplicate may rehash the map
+    for (uint32_t p : positions)
+      if (p > pos && DupKey[p] == oldKey) IndexDuplicate(p);
+  }
+
+  // ---- Which item, if any, frees a target before item `pos` is handled. ----
+  std::unordered_map<std::string_view, uint32_t> ByFilename;  // first position per path
+  std::unordered_map<std::string, std::vector<uint32_t>> ByFoldedFilename;
+  bool FoldedBuilt = false;
+
+  void IndexFilenames() {
+    ByFilename.reserve(Items.size());
+    for (size_t i = 0; i < Items.size(); ++i)
+      ByFilename.emplace(Items[i]->Filename, static_cast<uint32_t>(i));
+  }
+
+  // The first item at positions 0..pos that is the entry `target` names: byte-equal
+  // path, else (a case-folding file system) a case variant of its path that is the
+  // same device and inode.
+  const TRenInfo* ItemAt(const std::string& target, const TEntry& entry, size_t pos) {
+    auto exact = ByFilename.find(target);
+    if (exact != ByFilename.end()) return exact->second <= pos ? Items[exact->second] : nullptr;
+    if (!FoldedBuilt) {
+      for (size_t i = 0; i < Items.size(); ++i)
+        ByFoldedFilename[utf8::Fold(Items[i]->Filename)].push_back(static_cast<uint32_t>(i));
+      FoldedBuilt = true;
+    }
+    auto it = ByFoldedFilename.find(utf8::Fold(target));
+    if (it == ByFoldedFilename.end()) return nullptr;
+    for (uint32_t p : it->second) {
+      if (p > pos) break;
+      TEntry own = Probe(Items[p]->Filename);
+      if (own.Exists && own.Dev == entry.Dev && own.Ino == entry.Ino) return Items[p];
+    }
+    return nullptr;
+  }
+};
+
+TBatchRunner::TBatchRunner() = default;
+
+TBatchRunner::~TBatchRunner() = default;
+
+std::string TBatchRunner::GetMethodSummaries() const {
+  std::string out;
+  for (const auto& method : Methods) {
+    if (!method) continue;
+    std::string part = method->GetSummary();
+    if (part.empty()) continue;
+    if (!out.empty()) out.push_back(':');
+    out += part;
+  }
+  return out;
+}
+
+bool TBatchRunner::DetectFeatures() {
+  std::string s = utf8::Lower(GetMethodSummaries());
+  NeedsGPS = s.find("<gps") != std::string::npos || s.find("item.gps") != std::string::npos ||
+             s.find("debugitem(") != std::string::npos;
+  return true;
+}
+
+bool TBatchRunner::PrepareItems() {
+  for (size_t i = 0; i < BatchList->Count(); ++i) {
+    TRenInfo& item = *BatchList->GetItem(i);
+    item.SetErrorCode(scOk);
+    item.NewName = ExtractFileName(item.Filename);
+    item.NewPath = ExtractFilePath(item.Filename);
+    item.NewAttrib = item.Attrib;
+    item.NewAccessedDate = item.AccessedDate;
+    item.SetNewCreatedDate(item.CreatedDate);
+    item.SetNewModifiedDate(item.ModifiedDate);
+    item.ScriptLog.clear();
+    item.OnLoadExifTool = [this](TRenInfo& it) { ReadExifToolData(it); };
+    // Place names: no reverse-geocoding provider is linked into the engine yet, so no
+    // OnFetchGps is installed and the place-name tags stay empty.
+  }
+  return DetectFeatures();
+}
+
+void TBatchRunner::ReadExifToolData(TRenInfo& item) {
+  // Every item of the run is read in one pass; an item the pass could not fill is not
+  // read again one by one.
+  if (!run_ || run_->ExifToolRead) return;
+  run_->ExifToolRead = true;
+  (void)item;
+}
+
+void TBatchRunner::CleanUp() {
+  if (BatchList != nullptr) {
+    for (size_t i = 0; i < BatchList->Count(); ++i) {
+      TRenInfo& item = *BatchList->GetItem(i);
+      item.OnFetchGps = nullptr;
+      item.OnLoadExifTool = nullptr;
+    }
+  }
+  if (CollisionRule != nullptr) CollisionRule->SetBatchList(static_cast<const TBatchList*>(nullptr));
+  ClearNumberingCounters();
+  ClearFolderCounters();
+  ClearBatchItemList();
+  run_.reset();
+  ElapsedMs = static_cast<int32_t>(TPlatformUtils::GetTickCount64() - startTick_);
+}
+
+void TBatchRunner::Run(bool testMode) {
+  startTick_ = TPlatformUtils::GetTickCount64();
+  TestMode = testMode;
+  UndoFileName.clear();
+  if (BatchList == nullptr || CollisionRule == nullptr) throw EVantError("Batch runner is not set up");
+
+  struct TCleanUpGuard {
+    TBatchRunner* runner;
+    ~TCleanUpGuard() { runner->CleanUp(); }
+  } guard{this};
+  run_ = std::make_unique<TRun>();
+  TRun& run = *run_;
+
+  const size_t count = BatchList->Count();
+  run.Items.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    TRenInfo* item = BatchList->GetItem(i);
+    item->ListIndex = static_cast<int32_t>(i);
+    run.Items.push_back(item);
+  }
+
+  // Work list and pairs: every member after the first of a group of several files
+  // follows the first when pair renaming is on.
+  std::vector<bool> follows(count, false);
+  for (const auto& [key, group] : BatchList->Groups()) {
+    const auto& members = group.Members;
+    if (members.size() < 2 || !Config.PairRename || !FilesMode) continue;
+    for (size_t j = 1; j < members.size(); ++j) {
+      if (!members[j]->isFile) continue;
+      run.Pairs.push_back(TRun::TPair{members[j], members[0]});
+      follows[static_cast<size_t>(members[j]->ListIndex)] = true;
+    }
+  }
+  run.WorkList.reserve(count - run.Pairs.size());
+  for (size_t i = 0; i < count; ++i)
+    if (!follows[i]) run.WorkList.push_back(run.Items[i]);
+
+  FailedCount = 0;
+  OkCount = 0;
+
+  // The numbering tags count over the work list, so an index a method passes is an
+  // index into the batch values.
+  uint32_t itemCount = static_cast<uint32_t>(run.WorkList.size());
+  if (Config.IncNrSkipUnchecked) {
+    itemCount = 0;
+    for (const TRenInfo* item : run.WorkList) itemCount += item->Checked ? 1 : 0;
+  }
+  SetBatchValues(run.WorkList, itemCount, Now());
+
+  run.Dictionary.reserve(count);
+  CollisionRule->SetBatchList(BatchList);
+
+  PrepareItems();
+  OnBatchStart();
+
+  if (BatchMode != TBatchMode::Rename && OutputFolderMethod != nullptr) {
+    OutputFolderMethod->Execute(run.Items, testMode);
+    OnMethodDone();
+  }
+  for (const auto& method : Methods) {
+    if (!method) continue;
+    method->Execute(run.WorkList, testMode);
+    OnMethodDone();
+  }
+
+  for (const TRun::TPair& pair : run.Pairs) {
+    TRenInfo& item = *pair.Item;
+    const TRenInfo& main = *pair.MainItem;
+    item.SetErrorCode(IsOkCode(main.ErrorCode) ? scFilePair : main.ErrorCode);
+    item.ScriptLog = main.ScriptLog;
+    item.NewName = main.GetNewBasename() + item.Ext;
+    item.NewPath = main.NewPath;
+    if (main.NewAttrib != main.Attrib) item.NewAttrib = main.NewAttrib;
+    if (main.NewAccessedDate != main.AccessedDate) item.NewAccessedDate = main.NewAccessedDate;
+    if (main.NewCreatedDate != main.CreatedDate) item.SetNewCreatedDate(main.NewCreatedDate);
+    if (main.NewModifiedDate != main.ModifiedDate) item.SetNewModifiedDate(main.NewModifiedDate);
+  }
+
+  // Duplicates among the new names of the whole list.
+  for (TRenInfo* item : run.Items) {
+    item->IsDuplicate = false;
+    if (IsOkCode(item->ErrorCode) && item->Checked) item->NewName = CleanNewName(item->NewName);
+    if (!item->NewNameOverride.empty()) {
+      item->NewName = CleanNewName(item->NewNameOverride);
+      item->SetErrorCode(scNameOverride);
+    }
+    auto [it, added] = run.Dictionary.try_emplace(utf8::LowerAscii(item->GetNewFullName()), item);
+    if (!added) {
+      item->IsDuplicate = true;
+      it->second->IsDuplicate = true;
+    }
+  }
+
+  Validate(run);
+
+  if (!testMode) {
+    if (FailedCount > 0 && !ConfirmContinueWithErrors()) return;
+    if (run.ExtensionChanged && !ConfirmExtensionChange()) return;
+  }
+
+  FailedCount = 0;
+  FilePass(run);
+  OnBatchFinished();
+}
+
+void TBatchRunner::Validate(TRun& run) {
+  const size_t count = run.Items.size();
+  run.DupKey.assign(count, std::string());
+  for (size_t i = 0; i < count; ++i)
+    if (run.Items[i]->IsDuplicate) run.IndexDuplicate(i);
+  run.IndexFilenames();
+
+  // Rules that rename items besides the resolved one; an unknown rule is assumed to.
+  const TNameCollisionRule& rule = *CollisionRule;
+  const bool ruleRenamesOthers = dynamic_cast<const TNameCollisionRuleFail*>(&rule) == nullptr &&
+                                 dynamic_cast<const TNameCollisionRuleAppendImgSubsec*>(&rule) == nullptr &&
+                                 dynamic_cast<const TNameCollisionRuleAppendPattern*>(&rule) == nullptr &&
+                                 dynamic_cast<const TNameCollisionRuleNewName*>(&rule) == nullptr;
+  const bool copying = BatchMode == TBatchMode::Copy;
+
+  for (size_t i = 0; i < count; ++i) {
+    TRenInfo& item = *run.Items[i];
+    if (!item.Checked || !IsOkCode(item.ErrorCode)) continue;
+    if (item.NewName.empty()) {
+      item.SetErrorCode(scNoFilename);
+      continue;
+    }
+    std::string target = item.GetNewFullName();
+
+    // The target is taken when an entry of that name exists that is not this item
+    // itself, and no earlier item moves it away in time.
+    auto occupied = [&](const std::string& name) {
+      if (name == item.Filename) return false;
+      TEntry entry = Probe(name);
+      if (!entry.Exists) return false;
+      TEntry self = Probe(item.Filename);
+      if (self.Exists && self.Dev == entry.Dev && self.Ino == entry.Ino) return false;
+      const TRenInfo* owner = run.ItemAt(name, entry, i);
+      bool vacated = owner != nullptr && !copying && WillBeTouched(*owner) &&
+                     owner->GetNewFullName() != owner->Filename;
+      return !vacated;
+    };
+    auto resolve = [&]() {
+      std::string oldKey = utf8::Fold(target);
+      run.CollisionSeen = true;
+      CollisionRule->Resolve(item, i);
+      run.Reindex(i, oldKey, ruleRenamesOthers);
+      target = item.GetNewFullName();
+    };
+
+    if (occupied(target)) {
+      resolve();
+      item.IsDuplicate = true;
+      run.IndexDuplicate(i);
+      auto [it, added] = run.Dictionary.try_emplace(utf8::LowerAscii(target), &item);
+      if (!added && it->second != &item) {
+        it->second->IsDuplicate = true;
+        run.IndexDuplicate(static_cast<size_t>(it->second->ListIndex));
+      }
+    }
+    if (item.IsDuplicate && run.OtherDuplicateNamed(utf8::Fold(target), i)) resolve();
+    if (IsOkCode(item.ErrorCode) && run.CollisionSeen && run.OtherDuplicateNamed(utf8::Fold(target), i))
+      item.SetErrorCode(scDuplicateName);
+
+    const bool renamed = !utf8::EqualsIgnoreCase(target, item.Filename);
+    if (renamed) {
+      if (item.NewName.find_first_of(kIllegalNameChars) != std::string::npos) item.SetErrorCode(scInvalidChars);
+      if (IsOkCode(item.ErrorCode)) {
+        if (item.NewName.size() > kMaxNameBytes) {
+          item.SetErrorCode(scTooLong);
+        } else if (!item.isFile && ExcludeTrailingSlash(item.NewPath) != ExcludeTrailingSlash(item.Path) &&
+                   !TPlatformUtils::IsSameMount(item.Path, item.NewPath)) {
+          item.SetErrorCode(scOtherDrive);
+        }
+      }
+    }
+    // Also for a change of letter case only: on a case-sensitive file system that name
+    // may belong to another file.
+    if (IsOkCode(item.ErrorCode) && occupied(target)) item.SetErrorCode(scFileExists);
+    if (renamed && IsOkCode(item.ErrorCode) && item.isFile &&
+        !utf8::EqualsIgnoreCase(SplitExt(item.NewName).Ext, item.Ext)) {
+      item.SetErrorCode(scExtensionChanged);
+      run.ExtensionChanged = true;
+    }
+    if (IsOkCode(item.ErrorCode) && item.NewCreatedDate != item.CreatedDate) {
+      item.SetErrorCode(scUnknownError);
+      item.ErrorMessage = kCreationTimeMessage;
+    }
+  }
+
+  // Whatever the rules did, no two items that will be touched may end on one target.
+  std::unordered_set<std::string> targets;
+  targets.reserve(count);
+  for (TRenInfo* item : run.Items) {
+    if (!WillBeTouched(*item)) continue;
+    if (!targets.insert(utf8::Fold(item->GetNewFullName())).second) item->SetErrorCode(scDuplicateName);
+  }
+
+  for (const TRenInfo* item : run.Items)
+    if (!IsOkCode(item->ErrorCode)) ++FailedCount;
+}
+
+void TBatchRunner::FilePass(TRun& run) {
+  std::optional<TSignalHold> hold;
+  TUndoJournal journal;
+  if (!TestMode) {
+    hold.emplace();
+    std::string folder = vant::UndoFolder(UndoFolder);
+    TUndoJournal::CompleteLeftovers(folder);
+    journal.Open(folder, FilesMode ? TUndoType::Files : TUndoType::Folders, BatchMode);
+  }
+
+  // The entry of the operation under way: kept on an exception only when its target
+  // exists, as a journal left by a killed run is completed.
+  std::string pending;
+  try {
+    for (TRenInfo* itemPtr : run.Items) {
+      TRenInfo& item = *itemPtr;
+      if (!item.Checked) continue;
+      if (!TestMode && WillBeTouched(item)) {
+        std::string target = IncludeTrailingSlash(item.NewPath) + item.NewName;
+        journal.Append(item.Filename, target);
+        pending = target;
+        bool done = DoFileOperation(BatchMode, item.Filename, target);
+        pending.clear();
+        if (!done) {
+          journal.DropLast();
+          item.SetErrorCode(scUnknownError);
+          item.ErrorMessage = "Error";
+        } else if (item.NewAccessedDate != item.AccessedDate || item.NewModifiedDate != item.ModifiedDate) {
+          // Times go onto the target after the operation, so a copy gets them, not its
+          // source.
+          try {
+            TPlatformUtils::SetFileTimes(target, kNoDate,
+                                         item.NewAccessedDate != item.AccessedDate ? item.NewAccessedDate : kNoDate,
+                                         item.NewModifiedDate != item.ModifiedDate ? item.NewModifiedDate : kNoDate);
+          } catch (const EVantError& e) {
+            item.SetErrorCode(scUnknownError);
+            item.ErrorMessage = e.what();
+          }
+        }
+      }
+      if (IsOkCode(item.ErrorCode)) {
+        ++OkCount;
+      } else {
+        ++FailedCount;
+      }
+      OnItemDone(item);
+    }
+  } catch (...) {
+    if (journal.IsOpen()) {
+      try {
+        if (!pending.empty() && !Probe(pending).Exists) journal.DropLast();
+        UndoFileName = journal.Finish();
+      } catch (...) {
+        // The journal stays behind and is completed by the next run or listing.
+      }
+    }
+    throw;
+  }
+  if (journal.IsOpen()) UndoFileName = journal.Finish();
+}
+
+}  // namespace vant

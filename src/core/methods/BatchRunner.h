@@ -1,0 +1,110 @@
+// BatchRunner: one batch over an item list, from resetting the items to the last file
+// operation, and the only place where a batch touches the disk.
+//
+// A run applies the output-folder method and the stacked methods, lets companion files
+// follow their group's leader, finds duplicate new names, resolves collisions through
+// the borrowed rule, validates every checked item, asks the two confirmation hooks and
+// then renames, moves or copies every checked item that passed. A test run (the preview)
+// does all of this except the confirmations, the file operations and the undo file.
+//
+// What keeps a batch from losing files:
+// - identity is byte-equal paths or one device and inode, never a case-insensitive
+//   comparison: a case-only rename onto another existing file is a collision;
+// - no two items that will be touched end on one target (a last check after the rules);
+// - the file operations never replace an entry (DoFileOperation);
+// - every operation is written to an undo journal before it is performed, and the
+//   journal becomes the run's undo file at the end, after an exception too; one left by
+//   a killed process is completed by the next run or the next undo-folder listing;
+// - SIGINT, SIGTERM and SIGHUP are held back while files are being touched, so they
+//   end the process only after the undo file is complete.
+//
+// Main thread only. Runs never overlap or nest: the batch values, the numbering
+// counters and the folder-count cache are process-wide.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/FileOps.h"
+
+namespace vant {
+
+class TBatchList;
+class TBatchMethod;
+class TNameCollisionRule;
+class TRenInfo;
+
+class TBatchRunner {
+ public:
+  TBatchRunner();
+  virtual ~TBatchRunner();
+  TBatchRunner(const TBatchRunner&) = delete;
+  TBatchRunner& operator=(const TBatchRunner&) = delete;
+
+  // ---- Set by the owner before Run; all borrowed, freed by the owner. ----
+  TNameCollisionRule* CollisionRule = nullptr;       // REQUIRES: set
+  TBatchList* BatchList = nullptr;                    // REQUIRES: set
+  std::span<const std::unique_ptr<TBatchMethod>> Methods;  // applied in order
+  TBatchMode BatchMode = TBatchMode::Rename;
+  TBatchMethod* OutputFolderMethod = nullptr;         // applied in move and copy mode when set
+  bool FilesMode = true;                              // false: the list holds folders
+  // Folder that receives the undo file; empty: the data folder's "UndoLists".
+  std::string UndoFolder;
+
+  // ---- Results, readable after a run until the next one starts. ----
+  bool TestMode = false;
+  int32_t FailedCount = 0;
+  int32_t OkCount = 0;
+  bool NeedsGPS = false;
+  int32_t ElapsedMs = 0;
+  // The undo file the last real run wrote; empty after a test run or a stopped run.
+  std::string UndoFileName;
+
+  // One batch. Per-item problems become item statuses. Exceptions from methods, tags,
+  // the rule, the hooks or the undo file end the run after the clean-up and reach the
+  // caller; operations performed until then are in the undo file.
+  void Run(bool testMode);
+
+  // Resets every item of BatchList for a run; returns DetectFeatures() (always true).
+  bool PrepareItems();
+  // NeedsGPS := the method summaries mention GPS values.
+  bool DetectFeatures();
+  // GetSummary of the stacked methods joined with ":" (empty parts add no separator).
+  std::string GetMethodSummaries() const;
+
+ protected:
+  // The hooks, in the order the programs know them. The base does nothing, and both
+  // confirmations answer true. A hook must not start another run.
+  virtual void OnBatchStart() {}
+  // Called at the end of a run that was not stopped.
+  virtual void OnBatchFinished() {}
+  // Once per checked item, in list order, after its file operation (test runs too).
+  virtual void OnItemDone(TRenInfo& item) { (void)item; }
+  // Real runs only: a checked file's extension changes (status 115).
+  virtual bool ConfirmExtensionChange() { return true; }
+  // Real runs only: FailedCount is above 0 after validation.
+  virtual bool ConfirmContinueWithErrors() { return true; }
+  // After the output-folder method and after every stacked method.
+  virtual void OnMethodDone() {}
+  // Offered to the GUI's analysis window; the runner itself never calls them.
+  virtual void BeginAnalyze(int count) { (void)count; }
+  virtual void EndAnalyze() {}
+  virtual void AnalyzeProgress(int position, bool& cancel) { (void)position, (void)cancel; }
+
+  // The lazy ExifTool look-up installed in every item for the run: the values of all
+  // items of BatchList are read in one pass on first use.
+  void ReadExifToolData(TRenInfo& item);
+
+ private:
+  struct TRun;
+  void Validate(TRun& run);
+  void FilePass(TRun& run);
+  void CleanUp();
+
+  std::unique_ptr<TRun> run_;
+  uint64_t startTick_ = 0;
+};
+
+}  // namespace vant

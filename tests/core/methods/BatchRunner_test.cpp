@@ -1,0 +1,476 @@
+#include "core/methods/BatchRunner.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/items/BatchList.h"
+#include "core/items/BatchValues.h"
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "core/methods/BatchMethod.h"
+#include "core/methods/NameCollisionRules.h"
+#include "core/methods/Undo.h"
+#include "platform/Paths.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+using test::Exists;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+// A method whose effect the test writes as a function of the item and its index.
+class TFuncMethod : public TBatchMethod {
+ public:
+  explicit TFuncMethod(std::function<void(TRenInfo&, size_t)> fn, std::string summary = {})
+      : fn_(std::move(fn)), summary_(std::move(summary)) {}
+  std::string GetCaption() const override { return "Test"; }
+  void Apply(const TWorkList& items, bool) override {
+    for (size_t i = 0; i < items.size(); ++i) fn_(*items[i], i);
+  }
+  void LoadFromStrings(const TKeyValueList&) override {}
+  std::string GetMethodName() const override { return "test"; }
+  std::string GetSummary() const override { return summary_; }
+
+ private:
+  std::function<void(TRenInfo&, size_t)> fn_;
+  std::string summary_;
+};
+
+class TRecordingRunner : public TBatchRunner {
+ public:
+  std::vector<std::string> Events;
+  std::vector<std::string> Reported;  // file names of the items reported done
+  bool ContinueWithErrors = true;
+  bool AllowExtensionChange = true;
+
+ protected:
+  void OnBatchStart() override { Events.push_back("start"); }
+  void OnBatchFinished() override { Events.push_back("finished"); }
+  void OnItemDone(TRenInfo& item) override { Reported.push_back(ExtractFileName(item.Filename)); }
+  bool ConfirmExtensionChange() override {
+    Events.push_back("confirm-ext");
+    return AllowExtensionChange;
+  }
+  bool ConfirmContinueWithErrors() override {
+    Events.push_back("confirm-errors");
+    return ContinueWithErrors;
+  }
+  void OnMethodDone() override { Events.push_back("method"); }
+};
+
+class BatchRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetConfig(); }
+  void TearDown() override { ResetConfig(); }
+
+  // A file whose content names it, so every file can be traced after the run.
+  TRenInfo* AddFile(const std::string& name) {
+    WriteFile(dir / name, "content of " + name);
+    return list.AddFile(dir / name);
+  }
+  // New names by current file name; items not named keep theirs.
+  void RenameBy(std::map<std::string, std::string> names) {
+    methods.push_back(std::make_unique<TFuncMethod>([names](TRenInfo& item, size_t) {
+      auto it = names.find(ExtractFileName(item.Filename));
+      if (it != names.end()) item.NewName = it->second;
+    }));
+  }
+  void UseRule(const char* id) {
+    rule = TNameCollisionRuleManager().CreateRule(TNameCollisionRuleManager().FindRuleByName(id));
+    rule->Separator = "_";
+  }
+  void Run(bool testMode) {
+    runner.BatchList = &list;
+    runner.CollisionRule = rule.get();
+    runner.Methods = methods;
+    runner.UndoFolder = undo.Path();
+    runner.Run(testMode);
+  }
+  std::vector<int> Codes() const {
+    std::vector<int> codes;
+    for (size_t i = 0; i < list.Count(); ++i) codes.push_back(list[i]->ErrorCode);
+    return codes;
+  }
+  // Names in the folder with their contents, sorted.
+  std::map<std::string, std::string> Folder() const {
+    std::map<std::string, std::string> files;
+    DIR* d = ::opendir(dir.Path().c_str());
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") files[name] = ReadFile(dir / name);
+    }
+    ::closedir(d);
+    return files;
+  }
+  std::vector<std::pair<std::string, std::string>> UndoEntries() {
+    TUndoList undoList;
+    undoList.LoadFromFile(runner.UndoFileName);
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (size_t i = 0; i < undoList.Count(); ++i)
+      entries.emplace_back(ExtractFileName(undoList.GetItem(i).OldFilename),
+                           ExtractFileName(undoList.GetItem(i).NewFilename));
+    return entries;
+  }
+  size_t UndoFileCount() const {
+    size_t n = 0;
+    DIR* d = ::opendir(undo.Path().c_str());
+    while (dirent* e = ::readdir(d)) n += std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..";
+    ::closedir(d);
+    return n;
+  }
+
+  TempDir dir;
+  TempDir undo;
+  TBatchList list;
+  std::vector<std::unique_ptr<TBatchMethod>> methods;
+  std::unique_ptr<TNameCollisionRule> rule = std::make_unique<TNameCollisionRuleFail>();
+  TRecordingRunner runner;
+};
+
+using Files = std::map<std::string, std::string>;
+
+TEST_F(BatchRunnerTest, TestModeTouchesNothingButReportsAndCountsEveryCheckedItem) {
+  AddFile("a.txt");
+  AddFile("b.txt");
+  AddFile("c.txt")->Checked = false;
+  AddFile("d.txt");
+  RenameBy({{"a.txt", "x.txt"}, {"b.txt", ""}, {"c.txt", "y.txt"}, {"d.txt", "d.txt"}});
+  Files before = Folder();
+  Run(true);
+  EXPECT_EQ(Folder(), before);
+  EXPECT_EQ(UndoFileCount(), 0u);
+  EXPECT_TRUE(runner.UndoFileName.empty());
+  EXPECT_EQ(runner.Reported, (std::vector<std::string>{"a.txt", "b.txt", "d.txt"}));
+  EXPECT_EQ(runner.OkCount, 2);
+  EXPECT_EQ(runner.FailedCount, 1);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scNoFilename, scOk, scOk}));
+  EXPECT_EQ(runner.Events, (std::vector<std::string>{"start", "method", "finished"}));
+  EXPECT_EQ(list[0]->NewName, "x.txt");
+}
+
+TEST_F(BatchRunnerTest, RealRunRenamesAndRecordsEveryOperationInOrder) {
+  AddFile("a.txt");
+  AddFile("b.txt");
+  AddFile("c.txt")->Checked = false;
+  RenameBy({{"a.txt", "x.txt"}, {"c.txt", "y.txt"}});
+  Run(false);
+  EXPECT_EQ(Folder(), (Files{{"x.txt", "content of a.txt"}, {"b.txt", "content of b.txt"},
+                             {"c.txt", "content of c.txt"}}));
+  EXPECT_EQ(runner.OkCount, 2);
+  EXPECT_EQ(runner.FailedCount, 0);
+  // An unchanged checked item is handed to the operation too, and recorded.
+  EXPECT_EQ(UndoEntries(), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "x.txt"}, {"b.txt", "b.txt"}}));
+  EXPECT_EQ(UndoFileCount(), 1u);
+  EXPECT_EQ(ExtractFilePath(runner.UndoFileName), undo.Path());
+}
+
+TEST_F(BatchRunnerTest, CaseOnlyRenamePassesWithoutExistsOrExtensionStatus) {
+  AddFile("photo.jpg");
+  RenameBy({{"photo.jpg", "Photo.JPG"}});
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk}));
+  EXPECT_EQ(runner.Events, (std::vector<std::string>{"start", "method", "finished"}));
+  EXPECT_EQ(Folder(), (Files{{"Photo.JPG", "content of photo.jpg"}}));
+}
+
+TEST_F(BatchRunnerTest, ChainRenamesDependOnListOrder) {
+  struct Case {
+    bool bFirst;
+    std::vector<int> codes;
+    Files after;
+  };
+  const Case cases[] = {
+      // b.jpg moves away first, so a.jpg may take its name.
+      {true, {scOk, scOk}, {{"b.jpg", "content of a.jpg"}, {"c.jpg", "content of b.jpg"}}},
+      // b.jpg still stands when a.jpg comes: a collision, failed by the rule.
+      {false, {scDuplicateName, scOk}, {{"a.jpg", "content of a.jpg"}, {"c.jpg", "content of b.jpg"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bFirst);
+    TearDown();
+    list.Clear();
+    methods.clear();
+    for (const auto& [name, content] : Folder()) ::unlink((dir / name).c_str());
+    if (c.bFirst) {
+      AddFile("b.jpg");
+      AddFile("a.jpg");
+    } else {
+      AddFile("a.jpg");
+      AddFile("b.jpg");
+    }
+    RenameBy({{"a.jpg", "b.jpg"}, {"b.jpg", "c.jpg"}});
+    runner.ContinueWithErrors = true;
+    Run(false);
+    std::vector<int> codes = Codes();
+    if (c.bFirst) std::reverse(codes.begin(), codes.end());
+    EXPECT_EQ(codes, c.codes);
+    EXPECT_EQ(Folder(), c.after);
+  }
+}
+
+TEST_F(BatchRunnerTest, SwapFailsUnderFailAndResolvesUnderAppendNumber) {
+  AddFile("a.txt");
+  AddFile("b.txt");
+  RenameBy({{"a.txt", "b.txt"}, {"b.txt", "a.txt"}});
+  runner.ContinueWithErrors = false;
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scDuplicateName, scDuplicateName}));
+  EXPECT_EQ(Folder(), (Files{{"a.txt", "content of a.txt"}, {"b.txt", "content of b.txt"}}));
+  EXPECT_EQ(UndoFileCount(), 0u);
+
+  UseRule("append_number");
+  runner.ContinueWithErrors = true;
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scCollisionRuleApplied, scOk}));
+  EXPECT_EQ(Folder(), (Files{{"b_001.txt", "content of a.txt"}, {"a.txt", "content of b.txt"}}));
+}
+
+TEST_F(BatchRunnerTest, DuplicateNewNamesGoToTheRule) {
+  struct Case {
+    const char* rule;
+    std::vector<int> codes;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"fail", {scDuplicateName, scDuplicateName, scDuplicateName}, {"photo.jpg", "photo.jpg", "photo.jpg"}},
+      {"append_number",
+       {scCollisionRuleApplied, scCollisionRuleApplied, scCollisionRuleApplied},
+       {"photo_001.jpg", "photo_002.jpg", "photo_003.jpg"}},
+      {"ignore", {scOk, scIgnoreOnDuplication, scIgnoreOnDuplication}, {"photo.jpg", "b.jpg", "c.jpg"}},
+  };
+  AddFile("a.jpg");
+  AddFile("b.jpg");
+  AddFile("c.jpg");
+  methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo& item, size_t) { item.NewName = "photo.jpg"; }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    UseRule(c.rule);
+    Run(true);
+    EXPECT_EQ(Codes(), c.codes);
+    std::vector<std::string> names;
+    for (size_t i = 0; i < list.Count(); ++i) names.push_back(list[i]->NewName);
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+TEST_F(BatchRunnerTest, CompanionFollowsItsLeader) {
+  TRenInfo* leader = AddFile("IMG_1.JPG");
+  AddFile("IMG_1.xmp");
+  RenameBy({{"IMG_1.JPG", "2024-01-01.JPG"}});
+  Run(true);
+  EXPECT_EQ(list[1]->NewName, "2024-01-01.xmp");
+  EXPECT_EQ(list[1]->ErrorCode, scFilePair);
+
+  methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo& item, size_t) { item.SetErrorCode(scInvalidRegExpr); }));
+  runner.ContinueWithErrors = false;
+  Run(false);
+  EXPECT_EQ(leader->ErrorCode, scInvalidRegExpr);
+  EXPECT_EQ(list[1]->ErrorCode, scInvalidRegExpr);
+  EXPECT_EQ(runner.Events.back(), "confirm-errors");
+
+  methods.pop_back();
+  Run(false);
+  EXPECT_EQ(Folder(), (Files{{"2024-01-01.JPG", "content of IMG_1.JPG"}, {"2024-01-01.xmp", "content of IMG_1.xmp"}}));
+  EXPECT_EQ(runner.OkCount, 2);
+
+  // With pair renaming off the second file is a work item of its own.
+  Config.PairRename = false;
+  list.Clear();
+  methods.clear();
+  AddFile("IMG_1.JPG");
+  AddFile("IMG_1.xmp");
+  methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo& item, size_t i) { item.NewName = std::to_string(i) + item.Ext; }));
+  Run(true);
+  EXPECT_EQ(list[0]->NewName, "0.JPG");
+  EXPECT_EQ(list[1]->NewName, "1.xmp");
+}
+
+TEST_F(BatchRunnerTest, IgnoredItemIsReportedAsOkButNotTouched) {
+  AddFile("a.txt");
+  AddFile("b.txt");
+  UseRule("ignore");
+  RenameBy({{"a.txt", "same.txt"}, {"b.txt", "same.txt"}});
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scIgnoreOnDuplication}));
+  EXPECT_EQ(runner.Reported, (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(runner.OkCount, 2);
+  EXPECT_EQ(Folder(), (Files{{"same.txt", "content of a.txt"}, {"b.txt", "content of b.txt"}}));
+  EXPECT_EQ(UndoEntries(), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "same.txt"}}));
+}
+
+TEST_F(BatchRunnerTest, NameChecks) {
+  std::string umlauts127, umlauts128;  // two bytes each: 254 and 256 bytes
+  for (int k = 0; k < 127; ++k) umlauts127 += "\xC3\xA4";
+  umlauts128 = umlauts127 + "\xC3\xA4";
+  struct Case {
+    std::string newName;
+    int code;
+  };
+  const Case cases[] = {
+      {"", scNoFilename},
+      {std::string(251, 'n') + ".txt", scOk},       // 255 bytes
+      {std::string(252, 'n') + ".txt", scTooLong},  // 256 bytes
+      {umlauts127, scExtensionChanged},
+      {umlauts128, scTooLong},
+      {"a:b.txt", scInvalidChars},
+      {"a*b.txt", scInvalidChars},
+      {"renamed.doc", scExtensionChanged},
+      {"clean.txt..", scOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.newName);
+    list.Clear();
+    methods.clear();
+    AddFile("file.txt");
+    RenameBy({{"file.txt", c.newName}});
+    Run(true);
+    EXPECT_EQ(list[0]->ErrorCode, c.code);
+  }
+  // Trailing dots are cleaned before the checks.
+  EXPECT_EQ(list[0]->NewName, "clean.txt");
+}
+
+TEST_F(BatchRunnerTest, LongestNamesAreRenamedForReal) {
+  const std::string longest = std::string(251, 'n') + ".txt";
+  AddFile("file.txt");
+  RenameBy({{"file.txt", longest}});
+  Run(false);
+  EXPECT_EQ(Folder(), (Files{{longest, "content of file.txt"}}));
+}
+
+TEST_F(BatchRunnerTest, ConfirmationsDecideWhetherAnythingIsTouched) {
+  AddFile("a.txt");
+  AddFile("b.txt")->Checked = false;
+  // An unchecked item that a method failed still asks whether to go on.
+  methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo& item, size_t i) {
+    if (i == 1) item.SetErrorCode(scInvalidRegExpr);
+    else item.NewName = "a.doc";
+  }));
+  runner.ContinueWithErrors = false;
+  Files before = Folder();
+  Run(false);
+  EXPECT_EQ(runner.Events, (std::vector<std::string>{"start", "method", "confirm-errors"}));
+  EXPECT_EQ(Folder(), before);
+  EXPECT_EQ(UndoFileCount(), 0u);
+  EXPECT_TRUE(runner.Reported.empty());
+
+  runner.Events.clear();
+  runner.ContinueWithErrors = true;
+  runner.AllowExtensionChange = false;
+  Run(false);
+  EXPECT_EQ(runner.Events, (std::vector<std::string>{"start", "method", "confirm-errors", "confirm-ext"}));
+  EXPECT_EQ(Folder(), before);
+
+  runner.Events.clear();
+  runner.AllowExtensionChange = true;
+  Run(false);
+  EXPECT_EQ(runner.Events.back(), "finished");
+  EXPECT_EQ(list[0]->ErrorCode, scExtensionChanged);
+  EXPECT_EQ(runner.OkCount, 1);
+  EXPECT_EQ(runner.FailedCount, 0);  // only checked items are counted in the file pass
+  EXPECT_TRUE(Exists(dir / "a.doc"));
+}
+
+TEST_F(BatchRunnerTest, NameOverrideWinsWithItsOwnStatus) {
+  AddFile("a.txt")->NewNameOverride = "chosen.txt.";
+  RenameBy({{"a.txt", "computed.txt"}});
+  Run(false);
+  EXPECT_EQ(list[0]->ErrorCode, scNameOverride);
+  EXPECT_EQ(Folder(), (Files{{"chosen.txt", "content of a.txt"}}));
+}
+
+TEST_F(BatchRunnerTest, BatchValuesDescribeTheWorkList) {
+  for (const char* name : {"a.jpg", "a.xmp", "b.txt", "c.txt", "d.txt"}) AddFile(name);
+  list[2]->Checked = false;
+  list[3]->Checked = false;
+  uint32_t seenCount = 0;
+  std::vector<TRenInfo*> seenList;
+  methods.push_back(std::make_unique<TFuncMethod>([&](TRenInfo&, size_t) {
+    seenCount = BatchItemCount();
+    seenList = BatchItemList();
+  }));
+  Run(true);
+  EXPECT_EQ(seenCount, 4u);  // the companion a.xmp is not a work item
+  EXPECT_EQ(seenList, (std::vector<TRenInfo*>{list[0], list[2], list[3], list[4]}));
+  Config.IncNrSkipUnchecked = true;
+  Run(true);
+  EXPECT_EQ(seenCount, 2u);
+  EXPECT_TRUE(BatchItemList().empty());  // no pointer outlives the run
+}
+
+TEST_F(BatchRunnerTest, MoveModeAppliesTheOutputFolderToEveryItem) {
+  AddFile("a.jpg");
+  AddFile("a.xmp");
+  TFuncMethod output([this](TRenInfo& item, size_t) { item.NewPath = dir / "out/"; });
+  runner.OutputFolderMethod = &output;
+  runner.BatchMode = TBatchMode::Move;
+  RenameBy({{"a.jpg", "b.jpg"}});
+  Run(false);
+  EXPECT_EQ(ReadFile(dir / "out/b.jpg"), "content of a.jpg");
+  EXPECT_EQ(ReadFile(dir / "out/b.xmp"), "content of a.xmp");
+  EXPECT_FALSE(Exists(dir / "a.jpg"));
+  EXPECT_EQ(runner.Events, (std::vector<std::string>{"start", "method", "method", "finished"}));
+
+  // In rename mode the output folder plays no part.
+  runner.BatchMode = TBatchMode::Rename;
+  list.Clear();
+  methods.clear();
+  AddFile("c.txt");
+  Run(true);
+  EXPECT_EQ(list[0]->NewPath, dir.Path());
+}
+
+TEST_F(BatchRunnerTest, FolderModeRecordsFolders) {
+  ::mkdir((dir / "sub").c_str(), 0755);
+  WriteFile(dir / "sub/inner.txt", "inner");
+  list.AddFolder(dir / "sub");
+  runner.FilesMode = false;
+  RenameBy({{"sub", "renamed"}});
+  Run(false);
+  EXPECT_EQ(ReadFile(dir / "renamed/inner.txt"), "inner");
+  TUndoList undoList;
+  undoList.LoadFromFile(runner.UndoFileName);
+  EXPECT_EQ(undoList.UndoType, TUndoType::Folders);
+  ASSERT_EQ(undoList.Count(), 1u);
+  EXPECT_EQ(undoList.GetItem(0).NewFilename, dir / "renamed");
+}
+
+TEST_F(BatchRunnerTest, SummariesAndGpsDetection) {
+  struct Case {
+    std::vector<std::string> summaries;
+    std::string joined;
+    bool gps;
+  };
+  const Case cases[] = {
+      {{"a", "", "b"}, "a:b", false},
+      {{"", "<GPS City>"}, "<GPS City>", true},
+      {{"return Item.GPSLat"}, "return Item.GPSLat", true},
+      {{"DebugItem(x)"}, "DebugItem(x)", true},
+      {{"gps"}, "gps", false},
+  };
+  for (const Case& c : cases) {
+    methods.clear();
+    for (const auto& s : c.summaries) methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo&, size_t) {}, s));
+    runner.Methods = methods;
+    EXPECT_EQ(runner.GetMethodSummaries(), c.joined);
+    runner.DetectFeatures();
+    EXPECT_EQ(runner.NeedsGPS, c.gps) << c.joined;
+  }
+}
+
+}  // namespace
+}  // namespace vant
