@@ -1,9 +1,10 @@
-// Reading the EXIF capture date of 10,000 JPEG files: our JPEG reader, side by side
-// with exiftool (one process over the whole folder) and exiv2 (one process over all
-// files). The files are generated once per run into a temporary folder: a JFIF
-// header, an EXIF block of a typical camera (IFD0, EXIF and GPS directories, each
-// file with its own date), tables, a frame and a short scan. Every program reads the
-// same files from the page cache, so the figures compare parsing, not disk speed.
+// Reading the EXIF capture date of 10,000 JPEG files: our reader (chosen by the
+// factory, as for an item), side by side with exiftool (one process over the whole
+// folder) and exiv2 (one process over all files). The files are generated once per
+// run into a temporary folder: a JFIF header, an EXIF block of a typical camera (IFD0,
+// EXIF and GPS directories, each file with its own date), tables, a frame and a short
+// scan. Every program reads the same files from the page cache, so the figures
+// compare parsing, not disk speed.
 //
 // Each benchmark iteration reads all files; the external tools run once (they take
 // seconds). A tool that is not installed is reported as skipped.
@@ -14,13 +15,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "../tests/metadata/builders/JpegBuilder.h"
 #include "../tests/metadata/builders/TiffBuilder.h"
-#include "metadata/JpegMeta.h"
+#include "metadata/MetaFileFactory.h"
 
 namespace {
 
@@ -85,9 +87,10 @@ void BM_VantrelJpegReader(benchmark::State& state) {
   for (auto _ : state) {
     int64_t dated = 0;
     for (const std::string& path : files.Paths) {
-      TJpegMeta reader;
-      reader.LoadFromFile(path);
-      dated += reader.GetValueAsDateTime("DateTimeOriginal") != 0;
+      // The path an item takes: a reader chosen by the extension, then the file read.
+      std::unique_ptr<TMetaData> reader = TMetaFileFactory::CreateMetaDataForFile(path);
+      reader->LoadFromFile(path);
+      dated += reader->GetValueAsDateTime("DateTimeOriginal") != 0;
     }
     if (dated != kFiles) state.SkipWithError("not every date was read");
     benchmark::DoNotOptimize(dated);
