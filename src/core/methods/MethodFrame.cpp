@@ -1,0 +1,123 @@
+#include "core/methods/MethodFrame.h"
+
+#include <charconv>
+
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "core/items/TagParser.h"
+#include "platform/Paths.h"
+
+namespace vant {
+
+TWorkPart WorkPartOf(const TRenInfo& item, TApplyTo applyTo) {
+  if (!item.isFile || applyTo == TApplyTo::NameAndExtension) return TWorkPart::Whole;
+  return applyTo == TApplyTo::Extension ? TWorkPart::Extension : TWorkPart::Name;
+}
+
+std::string GetWorkText(const TRenInfo& item, TWorkPart part) {
+  switch (part) {
+    case TWorkPart::Name:
+      return SplitExt(item.NewName).Name;
+    case TWorkPart::Extension: {
+      std::string ext = SplitExt(item.NewName).Ext;
+      if (!ext.empty()) ext.erase(0, 1);
+      return ext;
+    }
+    case TWorkPart::Whole:
+      break;
+  }
+  return item.NewName;
+}
+
+void SetWorkText(TRenInfo& item, TWorkPart part, std::string_view result) {
+  switch (part) {
+    case TWorkPart::Name: {
+      std::string name(result);
+      name += SplitExt(item.NewName).Ext;
+      item.NewName = std::move(name);
+      return;
+    }
+    case TWorkPart::Extension:
+      item.NewName = ChangeExtension(item.NewName, result);
+      return;
+    case TWorkPart::Whole:
+      item.NewName.assign(result);
+      return;
+  }
+}
+
+std::string PrepareOption(std::string_view text, int& code) {
+  std::string prepared = PrepareTags(text);
+  ValidateOption(prepared, code);
+  return prepared;
+}
+
+void ValidateOption(std::string_view prepared, int& code) {
+  if (code == scOk) code = ValidateTags(prepared);
+}
+
+void ApplyTextFrame(const TWorkList& items, const TTextFrame& frame, const TTextTransform& transform) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    TRenInfo& item = *items[i];
+    if (frame.Condition != nullptr && !frame.Condition->Matches(item)) continue;
+    if (frame.Code != scOk) {
+      if (frame.CodeOverridesAnyStatus || item.ErrorCode < scUnknownError) item.SetErrorCode(frame.Code);
+      continue;
+    }
+    const TWorkPart part = WorkPartOf(item, frame.ApplyTo);
+    text = GetWorkText(item, part);
+    const TFrameItem frameItem{item, static_cast<int>(i), part};
+    if (transform(text, frameItem)) SetWorkText(item, part, text);
+  }
+}
+
+void SetRegExprError(TRenInfo& item, const ERegExprError& error) {
+  item.SetErrorCode(scInvalidRegExpr);
+  item.ErrorMessage = error.what();
+}
+
+TRegExpr& TRegExprCache::Get(size_t slot, std::string_view expression, bool caseInsensitive) {
+  if (slot >= slots_.size()) slots_.resize(slot + 1);
+  std::unique_ptr<TRegExpr>& re = slots_[slot];
+  if (!re || re->Expression() != expression || re->CaseInsensitive() != caseInsensitive)
+    re = std::make_unique<TRegExpr>(expression, caseInsensitive);
+  return *re;
+}
+
+std::string BackslashGroupsToDollar(std::string_view replacement) {
+  std::string out;
+  out.reserve(replacement.size());
+  for (size_t i = 0; i < replacement.size(); ++i) {
+    const char c = replacement[i];
+    if (c == '\\' && i + 1 < replacement.size()) {
+      const char next = replacement[i + 1];
+      out += next >= '0' && next <= '9' ? '$' : '\\';
+      out += next;
+      ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool LegacyBool(std::string_view value) { return value == "1"; }
+
+int32_t LegacyInt(std::string_view value) {
+  int32_t number = 0;
+  const char* end = value.data() + value.size();
+  auto [ptr, ec] = std::from_chars(value.data(), end, number);
+  return ec == std::errc() && ptr == end ? number : 0;
+}
+
+std::string LinesToText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+}  // namespace vant

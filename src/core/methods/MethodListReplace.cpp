@@ -1,0 +1,141 @@
+#include "core/methods/MethodListReplace.h"
+
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "core/items/TagParser.h"
+#include "core/methods/MethodFrame.h"
+
+namespace vant {
+
+namespace {
+
+struct TPair {
+  std::string Search;
+  std::string With;
+};
+
+// Prepared pairs, wildcard lines split into one pair per "\"-separated part. The parts
+// are kept as written: blanks belong to file names.
+std::vector<TPair> BuildPairs(const std::vector<std::string>& search, const std::vector<std::string>& with,
+                              bool regex, int& code) {
+  std::vector<TPair> pairs;
+  pairs.reserve(search.size());
+  std::string withText;
+  for (size_t k = 0; k < search.size(); ++k) {
+    pairs.push_back({PrepareTags(search[k]), k < with.size() ? PrepareTags(with[k]) : std::string()});
+    withText += pairs.back().With;
+    withText += "\r\n";
+  }
+  // Replacement lines beyond the search list are never used, but a broken tag in them is
+  // still the user's error to see.
+  for (size_t k = search.size(); k < with.size(); ++k) {
+    withText += PrepareTags(with[k]);
+    withText += "\r\n";
+  }
+  ValidateOption(withText, code);
+  if (code != scOk) return pairs;
+
+  if (regex) {
+    std::string searchText;
+    for (const auto& pair : pairs) {
+      searchText += pair.Search;
+      searchText += "\r\n";
+    }
+    ValidateOption(searchText, code);
+    return pairs;
+  }
+
+  std::vector<TPair> split;
+  split.reserve(pairs.size());
+  for (auto& pair : pairs) {
+    if (pair.Search.find('*') == std::string::npos) {
+      split.push_back(std::move(pair));
+      continue;
+    }
+    size_t start = 0;
+    for (;;) {
+      const size_t sep = pair.Search.find('\\', start);
+      const size_t end = sep == std::string::npos ? pair.Search.size() : sep;
+      split.push_back({pair.Search.substr(start, end - start), pair.With});
+      ValidateOption(split.back().Search, code);
+      if (sep == std::string::npos) break;
+      start = sep + 1;
+    }
+  }
+  return split;
+}
+
+}  // namespace
+
+void TBatchMethodListReplace::Apply(const TWorkList& items, bool /*testMode*/) {
+  int code = scOk;
+  const std::vector<TPair> pairs = BuildPairs(ReplaceList, ReplaceWithList, RegularExpressions, code);
+  bool wildcards = false;
+  if (!RegularExpressions)
+    for (const auto& pair : pairs) wildcards = wildcards || pair.Search.find('*') != std::string::npos;
+
+  TRegExprCache expressions(pairs.size());
+  const TTextFrame frame{&Condition, ApplyTo, code, false};
+  ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      const std::string search = ReplaceTags(pairs[k].Search, at.Index, at.Item);
+      if (search.empty()) continue;
+      const std::string with = ReplaceTags(pairs[k].With, at.Index, at.Item);
+      if (RegularExpressions) {
+        try {
+          TRegExpr& re = expressions.Get(k, search, !CaseSensitive);
+          text = ReplaceRegExprOccurrence(re, text, BackslashGroupsToDollar(with), true, 0);
+        } catch (const ERegExprError& e) {
+          SetRegExprError(at.Item, e);
+        }
+      } else if (wildcards) {
+        text = WildcardReplace(text, search, with, CaseSensitive);
+      } else {
+        text = ReplaceText(text, search, with, CaseSensitive, 0);
+      }
+    }
+    return true;
+  });
+}
+
+std::string TBatchMethodListReplace::GetSummary() const {
+  return LinesToText(ReplaceList) + ":" + LinesToText(ReplaceWithList);
+}
+
+void TBatchMethodListReplace::LoadFromStrings(const TKeyValueList& values) {
+  ReplaceList = StringsToArray(UnescapeLineBreaks(values.Value("replace")));
+  ReplaceWithList = StringsToArray(UnescapeLineBreaks(values.Value("replacewith")));
+  CaseSensitive = LegacyBool(values.Value("casesensitive"));
+  RegularExpressions = LegacyBool(values.Value("regularexpressions"));
+  ApplyTo = StrToApplyTo(values.Value("applyto"));
+}
+
+void TBatchMethodListReplace::LoadFromJSON(const TJson& obj) {
+  TBatchMethod::LoadFromJSON(obj);
+  auto array = [&obj](const char* key) {
+    auto it = obj.find(key);
+    return JSONArrayToStrings(it == obj.end() ? nullptr : &*it);
+  };
+  ReplaceList = array("replace");
+  ReplaceWithList = array("replacewith");
+  CaseSensitive = obj.value("casesensitive", false);
+  RegularExpressions = obj.value("regularexpressions", false);
+  ApplyTo = StrToApplyTo(obj.value("applyto", std::string()));
+}
+
+TJson TBatchMethodListReplace::SaveToJSON() const {
+  TJson obj = TBatchMethod::SaveToJSON();
+  obj["replace"] = StringsToJSONArray(ReplaceList);
+  obj["replacewith"] = StringsToJSONArray(ReplaceWithList);
+  obj["casesensitive"] = CaseSensitive;
+  obj["regularexpressions"] = RegularExpressions;
+  obj["applyto"] = ApplyToToStr(ApplyTo);
+  return obj;
+}
+
+void RegisterListReplaceMethods(TBatchMethodTable& table) {
+  table.Register({"listreplace", "TRenMethod_ListReplace", "List replace",
+                  [] { return std::unique_ptr<TBatchMethod>(std::make_unique<TBatchMethodListReplace>()); }});
+}
+
+}  // namespace vant

@@ -1,0 +1,38 @@
+// MethodListReplace: a list of search texts, each with the replacement on the same line
+// of a second list, applied in list order on the result of the previous pair.
+//
+// A plain search line that holds a "*" stands for several wildcard terms separated by
+// "\"; each term takes the line's replacement. A "*" anywhere in the search list
+// switches every line to wildcard replacement. A replacement list shorter than the
+// search list counts the missing lines as empty.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/methods/BatchMethod.h"
+
+namespace vant {
+
+class TBatchMethodListReplace : public TBatchMethod {
+ public:
+  std::vector<std::string> ReplaceList;
+  std::vector<std::string> ReplaceWithList;  // line k replaces search line k
+  bool CaseSensitive = false;
+  TApplyTo ApplyTo = TApplyTo::Name;
+  bool RegularExpressions = false;
+
+  std::string GetCaption() const override { return "List replace"; }
+  // A line whose expression does not compile or runs away gives the item status 117
+  // with the engine's message; the following lines and items are still processed.
+  void Apply(const TWorkList& items, bool testMode) override;
+  void LoadFromStrings(const TKeyValueList& values) override;
+  std::string GetMethodName() const override { return "listreplace"; }
+  std::string GetSummary() const override;
+  void LoadFromJSON(const TJson& obj) override;
+  TJson SaveToJSON() const override;
+};
+
+void RegisterListReplaceMethods(TBatchMethodTable& table);
+
+}  // namespace vant

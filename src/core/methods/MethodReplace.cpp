@@ -1,0 +1,98 @@
+#include "core/methods/MethodReplace.h"
+
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "core/items/TagParser.h"
+#include "core/methods/MethodFrame.h"
+
+namespace vant {
+
+std::vector<std::string> SplitSearchTerms(std::string_view prepared) {
+  std::vector<std::string> terms;
+  size_t start = 0;
+  for (;;) {
+    const size_t sep = prepared.find_first_of("/\\", start);
+    if (sep == std::string_view::npos) {
+      terms.emplace_back(prepared.substr(start));
+      return terms;
+    }
+    terms.emplace_back(prepared.substr(start, sep - start));
+    start = sep + 1;
+  }
+}
+
+void TBatchMethodReplace::Apply(const TWorkList& items, bool /*testMode*/) {
+  const std::string search = PrepareTags(Replace);
+  int code = scOk;
+  const std::string with = PrepareOption(ReplaceWith, code);
+
+  std::vector<std::string> terms;
+  if (RegularExpressions) {
+    terms.push_back(search);
+  } else {
+    terms = SplitSearchTerms(search);
+  }
+  for (const auto& term : terms) ValidateOption(term, code);
+  const bool wildcards = !RegularExpressions && search.find('*') != std::string::npos;
+
+  TRegExprCache expressions;
+  const TTextFrame frame{&Condition, ApplyTo, code, false};
+  ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
+    for (const auto& term : terms) {
+      const std::string expanded = ReplaceTags(term, at.Index, at.Item);
+      if (expanded.empty()) continue;
+      const std::string replacement = ReplaceTags(with, at.Index, at.Item);
+      if (RegularExpressions) {
+        try {
+          TRegExpr& re = expressions.Get(0, expanded, !CaseSensitive);
+          text = ReplaceRegExprOccurrence(re, text, BackslashGroupsToDollar(replacement), true, Occurrence);
+        } catch (const ERegExprError& e) {
+          SetRegExprError(at.Item, e);
+          return false;
+        }
+      } else if (wildcards) {
+        text = WildcardReplace(text, expanded, replacement, CaseSensitive);
+      } else {
+        text = ReplaceText(text, expanded, replacement, CaseSensitive, Occurrence);
+      }
+    }
+    return true;
+  });
+}
+
+void TBatchMethodReplace::LoadFromStrings(const TKeyValueList& values) {
+  Replace = values.Value("replace");
+  ReplaceWith = values.Value("replacewith");
+  CaseSensitive = LegacyBool(values.Value("casesensitive"));
+  RegularExpressions = LegacyBool(values.Value("regularexpressions"));
+  ApplyTo = StrToApplyTo(values.Value("applyto"));
+  Occurrence = LegacyInt(values.Value("occurrence"));
+}
+
+void TBatchMethodReplace::LoadFromJSON(const TJson& obj) {
+  TBatchMethod::LoadFromJSON(obj);
+  Replace = obj.value("replace", std::string());
+  ReplaceWith = obj.value("replacewith", std::string());
+  CaseSensitive = obj.value("casesensitive", false);
+  RegularExpressions = obj.value("regularexpressions", false);
+  ApplyTo = StrToApplyTo(obj.value("applyto", std::string()));
+  Occurrence = obj.value("occurrence", int32_t{0});
+}
+
+TJson TBatchMethodReplace::SaveToJSON() const {
+  TJson obj = TBatchMethod::SaveToJSON();
+  obj["replace"] = Replace;
+  obj["replacewith"] = ReplaceWith;
+  obj["casesensitive"] = CaseSensitive;
+  obj["regularexpressions"] = RegularExpressions;
+  obj["applyto"] = ApplyToToStr(ApplyTo);
+  obj["occurrence"] = Occurrence;
+  return obj;
+}
+
+void RegisterReplaceMethods(TBatchMethodTable& table) {
+  table.Register({"replace", "TRenMethod_Replace", "Replace",
+                  [] { return std::unique_ptr<TBatchMethod>(std::make_unique<TBatchMethodReplace>()); }});
+}
+
+}  // namespace vant

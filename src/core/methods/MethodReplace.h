@@ -1,0 +1,44 @@
+// MethodReplace: the Replace method, and the search-term rule that Remove pattern shares.
+//
+// A plain search text holds several terms separated by "/" or "\" (neither can be part
+// of a file name); each term is replaced in turn, on the result of the previous one. A
+// "*" anywhere in the text switches every term to wildcard replacement. With regular
+// expressions on, the whole text is one expression and "\1" may stand for "$1" in the
+// replacement.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/methods/BatchMethod.h"
+
+namespace vant {
+
+// The terms of a prepared plain search text, split at every "/" and "\". Empty terms are
+// kept (the caller skips them after expanding tags), so "a//b" gives a, "" and b.
+std::vector<std::string> SplitSearchTerms(std::string_view prepared);
+
+class TBatchMethodReplace : public TBatchMethod {
+ public:
+  std::string Replace;
+  std::string ReplaceWith;
+  bool CaseSensitive = false;
+  TApplyTo ApplyTo = TApplyTo::Name;
+  bool RegularExpressions = false;
+  int32_t Occurrence = 0;  // 0: every occurrence; n: only the n-th
+
+  std::string GetCaption() const override { return "Replace"; }
+  // An expression that does not compile or runs away gives that item status 117 with
+  // the engine's message; its name stays as it was and the next item is processed.
+  void Apply(const TWorkList& items, bool testMode) override;
+  void LoadFromStrings(const TKeyValueList& values) override;
+  std::string GetMethodName() const override { return "replace"; }
+  std::string GetSummary() const override { return Replace + ":" + ReplaceWith; }
+  void LoadFromJSON(const TJson& obj) override;
+  TJson SaveToJSON() const override;
+};
+
+void RegisterReplaceMethods(TBatchMethodTable& table);
+
+}  // namespace vant
