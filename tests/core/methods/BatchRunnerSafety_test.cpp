@@ -1,0 +1,465 @@
+// The runner's guarantees against losing files: identity on a case-sensitive file
+// system, targets that only a real move frees, one target per item, and an undo file
+// that covers every performed operation after an exception or a SIGKILL.
+#include "core/methods/BatchRunner.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/items/BatchList.h"
+#include "core/items/BatchValues.h"
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "core/methods/BatchMethod.h"
+#include "core/methods/NameCollisionRules.h"
+#include "core/methods/Undo.h"
+#include "platform/DateTime.h"
+#include "platform/FileInfo.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+using test::Exists;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+using Files = std::map<std::string, std::string>;
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+class TFuncMethod : public TBatchMethod {
+ public:
+  explicit TFuncMethod(std::function<void(TRenInfo&, size_t)> fn) : fn_(std::move(fn)) {}
+  std::string GetCaption() const override { return "Test"; }
+  void Apply(const TWorkList& items, bool) override {
+    for (size_t i = 0; i < items.size(); ++i) fn_(*items[i], i);
+  }
+  void LoadFromStrings(const TKeyValueList&) override {}
+  std::string GetMethodName() const override { return "test"; }
+  std::string GetSummary() const override { return {}; }
+
+ private:
+  std::function<void(TRenInfo&, size_t)> fn_;
+};
+
+class THookRunner : public TBatchRunner {
+ public:
+  std::function<void(TRenInfo&)> ItemDone;
+  int ErrorQuestions = 0;
+  bool Finished = false;
+
+ protected:
+  void OnItemDone(TRenInfo& item) override {
+    if (ItemDone) ItemDone(item);
+  }
+  bool ConfirmContinueWithErrors() override {
+    ++ErrorQuestions;
+    return true;
+  }
+  void OnBatchFinished() override { Finished = true; }
+};
+
+// Forwards to the real file system; the nth rename calls `onRename` first.
+class TRenameTrap : public TFaultyFileSystem {
+ public:
+  TRenameTrap(int nth, std::function<void()> onRename) : nth_(nth), onRename_(std::move(onRename)) {}
+  int RenameNoReplace(const std::string& from, const std::string& to) override {
+    if (++calls_ == nth_) onRename_();
+    return TFaultyFileSystem::RenameNoReplace(from, to);
+  }
+
+ private:
+  int nth_;
+  int calls_ = 0;
+  std::function<void()> onRename_;
+};
+
+class BatchRunnerSafetyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetConfig(); }
+  void TearDown() override { ResetConfig(); }
+
+  TRenInfo* AddFile(const std::string& name) {
+    WriteFile(dir / name, "content of " + name);
+    return list.AddFile(dir / name);
+  }
+  void RenameBy(std::map<std::string, std::string> names) {
+    methods.push_back(std::make_unique<TFuncMethod>([names](TRenInfo& item, size_t) {
+      auto it = names.find(ExtractFileName(item.Filename));
+      if (it != names.end()) item.NewName = it->second;
+    }));
+  }
+  // f1.txt ... fn.txt, each to be renamed to gK.txt.
+  void AddNumberedFiles(int n) {
+    std::map<std::string, std::string> names;
+    for (int k = 1; k <= n; ++k) {
+      AddFile("f" + std::to_string(k) + ".txt");
+      names["f" + std::to_string(k) + ".txt"] = "g" + std::to_string(k) + ".txt";
+    }
+    RenameBy(names);
+  }
+  void UseRule(const char* id) {
+    rule = TNameCollisionRuleManager().CreateRule(TNameCollisionRuleManager().FindRuleByName(id));
+    rule->Separator = "_";
+  }
+  void Prepare() {
+    runner.BatchList = &list;
+    runner.CollisionRule = rule.get();
+    runner.Methods = methods;
+    runner.UndoFolder = undo.Path();
+  }
+  void Run(bool testMode) {
+    Prepare();
+    runner.Run(testMode);
+  }
+  std::vector<int> Codes() const {
+    std::vector<int> codes;
+    for (size_t i = 0; i < list.Count(); ++i) codes.push_back(list[i]->ErrorCode);
+    return codes;
+  }
+  static std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(folder.c_str());
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  Files Folder() const {
+    Files files;
+    for (const std::string& name : Names(dir.Path())) files[name] = ReadFile(dir / name);
+    return files;
+  }
+  static Entries EntriesOf(const std::string& undoFile) {
+    TUndoList undoList;
+    undoList.LoadFromFile(undoFile);
+    Entries entries;
+    for (size_t i = 0; i < undoList.Count(); ++i)
+      entries.emplace_back(ExtractFileName(undoList.GetItem(i).OldFilename),
+                           ExtractFileName(undoList.GetItem(i).NewFilename));
+    return entries;
+  }
+  static Entries Renamed(int from, int to) {
+    Entries entries;
+    for (int k = from; k <= to; ++k)
+      entries.emplace_back("f" + std::to_string(k) + ".txt", "g" + std::to_string(k) + ".txt");
+    return entries;
+  }
+
+  TempDir dir;
+  TempDir undo;
+  TBatchList list;
+  std::vector<std::unique_ptr<TBatchMethod>> methods;
+  std::unique_ptr<TNameCollisionRule> rule = std::make_unique<TNameCollisionRuleFail>();
+  THookRunner runner;
+};
+
+TEST_F(BatchRunnerSafetyTest, CaseOnlyRenameOntoAnotherFileIsACollision) {
+  WriteFile(dir / "Photo.JPG", "the other photo");
+  WriteFile(dir / "photo.jpg", "this photo");
+  if (ReadFile(dir / "Photo.JPG") != "the other photo") GTEST_SKIP() << "case-folding file system";
+  struct Case {
+    const char* rule;
+    int code;
+    Files after;
+  };
+  const Case cases[] = {
+      {"fail", scDuplicateName, {{"Photo.JPG", "the other photo"}, {"photo.jpg", "this photo"}}},
+      {"ignore", scFileExists, {{"Photo.JPG", "the other photo"}, {"photo.jpg", "this photo"}}},
+      {"append_number",
+       scCollisionRuleApplied,
+       {{"Photo.JPG", "the other photo"}, {"Photo_001.JPG", "this photo"}}},
+  };
+  list.AddFile(dir / "photo.jpg");
+  RenameBy({{"photo.jpg", "Photo.JPG"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    UseRule(c.rule);
+    Run(false);
+    EXPECT_EQ(list[0]->ErrorCode, c.code);
+    EXPECT_EQ(Folder(), c.after);
+  }
+}
+
+TEST_F(BatchRunnerSafetyTest, OnlyAnEarlierItemThatReallyMovesFreesItsName) {
+  struct Case {
+    const char* what;
+    TBatchMode mode;
+    std::function<void(TRenInfo&)> setUpB;
+  };
+  const Case cases[] = {
+      {"unchecked", TBatchMode::Rename, [](TRenInfo& b) { b.Checked = false; }},
+      {"failed", TBatchMode::Rename, [](TRenInfo& b) { b.NewName = "bad:name.txt"; }},
+      {"copied", TBatchMode::Copy, [](TRenInfo&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list.Clear();
+    methods.clear();
+    for (const std::string& name : Names(dir.Path())) ::unlink((dir / name).c_str());
+    AddFile("b.txt");
+    AddFile("a.txt");
+    RenameBy({{"b.txt", "c.txt"}, {"a.txt", "b.txt"}});
+    methods.push_back(std::make_unique<TFuncMethod>([&](TRenInfo& item, size_t i) {
+      if (i == 0) c.setUpB(item);
+    }));
+    runner.BatchMode = c.mode;
+    Run(false);
+    EXPECT_EQ(list[1]->ErrorCode, scDuplicateName);
+    EXPECT_EQ(ReadFile(dir / "b.txt"), "content of b.txt");
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "content of a.txt");
+  }
+}
+
+// Moves a later item onto the target of an earlier one behind the runner's back.
+class TSabotageRule : public TNameCollisionRule {
+ public:
+  void Resolve(TRenInfo& item, size_t index) override {
+    item.NewName = "resolved.txt";
+    ItemAt(index + 2)->NewName = "y.txt";
+  }
+};
+
+TEST_F(BatchRunnerSafetyTest, NoTwoItemsEverEndOnOneTarget) {
+  WriteFile(dir / "x.txt", "foreign");
+  AddFile("a.txt");
+  AddFile("b.txt");
+  AddFile("c.txt");
+  RenameBy({{"a.txt", "x.txt"}, {"b.txt", "y.txt"}, {"c.txt", "z.txt"}});
+  rule = std::make_unique<TSabotageRule>();
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scOk, scDuplicateName}));
+  EXPECT_EQ(runner.ErrorQuestions, 1);
+  EXPECT_EQ(Folder(), (Files{{"x.txt", "foreign"},
+                             {"resolved.txt", "content of a.txt"},
+                             {"y.txt", "content of b.txt"},
+                             {"c.txt", "content of c.txt"}}));
+}
+
+TEST_F(BatchRunnerSafetyTest, TargetTakenAfterValidationIsNeverReplaced) {
+  AddNumberedFiles(3);
+  Prepare();
+  runner.ItemDone = [this](TRenInfo& item) {
+    if (item.Name == "f1") WriteFile(dir / "g2.txt", "arrived meanwhile");
+  };
+  runner.Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scUnknownError, scOk}));
+  EXPECT_EQ(list[1]->ErrorMessage, "Error");
+  EXPECT_EQ(ReadFile(dir / "g2.txt"), "arrived meanwhile");
+  EXPECT_EQ(ReadFile(dir / "f2.txt"), "content of f2.txt");
+  EXPECT_EQ(EntriesOf(runner.UndoFileName), (Entries{{"f1.txt", "g1.txt"}, {"f3.txt", "g3.txt"}}));
+  EXPECT_EQ(runner.OkCount, 2);
+  EXPECT_EQ(runner.FailedCount, 1);
+}
+
+TEST_F(BatchRunnerSafetyTest, ExceptionMidPassLeavesAnUndoFileOfWhatWasDone) {
+  struct Case {
+    const char* what;
+    bool throwFromHook;  // else from inside the third file operation
+  };
+  for (const Case& c : {Case{"hook after item 2", true}, Case{"third operation", false}}) {
+    SCOPED_TRACE(c.what);
+    list.Clear();
+    methods.clear();
+    for (const std::string& name : Names(dir.Path())) ::unlink((dir / name).c_str());
+    for (const std::string& name : Names(undo.Path())) ::unlink((undo / name).c_str());
+    AddNumberedFiles(5);
+    Prepare();
+    runner.Finished = false;
+    TRenameTrap trap(3, [] { throw std::runtime_error("disk on fire"); });
+    std::optional<TFileSystemOverride> route;
+    if (c.throwFromHook) {
+      runner.ItemDone = [](TRenInfo& item) {
+        if (item.Name == "f2") throw std::runtime_error("hook failed");
+      };
+    } else {
+      runner.ItemDone = nullptr;
+      route.emplace(trap);
+    }
+    EXPECT_THROW(runner.Run(false), std::runtime_error);
+    route.reset();
+    EXPECT_FALSE(runner.Finished);
+    EXPECT_EQ(Names(undo.Path()), std::vector<std::string>{ExtractFileName(runner.UndoFileName)});
+    EXPECT_EQ(EntriesOf(runner.UndoFileName), Renamed(1, 2));
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"f3.txt", "f4.txt", "f5.txt", "g1.txt", "g2.txt"}));
+    // The clean-up ran: no callback or batch pointer outlives the run.
+    EXPECT_FALSE(list[0]->OnLoadExifTool);
+    EXPECT_TRUE(BatchItemList().empty());
+  }
+}
+
+// A child process runs the batch and stops at a chosen point; the parent kills it with
+// SIGKILL there. What the child renamed must be in the undo file once the journal is
+// completed, by the next listing of the undo folder or by the next run.
+TEST_F(BatchRunnerSafetyTest, RunKilledMidPassLeavesAJournalThatCoversEveryRename) {
+  struct Case {
+    const char* what;
+    bool inOperation;  // killed inside the third rename, before it happened; else after it
+    bool completedByRun;
+    Entries expected;
+  };
+  const Case cases[] = {
+      {"before the third rename", true, false, Renamed(1, 2)},
+      {"after the third rename", false, false, Renamed(1, 3)},
+      {"after the third rename, next run", false, true, Renamed(1, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list.Clear();
+    methods.clear();
+    for (const std::string& name : Names(dir.Path())) ::unlink((dir / name).c_str());
+    for (const std::string& name : Names(undo.Path())) ::unlink((undo / name).c_str());
+    AddNumberedFiles(5);
+    Prepare();
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    auto signalAndWait = [&] {
+      char byte = 1;
+      if (::write(pipeFds[1], &byte, 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    };
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TRenameTrap trap(c.inOperation ? 3 : 0, signalAndWait);
+      TFileSystemOverride route(trap);
+      if (!c.inOperation) {
+        runner.ItemDone = [&](TRenInfo& item) {
+          if (item.Name == "f3") signalAndWait();
+        };
+      } else {
+        runner.ItemDone = nullptr;
+      }
+      try {
+        runner.Run(false);
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(1);
+    }
+    ::close(pipeFds[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
+    ::close(pipeFds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    std::vector<std::string> left = Names(undo.Path());
+    ASSERT_EQ(left.size(), 2u);  // the claimed name and the hidden journal
+    EXPECT_EQ(left[0].front(), '.');
+    EXPECT_EQ(left[0].substr(left[0].size() - 10), ".json.part");
+
+    std::string undoFile;
+    if (c.completedByRun) {
+      list.Clear();
+      methods.clear();
+      AddFile("other.txt");
+      Run(false);
+      for (const std::string& name : Names(undo.Path()))
+        if (undo / name != runner.UndoFileName) undoFile = undo / name;
+    } else {
+      TUndoJobList jobs;
+      jobs.LoadFromUndoFolder(undo.Path());
+      ASSERT_EQ(jobs.Jobs.size(), 1u);
+      undoFile = jobs.Jobs[0].FileName;
+    }
+    for (const std::string& name : Names(undo.Path())) EXPECT_NE(name.front(), '.');
+    Entries entries = EntriesOf(undoFile);
+    EXPECT_EQ(entries, c.expected);
+    for (const auto& [from, to] : entries) {
+      EXPECT_FALSE(Exists(dir / from));
+      EXPECT_EQ(ReadFile(dir / to), "content of " + from);
+    }
+  }
+}
+
+TEST_F(BatchRunnerSafetyTest, NewTimesGoOntoTheTargetAfterItsOperation) {
+  const TDateTime stamp = EncodeDateTime(2001, 2, 3, 4, 5, 6);
+  struct Case {
+    TBatchMode mode;
+    std::string leader, companion;  // where the stamped files end
+  };
+  const Case cases[] = {
+      {TBatchMode::Rename, "b.jpg", "b.xmp"},
+      {TBatchMode::Copy, "out/a.jpg", "out/a.xmp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    list.Clear();
+    methods.clear();
+    AddFile("a.jpg");
+    AddFile("a.xmp");
+    TFileInfo before;
+    ASSERT_TRUE(GetFileInfo(dir / "a.jpg", before));
+    methods.push_back(std::make_unique<TFuncMethod>([&](TRenInfo& item, size_t) {
+      item.SetNewModifiedDate(stamp);
+      item.NewAccessedDate = stamp;
+      if (c.mode == TBatchMode::Rename) item.NewName = "b.jpg";
+    }));
+    TFuncMethod output([&](TRenInfo& item, size_t) { item.NewPath = dir / "out/"; });
+    runner.OutputFolderMethod = &output;
+    runner.BatchMode = c.mode;
+
+    Run(true);
+    TFileInfo info;
+    ASSERT_TRUE(GetFileInfo(dir / "a.jpg", info));
+    EXPECT_EQ(info.ModifiedDate, before.ModifiedDate);  // a preview writes nothing
+
+    Run(false);
+    for (const std::string& stamped : {c.leader, c.companion}) {
+      ASSERT_TRUE(GetFileInfo(dir / stamped, info)) << stamped;
+      EXPECT_EQ(info.ModifiedDate, stamp) << stamped;
+      EXPECT_EQ(info.AccessedDate, stamp) << stamped;
+    }
+    if (c.mode == TBatchMode::Copy) {
+      ASSERT_TRUE(GetFileInfo(dir / "a.jpg", info));
+      EXPECT_EQ(info.ModifiedDate, before.ModifiedDate);  // the source keeps its times
+    }
+    ::unlink((dir / c.leader).c_str());
+    ::unlink((dir / c.companion).c_str());
+    ::unlink((dir / "a.jpg").c_str());
+    ::unlink((dir / "a.xmp").c_str());
+    runner.OutputFolderMethod = nullptr;
+  }
+}
+
+TEST_F(BatchRunnerSafetyTest, ChangedCreationTimeIsRefusedBeforeAnythingHappens) {
+  AddFile("a.txt");
+  AddFile("b.txt")->Checked = false;
+  methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo& item, size_t) {
+    item.SetNewCreatedDate(EncodeDateTime(2001, 1, 1));
+    item.NewName = "new " + item.NewName;
+  }));
+  Run(true);
+  EXPECT_EQ(Codes(), (std::vector<int>{scUnknownError, scOk}));
+  EXPECT_EQ(list[0]->ErrorMessage, "Creation time cannot be set on this system");
+  Run(false);
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+}  // namespace
+}  // namespace vant
