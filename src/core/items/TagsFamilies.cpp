@@ -10,10 +10,14 @@ namespace vant {
 
 void AddNameTags(TTagTable& table);       // TagsName.cpp
 void AddNumberingTags(TTagTable& table);  // TagsNumbering.cpp
+void AddDateTags(TTagTable& table);       // TagsDate.cpp
+void AddMediaTags(TTagTable& table);      // TagsMedia.cpp
 
 const TTagFamilyFn kTagFamilies[] = {
     AddNameTags,
     AddNumberingTags,
+    AddDateTags,
+    AddMediaTags,
     nullptr,
 };
 
