@@ -98,22 +98,23 @@ bool Contains(const char* text, std::string_view part) { return std::string_view
 
 void TXmp::ReadFromStream(TStream& stream) {
   const std::string bytes = stream.ReadUpTo(stream.Remaining());
-  std::string text;
+  std::string decoded;
+  std::string_view body = bytes;
   switch (DetectCoding(bytes)) {
     case TPacketCoding::Refused:
       return;
     case TPacketCoding::Utf16LE:
-      text = Utf16LEToUtf8(bytes);
+      decoded = Utf16LEToUtf8(bytes);
+      body = decoded;
       break;
     case TPacketCoding::Utf16BE:
-      text = Utf16BEToUtf8(bytes);
+      decoded = Utf16BEToUtf8(bytes);
+      body = decoded;
       break;
     case TPacketCoding::Utf8:
-      text = bytes;
       break;
   }
 
-  std::string_view body(text);
   if (body.starts_with(kPacketBegin)) {
     const size_t close = body.find('>');
     if (close == std::string_view::npos) return;
