@@ -1,0 +1,50 @@
+#include "console/BatchRunnerConsole.h"
+
+#include <fmt/format.h>
+
+#include "console/VantConsole.h"
+#include "core/items/BatchList.h"
+#include "core/items/RenInfo.h"
+#include "core/methods/BatchMethod.h"
+#include "platform/DateTime.h"
+
+namespace vant {
+
+void TBatchRunnerConsole::Output(std::string_view line) const {
+  if (OnOutput) OnOutput(line);
+}
+
+std::string TBatchRunnerConsole::MethodIdentifiers() const {
+  std::string ids;
+  for (const auto& method : Methods) {
+    if (!ids.empty()) ids += ", ";
+    ids += method->GetMethodName();
+  }
+  return ids;
+}
+
+std::string TBatchRunnerConsole::ResultLine(const TRenInfo& item) {
+  return fmt::format("Result: {}, \"{}\" -> \"{}\"", item.GetErrorText(), item.Filename, item.GetNewFullName());
+}
+
+void TBatchRunnerConsole::OnBatchStart() {
+  Output(fmt::format("{} - {}", kConsoleTitle, DateTimeToDisplayText(Now())));
+  Output(TestMode ? "Running batch in test mode" : "Running batch");
+  Output("");
+  Output(fmt::format("Items: {} {}", BatchList ? BatchList->Count() : 0, FilesMode ? "files" : "folders"));
+  Output(fmt::format("Methods: {} - {}", Methods.size(), MethodIdentifiers()));
+  Output("Batch mode: " + BatchModeToStr(BatchMode));
+  Output("");
+}
+
+void TBatchRunnerConsole::OnItemDone(TRenInfo& item) { Output(ResultLine(item)); }
+
+void TBatchRunnerConsole::OnBatchFinished() {
+  Output("");
+  Output(TestMode ? "Test batch ended" : "Batch ended");
+  Output(fmt::format("OK: {}", OkCount));
+  Output(fmt::format("Failed: {}", FailedCount));
+  Output("");
+}
+
+}  // namespace vant

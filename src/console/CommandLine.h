@@ -1,0 +1,73 @@
+// CommandLine: the raw arguments of vantc, checked in one step before any engine object
+// is built.
+//
+// The syntax is our own and is parsed by hand: options are looked up by exact match
+// anywhere in the list (short form first), several options have multi-letter short
+// forms ("-msk", "-od"), and a value is the next argument, refused when it is missing,
+// empty or looks like an option. Options begin with "-" only, because on Linux "/"
+// begins an absolute path ("-p /home/u/Pics"). "--name" is taken as "-name".
+//
+// The helpers below turn the source options (-i, -f, -msk, -r) into path lists; they
+// know nothing of items or runs, so they can be tested on their own.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Errors.h"
+
+namespace vant {
+
+// Invalid command-line input. The message is shown to the user as it stands, and the
+// program ends with exit code 2.
+class EInvalidInputParam : public EVantError {
+ public:
+  using EVantError::EVantError;
+};
+
+class TCommandLine {
+ public:
+  // Normalises every argument (NormalizeArgument).
+  explicit TCommandLine(const std::vector<std::string>& rawArgs);
+
+  // An argument that begins with "-" loses one of two leading dashes and is lower-cased
+  // (letters A to Z); any other argument is kept as it is.
+  static std::string NormalizeArgument(std::string_view arg);
+
+  const std::vector<std::string>& Args() const { return args_; }
+  size_t Count() const { return args_.size(); }
+  // The argument at `index`, or "" beyond the end.
+  const std::string& Arg(size_t index) const;
+
+  // Whether `shortName` or `longName` appears anywhere in the list.
+  bool HasOption(std::string_view shortName, std::string_view longName) const;
+  // The argument after the first `shortName` (else after the first `longName`); ""
+  // when neither appears. Throws EInvalidInputParam(`message`) when the option is the
+  // last argument or its value is empty or begins with "-".
+  std::string GetOptionValue(std::string_view shortName, std::string_view longName,
+                             std::string_view message) const;
+
+ private:
+  // Index of the first exact match of the short, else the long form; -1 when none.
+  long Find(std::string_view shortName, std::string_view longName) const;
+
+  std::vector<std::string> args_;
+};
+
+// The paths of a -f list: split at ";", a part enclosed in double quotes may hold ";"
+// (a doubled quote inside stands for one), empty parts are skipped, and each path is
+// made absolute against the current folder.
+std::vector<std::string> SplitFilesList(std::string_view list);
+
+// The paths of an items file, one a line. A byte-order mark (UTF-8, UTF-16 LE or BE)
+// decides the encoding; without one the bytes are taken as UTF-8. LF and CR LF line
+// ends; blank lines are skipped; each path is made absolute against the current
+// folder. Throws EFileError when the file cannot be read.
+std::vector<std::string> ReadItemsFile(const std::string& fileName);
+
+// Keeps only the paths that the expression matches somewhere (letter case respected),
+// in their order. Throws ERegExprError for an invalid expression.
+void FilterByRegex(std::vector<std::string>& paths, std::string_view expression);
+
+}  // namespace vant

@@ -1,0 +1,173 @@
+#include "console/ConsoleController.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "console/CommandLine.h"
+#include "core/items/BatchList.h"
+#include "core/items/Config.h"
+#include "core/items/ItemSort.h"
+#include "core/methods/BatchMethod.h"
+#if __has_include("core/methods/BatchMethodPersist.h")
+#include "core/methods/BatchMethodPersist.h"
+#define VANT_HAVE_PERSIST 1
+#endif
+#include "core/methods/MethodOutputFolder.h"
+#include "core/methods/NameCollisionRules.h"
+#include "platform/FolderWalk.h"
+#include "platform/WildcardMask.h"
+
+namespace vant {
+
+namespace {
+
+enum class TEntryKind { None, File, Folder };
+
+TEntryKind EntryKind(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return TEntryKind::None;
+  return S_ISDIR(st.st_mode) ? TEntryKind::Folder : TEntryKind::File;
+}
+
+// The order key of a column: its caption in lower case without blanks.
+std::string ColumnKey(const TColumn& column) {
+  std::string key;
+  for (char c : column.Caption()) {
+    if (c != ' ') key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  }
+  return key;
+}
+
+}  // namespace
+
+TConsoleController::TConsoleController(TLineWriter output) : output_(std::move(output)) {
+  Config.LoadConfig();
+  items_ = std::make_unique<TBatchList>();
+  outputFolder_ = std::make_unique<TBatchMethodOutputFolder>();
+  runner_ = std::make_unique<TBatchRunnerConsole>();
+  runner_->OnOutput = [this](std::string_view line) { WriteOutputLine(line); };
+  runner_->BatchList = items_.get();
+  runner_->OutputFolderMethod = outputFolder_.get();
+}
+
+TConsoleController::~TConsoleController() {
+  if (logStream_) std::fclose(logStream_);
+  // The runner borrows the list and the method; it goes first.
+  runner_.reset();
+  items_->Clear();
+}
+
+void TConsoleController::OpenLogFile() {
+  // "a" appends to what the file holds and creates it when missing; never truncates.
+  logStream_ = std::fopen(LogFile.c_str(), "ae");
+  if (!logStream_) throw EFileError(LogFile, errno);
+}
+
+void TConsoleController::WriteOutputLine(std::string_view line) {
+  output_(line);
+  if (logStream_) {
+    std::fwrite(line.data(), 1, line.size(), logStream_);
+    std::fputs("\r\n", logStream_);
+  }
+}
+
+void TConsoleController::Validate() const {
+  if (MethodListFile.empty()) throw EInvalidInputParam("No method list file");
+  if (EntryKind(MethodListFile) != TEntryKind::File) {
+    throw EInvalidInputParam("Method list file not found: " + MethodListFile);
+  }
+  if (!ItemsFile.empty() && EntryKind(ItemsFile) != TEntryKind::File) {
+    throw EInvalidInputParam("Items file not found: " + ItemsFile);
+  }
+  if (!FolderPath.empty() && EntryKind(FolderPath) != TEntryKind::Folder) {
+    throw EInvalidInputParam("Folder path not found: " + FolderPath);
+  }
+  if (ItemsFile.empty() && FolderPath.empty() && FilesList.empty()) {
+    throw EInvalidInputParam("No items file, folder path, or files list supplied");
+  }
+  if ((Mode == TBatchMode::Move || Mode == TBatchMode::Copy) && Destination.empty()) {
+    throw EInvalidInputParam("Destination folder needed when using the copy or move batch mode");
+  }
+}
+
+std::vector<std::string> TConsoleController::CollectItems() const {
+  std::vector<std::string> paths;
+  if (!ItemsFile.empty()) {
+    paths = ReadItemsFile(ItemsFile);
+  } else if (!FilesList.empty()) {
+    paths = SplitFilesList(FilesList);
+  } else {
+    std::vector<std::string> skipped;
+    if (ItemsAreFolders) {
+      ListSubfolders(FolderPath, paths, IncludeSubfolders, &skipped);
+    } else {
+      std::vector<std::string> masks = SplitMasks(Mask);
+      if (masks.empty()) masks.emplace_back("*.*");
+      FindFilesByMasks(FolderPath, IncludeSubfolders, paths, masks, {}, false, &skipped);
+    }
+    for (const auto& path : skipped) {
+      std::fprintf(stderr, "Skipped, the name is not valid UTF-8: %s\n", path.c_str());
+    }
+  }
+  if (!RegexMask.empty()) FilterByRegex(paths, RegexMask);
+  return paths;
+}
+
+void TConsoleController::AddItems(const std::vector<std::string>& paths) {
+  if (ItemsAreFolders) {
+    items_->AddFolders(paths);
+  } else {
+    items_->AddFiles(paths);
+  }
+}
+
+TColumn TConsoleController::GetOrderColumn() const {
+  const TColumnList columns = TColumnList::CreateFullSet(false);
+  if (OrderColumn.empty()) return columns[0];
+  for (size_t i = 0; i < columns.Count(); ++i) {
+    if (ColumnKey(columns[i]) == OrderColumn) return columns[i];
+  }
+  return TColumn(ckMetaData, OrderColumn);
+}
+
+int TConsoleController::Run() {
+  if (!LogFile.empty()) OpenLogFile();
+  Validate();
+
+  std::vector<std::unique_ptr<TBatchMethod>> methods;
+  std::unique_ptr<TNameCollisionRule> rule;
+  TBatchMode fileMode = Mode;
+  std::string fileOutputFolder = Destination;
+#ifdef VANT_HAVE_PERSIST
+  TBatchMethodPersist::LoadMethodFile(MethodListFile, methods, rule, fileMode, fileOutputFolder,
+                                      Config.PairRename);
+#else
+  throw EVantError("method-list files cannot be read yet");
+#endif
+  // Options given on the command line win over the file's values.
+  if (ModeText.empty()) Mode = fileMode;
+  if (Destination.empty()) Destination = fileOutputFolder;
+  if (!rule) rule = std::make_unique<TNameCollisionRuleFail>();
+
+  runner_->Methods = methods;
+  runner_->CollisionRule = rule.get();
+
+  AddItems(CollectItems());
+
+  runner_->FilesMode = !ItemsAreFolders;
+  runner_->BatchMode = Mode;
+  outputFolder_->OutputFolder = Destination;
+
+  // A column that cannot sort leaves the order of adding.
+  SortByColumn(*items_, GetOrderColumn(), OrderDescending);
+
+  runner_->Run(Verify);
+  const int exitCode = runner_->FailedCount > 0 ? ecItemsFailed : ecOk;
+  runner_->Methods = {};
+  runner_->CollisionRule = nullptr;
+  return exitCode;
+}
+
+}  // namespace vant

@@ -1,0 +1,422 @@
+// End-to-end tests of vantc: the real binary on fresh temporary folders, the data
+// folder redirected into them.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "console/VantConsole.h"
+#include "support/TempDir.h"
+#include "console/VantcRun.h"
+
+namespace vant {
+namespace {
+
+using test::Exists;
+using test::ReadFile;
+using test::WriteFile;
+using Args = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+
+Lines SplitLines(const std::string& text, const std::string& end = "\n") {
+  Lines lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t pos = text.find(end, start);
+    if (pos == std::string::npos) pos = text.size();
+    lines.push_back(text.substr(start, pos - start));
+    start = pos + end.size();
+  }
+  return lines;
+}
+
+std::string Joined(const Lines& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return text;
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// One method-list file as the programs write it; `methods` is the JSON array text.
+std::string MethodList(const std::string& methods, const std::string& batchMode = "rename",
+                       const std::string& outputFolder = "", const std::string& rule = "fail") {
+  std::string text = "{\n  \"type\": \"preset\",\n  \"program\": \"Vantrel 4.04\",\n  \"version\": 4040000,\n";
+  text += "  \"batchmode\": \"" + batchMode + "\",\n";
+  if (!outputFolder.empty()) text += "  \"outputfolder\": \"" + outputFolder + "\",\n";
+  text += "  \"pairrename\": true,\n  \"namecollision.rule\": \"" + rule + "\",\n";
+  text += "  \"methods\": " + methods + "\n}\n";
+  return text;
+}
+
+std::string Replace(const std::string& search, const std::string& with, bool regex = false, bool active = true) {
+  return "{\"methodname\": \"replace\", \"active\": " + std::string(active ? "true" : "false") +
+         ", \"replace\": \"" + search + "\", \"replacewith\": \"" + with +
+         "\", \"casesensitive\": false, \"regularexpressions\": " + (regex ? "true" : "false") +
+         ", \"applyto\": \"name\", \"occurrence\": 0}";
+}
+
+std::string NewName(const std::string& mask, bool active = true) {
+  return "{\"methodname\": \"newname\", \"active\": " + std::string(active ? "true" : "false") + ", \"mask\": \"" +
+         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}";
+}
+
+class VantcTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = dir_ / "work/";
+    data_ = dir_ / "data/";
+    WriteFile(work_ + ".keep", "");
+    WriteFile(data_ + ".keep", "");
+  }
+
+  test::TVantcResult Run(const Args& args, bool closedStdout = false) {
+    return test::RunVantc(args, work_, data_, closedStdout);
+  }
+  std::string UndoFolder() const { return data_ + "Brisquel/Vantrel 4/Data/UndoLists/"; }
+  // The result lines of a run's output, in order.
+  static Lines Results(const std::string& out) {
+    Lines results;
+    for (auto& line : SplitLines(out)) {
+      if (line.rfind("Result: ", 0) == 0) results.push_back(line);
+    }
+    return results;
+  }
+  std::string Result(const std::string& status, const std::string& from, const std::string& to) const {
+    return "Result: " + status + ", \"" + work_ + from + "\" -> \"" + work_ + to + "\"";
+  }
+
+  test::TempDir dir_;
+  std::string work_;
+  std::string data_;
+};
+
+TEST_F(VantcTest, ShowsHelpAndOrderHelp) {
+  const Lines help = TVantConsole::HelpLines();
+  const Lines order = TVantConsole::OrderHelpLines();
+  ASSERT_EQ(help.size(), 31u);
+  EXPECT_EQ(help[0], "Vantrel 4.04");
+  EXPECT_EQ(help[2], "Syntax: vantc [options]");
+  EXPECT_EQ(order, (Lines{"Vantrel 4.04", "Sorting columns.", "", "filename", "path", "extension", "createddate",
+                          "modifieddate", "size", "Or use any metadata field"}));
+  const struct {
+    Args args;
+    const Lines* expected;
+  } cases[] = {
+      {{}, &help},
+      {{"x"}, &help},
+      {{"-h"}, &help},
+      {{"-H", "order"}, &order},
+      {{"--help", "order"}, &order},
+      {{"-h", "ORDER"}, &help},
+      {{"help", "order"}, &order},
+      {{"help"}, &help},
+  };
+  for (const auto& c : cases) {
+    const auto r = Run(c.args);
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Out, Joined(*c.expected)) << (c.args.empty() ? "" : c.args[0]);
+  }
+  EXPECT_TRUE(FilesIn(work_).empty());
+}
+
+TEST_F(VantcTest, RefusesInvalidInputInOrderWithExitCode2) {
+  WriteFile(work_ + "list.vant", MethodList("[]"));
+  WriteFile(work_ + "a.txt", "a");
+  const struct {
+    Args args;
+    std::string message;
+  } cases[] = {
+      {{"-e"}, "Invalid batch method list file"},
+      {{"-e", "-p", "/tmp"}, "Invalid batch method list file"},
+      {{"-t", "-e", "-p"}, "Invalid batch method list file"},
+      {{"-e", "x", "-t", "Dirs"}, "Invalid item type: dirs"},
+      {{"-e", "x", "-t", ""}, "Invalid item type"},
+      {{"-e", "x", "-t", "folders", "-p"}, "Invalid folder path"},
+      {{"-e", "x", "-i", "-p", "/tmp"}, "Invalid items file"},
+      {{"-e", "x", "-l"}, "Invalid log file"},
+      {{"-e", "x", "-f", "-l", "log"}, "Invalid list of files"},
+      {{"-e", "x", "-msk"}, "Invalid file mask"},
+      {{"-e", "x", "-r", "--mode", "copy"}, "Invalid regular expression mask"},
+      {{"-e", "x", "-m"}, "Invalid batch mode"},
+      {{"-e", "x", "-m", "Delete"}, "Invalid batch mode: delete"},
+      {{"-e", "x", "-m", "move", "-d"}, "Invalid destination folder"},
+      {{"-e", "x", "-o", "-od"}, "Invalid order column"},
+      // Validation, in its order.
+      {{"-v", "-p", "/nonexistent"}, "No method list file"},
+      {{"-e", "missing.vant", "-i", "missing.txt"}, "Method list file not found: missing.vant"},
+      {{"-e", work_, "-f", "a.txt"}, "Method list file not found: " + work_},
+      {{"-e", "list.vant", "-i", "missing.txt", "-p", "nothere"}, "Items file not found: missing.txt"},
+      {{"-e", "list.vant", "-p", "nothere", "-m", "copy"}, "Folder path not found: " + work_ + "nothere"},
+      {{"-e", "list.vant", "-p", "a.txt"}, "Folder path not found: " + work_ + "a.txt"},
+      {{"-e", "list.vant", "-m", "copy"}, "No items file, folder path, or files list supplied"},
+      {{"-e", "list.vant", "-f", "a.txt", "-m", "copy"},
+       "Destination folder needed when using the copy or move batch mode"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Run(c.args);
+    EXPECT_EQ(r.Code, 2) << c.message;
+    EXPECT_EQ(r.Out, c.message + "\n");
+  }
+  EXPECT_EQ(FilesIn(work_), (Lines{"a.txt", "list.vant"}));
+}
+
+TEST_F(VantcTest, CopyModeNeedsDestinationEvenWhenTheListNamesOne) {
+  WriteFile(work_ + "list.vant", MethodList("[]", "copy", "/tmp/out"));
+  WriteFile(work_ + "a.txt", "a");
+  const auto r = Run({"-e", "list.vant", "-f", "a.txt", "-m", "copy", "-l", "log.txt"});
+  EXPECT_EQ(r.Code, 2);
+  EXPECT_EQ(r.Out, "Destination folder needed when using the copy or move batch mode\n");
+  // The log file is opened before validation but receives nothing.
+  ASSERT_TRUE(Exists(work_ + "log.txt"));
+  EXPECT_EQ(ReadFile(work_ + "log.txt"), "");
+}
+
+TEST_F(VantcTest, TestRunPrintsHeaderResultsAndTotalsAndTouchesNothing) {
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "x") + ", " + NewName("zz", false) + "]"));
+  WriteFile(work_ + "files/a1.txt", "1");
+  WriteFile(work_ + "files/b2.txt", "2");
+  const auto r = Run({"-v", "-e", "list.vant", "-p", "files"});
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  const Lines out = SplitLines(r.Out);
+  ASSERT_EQ(out.size(), 14u) << r.Out;
+  // "Vantrel 4.04 - yyyy-mm-dd hh:nn:ss"
+  const std::string shape = "Vantrel 4.04 - 0000-00-00 00:00:00";
+  ASSERT_EQ(out[0].size(), shape.size()) << out[0];
+  for (size_t i = 0; i < shape.size(); ++i) {
+    EXPECT_EQ(shape[i] == '0', out[0][i] >= '0' && out[0][i] <= '9') << out[0];
+    if (shape[i] != '0' && i > 12) {
+      EXPECT_EQ(out[0][i], shape[i]) << out[0];
+    }
+  }
+  const Lines expected = {
+      "Running batch in test mode",
+      "",
+      "Items: 2 files",
+      "Methods: 2 - replace, newname",
+      "Batch mode: Rename",
+      "",
+      Result("OK", "files/a1.txt", "files/x1.txt"),
+      Result("OK", "files/b2.txt", "files/b2.txt"),
+      "",
+      "Test batch ended",
+      "OK: 2",
+      "Failed: 0",
+      "",
+  };
+  EXPECT_EQ(Lines(out.begin() + 1, out.end()), expected);
+  EXPECT_EQ(FilesIn(work_ + "files"), (Lines{"a1.txt", "b2.txt"}));
+  EXPECT_TRUE(FilesIn(UndoFolder()).empty());
+}
+
+TEST_F(VantcTest, RenamesOnDiskAndWritesAnUndoFile) {
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("^img_(\\\\d+)$", "photo-$1-<Inc Nr:1>", true) + "]"));
+  for (const char* name : {"IMG_10.jpg", "IMG_20.jpg", "notes.txt"}) WriteFile(work_ + "p/" + name, name);
+  const auto r = Run({"-e", "list.vant", "-p", "p", "-msk", "*.JPG"});
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  EXPECT_EQ(SplitLines(r.Out)[1], "Running batch");
+  EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "p/IMG_10.jpg", "p/photo-10-1.jpg"),
+                                   Result("OK", "p/IMG_20.jpg", "p/photo-20-2.jpg")}));
+  EXPECT_NE(r.Out.find("\nBatch ended\nOK: 2\nFailed: 0\n\n"), std::string::npos);
+  EXPECT_EQ(FilesIn(work_ + "p"), (Lines{"notes.txt", "photo-10-1.jpg", "photo-20-2.jpg"}));
+  EXPECT_EQ(ReadFile(work_ + "p/photo-20-2.jpg"), "IMG_20.jpg");
+
+  const Lines undo = FilesIn(UndoFolder());
+  ASSERT_EQ(undo.size(), 1u);
+  const auto json = nlohmann::json::parse(ReadFile(UndoFolder() + undo[0]));
+  EXPECT_NE(json.dump().find(work_ + "p/IMG_10.jpg"), std::string::npos);
+  EXPECT_NE(json.dump().find(work_ + "p/photo-20-2.jpg"), std::string::npos);
+}
+
+TEST_F(VantcTest, MovesAndCopiesIntoTheDestination) {
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
+  WriteFile(work_ + "src/a.txt", "A");
+  auto r = Run({"-e", "list.vant", "-f", "src/a.txt", "-m", "copy", "-d", "copies"});
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  EXPECT_NE(r.Out.find("Batch mode: Copy\n"), std::string::npos);
+  EXPECT_EQ(FilesIn(work_ + "src"), (Lines{"a.txt"}));
+  EXPECT_EQ(ReadFile(work_ + "copies/b.txt"), "A");
+
+  r = Run({"-e", "list.vant", "-f", "src/a.txt", "-M", "Move", "-d", work_ + "moved/"});
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "src/a.txt", "moved/b.txt")}));
+  EXPECT_TRUE(FilesIn(work_ + "src").empty());
+  EXPECT_EQ(ReadFile(work_ + "moved/b.txt"), "A");
+}
+
+TEST_F(VantcTest, WithoutModeOptionTheListsModeAndOutputFolderStand) {
+  WriteFile(work_ + "list.vant", MethodList("[]", "move", "sub"));
+  WriteFile(work_ + "x/a.txt", "A");
+  const auto r = Run({"-e", "list.vant", "-i", "items.txt"});
+  // The items file is named but missing: validation comes before the list is read.
+  EXPECT_EQ(r.Code, 2);
+  WriteFile(work_ + "items.txt", "x/a.txt\n");
+  const auto r2 = Run({"-e", "list.vant", "-i", "items.txt"});
+  EXPECT_EQ(r2.Code, 0) << r2.Out;
+  EXPECT_NE(r2.Out.find("Batch mode: Move\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(work_ + "x/sub/a.txt"), "A");
+}
+
+TEST_F(VantcTest, SortsByColumnDescendingAndKeepsAddingOrderForUnsortableColumns) {
+  WriteFile(work_ + "list.vant", MethodList("[" + NewName("<Inc Nr:1>") + "]"));
+  WriteFile(work_ + "c.txt", "cc");
+  WriteFile(work_ + "a.txt", "aaa");
+  WriteFile(work_ + "b.txt", "b");
+  const Args base = {"-v", "-e", "list.vant", "-f", "c.txt;a.txt;b.txt"};
+  const struct {
+    Args extra;
+    Lines order;
+  } cases[] = {
+      {{}, {"a", "b", "c"}},
+      {{"-od"}, {"c", "b", "a"}},
+      {{"-o", "size"}, {"b", "c", "a"}},
+      {{"-O", "size", "--OrderDesc"}, {"a", "c", "b"}},
+      {{"-o", "newfilename"}, {"c", "a", "b"}},
+      // No column is called "Size" with a capital: a metadata value, the same for all.
+      {{"-o", "Size"}, {"c", "a", "b"}},
+  };
+  for (const auto& c : cases) {
+    Args args = base;
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const auto r = Run(args);
+    ASSERT_EQ(r.Code, 0) << r.Out;
+    Lines expected;
+    for (size_t i = 0; i < c.order.size(); ++i) {
+      expected.push_back(Result("OK", c.order[i] + ".txt", std::to_string(i + 1) + ".txt"));
+    }
+    EXPECT_EQ(Results(r.Out), expected) << (c.extra.empty() ? "" : c.extra.back());
+  }
+}
+
+TEST_F(VantcTest, RegexFiltersEverySource) {
+  WriteFile(work_ + "list.vant", MethodList("[]"));
+  for (const char* name : {"IMG_1.jpg", "img_2.jpg", "doc.txt"}) WriteFile(work_ + "d/" + name, "");
+  WriteFile(work_ + "d/sub/IMG_3.jpg", "");
+  WriteFile(work_ + "items.txt", "d/IMG_1.jpg\nd/img_2.jpg\nd/doc.txt\n");
+  const Args sources[] = {
+      {"-i", "items.txt"},
+      {"-f", "d/doc.txt;d/IMG_1.jpg;d/img_2.jpg"},
+      {"-p", "d"},
+      {"-p", "d", "-s"},
+  };
+  for (const auto& source : sources) {
+    Args args = {"-v", "-e", "list.vant", "-r", "IMG_\\d"};
+    args.insert(args.end(), source.begin(), source.end());
+    const auto r = Run(args);
+    ASSERT_EQ(r.Code, 0) << r.Out;
+    Lines expected = {Result("OK", "d/IMG_1.jpg", "d/IMG_1.jpg")};
+    if (source.size() == 3) expected.push_back(Result("OK", "d/sub/IMG_3.jpg", "d/sub/IMG_3.jpg"));
+    EXPECT_EQ(Results(r.Out), expected) << source[0];
+  }
+}
+
+TEST_F(VantcTest, FolderModeListsSubfolders) {
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("old", "new") + "]"));
+  WriteFile(work_ + "root/old1/inner/f.txt", "");
+  WriteFile(work_ + "root/old2/f.txt", "");
+  WriteFile(work_ + "root/file-old.txt", "");
+  const auto r = Run({"-e", "list.vant", "-p", "root", "-t", "FOLDERS"});
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  EXPECT_NE(r.Out.find("Items: 2 folders\n"), std::string::npos);
+  EXPECT_EQ(FilesIn(work_ + "root"), (Lines{"file-old.txt", "new1", "new2"}));
+  EXPECT_TRUE(Exists(work_ + "root/new1/inner/f.txt"));
+}
+
+TEST_F(VantcTest, ReportsNamesThatAreNotUtf8AndSkipsThem) {
+  WriteFile(work_ + "list.vant", MethodList("[]"));
+  WriteFile(work_ + "d/good.txt", "");
+  WriteFile(work_ + "d/bad-\xFF.txt", "");
+  const auto r = Run({"-v", "-e", "list.vant", "-p", "d"});
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "d/good.txt", "d/good.txt")}));
+  EXPECT_NE(r.Err.find(work_ + "d/bad-\xFF.txt"), std::string::npos) << r.Err;
+}
+
+TEST_F(VantcTest, AppendsToTheLogFileWithCrLf) {
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
+  WriteFile(work_ + "a.txt", "");
+  WriteFile(work_ + "log.txt", "earlier\r\n");
+  const auto first = Run({"-v", "-e", "list.vant", "-f", "a.txt", "-l", "log.txt"});
+  const auto second = Run({"-e", "list.vant", "-f", "a.txt", "--log", "log.txt"});
+  ASSERT_EQ(first.Code, 0);
+  ASSERT_EQ(second.Code, 0);
+  std::string expected = "earlier\r\n";
+  for (const auto& line : SplitLines(first.Out + second.Out)) expected += line + "\r\n";
+  EXPECT_EQ(ReadFile(work_ + "log.txt"), expected);
+  EXPECT_EQ(FilesIn(work_), (Lines{"b.txt", "list.vant", "log.txt"}));
+  // Errors never reach the log.
+  const auto third = Run({"-e", "list.vant", "-f", "b.txt;b.txt", "-l", "log.txt"});
+  EXPECT_EQ(third.Code, 1);
+  EXPECT_EQ(third.Out, "Error: File already in list\n");
+  EXPECT_EQ(ReadFile(work_ + "log.txt"), expected);
+}
+
+TEST_F(VantcTest, ErrorsEndWithExitCode1) {
+  WriteFile(work_ + "list.vant", MethodList("[]"));
+  WriteFile(work_ + "unknown.vant", MethodList("[{\"methodname\": \"shuffle\"}]"));
+  WriteFile(work_ + "broken.vant", "{\"methods\": [");
+  WriteFile(work_ + "a.txt", "");
+  const struct {
+    Args args;
+    std::string message;
+  } cases[] = {
+      {{"-e", "list.vant", "-f", "a.txt;a.txt"}, "Error: File already in list"},
+      {{"-e", "list.vant", "-f", "a.txt;./a.txt"}, "Error: File already in list"},
+      {{"-e", "unknown.vant", "-f", "a.txt"}, "Error: Unknown method (shuffle)"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Run(c.args);
+    EXPECT_EQ(r.Code, 1) << c.message;
+    EXPECT_EQ(r.Out, c.message + "\n");
+  }
+  const auto broken = Run({"-e", "broken.vant", "-f", "a.txt"});
+  EXPECT_EQ(broken.Code, 1);
+  EXPECT_EQ(broken.Out.rfind("Error: ", 0), 0u) << broken.Out;
+  const auto badRegex = Run({"-e", "list.vant", "-f", "a.txt", "-r", "(x"});
+  EXPECT_EQ(badRegex.Code, 1);
+  EXPECT_EQ(badRegex.Out.rfind("Error: Regular expression error", 0), 0u) << badRegex.Out;
+  EXPECT_EQ(FilesIn(work_), (Lines{"a.txt", "broken.vant", "list.vant", "unknown.vant"}));
+}
+
+TEST_F(VantcTest, FailedItemGivesExitCode3AndIsNotTouched) {
+  WriteFile(work_ + "list.vant", MethodList("[" + NewName("taken") + "]"));
+  WriteFile(work_ + "a.txt", "A");
+  WriteFile(work_ + "taken.txt", "T");
+  const auto r = Run({"-e", "list.vant", "-f", "a.txt"});
+  EXPECT_EQ(r.Code, 3) << r.Out;
+  const Lines results = Results(r.Out);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].rfind("Result: Possibility of multiple files with the same name, ", 0), 0u) << results[0];
+  EXPECT_NE(r.Out.find("\nBatch ended\nOK: 0\nFailed: 1\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(work_ + "a.txt"), "A");
+  EXPECT_EQ(ReadFile(work_ + "taken.txt"), "T");
+}
+
+TEST_F(VantcTest, ClosedOutputDoesNotStopTheBatch) {
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
+  for (int i = 0; i < 2000; ++i) WriteFile(work_ + "d/a" + std::to_string(i) + ".txt", "");
+  const auto r = Run({"-e", "list.vant", "-p", "d"}, /*closedStdout=*/true);
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  const Lines left = FilesIn(work_ + "d");
+  ASSERT_EQ(left.size(), 2000u);
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](const std::string& n) { return n[0] == 'b'; }));
+  EXPECT_EQ(FilesIn(UndoFolder()).size(), 1u);
+}
+
+}  // namespace
+}  // namespace vant
