@@ -56,6 +56,12 @@ void ValidateOption(std::string_view prepared, int& code) {
   if (code == scOk) code = ValidateTags(prepared);
 }
 
+const std::string& ExpandOption(const std::string& prepared, int index, TRenInfo& item, std::string& buffer) {
+  if (prepared.find('<') == std::string::npos) return prepared;
+  buffer = ReplaceTags(prepared, index, item);
+  return buffer;
+}
+
 void ApplyTextFrame(const TWorkList& items, const TTextFrame& frame, const TTextTransform& transform) {
   std::string text;
   for (size_t i = 0; i < items.size(); ++i) {

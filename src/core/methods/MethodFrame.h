@@ -55,6 +55,10 @@ void SetWorkText(TRenInfo& item, TWorkPart part, std::string_view result);
 std::string PrepareOption(std::string_view text, int& code);
 // The validation half alone, for texts prepared earlier.
 void ValidateOption(std::string_view prepared, int& code);
+// A prepared option text expanded for one item (ReplaceTags). A text without "<" holds
+// no tag and is returned as it is, without a copy; otherwise the expansion is written to
+// `buffer` and that is returned.
+const std::string& ExpandOption(const std::string& prepared, int index, TRenInfo& item, std::string& buffer);
 
 // What the transformation of one item sees.
 struct TFrameItem {

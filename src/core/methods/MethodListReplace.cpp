@@ -75,12 +75,13 @@ void TBatchMethodListReplace::Apply(const TWorkList& items, bool /*testMode*/) {
     for (const auto& pair : pairs) wildcards = wildcards || pair.Search.find('*') != std::string::npos;
 
   TRegExprCache expressions(pairs.size());
+  std::string searchBuffer, withBuffer;
   const TTextFrame frame{&Condition, ApplyTo, code, false};
   ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
     for (size_t k = 0; k < pairs.size(); ++k) {
-      const std::string search = ReplaceTags(pairs[k].Search, at.Index, at.Item);
+      const std::string& search = ExpandOption(pairs[k].Search, at.Index, at.Item, searchBuffer);
       if (search.empty()) continue;
-      const std::string with = ReplaceTags(pairs[k].With, at.Index, at.Item);
+      const std::string& with = ExpandOption(pairs[k].With, at.Index, at.Item, withBuffer);
       if (RegularExpressions) {
         try {
           TRegExpr& re = expressions.Get(k, search, !CaseSensitive);

@@ -21,12 +21,13 @@ void TBatchMethodRemovePattern::Apply(const TWorkList& items, bool /*testMode*/)
   const bool wildcards = !RegularExpressions && pattern.find('*') != std::string::npos;
 
   TRegExprCache expressions;
+  std::string buffer;
   const TTextFrame frame{&Condition, ApplyTo, code, false};
   ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
     for (const auto& term : terms) {
       // The expression is expanded like every other option text: its tags were
       // validated above, and a tag left unexpanded would be matched as literal text.
-      const std::string expanded = ReplaceTags(term, at.Index, at.Item);
+      const std::string& expanded = ExpandOption(term, at.Index, at.Item, buffer);
       if (expanded.empty()) continue;
       if (RegularExpressions) {
         try {

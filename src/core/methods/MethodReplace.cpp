@@ -36,12 +36,13 @@ void TBatchMethodReplace::Apply(const TWorkList& items, bool /*testMode*/) {
   const bool wildcards = !RegularExpressions && search.find('*') != std::string::npos;
 
   TRegExprCache expressions;
+  std::string termBuffer, withBuffer;
   const TTextFrame frame{&Condition, ApplyTo, code, false};
   ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
     for (const auto& term : terms) {
-      const std::string expanded = ReplaceTags(term, at.Index, at.Item);
+      const std::string& expanded = ExpandOption(term, at.Index, at.Item, termBuffer);
       if (expanded.empty()) continue;
-      const std::string replacement = ReplaceTags(with, at.Index, at.Item);
+      const std::string& replacement = ExpandOption(with, at.Index, at.Item, withBuffer);
       if (RegularExpressions) {
         try {
           TRegExpr& re = expressions.Get(0, expanded, !CaseSensitive);

@@ -10,6 +10,7 @@
 #include "core/items/BatchValues.h"
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
+#include "core/items/TagParser.h"
 
 namespace vant {
 namespace {
@@ -156,6 +157,17 @@ TEST(PrepareOptionTest, FirstFailingValidationDecides) {
   EXPECT_EQ(code, 116);
   ValidateOption("<ok>", code);
   EXPECT_EQ(code, 116);
+}
+
+TEST(ExpandOptionTest, TextWithoutTagsIsUsedAsItIs) {
+  ResetConfig();
+  auto item = MakeItem("photo.jpg");
+  std::string buffer;
+  const std::string plain = "a/b";
+  EXPECT_EQ(&ExpandOption(plain, 0, *item, buffer), &plain);
+  const std::string tagged = PrepareTags("<Name>-<Ext>");
+  EXPECT_EQ(&ExpandOption(tagged, 0, *item, buffer), &buffer);
+  EXPECT_EQ(buffer, "photo-jpg");
 }
 
 TEST(BackslashGroupsTest, DigitsBecomeGroupReferences) {
