@@ -1,0 +1,76 @@
+// BatchMethodPersist: method-list files (".vant"), the stack of methods together with
+// the batch settings that belong to it: batch mode, output folder, pair renaming and
+// the name-collision rule.
+//
+// Files are JSON; files of the previous major version, an INI-like text, are still read.
+// The whole file is decoded first (byte-order mark, else UTF-8 when valid, else
+// Windows-1252), and its first characters decide the form. A malformed file raises a
+// message that names what is wrong; loading stops at the first error, and what was
+// loaded before it stays loaded (methods first, then the rule, then the batch settings).
+// Saving writes the JSON form atomically.
+//
+// Methods are created by name through the method table: the identifier, else the legacy
+// class name, else the caption in the user's language.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FileOps.h"
+
+namespace vant {
+
+class TBatchMethod;
+class TBatchMethodTable;
+class TNameCollisionRule;
+
+using TBatchMethods = std::vector<std::unique_ptr<TBatchMethod>>;
+
+class TBatchMethodPersist {
+ public:
+  TBatchMethodPersist() = delete;
+
+  // Appends the file's methods to `methods` (the caller empties it first), replaces
+  // `rule` by a new rule, and updates the three batch settings where the file holds
+  // them. A file shorter than 2 bytes loads nothing but still leaves a "fail" rule.
+  // Throws EVantError: "Unknown method (%s)", "Batch mode not recognized (%s)",
+  // "Method list file holds no methods", a message naming a key whose value has the
+  // wrong type, a method's own converter messages, or the file name with the reason
+  // when the file cannot be read or is not valid JSON.
+  static void LoadMethodFile(const std::string& fileName, TBatchMethods& methods,
+                             std::unique_ptr<TNameCollisionRule>& rule, TBatchMode& batchMode,
+                             std::string& outputFolder, bool& pairRename);
+
+  // Writes the JSON form (atomically). Throws EFileError when the file cannot be written.
+  static void SaveMethodFile(const std::string& fileName, std::span<const std::unique_ptr<TBatchMethod>> methods,
+                             const TNameCollisionRule& rule, TBatchMode batchMode,
+                             const std::string& outputFolder, bool pairRename);
+  // The text SaveMethodFile writes.
+  static std::string ToJSONText(std::span<const std::unique_ptr<TBatchMethod>> methods,
+                                const TNameCollisionRule& rule, TBatchMode batchMode,
+                                const std::string& outputFolder, bool pairRename);
+
+  // A new method for an identifier, a legacy class name or a caption (compared exactly,
+  // in that order). Throws EVantError "Unknown method (%s)".
+  static std::unique_ptr<TBatchMethod> CreateMethodByName(std::string_view name);
+
+  // The two readers over decoded (UTF-8) text, with LoadMethodFile's parameters.
+  static void LoadJSONFormat(std::string_view text, TBatchMethods& methods,
+                             std::unique_ptr<TNameCollisionRule>& rule, TBatchMode& batchMode,
+                             std::string& outputFolder, bool& pairRename);
+  static void LoadIniFormat(std::string_view text, TBatchMethods& methods,
+                            std::unique_ptr<TNameCollisionRule>& rule, TBatchMode& batchMode,
+                            std::string& outputFolder, bool& pairRename);
+
+  // Seams (process-wide, main thread only). The GUI installs the translation of the
+  // method captions ("methodname_<identifier>"); without one the default captions are
+  // compared. Tests may load through a table of their own; nullptr restores
+  // BatchMethods().
+  static void SetCaptionTranslator(TTranslate translate);
+  static void SetMethodTable(const TBatchMethodTable* table);
+};
+
+}  // namespace vant
