@@ -2,6 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "core/methods/MethodList.h"
+#include "core/methods/MethodListReplace.h"
+#include "core/methods/MethodNewName.h"
+#include "core/methods/MethodRemovePattern.h"
+#include "core/methods/MethodReplace.h"
 #include "platform/Errors.h"
 #include "platform/Utf8.h"
 
@@ -190,7 +195,11 @@ void RegisterBuiltinBatchMethods(TBatchMethodTable& table) {
   // One line per method file, in the order of the method table of method-list files:
   // newname, newcase, remove, replace, add, list, listreplace, timestamp, script, move,
   // removepattern, trim, renumber, swap.
-  (void)table;
+  RegisterNewNameMethods(table);
+  RegisterReplaceMethods(table);
+  RegisterListMethods(table);
+  RegisterListReplaceMethods(table);
+  RegisterRemovePatternMethods(table);
 }
 
 const TBatchMethodTable& BatchMethods() {

@@ -11,8 +11,6 @@
 // The working text of a file is its name without extension, its extension without the
 // dot, or the whole name; a folder is always one whole name. The extension is the one
 // SplitExt finds in the new name, the same one TRenInfo::GetNewExt reports.
-//
-// Include this header, not core/items/TextUtils.h, in method files: see below.
 #pragma once
 
 #include <functional>
@@ -21,15 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/items/TextUtils.h"
 #include "core/methods/BatchMethod.h"
 #include "platform/RegExpr.h"
-
-// TextUtils.h declares a vant::TKeyValueList of its own (the plain pair list of its
-// legacy reader), which clashes with the method base's class of that name. Methods need
-// the text routines but never that reader, so its name is moved aside for this include.
-#define TKeyValueList TTextUtilsKeyValueList
-#include "core/items/TextUtils.h"
-#undef TKeyValueList
 
 namespace vant {
 
