@@ -1,0 +1,59 @@
+// End to end: vantc names a photo after the date its EXIF block says it was taken.
+#include <dirent.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/VantcRun.h"
+#include "metadata/builders/JpegBuilder.h"
+#include "metadata/builders/TiffBuilder.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A small JPEG whose EXIF sub-directory holds DateTimeOriginal (and nothing else that
+// names a date, so the date cannot come from anywhere else).
+std::string PhotoTakenAt(std::string_view exifDate) {
+  test::TiffBuilder tiff(false);
+  const int exif = tiff.AddIfd();
+  tiff.Ascii(0, 271, "Maker").Pointer(0, 34665, exif);
+  tiff.Ascii(exif, 36867, exifDate);
+  return test::JpegBuilder().Exif(tiff.Build()).Sof(0xC0, 8, 8).ScanAndEnd().Build();
+}
+
+std::string NewNameList(const std::string& mask) {
+  return "{\n  \"batchmode\": \"rename\",\n  \"namecollision.rule\": \"fail\",\n"
+         "  \"methods\": [{\"methodname\": \"newname\", \"active\": true, \"mask\": \"" +
+         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}]\n}\n";
+}
+
+TEST(ImgDateE2ETest, RenamesAPhotoByItsExifDate) {
+  test::TempDir dir;
+  const std::string work = dir / "work/";
+  const std::string data = dir / "data/";
+  test::WriteFile(data + ".keep", "");
+  test::WriteFile(work + "IMG_0001.jpg", PhotoTakenAt("2024:06:05 14:07:09"));
+  test::WriteFile(work + "list.vant", NewNameList("<Img Year>-<Img Month>-<Img Day>"));
+
+  const auto r = test::RunVantc({"-e", "list.vant", "-f", "IMG_0001.jpg"}, work, data);
+  EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+  EXPECT_EQ(FilesIn(work), (std::vector<std::string>{"2024-06-05.jpg", "list.vant"})) << r.Out << r.Err;
+}
+
+}  // namespace
+}  // namespace vant
