@@ -321,6 +321,10 @@ void TBatchRunner::Run(bool testMode) {
       item->NewName = CleanNewName(item->NewNameOverride);
       item->SetErrorCode(scNameOverride);
     }
+    // An unchecked item stays where it is, so only its current name can be in the way
+    // (validation looks at the disk for that); its new name takes no name from anyone.
+    // Numbering that skips unchecked items gives them the number of the next checked one.
+    if (!item->Checked) continue;
     auto [it, added] = run.Dictionary.try_emplace(utf8::LowerAscii(item->GetNewFullName()), item);
     if (!added) {
       item->IsDuplicate = true;

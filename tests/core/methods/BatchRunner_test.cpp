@@ -19,6 +19,9 @@
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
 #include "core/methods/BatchMethod.h"
+#include "core/methods/MethodList.h"
+#include "core/methods/MethodNewName.h"
+#include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
 #include "core/methods/Undo.h"
 #include "platform/Paths.h"
@@ -470,6 +473,33 @@ TEST_F(BatchRunnerTest, SummariesAndGpsDetection) {
     runner.DetectFeatures();
     EXPECT_EQ(runner.NeedsGPS, c.gps) << c.joined;
   }
+}
+
+TEST_F(BatchRunnerTest, StackedMethodsNumberTheWorkListAndMoveIntoTheOutputFolder) {
+  AddFile("x.jpg");
+  AddFile("x.xmp");
+  AddFile("y.jpg")->Checked = false;
+  AddFile("z.jpg");
+  auto newName = std::make_unique<TBatchMethodNewName>();
+  newName->Mask = "photo <Inc Nr:1>";
+  methods.push_back(std::move(newName));
+  auto lines = std::make_unique<TBatchMethodList>();
+  lines->NewNames = {"first"};
+  methods.push_back(std::move(lines));
+  TBatchMethodOutputFolder output;
+  output.OutputFolder = "sorted";
+  runner.OutputFolderMethod = &output;
+  runner.BatchMode = TBatchMode::Move;
+  // Skipped by the numbering, the unchecked item shares the next item's new name; it
+  // stays where it is, so that takes the name from nobody.
+  Config.IncNrSkipUnchecked = true;
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scFilePair, scOk, scOk}));
+  EXPECT_EQ(ReadFile(dir / "sorted/first.jpg"), "content of x.jpg");
+  EXPECT_EQ(ReadFile(dir / "sorted/first.xmp"), "content of x.xmp");
+  EXPECT_EQ(ReadFile(dir / "sorted/photo 2.jpg"), "content of z.jpg");
+  EXPECT_EQ(ReadFile(dir / "y.jpg"), "content of y.jpg");
+  EXPECT_EQ(runner.OkCount, 3);
 }
 
 }  // namespace
