@@ -14,6 +14,7 @@
 #include "core/items/BatchList.h"
 #include "core/items/BatchValues.h"
 #include "core/items/Config.h"
+#include "core/items/GeoCoding.h"
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
 #include "core/methods/BatchMethod.h"
@@ -204,9 +205,8 @@ bool TBatchRunner::PrepareItems() {
     item.SetNewCreatedDate(item.CreatedDate);
     item.SetNewModifiedDate(item.ModifiedDate);
     item.ScriptLog.clear();
+    item.OnFetchGps = &FetchGpsLocationsFor;
     item.OnLoadExifTool = [this](TRenInfo& it) { ReadExifToolData(it); };
-    // Place names: no reverse-geocoding provider is linked into the engine yet, so no
-    // OnFetchGps is installed and the place-name tags stay empty.
   }
   return DetectFeatures();
 }
@@ -216,7 +216,13 @@ void TBatchRunner::ReadExifToolData(TRenInfo& item) {
   // read again one by one.
   if (!run_ || run_->ExifToolRead) return;
   run_->ExifToolRead = true;
-  (void)item;
+  struct TRestore {
+    TRenInfo& item;
+    TBatchList* saved;
+    ~TRestore() { item.ExifToolItems = saved; }
+  } restore{item, item.ExifToolItems};
+  item.ExifToolItems = BatchList;
+  item.LoadExifToolValues();
 }
 
 void TBatchRunner::CleanUp() {

@@ -502,5 +502,33 @@ TEST_F(BatchRunnerTest, StackedMethodsNumberTheWorkListAndMoveIntoTheOutputFolde
   EXPECT_EQ(runner.OkCount, 3);
 }
 
+TEST_F(BatchRunnerTest, LazyLookUpsServeTheWholeRunAndEndWithIt) {
+  AddFile("a.jpg");
+  AddFile("b.jpg");
+  AddFile("c.jpg");
+  std::vector<size_t> exifToolRuns;
+  SetExifToolRunner([&](const std::vector<TRenInfo*>& items) {
+    exifToolRuns.push_back(items.size());
+    for (TRenInfo* item : items) {
+      item->ExifToolValues.AddValue("Model", "cam " + item->Name);
+      item->ExifToolLoaded = true;
+    }
+  });
+  bool placeNamesInstalled = true;
+  methods.push_back(std::make_unique<TFuncMethod>([&](TRenInfo& item, size_t) {
+    item.NewName = item.ExifToolValue("model") + item.Ext;
+    placeNamesInstalled = placeNamesInstalled && static_cast<bool>(item.OnFetchGps);
+  }));
+  Run(true);
+  SetExifToolRunner(nullptr);
+  EXPECT_EQ(exifToolRuns, std::vector<size_t>{3});
+  EXPECT_EQ(list[2]->NewName, "cam c.jpg");
+  EXPECT_TRUE(placeNamesInstalled);
+  for (size_t i = 0; i < list.Count(); ++i) {
+    EXPECT_FALSE(list[i]->OnLoadExifTool);
+    EXPECT_FALSE(list[i]->OnFetchGps);
+  }
+}
+
 }  // namespace
 }  // namespace vant
