@@ -22,6 +22,7 @@
 
 #include "core/items/AppPaths.h"
 #include "core/items/ShellRegistration.h"
+#include "core/items/Version.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -33,8 +34,6 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr const char* kProgramText = "Vantrel 4.04";
-constexpr int64_t kProgramVersion = 4040000;
 // A hand-edited file can nest arbitrarily; the reader, the formatter and the
 // destructor of a JSON value all recurse, so deeper files are refused.
 constexpr int kMaxJsonDepth = 200;
@@ -533,7 +532,7 @@ void TConfig::SaveConfig() const {
       MoveAsideBrokenConfig(ConfigPath());
     }
   }
-  root["program"] = kProgramText;
+  root["program"] = kProgramTitle;
   root["version"] = kProgramVersion;
   for (const TConfigKey& key : kKeys) root[std::string(key.Key)] = SaveMember(*this, key);
   WriteJSONFile(FormatJSON(root));

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "core/items/AppPaths.h"
+#include "core/items/Version.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -23,8 +24,6 @@ using TJson = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::string_view kProgramTitle = "Vantrel 4.04";
-constexpr int kProgramVersion = 4040000;
 // Undo files are small (two paths per operation); this only bounds a damaged or hostile
 // file in the folder.
 constexpr size_t kMaxUndoFileSize = size_t(1) << 30;
