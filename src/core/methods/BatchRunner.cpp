@@ -376,8 +376,15 @@ void TBatchRunner::Validate(TRun& run) {
 
     // The target is taken when an entry of that name exists that is not this item
     // itself, and no earlier item moves it away in time.
+    // Asked before and after the rules; the answer holds while the target is unchanged
+    // (rules change only the resolved item and later ones, never who frees a name).
+    std::string probed;
+    bool probedTaken = false;
     auto occupied = [&](const std::string& name) {
       if (name == item.Filename) return false;
+      if (name == probed) return probedTaken;
+      probed = name;
+      probedTaken = false;
       TEntry entry = Probe(name);
       if (!entry.Exists) return false;
       TEntry self = Probe(item.Filename);
@@ -385,7 +392,8 @@ void TBatchRunner::Validate(TRun& run) {
       const TRenInfo* owner = run.ItemAt(name, entry, i);
       bool vacated = owner != nullptr && !copying && WillBeTouched(*owner) &&
                      owner->GetNewFullName() != owner->Filename;
-      return !vacated;
+      probedTaken = !vacated;
+      return probedTaken;
     };
     auto resolve = [&]() {
       std::string oldKey = utf8::Fold(target);
