@@ -119,7 +119,9 @@ TEST_F(GeoCodingTest, PendingItemsGoInRequestsOfAtMost70) {
   EXPECT_EQ(items_[7]->GpsCity, "Kept");
   for (auto& item : items_) {
     EXPECT_EQ(item->ErrorCode, 100);
-    if (item->GpsExists) EXPECT_TRUE(item->GpsLocationFetched);
+    if (item->GpsExists) {
+      EXPECT_TRUE(item->GpsLocationFetched);
+    }
   }
   // Nothing is pending any more: no further request.
   FetchGpsLocations();
