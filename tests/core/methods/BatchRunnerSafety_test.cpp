@@ -32,6 +32,7 @@
 #include "platform/FileInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/PlatformUtils.h"
 #include "support/TempDir.h"
 
 namespace vant {
@@ -459,6 +460,57 @@ TEST_F(BatchRunnerSafetyTest, ChangedCreationTimeIsRefusedBeforeAnythingHappens)
   EXPECT_EQ(list[0]->ErrorMessage, "Creation time cannot be set on this system");
   Run(false);
   EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// A termination request that arrives while files are being renamed ends the process
+// only after the pass, with the undo file complete.
+TEST_F(BatchRunnerSafetyTest, TerminationWaitsForTheEndOfTheFilePass) {
+  AddNumberedFiles(5);
+  Prepare();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    runner.ItemDone = [](TRenInfo& item) {
+      if (item.Name == "f2") ::raise(SIGTERM);
+    };
+    try {
+      runner.Run(false);
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(1);  // not reached: the held signal ends the process
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  std::vector<std::string> undoFiles = Names(undo.Path());
+  ASSERT_EQ(undoFiles.size(), 1u);
+  EXPECT_NE(undoFiles[0].front(), '.');
+  EXPECT_EQ(EntriesOf(undo / undoFiles[0]), Renamed(1, 5));
+}
+
+TEST_F(BatchRunnerSafetyTest, FolderCannotLeaveItsMount) {
+  const std::string elsewhere = "/dev/shm/";
+  if (::access(elsewhere.c_str(), W_OK) != 0 || TPlatformUtils::IsSameMount(dir.Path(), elsewhere))
+    GTEST_SKIP() << "no second mount to move to";
+  ::mkdir((dir / "folder").c_str(), 0755);
+  list.AddFolder(dir / "folder");
+  runner.FilesMode = false;
+  runner.BatchMode = TBatchMode::Move;
+  TFuncMethod output([&](TRenInfo& item, size_t) { item.NewPath = elsewhere; });
+  runner.OutputFolderMethod = &output;
+  Run(true);
+  EXPECT_EQ(list[0]->ErrorCode, scOtherDrive);
+
+  // Copying a folder is refused by the operation itself.
+  runner.BatchMode = TBatchMode::Copy;
+  TFuncMethod sameMount([&](TRenInfo& item, size_t) { item.NewPath = dir / "copies/"; });
+  runner.OutputFolderMethod = &sameMount;
+  Run(false);
+  EXPECT_EQ(list[0]->ErrorCode, scUnknownError);
+  EXPECT_FALSE(Exists(dir / "copies/folder"));
+  runner.OutputFolderMethod = nullptr;
 }
 
 }  // namespace
