@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "console/VantConsole.h"
 #include "core/items/BatchList.h"
 #include "core/items/RenInfo.h"
+#include "core/items/Version.h"
 #include "core/methods/BatchMethod.h"
 #include "platform/DateTime.h"
 
@@ -28,7 +28,7 @@ std::string TBatchRunnerConsole::ResultLine(const TRenInfo& item) {
 }
 
 void TBatchRunnerConsole::OnBatchStart() {
-  Output(fmt::format("{} - {}", kConsoleTitle, DateTimeToDisplayText(Now())));
+  Output(fmt::format("{} - {}", kProgramTitle, DateTimeToDisplayText(Now())));
   Output(TestMode ? "Running batch in test mode" : "Running batch");
   Output("");
   Output(fmt::format("Items: {} {}", BatchList ? BatchList->Count() : 0, FilesMode ? "files" : "folders"));

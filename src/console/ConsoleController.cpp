@@ -10,10 +10,7 @@
 #include "core/items/Config.h"
 #include "core/items/ItemSort.h"
 #include "core/methods/BatchMethod.h"
-#if __has_include("core/methods/BatchMethodPersist.h")
 #include "core/methods/BatchMethodPersist.h"
-#define VANT_HAVE_PERSIST 1
-#endif
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
 #include "platform/FolderWalk.h"
@@ -140,12 +137,8 @@ int TConsoleController::Run() {
   std::unique_ptr<TNameCollisionRule> rule;
   TBatchMode fileMode = Mode;
   std::string fileOutputFolder = Destination;
-#ifdef VANT_HAVE_PERSIST
   TBatchMethodPersist::LoadMethodFile(MethodListFile, methods, rule, fileMode, fileOutputFolder,
                                       Config.PairRename);
-#else
-  throw EVantError("method-list files cannot be read yet");
-#endif
   // Options given on the command line win over the file's values.
   if (ModeText.empty()) Mode = fileMode;
   if (Destination.empty()) Destination = fileOutputFolder;

@@ -5,6 +5,7 @@
 #include "console/CommandLine.h"
 #include "console/ConsoleController.h"
 #include "core/items/Columns.h"
+#include "core/items/Version.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
@@ -49,7 +50,7 @@ TVantConsole::TVantConsole(TLineWriter output) : output_(std::move(output)) {}
 
 std::vector<std::string> TVantConsole::HelpLines() {
   std::vector<std::string> lines = {
-      std::string(kConsoleTitle),
+      std::string(kProgramTitle),
       "",
       "Syntax: vantc [options]",
       "",
@@ -63,7 +64,7 @@ std::vector<std::string> TVantConsole::HelpLines() {
 }
 
 std::vector<std::string> TVantConsole::OrderHelpLines() {
-  std::vector<std::string> lines = {std::string(kConsoleTitle), "Sorting columns.", ""};
+  std::vector<std::string> lines = {std::string(kProgramTitle), "Sorting columns.", ""};
   const TColumnList columns = TColumnList::CreateFullSet(false);
   for (size_t i = 0; i < columns.Count(); ++i) {
     if (!columns[i].Sortable()) continue;

@@ -19,9 +19,6 @@ class TConsoleController;
 // Receives one output line without its line end; an empty text is an empty line.
 using TLineWriter = std::function<void(std::string_view line)>;
 
-// The title every report starts with.
-inline constexpr std::string_view kConsoleTitle = "Vantrel 4.04";
-
 // Exit codes of the process.
 enum TConsoleExitCode : int {
   ecOk = 0,            // the batch ran without failed items, or help was shown

@@ -192,17 +192,16 @@ TEST_F(VantcTest, TestRunPrintsHeaderResultsAndTotalsAndTouchesNothing) {
   WriteFile(work_ + "files/a1.txt", "1");
   WriteFile(work_ + "files/b2.txt", "2");
   const auto r = Run({"-v", "-e", "list.vant", "-p", "files"});
-  EXPECT_EQ(r.Code, 0) << r.Out;
+  ASSERT_EQ(r.Code, 0) << r.Out;
   const Lines out = SplitLines(r.Out);
   ASSERT_EQ(out.size(), 14u) << r.Out;
   // "Vantrel 4.04 - yyyy-mm-dd hh:nn:ss"
-  const std::string shape = "Vantrel 4.04 - 0000-00-00 00:00:00";
-  ASSERT_EQ(out[0].size(), shape.size()) << out[0];
+  const std::string title = "Vantrel 4.04 - ", shape = "0000-00-00 00:00:00";
+  ASSERT_EQ(out[0].size(), title.size() + shape.size()) << out[0];
+  EXPECT_EQ(out[0].substr(0, title.size()), title);
   for (size_t i = 0; i < shape.size(); ++i) {
-    EXPECT_EQ(shape[i] == '0', out[0][i] >= '0' && out[0][i] <= '9') << out[0];
-    if (shape[i] != '0' && i > 12) {
-      EXPECT_EQ(out[0][i], shape[i]) << out[0];
-    }
+    const char c = out[0][title.size() + i];
+    EXPECT_TRUE(shape[i] == '0' ? c >= '0' && c <= '9' : c == shape[i]) << out[0];
   }
   const Lines expected = {
       "Running batch in test mode",
@@ -228,7 +227,7 @@ TEST_F(VantcTest, RenamesOnDiskAndWritesAnUndoFile) {
   WriteFile(work_ + "list.vant", MethodList("[" + Replace("^img_(\\\\d+)$", "photo-$1-<Inc Nr:1>", true) + "]"));
   for (const char* name : {"IMG_10.jpg", "IMG_20.jpg", "notes.txt"}) WriteFile(work_ + "p/" + name, name);
   const auto r = Run({"-e", "list.vant", "-p", "p", "-msk", "*.JPG"});
-  EXPECT_EQ(r.Code, 0) << r.Out;
+  ASSERT_EQ(r.Code, 0) << r.Out;
   EXPECT_EQ(SplitLines(r.Out)[1], "Running batch");
   EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "p/IMG_10.jpg", "p/photo-10-1.jpg"),
                                    Result("OK", "p/IMG_20.jpg", "p/photo-20-2.jpg")}));
