@@ -286,8 +286,7 @@ TEST_F(TagGlobalTest, FamiliesRegisterInOrder) {
   EXPECT_EQ(table.Names()[19], "sha1");
   EXPECT_EQ(table.Names()[20], "num items");
   EXPECT_EQ(table.Names()[28], "inc nrdir");
-  EXPECT_EQ(table.RegistrationCount(), 29u);
-  EXPECT_EQ(table.KeyCount(), 43u);
+  // The date and media families follow; their test checks the full count.
 }
 
 }  // namespace
