@@ -322,6 +322,9 @@ void TBatchRunner::Run(bool testMode) {
   // Duplicates among the new names of the whole list.
   for (TRenInfo* item : run.Items) {
     item->IsDuplicate = false;
+    // Targets are compared as text from here on, so a new folder is made absolute
+    // (against the item's folder) and lexically normal first.
+    if (item->NewPath != item->Path) item->NewPath = IncludeTrailingSlash(MakeAbsolutePath(item->NewPath, item->Path));
     if (IsOkCode(item->ErrorCode) && item->Checked) item->NewName = CleanNewName(item->NewName);
     if (!item->NewNameOverride.empty()) {
       item->NewName = CleanNewName(item->NewNameOverride);
@@ -373,6 +376,11 @@ void TBatchRunner::Validate(TRun& run) {
       continue;
     }
     std::string target = item.GetNewFullName();
+    // Such a name could be created, but never written to an undo file or shown.
+    if (!utf8::IsValid(target)) {
+      item.SetErrorCode(scInvalidChars);
+      continue;
+    }
 
     // The target is taken when an entry of that name exists that is not this item
     // itself, and no earlier item moves it away in time.

@@ -331,6 +331,7 @@ TEST_F(BatchRunnerTest, NameChecks) {
       {umlauts128, scTooLong},
       {"a:b.txt", scInvalidChars},
       {"a*b.txt", scInvalidChars},
+      {"not utf-8 \xFF.txt", scInvalidChars},
       {"renamed.doc", scExtensionChanged},
       {"clean.txt..", scOk},
   };
@@ -528,6 +529,20 @@ TEST_F(BatchRunnerTest, LazyLookUpsServeTheWholeRunAndEndWithIt) {
     EXPECT_FALSE(list[i]->OnLoadExifTool);
     EXPECT_FALSE(list[i]->OnFetchGps);
   }
+}
+
+TEST_F(BatchRunnerTest, NewFoldersBecomeAbsoluteAndNormal) {
+  AddFile("a.txt");
+  AddFile("b.txt");
+  AddFile("c.txt");
+  methods.push_back(std::make_unique<TFuncMethod>([this](TRenInfo& item, size_t i) {
+    const std::string folders[] = {"sub/../other", dir / "x/./y//", ""};
+    item.NewPath = folders[i];
+  }));
+  Run(true);
+  EXPECT_EQ(list[0]->NewPath, dir / "other/");
+  EXPECT_EQ(list[1]->NewPath, dir / "x/y/");
+  EXPECT_EQ(list[2]->NewPath, dir.Path());
 }
 
 }  // namespace
