@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "console/ConsoleSignals.h"
 #include "core/items/BatchList.h"
 #include "core/items/RenInfo.h"
 #include "core/items/Version.h"
@@ -37,7 +38,11 @@ void TBatchRunnerConsole::OnBatchStart() {
   Output("");
 }
 
-void TBatchRunnerConsole::OnItemDone(TRenInfo& item) { Output(ResultLine(item)); }
+void TBatchRunnerConsole::OnItemDone(TRenInfo& item) {
+  // Files are being touched: from here on the report must be completed.
+  if (!TestMode) DeferTermination();
+  Output(ResultLine(item));
+}
 
 void TBatchRunnerConsole::OnBatchFinished() {
   Output("");

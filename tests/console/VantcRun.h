@@ -45,47 +45,87 @@ inline std::string ReadAllFd(int fd) {
   return text;
 }
 
-// With `closedStdout` the child's standard output is a pipe whose reading end is
-// already closed (as in "vantc ... | head" after head has gone).
+// A running vantc whose standard output the test reads at its own pace.
+class TVantcChild {
+ public:
+  // With `closedStdout` the child's standard output is a pipe whose reading end is
+  // already closed (as in "vantc ... | head" after head has gone).
+  TVantcChild(const std::vector<std::string>& args, const std::string& cwd, const std::string& dataHome,
+              bool closedStdout = false) {
+    const std::string exe = VantcPath();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(exe.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return;
+    if (closedStdout) ::close(out[0]);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::dup2(err[1], 2);
+      ::close(out[1]);
+      ::close(err[0]);
+      ::close(err[1]);
+      if (!closedStdout) ::close(out[0]);
+      if (::chdir(cwd.c_str()) != 0) ::_exit(120);
+      ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+      ::execv(exe.c_str(), argv.data());
+      ::_exit(121);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    out_ = closedStdout ? -1 : out[0];
+    err_ = err[0];
+  }
+  ~TVantcChild() {
+    if (pid_ > 0) Finish();
+  }
+  TVantcChild(const TVantcChild&) = delete;
+  TVantcChild& operator=(const TVantcChild&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // Reads what is available next from standard output (blocking); "" at its end.
+  std::string ReadSome() {
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = out_ < 0 ? 0 : ::read(out_, buf, sizeof buf);
+      if (n >= 0) return std::string(buf, static_cast<size_t>(n));
+      if (errno != EINTR) return {};
+    }
+  }
+  // Reads the rest of both outputs and waits for the child.
+  TVantcResult Finish() {
+    TVantcResult result;
+    result.Out = std::move(pending_);
+    if (out_ >= 0) {
+      result.Out += ReadAllFd(out_);
+      ::close(out_);
+      out_ = -1;
+    }
+    result.Err = ReadAllFd(err_);
+    ::close(err_);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+  }
+  // Output read by the test and handed back so Finish reports all of it.
+  void KeepOutput(const std::string& text) { pending_ += text; }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  std::string pending_;
+};
+
 inline TVantcResult RunVantc(const std::vector<std::string>& args, const std::string& cwd,
                              const std::string& dataHome, bool closedStdout = false) {
-  const std::string exe = VantcPath();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(exe.c_str()));
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-
-  int out[2], err[2];
-  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
-  if (closedStdout) ::close(out[0]);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    ::close(out[1]);
-    ::close(err[0]);
-    ::close(err[1]);
-    if (!closedStdout) ::close(out[0]);
-    if (::chdir(cwd.c_str()) != 0) ::_exit(120);
-    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-    ::execv(exe.c_str(), argv.data());
-    ::_exit(121);
-  }
-  ::close(out[1]);
-  ::close(err[1]);
-  TVantcResult result;
-  // Standard error is small; read it after standard output is exhausted.
-  if (!closedStdout) {
-    result.Out = ReadAllFd(out[0]);
-    ::close(out[0]);
-  }
-  result.Err = ReadAllFd(err[0]);
-  ::close(err[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+  TVantcChild child(args, cwd, dataHome, closedStdout);
+  return child.Finish();
 }
 
 }  // namespace vant::test

@@ -1,6 +1,7 @@
 // End-to-end tests of vantc: the real binary on fresh temporary folders, the data
 // folder redirected into them.
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -413,6 +414,33 @@ TEST_F(VantcTest, ClosedOutputDoesNotStopTheBatch) {
   EXPECT_EQ(r.Code, 0) << r.Err;
   const Lines left = FilesIn(work_ + "d");
   ASSERT_EQ(left.size(), 2000u);
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](const std::string& n) { return n[0] == 'b'; }));
+  EXPECT_EQ(FilesIn(UndoFolder()).size(), 1u);
+}
+
+TEST_F(VantcTest, InterruptDuringTheFilePassEndsAfterACompleteReportAndLog) {
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
+  constexpr int kCount = 5000;  // far more result lines than a pipe holds
+  for (int i = 0; i < kCount; ++i) WriteFile(work_ + "d/a" + std::to_string(i) + ".txt", "");
+  test::TVantcChild child({"-e", "list.vant", "-p", "d", "-l", "log.txt"}, work_, data_);
+  // A result line on the pipe means the file pass has begun; it cannot end before the
+  // test has read most of its lines, so the signal arrives in the middle of it.
+  std::string seen;
+  while (seen.find("Result: ") == std::string::npos) {
+    const std::string chunk = child.ReadSome();
+    ASSERT_FALSE(chunk.empty()) << seen;
+    seen += chunk;
+  }
+  child.KeepOutput(seen);
+  ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
+  const auto r = child.Finish();
+  EXPECT_EQ(r.Code, 128 + SIGINT);
+  EXPECT_EQ(Results(r.Out).size(), static_cast<size_t>(kCount));
+  EXPECT_NE(r.Out.find("\nBatch ended\nOK: 5000\nFailed: 0\n\n"), std::string::npos);
+  std::string log = ReadFile(work_ + "log.txt");
+  std::erase(log, '\r');
+  EXPECT_TRUE(log == r.Out) << "the log differs from the output";
+  const Lines left = FilesIn(work_ + "d");
   EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](const std::string& n) { return n[0] == 'b'; }));
   EXPECT_EQ(FilesIn(UndoFolder()).size(), 1u);
 }

@@ -1,0 +1,56 @@
+#include "console/ConsoleSignals.h"
+
+#include <csignal>
+
+namespace vant {
+
+namespace {
+
+volatile std::sig_atomic_t g_defer = 0;
+volatile std::sig_atomic_t g_pending = 0;
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void OnTerminationSignal(int sig) {
+  if (g_defer) {
+    g_pending = sig;
+    return;
+  }
+  // The default action ends the process as soon as the handler returns (the signal
+  // is blocked while it runs).
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+}  // namespace
+
+void InstallTerminationHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminationSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : kSignals) {
+    // A signal the caller chose to ignore (nohup, a background job) stays ignored.
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
+
+void DeferTermination() { g_defer = 1; }
+
+int PendingTerminationSignal() { return g_pending; }
+
+void RaisePendingTermination() {
+  const int sig = g_pending;
+  if (sig == 0) return;
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void ResetTerminationForTesting() {
+  g_defer = 0;
+  g_pending = 0;
+}
+
+}  // namespace vant
