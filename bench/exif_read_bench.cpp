@@ -6,8 +6,10 @@
 // scan. Every program reads the same files from the page cache, so the figures
 // compare parsing, not disk speed.
 //
-// Each benchmark iteration reads all files; the external tools run once (they take
-// seconds). A tool that is not installed is reported as skipped.
+// A fourth figure is a whole vantc test run over the folder that names every file by
+// its EXIF date (vantc is looked for beside this program's folder, as the build lays
+// it out). Each benchmark iteration reads all files; the external programs run once
+// (they take seconds). A program that is not there is reported as skipped.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
@@ -78,6 +80,15 @@ const BenchFiles& Files() {
   return files;
 }
 
+// vantc of the same build: <build>/vantc beside <build>/bench/.
+std::string VantcPath() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const auto vantc = self.parent_path().parent_path() / "vantc";
+  return std::filesystem::exists(vantc) ? vantc.string() : std::string();
+}
+
 bool Installed(const char* tool) {
   return std::system(fmt::format("command -v {} >/dev/null 2>&1", tool).c_str()) == 0;
 }
@@ -109,6 +120,31 @@ void RunTool(benchmark::State& state, const char* tool, const std::string& comma
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
+
+void BM_VantcTestRun(benchmark::State& state) {
+  const std::string vantc = VantcPath();
+  if (vantc.empty()) {
+    state.SkipWithError("vantc is not built beside the benchmarks");
+    return;
+  }
+  // The method list and the data folder live outside the folder of images; a test run
+  // changes nothing on disk.
+  const std::string side = Files().Folder + "-side";
+  std::filesystem::create_directories(side + "/data");
+  std::ofstream(side + "/list.vant")
+      << "{\"type\": \"preset\", \"program\": \"Vantrel 4.04\", \"version\": 4040000, "
+         "\"batchmode\": \"rename\", \"pairrename\": true, \"namecollision.rule\": \"fail\", "
+         "\"methods\": [{\"methodname\": \"newname\", \"active\": true, "
+         "\"mask\": \"<Img Year>-<Img Month>-<Img Day> <Inc Nr:1>\", \"tagpage\": 0, \"applyto\": \"name\"}]}\n";
+  const std::string command = fmt::format("XDG_DATA_HOME='{}/data' '{}' -v -e '{}/list.vant' -p '{}' >/dev/null",
+                                          side, vantc, side, Files().Folder);
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("vantc failed");
+  }
+  std::filesystem::remove_all(side);
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+BENCHMARK(BM_VantcTestRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_ExiftoolOneProcess(benchmark::State& state) {
   RunTool(state, "exiftool",
