@@ -13,10 +13,10 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/items/RenInfo.h"
@@ -74,8 +74,9 @@ class TBatchList {
   // raises its compile error when invalid.
   void CheckByMask(bool uncheck, bool invert, std::string_view mask, bool useRegex);
 
-  // Groups in key order (the runner walks them to build its work list and pairs).
-  const std::map<std::string, TBatchGroup>& Groups() const { return groups_; }
+  // Groups in no particular order (the runner walks them to build its work list and
+  // pairs, then orders the work list by list position).
+  const std::unordered_map<std::string, TBatchGroup>& Groups() const { return groups_; }
   // The group of an item. REQUIRES: the item belongs to the list.
   const TBatchGroup& GroupOf(const TRenInfo& item) const;
   // The pairing key of an item: its Filename without extension, in lower case.
@@ -101,7 +102,9 @@ class TBatchList {
   static void UpdateCompanions(TBatchGroup& group);
 
   std::vector<std::unique_ptr<TRenInfo>> items_;
-  std::map<std::string, TBatchGroup> groups_;
+  // Hashed: keys of one folder share long prefixes, which made an ordered map
+  // spend most of adding in string comparisons.
+  std::unordered_map<std::string, TBatchGroup> groups_;
 };
 
 }  // namespace vant
