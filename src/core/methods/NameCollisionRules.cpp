@@ -19,6 +19,7 @@ void TNameCollisionRule::SetBatchList(const TBatchList* list) {
   list_ = list;
   items_ = {};
   index_.clear();
+  keys_.clear();
   indexed_ = false;
 }
 
@@ -26,6 +27,7 @@ void TNameCollisionRule::SetBatchList(std::span<TRenInfo* const> items) {
   list_ = nullptr;
   items_ = items;
   index_.clear();
+  keys_.clear();
   indexed_ = false;
 }
 
@@ -58,7 +60,11 @@ void TNameCollisionRule::EnsureIndex() {
   if (indexed_) return;
   const size_t count = ItemCount();
   index_.reserve(count);
-  for (size_t i = 0; i < count; ++i) index_[KeyOf(*ItemAt(i))].push_back(i);
+  keys_.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    keys_[i] = KeyOf(*ItemAt(i));
+    index_[keys_[i]].push_back(i);
+  }
   indexed_ = true;
 }
 
@@ -67,22 +73,21 @@ std::vector<size_t> TNameCollisionRule::ItemsNamed(const std::string& key, size_
   auto it = index_.find(key);
   if (it == index_.end()) return {};
   const std::vector<size_t>& positions = it->second;
-  return std::vector<size_t>(std::lower_bound(positions.begin(), positions.end(), from), positions.end());
+  std::vector<size_t> out;
+  for (auto p = std::lower_bound(positions.begin(), positions.end(), from); p != positions.end(); ++p) {
+    if (keys_[*p] == key && (out.empty() || out.back() != *p)) out.push_back(*p);
+  }
+  return out;
 }
 
 void TNameCollisionRule::Reindex(size_t index, const std::string& oldKey, const TRenInfo& item) {
   if (!indexed_ || index >= ItemCount() || ItemAt(index) != &item) return;
   std::string newKey = KeyOf(item);
   if (newKey == oldKey) return;
-  auto old = index_.find(oldKey);
-  if (old != index_.end()) {
-    auto& positions = old->second;
-    auto pos = std::lower_bound(positions.begin(), positions.end(), index);
-    if (pos != positions.end() && *pos == index) positions.erase(pos);
-    if (positions.empty()) index_.erase(old);
-  }
   auto& positions = index_[newKey];
-  positions.insert(std::lower_bound(positions.begin(), positions.end(), index), index);
+  auto pos = std::lower_bound(positions.begin(), positions.end(), index);
+  if (pos == positions.end() || *pos != index) positions.insert(pos, index);
+  keys_[index] = std::move(newKey);
 }
 
 void TNameCollisionRule::SetNewName(TRenInfo& item, size_t index, std::string newName) {

@@ -73,7 +73,11 @@ class TNameCollisionRule {
 
   const TBatchList* list_ = nullptr;
   std::span<TRenInfo* const> items_;
+  // Key -> positions, ascending. A position stays listed under an item's former keys
+  // (erasing from a long sorted list on every rename made a batch in which every item
+  // collides quadratic); keys_ tells which listing is current.
   std::unordered_map<std::string, std::vector<size_t>> index_;
+  std::vector<std::string> keys_;  // current key of every position
   bool indexed_ = false;
 };
 
