@@ -28,16 +28,15 @@ TEntryKind EntryKind(const std::string& path) {
   return S_ISDIR(st.st_mode) ? TEntryKind::Folder : TEntryKind::File;
 }
 
-// The order key of a column: its caption in lower case without blanks.
-std::string ColumnKey(const TColumn& column) {
+}  // namespace
+
+std::string ColumnOrderKey(const TColumn& column) {
   std::string key;
   for (char c : column.Caption()) {
     if (c != ' ') key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
   }
   return key;
 }
-
-}  // namespace
 
 TConsoleController::TConsoleController(TLineWriter output) : output_(std::move(output)) {
   Config.LoadConfig();
@@ -124,7 +123,7 @@ TColumn TConsoleController::GetOrderColumn() const {
   const TColumnList columns = TColumnList::CreateFullSet(false);
   if (OrderColumn.empty()) return columns[0];
   for (size_t i = 0; i < columns.Count(); ++i) {
-    if (ColumnKey(columns[i]) == OrderColumn) return columns[i];
+    if (ColumnOrderKey(columns[i]) == OrderColumn) return columns[i];
   }
   return TColumn(ckMetaData, OrderColumn);
 }

@@ -68,9 +68,7 @@ std::vector<std::string> TVantConsole::OrderHelpLines() {
   const TColumnList columns = TColumnList::CreateFullSet(false);
   for (size_t i = 0; i < columns.Count(); ++i) {
     if (!columns[i].Sortable()) continue;
-    std::string key = utf8::LowerAscii(columns[i].Caption());
-    std::erase(key, ' ');
-    lines.push_back(std::move(key));
+    lines.push_back(ColumnOrderKey(columns[i]));
   }
   lines.emplace_back("Or use any metadata field");
   return lines;
