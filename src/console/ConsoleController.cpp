@@ -13,6 +13,7 @@
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
+#include "platform/Errors.h"
 #include "platform/FolderWalk.h"
 #include "platform/WildcardMask.h"
 
@@ -49,7 +50,13 @@ TConsoleController::TConsoleController(TLineWriter output) : output_(std::move(o
 }
 
 TConsoleController::~TConsoleController() {
-  if (logStream_) std::fclose(logStream_);
+  if (logStream_) {
+    // The batch has run by now; a log that could not be written is only worth a word.
+    const bool failed = std::ferror(logStream_) != 0;
+    if (std::fclose(logStream_) != 0 || failed) {
+      std::fprintf(stderr, "The log file could not be written completely: %s\n", LogFile.c_str());
+    }
+  }
   // The runner borrows the list and the method; it goes first.
   runner_.reset();
   items_->Clear();
