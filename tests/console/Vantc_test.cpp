@@ -364,6 +364,10 @@ TEST_F(VantcTest, AppendsToTheLogFileWithCrLf) {
   EXPECT_EQ(third.Code, 1);
   EXPECT_EQ(third.Out, "Error: File already in list\n");
   EXPECT_EQ(ReadFile(work_ + "log.txt"), expected);
+  // A log that cannot be written does not undo a batch that ran, but it is not silent.
+  const auto full = Run({"-v", "-e", "list.vant", "-f", "b.txt", "-l", "/dev/full"});
+  EXPECT_EQ(full.Code, 0);
+  EXPECT_NE(full.Err.find("The log file could not be written completely: /dev/full"), std::string::npos);
 }
 
 TEST_F(VantcTest, ErrorsEndWithExitCode1) {
