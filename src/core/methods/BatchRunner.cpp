@@ -459,6 +459,21 @@ void TBatchRunner::Validate(TRun& run) {
     if (!targets.insert(utf8::Fold(item->GetNewFullName())).second) item->SetErrorCode(scDuplicateName);
   }
 
+  // A companion goes only where its leader goes: left behind, a sidecar under its new
+  // name would pass for the companion of whatever file bears that name. A checked leader
+  // that will not be touched keeps its companions in place, with its own status.
+  for (const TRun::TPair& pair : run.Pairs) {
+    const TRenInfo& main = *pair.MainItem;
+    TRenInfo& item = *pair.Item;
+    if (!main.Checked || WillBeTouched(main) || !WillBeTouched(item)) continue;
+    if (main.ErrorCode == scIgnoreOnDuplication) {
+      item.NewName = ExtractFileName(item.Filename);
+      item.NewPath = item.Path;
+    }
+    item.SetErrorCode(main.ErrorCode);
+    item.ErrorMessage = main.ErrorMessage;
+  }
+
   for (const TRenInfo* item : run.Items)
     if (!IsOkCode(item->ErrorCode)) ++FailedCount;
 }
@@ -473,6 +488,12 @@ void TBatchRunner::FilePass(TRun& run) {
     journal.Open(folder, FilesMode ? TUndoType::Files : TUndoType::Folders, BatchMode);
   }
 
+  // The leader of every companion, by list position; a companion whose leader's
+  // operation failed earlier in the pass stays where it is.
+  std::vector<int32_t> leaderOf(run.Items.size(), -1);
+  for (const TRun::TPair& pair : run.Pairs) leaderOf[static_cast<size_t>(pair.Item->ListIndex)] = pair.MainItem->ListIndex;
+  std::vector<bool> operationFailed(run.Items.size(), false);
+
   // The entry of the operation under way: kept on an exception only when its target
   // exists, as a journal left by a killed run is completed.
   std::string pending;
@@ -481,13 +502,20 @@ void TBatchRunner::FilePass(TRun& run) {
       TRenInfo& item = *itemPtr;
       if (!item.Checked) continue;
       if (!TestMode && WillBeTouched(item)) {
+        const int32_t leader = leaderOf[static_cast<size_t>(item.ListIndex)];
+        bool done = false;
         std::string target = IncludeTrailingSlash(item.NewPath) + item.NewName;
-        journal.Append(item.Filename, target);
-        pending = target;
-        bool done = DoFileOperation(BatchMode, item.Filename, target);
-        pending.clear();
+        if (leader < 0 || !operationFailed[static_cast<size_t>(leader)]) {
+          journal.Append(item.Filename, target);
+          pending = target;
+          done = DoFileOperation(BatchMode, item.Filename, target);
+          pending.clear();
+          if (!done) {
+            journal.DropLast();
+            operationFailed[static_cast<size_t>(item.ListIndex)] = true;
+          }
+        }
         if (!done) {
-          journal.DropLast();
           item.SetErrorCode(scUnknownError);
           item.ErrorMessage = "Error";
         } else if (item.NewAccessedDate != item.AccessedDate || item.NewModifiedDate != item.ModifiedDate) {

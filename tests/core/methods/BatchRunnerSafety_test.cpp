@@ -258,6 +258,40 @@ TEST_F(BatchRunnerSafetyTest, NoTwoItemsEverEndOnOneTarget) {
                              {"c.txt", "content of c.txt"}}));
 }
 
+// A companion goes where its leader goes or stays beside it: a leader that validation
+// refuses, or whose own operation fails, keeps its companion where it is.
+TEST_F(BatchRunnerSafetyTest, CompanionStaysWhenItsLeaderFails) {
+  struct Case {
+    const char* what;
+    bool atDisk;  // the leader's target appears after validation; else before it
+    int code;
+  };
+  for (const Case& c : {Case{"refused by validation", false, scDuplicateName},
+                        Case{"operation failed", true, scUnknownError}}) {
+    SCOPED_TRACE(c.what);
+    list.Clear();
+    methods.clear();
+    for (const std::string& name : Names(dir.Path())) ::unlink((dir / name).c_str());
+    for (const std::string& name : Names(undo.Path())) ::unlink((undo / name).c_str());
+    if (!c.atDisk) WriteFile(dir / "2024.JPG", "another photo");
+    AddFile("IMG_1.JPG");
+    AddFile("IMG_1.xmp");
+    RenameBy({{"IMG_1.JPG", "2024.JPG"}});
+    Prepare();
+    TRenameTrap trap(1, [this] { WriteFile(dir / "2024.JPG", "another photo"); });
+    std::optional<TFileSystemOverride> route;
+    if (c.atDisk) route.emplace(trap);
+    runner.Run(false);
+    route.reset();
+    EXPECT_EQ(Codes(), (std::vector<int>{c.code, c.code}));
+    EXPECT_EQ(Folder(), (Files{{"2024.JPG", "another photo"},
+                               {"IMG_1.JPG", "content of IMG_1.JPG"},
+                               {"IMG_1.xmp", "content of IMG_1.xmp"}}));
+    EXPECT_EQ(EntriesOf(runner.UndoFileName), Entries{});
+    EXPECT_EQ(runner.OkCount, 0);
+  }
+}
+
 TEST_F(BatchRunnerSafetyTest, TargetTakenAfterValidationIsNeverReplaced) {
   AddNumberedFiles(3);
   Prepare();
