@@ -425,6 +425,9 @@ void TBatchRunner::Validate(TRun& run) {
     if (IsOkCode(item.ErrorCode) && run.CollisionSeen && run.OtherDuplicateNamed(utf8::Fold(target), i))
       item.SetErrorCode(scDuplicateName);
 
+    // A name the rule made is no more writable to the undo file than a method's.
+    if (IsOkCode(item.ErrorCode) && !utf8::IsValid(target)) item.SetErrorCode(scInvalidChars);
+
     const bool renamed = !utf8::EqualsIgnoreCase(target, item.Filename);
     if (renamed) {
       if (item.NewName.find_first_of(kIllegalNameChars) != std::string::npos) item.SetErrorCode(scInvalidChars);

@@ -292,6 +292,27 @@ TEST_F(BatchRunnerSafetyTest, CompanionStaysWhenItsLeaderFails) {
   }
 }
 
+// A name the collision rule makes is checked like any other: one that is not valid UTF-8
+// could be created but never written to the undo file.
+class TInvalidNameRule : public TNameCollisionRule {
+ public:
+  void Resolve(TRenInfo& item, size_t) override { item.NewName = "b\xFF.txt"; }
+};
+
+TEST_F(BatchRunnerSafetyTest, InvalidNameFromTheRuleIsRefused) {
+  WriteFile(dir / "b.txt", "foreign");
+  AddFile("a.txt");
+  AddFile("c.txt");
+  RenameBy({{"a.txt", "b.txt"}, {"c.txt", "d.txt"}});
+  rule = std::make_unique<TInvalidNameRule>();
+  Run(true);
+  EXPECT_EQ(Codes(), (std::vector<int>{scInvalidChars, scOk}));
+  ASSERT_NO_THROW(Run(false));
+  EXPECT_EQ(Codes(), (std::vector<int>{scInvalidChars, scOk}));
+  EXPECT_EQ(Folder(), (Files{{"a.txt", "content of a.txt"}, {"b.txt", "foreign"}, {"d.txt", "content of c.txt"}}));
+  EXPECT_EQ(EntriesOf(runner.UndoFileName), (Entries{{"c.txt", "d.txt"}}));
+}
+
 TEST_F(BatchRunnerSafetyTest, TargetTakenAfterValidationIsNeverReplaced) {
   AddNumberedFiles(3);
   Prepare();
