@@ -375,13 +375,16 @@ void TUndoJournal::CompleteLeftovers(const std::string& folder) {
       TJson json = ParseJournal(ReadFileBytes(journal, kMaxUndoFileSize));
       if (json.is_discarded() || !json.is_object() || !json.contains("files") || !json["files"].is_array())
         continue;
-      TJson kept = TJson::array();
-      for (auto& entry : json["files"]) {
-        if (!entry.is_object()) continue;
-        std::string newName = entry.value("newfilename", std::string());
-        if (!newName.empty() && PathExists(newName)) kept.push_back(std::move(entry));
+      // Entries are written before their operations and a failed operation's entry is
+      // cut off before the next one is written, so only the last entry can name an
+      // operation that never happened. An earlier entry's target may be gone although
+      // its operation happened (a folder renamed after a folder inside it).
+      TJson& files = json["files"];
+      if (!files.empty()) {
+        const TJson& last = files.back();
+        std::string newName = last.is_object() ? last.value("newfilename", std::string()) : std::string();
+        if (newName.empty() || !PathExists(newName)) files.erase(files.size() - 1);
       }
-      json["files"] = std::move(kept);
       struct stat st;
       if (::stat(target.c_str(), &st) == 0 && st.st_size > 0) {
         // Not our empty placeholder: never replace another run's record.

@@ -135,9 +135,10 @@ class TUndoJournal {
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& FileName() const { return target_; }
 
-  // Completes every ".*.json.part" journal in `folder`: keeps the complete entries whose
-  // new path exists, closes the array and renames it to its claimed name. Never throws;
-  // a journal that cannot be completed is left in place.
+  // Completes every ".*.json.part" journal in `folder`: keeps its complete entries (the
+  // last one only when its new path exists: its operation may not have happened), closes
+  // the array and renames it to its claimed name. Never throws; a journal that cannot be
+  // completed is left in place.
   static void CompleteLeftovers(const std::string& folder);
 
  private:

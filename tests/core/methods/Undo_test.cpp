@@ -1,5 +1,6 @@
 #include "core/methods/Undo.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -258,6 +259,45 @@ TEST(UndoJournalTest, JournalOfAKilledRunIsCompletedByTheListing) {
   ASSERT_EQ(list.Count(), 1u);
   EXPECT_EQ(list.GetItem(0).NewFilename, data / "done.jpg");
   EXPECT_EQ(jobs.Jobs[0].FileName, dir.Path() + std::to_string(UndoFileSeconds(t)) + ".json");
+}
+
+// Only the last entry of a killed run can be an operation that never happened. An
+// earlier one whose target a later operation carried away (a folder renamed after a
+// folder inside it) was performed all the same, and must stay undoable.
+TEST(UndoJournalTest, KilledRunKeepsEntriesWhoseTargetALaterOperationMoved) {
+  TempDir dir;
+  TempDir data;
+  ASSERT_EQ(::mkdir((data / "A").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((data / "A/sub").c_str(), 0755), 0);
+  std::time_t t = std::time(nullptr);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    TUndoJournal journal;
+    journal.Open(dir.Path(), TUndoType::Folders, TBatchMode::Rename, t);
+    journal.Append(data / "A/sub", data / "A/sub2");
+    if (!DoFileOperation(TBatchMode::Rename, data / "A/sub", data / "A/sub2")) _exit(3);
+    journal.Append(data / "A", data / "B");
+    if (!DoFileOperation(TBatchMode::Rename, data / "A", data / "B")) _exit(3);
+    journal.Append(data / "C", data / "D");  // killed before this operation
+    _exit(0);  // no destructors: as if killed
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  TUndoJobList jobs;
+  jobs.LoadFromUndoFolder(dir.Path());
+  ASSERT_EQ(jobs.Jobs.size(), 1u);
+  TUndoList list;
+  list.LoadFromFile(jobs.Jobs[0].FileName);
+  ASSERT_EQ(list.Count(), 2u);
+  EXPECT_EQ(list.GetItem(0).NewFilename, data / "A/sub2");
+  EXPECT_EQ(list.GetItem(1).NewFilename, data / "B");
+  EXPECT_EQ(RevertUndoList(list), 0);
+  EXPECT_TRUE(Exists(data / "A/sub"));
+  EXPECT_FALSE(Exists(data / "B"));
 }
 
 TEST(UndoJournalTest, ListingLeavesAJournalInProgressAlone) {
