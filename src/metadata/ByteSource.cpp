@@ -46,22 +46,34 @@ void TByteSource::ThrowBudget() const { Fail("Read operation budget exhausted");
 // ---- TFileSource ----
 
 TFileSource::TFileSource(const std::string& path, TReadLimits limits) : TByteSource(limits), path_(path) {
+  Open(true);
+}
+
+TFileSource::TFileSource(const std::string& path, TKnownRegular, TReadLimits limits)
+    : TByteSource(limits), path_(path) {
+  Open(false);
+}
+
+void TFileSource::Open(bool checkFirst) {
   // Refuse anything but a regular file before opening it: opening a FIFO or a device
   // can block or have side effects. O_NONBLOCK covers the race where the entry is
-  // replaced between the two calls; fstat then decides on what was really opened.
+  // replaced between the look-up and the open; fstat then decides on what was really
+  // opened.
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw EFileError(path, errno);
-  if (!S_ISREG(st.st_mode)) throw EFileError(path, "Not a regular file");
+  if (checkFirst) {
+    if (::stat(path_.c_str(), &st) != 0) throw EFileError(path_, errno);
+    if (!S_ISREG(st.st_mode)) throw EFileError(path_, "Not a regular file");
+  }
   do {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) throw EFileError(path, errno);
+  if (fd_ < 0) throw EFileError(path_, errno);
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     int err = errno;
     ::close(fd_);
     fd_ = -1;
-    if (!S_ISREG(st.st_mode)) throw EFileError(path, "Not a regular file");
-    throw EFileError(path, err);
+    if (!S_ISREG(st.st_mode)) throw EFileError(path_, "Not a regular file");
+    throw EFileError(path_, err);
   }
   size_ = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
@@ -94,9 +106,13 @@ size_t TFileSource::DoReadAt(uint64_t offset, void* dst, size_t n) {
   }
   // Large reads bypass the buffer; they would only evict it.
   if (n >= kFileBufferSize / 2) return Pread(offset, dst, n);
-  if (!buf_) buf_ = std::make_unique<unsigned char[]>(kFileBufferSize);
+  if (!buf_) {
+    // A small file needs no more buffer than its size (ReadAt never asks past it).
+    bufCap_ = static_cast<size_t>(std::min<uint64_t>(kFileBufferSize, size_));
+    buf_ = std::make_unique_for_overwrite<unsigned char[]>(bufCap_);
+  }
   bufStart_ = offset;
-  bufLen_ = Pread(offset, buf_.get(), kFileBufferSize);
+  bufLen_ = Pread(offset, buf_.get(), bufCap_);
   size_t got = std::min(n, bufLen_);
   std::memcpy(dst, buf_.get(), got);
   return got;

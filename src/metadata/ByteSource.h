@@ -97,16 +97,23 @@ class TFileSource final : public TByteSource {
   // Throws EFileError (naming the path) when the file does not open or is not a
   // regular file; FIFOs, devices and folders are refused before any read.
   explicit TFileSource(const std::string& path, TReadLimits limits = {});
+  // The same for a name the caller has just looked up itself and found to be a
+  // regular file: the look-up before opening is skipped, what was opened is still
+  // checked (the entry may have been replaced in between).
+  struct TKnownRegular {};
+  TFileSource(const std::string& path, TKnownRegular, TReadLimits limits = {});
   ~TFileSource() override;
 
  protected:
   size_t DoReadAt(uint64_t offset, void* dst, size_t n) override;
 
  private:
+  void Open(bool checkFirst);
   size_t Pread(uint64_t offset, void* dst, size_t n);
   std::string path_;
   int fd_ = -1;
   std::unique_ptr<unsigned char[]> buf_;
+  size_t bufCap_ = 0;
   uint64_t bufStart_ = 0;
   size_t bufLen_ = 0;
 };

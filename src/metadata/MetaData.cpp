@@ -106,6 +106,12 @@ void TMetaData::LoadFromFile(const std::string& fileName) {
   ReadFromStream(stream);
 }
 
+void TMetaData::LoadFromRegularFile(const std::string& fileName) {
+  TFileSource source(fileName, TFileSource::TKnownRegular{});
+  TStream stream(source);
+  ReadFromStream(stream);
+}
+
 const std::string* TMetaData::FindValue(std::string_view name) const {
   const bool anyChild = Children.Count() > 0;
   if (Values.Empty() && !anyChild) return nullptr;

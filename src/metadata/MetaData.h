@@ -166,6 +166,9 @@ class TMetaData {
   // Opens a regular file (TFileSource) and calls ReadFromStream. Throws EFileError when
   // the file does not open, and passes on whatever reading throws.
   virtual void LoadFromFile(const std::string& fileName);
+  // LoadFromFile for a name the caller has just found to be a regular file with a
+  // look-up of its own; spares the second look-up (TFileSource::TKnownRegular).
+  void LoadFromRegularFile(const std::string& fileName);
 
   // The value of a key (any case): own values, then direct children in priority order;
   // empty when absent.

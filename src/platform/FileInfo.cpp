@@ -39,6 +39,7 @@ bool GetFileInfo(const std::string& path, TFileInfo& info) {
   }
   TFileInfo out;
   out.IsDirectory = S_ISDIR(stx.stx_mode);
+  out.IsRegular = S_ISREG(stx.stx_mode);
   out.Size = static_cast<int64_t>(stx.stx_size);
   out.Attrib = AttributesOf(stx.stx_mode, path);
   out.ModifiedDate = ToDateTime(stx.stx_mtime);

@@ -25,6 +25,7 @@ struct TFileInfo {
   TDateTime ModifiedDate = 0;
   TDateTime AccessedDate = 0;
   bool IsDirectory = false;
+  bool IsRegular = false;     // a regular file (after following links)
   bool HasBirthTime = false;  // CreatedDate is the real birth time
 };
 

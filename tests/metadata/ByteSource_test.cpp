@@ -166,19 +166,22 @@ TEST(ByteSource, VisitedOffsetsEndLoopsAndAreCapped) {
 
 TEST(FileSource, RandomReadsMatchTheFileAcrossBufferEdges) {
   test::TempDir dir;
-  const std::string data = Pattern(200 * 1024 + 17);
-  test::WriteFile(dir / "big.bin", data);
-  TFileSource src(dir / "big.bin");
-  ASSERT_EQ(src.Size(), data.size());
-  TStream s(src);
-  std::mt19937 rng(7);
-  for (int i = 0; i < 2000; ++i) {
-    uint64_t off = rng() % (data.size() + 10);
-    size_t len = (i % 10 == 0) ? rng() % 70000 : rng() % 300;
-    s.Seek(off);
-    std::string got = s.ReadUpTo(len);
-    std::string want = off < data.size() ? data.substr(off, len) : "";
-    ASSERT_EQ(got, want) << "offset " << off << " length " << len;
+  // Files larger and smaller than the read buffer (a small one gets a smaller buffer).
+  for (size_t size : {size_t{200 * 1024 + 17}, size_t{5000}, size_t{3}}) {
+    const std::string data = Pattern(size);
+    test::WriteFile(dir / "f.bin", data);
+    TFileSource src(dir / "f.bin");
+    ASSERT_EQ(src.Size(), data.size());
+    TStream s(src);
+    std::mt19937 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+      uint64_t off = rng() % (data.size() + 10);
+      size_t len = (i % 10 == 0) ? rng() % 70000 : rng() % 300;
+      s.Seek(off);
+      std::string got = s.ReadUpTo(len);
+      std::string want = off < data.size() ? data.substr(off, len) : "";
+      ASSERT_EQ(got, want) << "size " << size << " offset " << off << " length " << len;
+    }
   }
 }
 
@@ -193,6 +196,20 @@ TEST(FileSource, RefusesWhatIsNotARegularFile) {
   test::WriteFile(dir / "target", "abc");
   TFileSource viaLink(dir / "link");  // a link to a regular file is read
   EXPECT_EQ(viaLink.Size(), 3u);
+}
+
+TEST(FileSource, ANameSeenAsRegularIsStillCheckedWhenOpened) {
+  // The entry may have been replaced since the caller looked: what is opened decides.
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const TFileSource::TKnownRegular known;
+  EXPECT_THROW(TFileSource(dir / "fifo", known), EFileError);  // must not block either
+  EXPECT_THROW(TFileSource(dir.Path(), known), EFileError);
+  EXPECT_THROW(TFileSource(dir / "missing", known), EFileError);
+  test::WriteFile(dir / "f.bin", "abcd");
+  TFileSource src(dir / "f.bin", known);
+  TStream s(src);
+  EXPECT_EQ(s.ReadUpTo(10), "abcd");
 }
 
 TEST(FileSource, AFileThatShrinksWhileReadGivesShortReads) {

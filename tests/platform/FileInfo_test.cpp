@@ -30,6 +30,7 @@ TEST(FileInfo, FileSizeAndTimes) {
   ASSERT_TRUE(GetFileInfo(path, info));
   EXPECT_EQ(info.Size, 5);
   EXPECT_FALSE(info.IsDirectory);
+  EXPECT_TRUE(info.IsRegular);
   EXPECT_EQ(info.Attrib, 0);
   EXPECT_EQ(info.ModifiedDate, UnixToDateTime(981173106, 789));
   EXPECT_EQ(info.AccessedDate, UnixToDateTime(1009843200, 0));
@@ -70,6 +71,7 @@ TEST(FileInfo, AttributesByModeAndName) {
     ASSERT_TRUE(GetFileInfo(path, info));
     EXPECT_EQ(info.Attrib, c.Attrib);
     EXPECT_EQ(info.IsDirectory, c.Folder);
+    EXPECT_EQ(info.IsRegular, !c.Folder);
     // A folder given with its trailing "/" is the same entry with the same name.
     if (c.Folder) {
       TFileInfo slashed;
@@ -99,8 +101,10 @@ TEST(FileInfo, LinksDescribeTheirTargetUnlessDangling) {
   TFileInfo info;
   ASSERT_TRUE(GetFileInfo(dir / "link", info));
   EXPECT_EQ(info.Size, 9);
+  EXPECT_TRUE(info.IsRegular);
   ASSERT_TRUE(GetFileInfo(dir / "dangling", info));
   EXPECT_FALSE(info.IsDirectory);
+  EXPECT_FALSE(info.IsRegular);  // the link itself
   EXPECT_EQ(info.Size, static_cast<int64_t>((dir / "gone").size()));
 }
 

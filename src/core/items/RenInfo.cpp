@@ -49,7 +49,8 @@ TRenInfo::~TRenInfo() = default;
 
 void TRenInfo::LoadFileInfo() {
   TFileInfo info;
-  if (GetFileInfo(Filename, info)) {
+  const bool found = GetFileInfo(Filename, info);
+  if (found) {
     if (isFile) SetSize(info.Size);
     Attrib = info.Attrib;
     SetCreatedDate(info.CreatedDate);
@@ -70,7 +71,8 @@ void TRenInfo::LoadFileInfo() {
   const TItemCount& counts = GetFolderCount(isFile ? Path : Filename);
   FilesInDir = counts.Files;
   DirsInDir = counts.Dirs;
-  LoadMetaInfo();
+  // A file item is its own metadata source; a folder's first file was not looked up.
+  LoadMetaInfo(isFile && found && info.IsRegular);
 }
 
 std::string TRenInfo::GetNewFullName() const {

@@ -231,8 +231,9 @@ class TRenInfo {
  private:
   // Metadata seams, defined in RenInfoMeta.cpp: the reader for MetaSourceFile is
   // created at construction, and its values are read at the end of LoadFileInfo.
+  // `sourceIsRegular`: LoadFileInfo has just seen MetaSourceFile as a regular file.
   void CreateMetaReader();
-  void LoadMetaInfo();
+  void LoadMetaInfo(bool sourceIsRegular);
 };
 
 // ---- Published properties: the item's readable values, addressable by name. ----

@@ -90,7 +90,7 @@ void TRenInfo::CreateMetaReader() {
   IsDocument = types.Contains(TMetaFileType::mftDocument);
 }
 
-void TRenInfo::LoadMetaInfo() {
+void TRenInfo::LoadMetaInfo(bool sourceIsRegular) {
   // Nothing a reader does may escape: a broken file just leaves fewer values.
   try {
     bool analyze = MetaData != nullptr;
@@ -102,6 +102,8 @@ void TRenInfo::LoadMetaInfo() {
       try {
         if (IsExifToolOnly(MetaData.get())) {
           LoadMetaWithExifTool();
+        } else if (sourceIsRegular) {
+          MetaData->LoadFromRegularFile(MetaSourceFile);
         } else {
           MetaData->LoadFromFile(MetaSourceFile);
         }
