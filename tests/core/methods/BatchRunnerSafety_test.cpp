@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <map>
+#include <set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -311,6 +312,59 @@ TEST_F(BatchRunnerSafetyTest, InvalidNameFromTheRuleIsRefused) {
   EXPECT_EQ(Codes(), (std::vector<int>{scInvalidChars, scOk}));
   EXPECT_EQ(Folder(), (Files{{"a.txt", "content of a.txt"}, {"b.txt", "foreign"}, {"d.txt", "content of c.txt"}}));
   EXPECT_EQ(EntriesOf(runner.UndoFileName), (Entries{{"c.txt", "d.txt"}}));
+}
+
+// Whatever the rule does with swaps, rotations, chains and names many items want, no
+// content is lost or replaced, and the undo file brings the folder back exactly.
+TEST_F(BatchRunnerSafetyTest, EveryRuleKeepsEveryFileAndItsRunCanBeUndone) {
+  struct Scenario {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> renames;  // in list order
+    std::vector<std::string> foreign;                           // files not in the list
+  };
+  const Scenario scenarios[] = {
+      {"swap", {{"a.txt", "b.txt"}, {"b.txt", "a.txt"}}, {}},
+      {"rotation", {{"a.txt", "b.txt"}, {"b.txt", "c.txt"}, {"c.txt", "a.txt"}}, {}},
+      {"chain in order", {{"b.txt", "c.txt"}, {"a.txt", "b.txt"}}, {}},
+      {"chain against order", {{"a.txt", "b.txt"}, {"b.txt", "c.txt"}}, {}},
+      {"one name for all", {{"a.txt", "same.txt"}, {"b.txt", "same.txt"}, {"c.txt", "SAME.txt"}}, {"same.txt"}},
+      {"rule names taken", {{"a.txt", "x.txt"}, {"b.txt", "x_001.txt"}, {"c.txt", "x.txt"}}, {"x.txt", "x_x.txt"}},
+      {"case and swap", {{"a.txt", "A.txt"}, {"b.txt", "a.txt"}}, {}},
+  };
+  for (const char* id : {"fail", "ignore", "append_number", "append_imgsubsec", "append_pattern", "newname"}) {
+    for (const Scenario& s : scenarios) {
+      SCOPED_TRACE(std::string(id) + ", " + s.what);
+      list.Clear();
+      methods.clear();
+      for (const std::string& name : Names(dir.Path())) ::unlink((dir / name).c_str());
+      for (const std::string& name : Names(undo.Path())) ::unlink((undo / name).c_str());
+      for (const std::string& name : s.foreign) WriteFile(dir / name, "foreign " + name);
+      std::map<std::string, std::string> names;
+      for (const auto& [from, to] : s.renames) {
+        AddFile(from);
+        names[from] = to;
+      }
+      RenameBy(names);
+      UseRule(id);
+      rule->Pattern = "x";
+      const Files before = Folder();
+      Run(false);
+      std::multiset<std::string> contentsBefore, contentsAfter;
+      for (const auto& [name, content] : before) contentsBefore.insert(content);
+      for (const auto& [name, content] : Folder()) contentsAfter.insert(content);
+      EXPECT_EQ(contentsAfter, contentsBefore);
+      for (const std::string& name : s.foreign) EXPECT_EQ(ReadFile(dir / name), "foreign " + name);
+      for (size_t i = 0; i < list.Count(); ++i) {
+        const TRenInfo& item = *list[i];
+        if (IsOkCode(item.ErrorCode) && item.ErrorCode != scIgnoreOnDuplication)
+          EXPECT_EQ(ReadFile(item.GetNewFullName()), "content of " + ExtractFileName(item.Filename));
+      }
+      TUndoList undoList;
+      undoList.LoadFromFile(runner.UndoFileName);
+      EXPECT_EQ(RevertUndoList(undoList), 0);
+      EXPECT_EQ(Folder(), before);
+    }
+  }
 }
 
 TEST_F(BatchRunnerSafetyTest, TargetTakenAfterValidationIsNeverReplaced) {
