@@ -10,8 +10,30 @@
 
 namespace vant {
 
+namespace {
+
+// Unicode simple lower case; ASCII text (nearly every path) skips the per-code-point
+// mapping, which gives the same bytes for it.
+std::string LowerText(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return utf8::Lower(text);
+  }
+  std::string out(text);
+  for (char& c : out) c = utf8::LowerAsciiChar(c);
+  return out;
+}
+
+}  // namespace
+
 std::string TBatchList::GroupKey(const TRenInfo& item) {
-  return utf8::Lower(SplitExt(item.Filename).Name);
+  // The Filename without its extension (the extension starts at the last "." of the
+  // last component, a leading "." starting none).
+  std::string_view name = item.Filename;
+  const size_t slash = name.rfind('/');
+  const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > start) name = name.substr(0, dot);
+  return LowerText(name);
 }
 
 void TBatchList::UpdateCompanions(TBatchGroup& group) {
@@ -149,18 +171,26 @@ TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder) {
   if (!utf8::IsValid(path)) {
     throw EVantError("File name is not valid UTF-8: " + utf8::Repair(path));
   }
-  auto item = std::make_unique<TRenInfo>(MakeAbsolutePath(path), !isFolder);
+  // The item makes the path absolute and normal itself.
+  auto item = std::make_unique<TRenInfo>(path, !isFolder);
   item->LoadFileInfo();
   return Add(std::move(item));
 }
 
+void TBatchList::Reserve(size_t more) {
+  items_.reserve(items_.size() + more);
+  groups_.reserve(groups_.size() + more);
+}
+
 void TBatchList::AddFiles(const std::vector<std::string>& lines) {
+  Reserve(lines.size());
   for (const auto& line : lines) {
     if (!line.empty()) AddFile(line);
   }
 }
 
 void TBatchList::AddFolders(const std::vector<std::string>& lines) {
+  Reserve(lines.size());
   for (const auto& line : lines) {
     if (!line.empty()) AddFolder(line);
   }

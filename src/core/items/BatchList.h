@@ -95,6 +95,8 @@ class TBatchList {
   TRenInfo* AddFolder(std::string_view path) { return AddPath(path, true); }
   void AddFiles(const std::vector<std::string>& lines);
   void AddFolders(const std::vector<std::string>& lines);
+  // Makes room for `more` items (and as many groups) so adding them reallocates nothing.
+  void Reserve(size_t more);
 
  private:
   // Companion flags of a group after it changed: the leader never follows; the

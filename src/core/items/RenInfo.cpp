@@ -30,16 +30,31 @@ std::string FormatItemDate(TDateTime dt) {
   return text;
 }
 
+// True for an absolute path that normalising would leave as it is and that has no
+// trailing "/": no empty, "." or ".." component. Folder walks hand over such paths.
+bool IsNormalAbsolute(std::string_view path) {
+  if (path.size() < 2 || path.front() != '/' || path.back() == '/') return false;
+  size_t start = 1;
+  for (;;) {
+    size_t slash = path.find('/', start);
+    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
 }  // namespace
 
 TRenInfo::TRenInfo(std::string_view fileName, bool isFileArg) : isFile(isFileArg) {
-  Filename = ExcludeTrailingSlash(MakeAbsolutePath(fileName));
-  Path = ExtractFilePath(Filename);
-  std::string last = ExtractFileName(Filename);
+  Filename = IsNormalAbsolute(fileName) ? std::string(fileName) : ExcludeTrailingSlash(MakeAbsolutePath(fileName));
+  const size_t slash = Filename.rfind('/');
+  Path = Filename.substr(0, slash + 1);
+  std::string_view last = std::string_view(Filename).substr(slash + 1);
   TNameExt parts = SplitExt(last);
   Ext = std::move(parts.Ext);
   LowerCaseExt = utf8::Lower(Ext);
-  Name = isFile ? std::move(parts.Name) : std::move(last);
+  Name = isFile ? std::move(parts.Name) : std::string(last);
   // A folder shows the metadata of its first file.
   MetaSourceFile = isFile ? Filename : GetFirstFileInFolder(Filename);
   CreateMetaReader();

@@ -41,6 +41,15 @@ TEST(BatchList, IdentityIsBytesButPairingIgnoresCase) {
   EXPECT_EQ(list.Count(), 3u);
   ASSERT_EQ(list.Groups().size(), 1u);
   EXPECT_EQ(list.GroupOf(*list[2]).Members.size(), 3u);
+  // Letters beyond ASCII pair without case too; a dot in a folder name starts no
+  // extension.
+  list.Add(MakeItem("/a/ÄÖ_2.JPG", kImage));
+  list.Add(MakeItem("/a/äö_2.xmp"));
+  list.Add(MakeItem("/b.d/notes"));
+  list.Add(MakeItem("/B.D/NOTES.txt"));
+  ASSERT_EQ(list.Groups().size(), 3u);
+  EXPECT_EQ(list.GroupOf(*list[4]).Members.size(), 2u);
+  EXPECT_EQ(list.GroupOf(*list[6]).Members.size(), 2u);
 }
 
 TEST(BatchList, GroupLeaders) {

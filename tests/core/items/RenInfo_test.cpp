@@ -134,6 +134,10 @@ TEST_F(RenInfoTest, PathsBecomeAbsoluteAndNormal) {
       {"/x/archive.tar.gz", true, "/x/archive.tar.gz", "/x/", "archive.tar", ".gz"},
       {"/x/.config", false, "/x/.config", "/x/", ".config", ""},
       {"/x/noext", true, "/x/noext", "/x/", "noext", ""},
+      {"/a/b/..", false, "/a", "/", "a", ""},
+      {"/a/./b.txt", true, "/a/b.txt", "/a/", "b", ".txt"},
+      {"/a/b.txt/", true, "/a/b.txt", "/a/", "b", ".txt"},
+      {"/a/b/.", false, "/a/b", "/a/", "b", ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Given);
