@@ -143,14 +143,24 @@ int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::strin
   return err;
 }
 
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 // A regular file to another file system: copy, sync, then remove the source. If the
-// source cannot be removed, the copy goes again, so there are never two files.
+// source cannot be removed, the copy goes again, so there are never two files. A source
+// that changed while it was copied is kept (and the copy removed): what was written to
+// it meanwhile may be missing from the copy.
 int MoveAcrossFileSystems(TFileSystem& fs, const std::string& from, const std::string& to) {
   TFileStat st;
   if (int err = fs.Stat(from, st, false)) return err;
   if (!st.IsRegular()) return EXDEV;
   if (int err = CopyFileNoReplace(fs, from, to, true)) return err;
-  if (int err = fs.Unlink(from)) {
+  TFileStat now;
+  int err = fs.Stat(from, now, false);
+  if (err == 0 && (!now.SameEntity(st) || now.Size != st.Size || !SameTime(now.MTime, st.MTime) ||
+                   !SameTime(now.CTime, st.CTime)))
+    err = EBUSY;
+  if (err == 0) err = fs.Unlink(from);
+  if (err) {
     fs.Unlink(to);
     return err;
   }

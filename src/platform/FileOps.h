@@ -47,8 +47,8 @@ std::string BatchModeCaption(TBatchMode mode, const TTranslate& translate = {});
 //   it is the source itself under another letter case (a case-folding file system):
 //   that is renamed in two steps through a hidden temporary name beside the source.
 //   A regular file moved to another file system is copied (mode and times kept),
-//   synced, and its source removed; if the source cannot be removed the copy is
-//   removed and the move fails. Folders, links and special files cannot cross file
+//   synced, and its source removed; if the source cannot be removed, or changed while
+//   it was copied, the copy is removed and the move fails. Folders, links and special files cannot cross file
 //   systems.
 // - Copy: a regular file (or a link to one) is copied to a new target; mode and
 //   access/modification times are kept. A folder or special file fails.

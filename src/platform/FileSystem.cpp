@@ -23,6 +23,7 @@ void FillStat(const struct stat& st, TFileStat& out) {
   out.Size = st.st_size;
   out.ATime = st.st_atim;
   out.MTime = st.st_mtim;
+  out.CTime = st.st_ctim;
 }
 
 int Result(int rc) { return rc == 0 ? 0 : errno; }

@@ -27,6 +27,7 @@ struct TFileStat {
   std::int64_t Size = 0;
   timespec ATime{};
   timespec MTime{};
+  timespec CTime{};  // status change: moves with every write, also one that keeps the size
 
   bool IsDir() const;
   bool IsRegular() const;

@@ -342,6 +342,34 @@ TEST(FileOpsTest, CrossFileSystemMoveFailuresLeaveOnlyTheSource) {
   }
 }
 
+// A file written to while it is copied to another file system keeps its source: removing
+// it would lose what was written after the copy began.
+TEST(FileOpsTest, MoveToAnotherFileSystemKeepsASourceWrittenDuringTheCopy) {
+  class TGrowingSource : public TFaultyFileSystem {
+   public:
+    explicit TGrowingSource(std::string source) : source_(std::move(source)) {}
+    int CopyData(int in, int out, std::int64_t size) override {
+      int err = TFaultyFileSystem::CopyData(in, out, size);
+      int fd = ::open(source_.c_str(), O_WRONLY | O_APPEND);
+      if (fd >= 0) {
+        if (::write(fd, " and more", 9) != 9) err = EIO;
+        ::close(fd);
+      }
+      return err;
+    }
+
+   private:
+    std::string source_;
+  };
+  TempDir dir;
+  WriteFile(dir / "log.txt", "first lines");
+  TGrowingSource fs(dir / "log.txt");
+  fs.FailOn(TFsOp::RenameNoReplace, 1, EXDEV);
+  EXPECT_FALSE(DoFileOperation(TBatchMode::Move, dir / "log.txt", dir / "moved/log.txt", fs));
+  EXPECT_EQ(ReadFile(dir / "log.txt"), "first lines and more");
+  EXPECT_FALSE(Exists(dir / "moved/log.txt"));
+}
+
 // ---- every single fault -------------------------------------------------------------
 
 // Regular files under `folder`, relative, hidden ones included.

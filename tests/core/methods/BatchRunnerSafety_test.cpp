@@ -356,8 +356,9 @@ TEST_F(BatchRunnerSafetyTest, EveryRuleKeepsEveryFileAndItsRunCanBeUndone) {
       for (const std::string& name : s.foreign) EXPECT_EQ(ReadFile(dir / name), "foreign " + name);
       for (size_t i = 0; i < list.Count(); ++i) {
         const TRenInfo& item = *list[i];
-        if (IsOkCode(item.ErrorCode) && item.ErrorCode != scIgnoreOnDuplication)
+        if (IsOkCode(item.ErrorCode) && item.ErrorCode != scIgnoreOnDuplication) {
           EXPECT_EQ(ReadFile(item.GetNewFullName()), "content of " + ExtractFileName(item.Filename));
+        }
       }
       TUndoList undoList;
       undoList.LoadFromFile(runner.UndoFileName);
