@@ -353,7 +353,8 @@ struct TFdGuard {
 // complete entry. Entries are written whole, one write each; a journal cut inside an
 // entry (a full disk) loses only that entry, whose operation was then never performed.
 TJson ParseJournal(const std::string& text) {
-  for (std::string candidate : {text + "\n  ]\n}", text + "]\n}"}) {
+  // Open (entries follow), open and empty, or closed already (killed before the rename).
+  for (std::string candidate : {text + "\n  ]\n}", text + "]\n}", text}) {
     TJson json = TJson::parse(candidate, nullptr, false);
     if (!json.is_discarded()) return json;
   }

@@ -300,6 +300,29 @@ TEST(UndoJournalTest, KilledRunKeepsEntriesWhoseTargetALaterOperationMoved) {
   EXPECT_FALSE(Exists(data / "B"));
 }
 
+// Killed after the journal was closed but before it took its claimed name: the text is
+// already whole, also for a run that performed nothing.
+TEST(UndoJournalTest, ClosedJournalLeftBeforeItsRenameIsCompleted) {
+  TempDir dir;
+  TempDir data;
+  WriteFile(data / "new", "x");
+  const std::time_t t = std::time(nullptr);
+  for (bool withEntry : {false, true}) {
+    SCOPED_TRACE(withEntry);
+    TUndoList list;
+    if (withEntry) list.Add(data / "old", data / "new");
+    const std::string name = std::to_string(UndoFileSeconds(t)) + (withEntry ? "2" : "") + ".json";
+    WriteFile(dir / name, "");
+    WriteFile(dir / ("." + name + ".part"), list.ToText(UnixToDateTime(t)));
+    TUndoJobList jobs;
+    jobs.LoadFromUndoFolder(dir.Path());
+    EXPECT_FALSE(Exists(dir / ("." + name + ".part")));
+    TUndoList loaded;
+    loaded.LoadFromFile(dir / name);
+    EXPECT_EQ(loaded.Count(), list.Count());
+  }
+}
+
 TEST(UndoJournalTest, ListingLeavesAJournalInProgressAlone) {
   TempDir dir;
   TempDir data;
