@@ -359,6 +359,10 @@ void TBatchRunner::Validate(TRun& run) {
   for (size_t i = 0; i < count; ++i)
     if (run.Items[i]->IsDuplicate) run.IndexDuplicate(i);
   run.IndexFilenames();
+  // The leaders' targets that their companions were named after.
+  std::vector<std::string> plannedLeaderTargets;
+  plannedLeaderTargets.reserve(run.Pairs.size());
+  for (const TRun::TPair& pair : run.Pairs) plannedLeaderTargets.push_back(pair.MainItem->GetNewFullName());
 
   // Rules that rename items besides the resolved one; an unknown rule is assumed to.
   const TNameCollisionRule& rule = *CollisionRule;
@@ -452,6 +456,29 @@ void TBatchRunner::Validate(TRun& run) {
       item.SetErrorCode(scUnknownError);
       item.ErrorMessage = kCreationTimeMessage;
     }
+  }
+
+  // A leader the rule renamed takes its companions along to its new name: under the name
+  // first planned, a companion would sit beside the file that caused the collision and
+  // pass for its companion. Where that name is taken, the companion stays.
+  for (size_t k = 0; k < run.Pairs.size(); ++k) {
+    const TRenInfo& main = *run.Pairs[k].MainItem;
+    TRenInfo& item = *run.Pairs[k].Item;
+    if (!WillBeTouched(main) || !WillBeTouched(item) || !item.NewNameOverride.empty() ||
+        main.GetNewFullName() == plannedLeaderTargets[k])
+      continue;
+    item.NewName = main.GetNewBasename() + item.Ext;
+    item.NewPath = main.NewPath;
+    if (item.NewName.size() > kMaxNameBytes) {
+      item.SetErrorCode(scTooLong);
+      continue;
+    }
+    const std::string target = item.GetNewFullName();
+    if (target == item.Filename) continue;
+    const TEntry entry = Probe(target);
+    const TEntry self = Probe(item.Filename);
+    if (entry.Exists && !(self.Exists && self.Dev == entry.Dev && self.Ino == entry.Ino))
+      item.SetErrorCode(scFileExists);
   }
 
   // Whatever the rules did, no two items that will be touched may end on one target.

@@ -368,6 +368,38 @@ TEST_F(BatchRunnerSafetyTest, EveryRuleKeepsEveryFileAndItsRunCanBeUndone) {
   }
 }
 
+// A leader that the rule gives another name takes its companion along to that name: under
+// the name first planned, the companion would sit beside the file that caused the
+// collision and pass for its companion.
+TEST_F(BatchRunnerSafetyTest, CompanionFollowsTheNameTheRuleGaveItsLeader) {
+  WriteFile(dir / "2024.JPG", "another photo");
+  AddFile("IMG_1.JPG");
+  AddFile("IMG_1.xmp");
+  RenameBy({{"IMG_1.JPG", "2024.JPG"}});
+  UseRule("append_number");
+  Run(true);
+  EXPECT_EQ(list[0]->NewName, "2024_001.JPG");
+  EXPECT_EQ(list[1]->NewName, "2024_001.xmp");
+  Run(false);
+  EXPECT_EQ(Folder(), (Files{{"2024.JPG", "another photo"},
+                             {"2024_001.JPG", "content of IMG_1.JPG"},
+                             {"2024_001.xmp", "content of IMG_1.xmp"}}));
+
+  // When that name is taken the companion stays where it is, and says so.
+  list.Clear();
+  for (const std::string& name : Names(dir.Path())) ::unlink((dir / name).c_str());
+  WriteFile(dir / "2024.JPG", "another photo");
+  WriteFile(dir / "2024_001.xmp", "another sidecar");
+  AddFile("IMG_1.JPG");
+  AddFile("IMG_1.xmp");
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scCollisionRuleApplied, scFileExists}));
+  EXPECT_EQ(Folder(), (Files{{"2024.JPG", "another photo"},
+                             {"2024_001.JPG", "content of IMG_1.JPG"},
+                             {"2024_001.xmp", "another sidecar"},
+                             {"IMG_1.xmp", "content of IMG_1.xmp"}}));
+}
+
 TEST_F(BatchRunnerSafetyTest, TargetTakenAfterValidationIsNeverReplaced) {
   AddNumberedFiles(3);
   Prepare();
