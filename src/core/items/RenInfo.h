@@ -150,24 +150,40 @@ class TRenInfo {
   // Parses the GPS position once per item.
   void NormalizeGpsMeta();
 
-  // ---- Fields, in the record's declared order. ----
-  int32_t Attrib = 0;
+  // ---- Fields. One record is held per item, so they are grouped by size and the
+  // record carries no padding. ----
+  // What the item is on disk.
+  std::string Filename;             // absolute, normal, no trailing "/"
+  std::string Name;                 // a file: without extension; a folder: whole last component
+  std::string Path;                 // holding folder, with trailing "/"
+  std::string Ext;                  // with its dot; also for folders
+  std::string LowerCaseExt;
+  std::string ShortFilename;        // no short names on Linux: always empty
+  std::string MetaSourceFile;       // the file itself, or a folder's first file ("" when none)
+  int64_t Size = -1;                // -1 until loaded and for folders; write through SetSize
   TDateTime AccessedDate = 0;
   TDateTime CreatedDate = 0;        // write through SetCreatedDate
+  TDateTime ModifiedDate = 0;       // write through SetModifiedDate
+  // What it is to become.
+  std::string NewPath;
+  std::string NewName;              // with extension
+  std::string NewNameOverride;      // when set, replaces the computed new name in a batch
   TDateTime NewAccessedDate = 0;
   TDateTime NewCreatedDate = 0;     // write through SetNewCreatedDate
-  int32_t NewAttrib = 0;            // reset to Attrib by every run; no method changes it
+  TDateTime NewModifiedDate = 0;    // write through SetNewModifiedDate
+  std::string ErrorMessage;
+  // Metadata.
   std::unique_ptr<TMetaData> MetaData;  // reader of MetaSourceFile; null for an unknown extension
-  int32_t Width = 0;
-  int32_t Height = 0;
-  int32_t DPI = 0;
   TDateTime MediaDate = 0;
-  int32_t Subsecond = 0;
+  std::string VideoFrameRate;
+  std::string id3Year;
   std::string GpsCity;              // read through GetGpsCity and its siblings
   std::string GpsState;
   std::string GpsStateShort;
   std::string GpsCountry;
   std::string GpsCountryShort;
+  std::string GpsLatitudeDirection;   // "N" or "S"
+  std::string GpsLongitudeDirection;  // "E" or "W"
   double GpsLatitudeDegrees = 0;
   double GpsLatitudeMinutes = 0;
   double GpsLatitudeSeconds = 0;
@@ -175,58 +191,49 @@ class TRenInfo {
   double GpsLongitudeMinutes = 0;
   double GpsLongitudeSeconds = 0;
   double GpsAltitude = 0;
-  bool GpsExists = false;
-  bool GpsLocationFetched = false;  // place names were looked up, with or without success
-  std::string GpsLatitudeDirection;   // "N" or "S"
-  std::string GpsLongitudeDirection;  // "E" or "W"
-  int32_t FilesInDir = 0;           // files directly in the item's folder (a folder item: in itself)
-  int32_t DirsInDir = 0;
-  std::string ErrorMessage;
-  int32_t Track = 0;
-  int32_t TrackCount = 0;
-  int32_t Disc = 0;
-  int32_t DiscCount = 0;
-  std::string id3Year;
-  bool isFile = true;
-  TDateTime ModifiedDate = 0;       // write through SetModifiedDate
-  TDateTime NewModifiedDate = 0;    // write through SetNewModifiedDate
-  std::string Filename;             // absolute, normal, no trailing "/"
-  std::string Name;                 // a file: without extension; a folder: whole last component
-  std::string Path;                 // holding folder, with trailing "/"
-  std::string NewPath;
-  std::string NewName;              // with extension
-  std::string NewNameOverride;      // when set, replaces the computed new name in a batch
-  std::string ShortFilename;        // no short names on Linux: always empty
-  std::string FileTypeCache;
-  int64_t Size = -1;                // -1 until loaded and for folders; write through SetSize
-  std::string Ext;                  // with its dot; also for folders
-  std::string LowerCaseExt;
-  std::string VideoFrameRate;
-  int32_t ErrorCode = 100;          // 100..130; write through SetErrorCode
   TMetaDataDictionary ExifToolValues;  // values ExifTool delivered for the item
-  bool ExifToolLoaded = false;
   std::vector<std::string> CsvValues;  // empty when the item has none
+  TBatchList* ExifToolItems = nullptr;  // not owned
+  // Caches and per-run state.
+  std::string FileTypeCache;
   std::string Md5Cache;
   std::string Sha1Cache;
-  bool GpsParsed = false;
-  bool IsImage = false;
-  bool IsAudio = false;
-  bool IsVideo = false;
-  bool IsDocument = false;
   std::string ScriptLog;
-  bool Checked = true;
-  TItemCallback OnFetchGps;
-  TItemCallback OnLoadExifTool;
-  int32_t IconIndex = -1;
   std::string FileContentCache;
   std::string FileContentKey;
   std::string FileLineCache;
   std::string FileLineKey;
-  bool IsCompanion = false;
-  std::string MetaSourceFile;       // the file itself, or a folder's first file ("" when none)
-  bool IsDuplicate = false;
+  TItemCallback OnFetchGps;
+  TItemCallback OnLoadExifTool;
+  // Four-byte values.
+  int32_t Attrib = 0;
+  int32_t NewAttrib = 0;            // reset to Attrib by every run; no method changes it
+  int32_t ErrorCode = 100;          // 100..130; write through SetErrorCode
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t DPI = 0;
+  int32_t Subsecond = 0;
+  int32_t Track = 0;
+  int32_t TrackCount = 0;
+  int32_t Disc = 0;
+  int32_t DiscCount = 0;
+  int32_t FilesInDir = 0;           // files directly in the item's folder (a folder item: in itself)
+  int32_t DirsInDir = 0;
+  int32_t IconIndex = -1;
   int32_t ListIndex = 0;
-  TBatchList* ExifToolItems = nullptr;  // not owned
+  // Flags.
+  bool isFile = true;
+  bool Checked = true;
+  bool IsImage = false;
+  bool IsAudio = false;
+  bool IsVideo = false;
+  bool IsDocument = false;
+  bool IsCompanion = false;
+  bool IsDuplicate = false;
+  bool GpsExists = false;
+  bool GpsLocationFetched = false;  // place names were looked up, with or without success
+  bool GpsParsed = false;
+  bool ExifToolLoaded = false;
 
  private:
   // Metadata seams, defined in RenInfoMeta.cpp: the reader for MetaSourceFile is
