@@ -5,6 +5,7 @@
 #include "console/ConsoleSignals.h"
 #include "core/items/BatchList.h"
 #include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
 #include "core/items/Version.h"
 #include "core/methods/BatchMethod.h"
 #include "platform/DateTime.h"
@@ -25,7 +26,18 @@ std::string TBatchRunnerConsole::MethodIdentifiers() const {
 }
 
 std::string TBatchRunnerConsole::ResultLine(const TRenInfo& item) {
-  return fmt::format("Result: {}, \"{}\" -> \"{}\"", item.GetErrorText(), item.Filename, item.GetNewFullName());
+  // One line per item: built in place, in one allocation, from the item's parts.
+  const std::string& status = GetStatusText(item.ErrorCode);
+  const bool slash = !item.NewPath.empty() && item.NewPath.back() != '/';
+  std::string line;
+  line.reserve(40 + status.size() + item.ErrorMessage.size() + item.Filename.size() + item.NewPath.size() +
+               item.NewName.size());
+  line.append("Result: ").append(status);
+  if (!item.ErrorMessage.empty()) line.append(": ").append(item.ErrorMessage);
+  line.append(", \"").append(item.Filename).append("\" -> \"").append(item.NewPath);
+  if (slash) line.push_back('/');
+  line.append(item.NewName).push_back('"');
+  return line;
 }
 
 void TBatchRunnerConsole::OnBatchStart() {

@@ -91,10 +91,12 @@ void TRenInfo::LoadFileInfo() {
 }
 
 std::string TRenInfo::GetNewFullName() const {
-  if (NewPath.empty() || NewPath.back() == '/') return NewPath + NewName;
+  // Called several times per item and run: one allocation of the final size.
+  const bool slash = !NewPath.empty() && NewPath.back() != '/';
   std::string out;
-  out.reserve(NewPath.size() + 1 + NewName.size());
-  out.append(NewPath).push_back('/');
+  out.reserve(NewPath.size() + (slash ? 1 : 0) + NewName.size());
+  out.append(NewPath);
+  if (slash) out.push_back('/');
   out.append(NewName);
   return out;
 }

@@ -14,14 +14,29 @@ TWorkPart WorkPartOf(const TRenInfo& item, TApplyTo applyTo) {
   return applyTo == TApplyTo::Extension ? TWorkPart::Extension : TWorkPart::Name;
 }
 
+namespace {
+
+// The extension of a name with its dot, as SplitExt finds it, without a copy.
+std::string_view ExtensionOf(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot <= start) return {};
+  return name.substr(dot);
+}
+
+}  // namespace
+
 std::string GetWorkText(const TRenInfo& item, TWorkPart part) {
   switch (part) {
-    case TWorkPart::Name:
-      return SplitExt(item.NewName).Name;
+    case TWorkPart::Name: {
+      const std::string_view name = item.NewName;
+      return std::string(name.substr(0, name.size() - ExtensionOf(name).size()));
+    }
     case TWorkPart::Extension: {
-      std::string ext = SplitExt(item.NewName).Ext;
-      if (!ext.empty()) ext.erase(0, 1);
-      return ext;
+      std::string_view ext = ExtensionOf(item.NewName);
+      if (!ext.empty()) ext.remove_prefix(1);
+      return std::string(ext);
     }
     case TWorkPart::Whole:
       break;
@@ -32,8 +47,10 @@ std::string GetWorkText(const TRenInfo& item, TWorkPart part) {
 void SetWorkText(TRenInfo& item, TWorkPart part, std::string_view result) {
   switch (part) {
     case TWorkPart::Name: {
-      std::string name(result);
-      name += SplitExt(item.NewName).Ext;
+      const std::string_view ext = ExtensionOf(item.NewName);
+      std::string name;
+      name.reserve(result.size() + ext.size());
+      name.append(result).append(ext);
       item.NewName = std::move(name);
       return;
     }
