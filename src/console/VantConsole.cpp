@@ -1,5 +1,7 @@
 #include "console/VantConsole.h"
 
+#include <malloc.h>
+
 #include <exception>
 
 #include "console/CommandLine.h"
@@ -136,6 +138,11 @@ int TVantConsole::ExecuteCommandLine(const std::vector<std::string>& args) {
       }
       return ecOk;
     }
+    // A batch allocates and frees a few dozen small blocks per item. With glibc's
+    // fast bins every large free (an item record, a hash table) first merges all
+    // pending small blocks, which took a tenth of a run over 100,000 files; without
+    // them small blocks are merged as they are freed.
+    ::mallopt(M_MXFAST, 0);
     TConsoleController controller(output_);
     FillController(cmd, controller);
     return controller.Run();
