@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -199,12 +200,54 @@ bool SameModificationTime(const timespec& a, const timespec& b) {
   return std::llabs(na - nb) < 2'000'000'000LL;
 }
 
+// Reads until `buf` is full or the file ends; -1 on a read error.
+ssize_t ReadFull(int fd, std::vector<char>& buf) {
+  size_t got = 0;
+  while (got < buf.size()) {
+    ssize_t n = ::read(fd, buf.data() + got, buf.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+bool SameContent(TFileSystem& fs, const std::string& a, const std::string& b) {
+  int fa = -1, fb = -1;
+  TFileStat sa, sb;
+  if (fs.OpenRead(a, fa, sa) != 0) return false;
+  if (fs.OpenRead(b, fb, sb) != 0) {
+    fs.Close(fa);
+    return false;
+  }
+  bool same = sa.IsRegular() && sb.IsRegular() && sa.Size == sb.Size;
+  std::vector<char> ba(size_t(1) << 16), bb(size_t(1) << 16);
+  while (same) {
+    ssize_t na = ReadFull(fa, ba);
+    ssize_t nb = ReadFull(fb, bb);
+    if (na < 0 || na != nb) {
+      same = false;
+    } else if (na == 0) {
+      break;
+    } else {
+      same = std::memcmp(ba.data(), bb.data(), static_cast<size_t>(na)) == 0;
+    }
+  }
+  fs.Close(fa);
+  fs.Close(fb);
+  return same;
+}
+
 int RemoveUnchangedCopy(TFileSystem& fs, const std::string& copy, const std::string& original) {
   TFileStat orig, cur;
   if (int err = fs.Stat(original, orig, true)) return err;
   if (int err = fs.Stat(copy, cur, false)) return err;
   if (!cur.IsRegular() || cur.SameEntity(orig)) return EINVAL;
-  if (cur.Size != orig.Size || !SameModificationTime(cur.MTime, orig.MTime)) return EINVAL;
+  if (cur.Size != orig.Size) return EINVAL;
+  // A copy run that changed dates stamped them onto the copy; then only the content
+  // can tell our copy from one the user edited.
+  if (!SameModificationTime(cur.MTime, orig.MTime) && !SameContent(fs, copy, original)) return EINVAL;
   return fs.Unlink(copy);
 }
 

@@ -58,8 +58,9 @@ bool DoFileOperation(TBatchMode mode, const std::string& source, const std::stri
 // Reverses one DoFileOperation. Rename and Move move `current` back to `original`
 // under the same rules. Copy deletes `current` only when `original` still exists and
 // `current` is still an unchanged copy of it (a regular file, not the original itself,
-// same size and modification time); otherwise it fails and keeps the copy, which the
-// user may have edited.
+// same size, and the same modification time or, when the run stamped new dates onto
+// the copy, the same content); otherwise it fails and keeps the copy, which the user
+// may have edited.
 bool UndoFileOperation(TBatchMode mode, const std::string& current, const std::string& original,
                        TFileSystem& fs = CurrentFileSystem());
 

@@ -504,6 +504,11 @@ TEST(FileOpsTest, UndoCopyDeletesOnlyAnUnchangedCopyOfAnExistingOriginal) {
          SetMTime(d / "copy.txt", 1'700'000'000, 0);
        },
        false},
+      // A copy run that changed dates stamps them onto the copy: the content proves it
+      // is still our copy.
+      {"only the copy's time changed",
+       [](const TempDir& d) { SetMTime(d / "copy.txt", 1'700'000'000, 0); },
+       true},
       {"copy edited, old time restored", [](const TempDir& d) {
          WriteFile(d / "copy.txt", "original plus");
          SetMTime(d / "copy.txt", 1'300'000'000, 0);
