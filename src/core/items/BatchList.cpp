@@ -36,6 +36,22 @@ std::string TBatchList::GroupKey(const TRenInfo& item) {
   return LowerText(name);
 }
 
+TBatchList::TGroups::iterator TBatchList::FindGroup(uint64_t hash, const std::string& key) {
+  auto [it, end] = groups_.equal_range(hash);
+  for (; it != end; ++it) {
+    if (GroupKey(*it->second.Members.front()) == key) return it;
+  }
+  return groups_.end();
+}
+
+TBatchList::TGroups::const_iterator TBatchList::FindGroup(uint64_t hash, const std::string& key) const {
+  auto [it, end] = groups_.equal_range(hash);
+  for (; it != end; ++it) {
+    if (GroupKey(*it->second.Members.front()) == key) return it;
+  }
+  return groups_.end();
+}
+
 void TBatchList::UpdateCompanions(TBatchGroup& group) {
   if (group.Members.empty()) return;
   bool lead = group.Members.front()->GetIsMedia();
@@ -44,13 +60,14 @@ void TBatchList::UpdateCompanions(TBatchGroup& group) {
 
 TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
   std::string key = GroupKey(*item);
-  auto it = groups_.find(key);
+  const uint64_t hash = HashKey(key);
+  auto it = FindGroup(hash, key);
   if (it != groups_.end()) {
     for (const TRenInfo* member : it->second.Members) {
       if (member->Filename == item->Filename) throw EAlreadyInListException();
     }
   } else {
-    it = groups_.emplace(std::move(key), TBatchGroup{}).first;
+    it = groups_.emplace(hash, TBatchGroup{});
   }
   TRenInfo* raw = item.get();
   auto& members = it->second.Members;
@@ -92,13 +109,15 @@ size_t TBatchList::CountChecked() const {
 }
 
 const TBatchGroup& TBatchList::GroupOf(const TRenInfo& item) const {
-  auto it = groups_.find(GroupKey(item));
+  const std::string key = GroupKey(item);
+  auto it = FindGroup(HashKey(key), key);
   assert(it != groups_.end());
   return it->second;
 }
 
 std::unique_ptr<TRenInfo> TBatchList::Remove(TRenInfo* item) {
-  auto git = groups_.find(GroupKey(*item));
+  const std::string key = GroupKey(*item);
+  auto git = FindGroup(HashKey(key), key);
   if (git != groups_.end()) {
     auto& members = git->second.Members;
     members.erase(std::remove(members.begin(), members.end(), item), members.end());

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,7 +78,10 @@ class TBatchList {
 
   // Groups in no particular order (the runner walks them to build its work list and
   // pairs, then orders the work list by list position).
-  const std::unordered_map<std::string, TBatchGroup>& Groups() const { return groups_; }
+  // Each group is filed under the hash of its key (GroupKey); two keys that share a
+  // hash give two entries, told apart by their leaders' keys.
+  using TGroups = std::unordered_multimap<uint64_t, TBatchGroup>;
+  const TGroups& Groups() const { return groups_; }
   // The group of an item. REQUIRES: the item belongs to the list.
   const TBatchGroup& GroupOf(const TRenInfo& item) const;
   // The pairing key of an item: its Filename without extension, in lower case.
@@ -103,10 +108,17 @@ class TBatchList {
   // others follow when the leader is a media item.
   static void UpdateCompanions(TBatchGroup& group);
 
+  // The entry of the group with `key` (whose hash is `hash`), or end().
+  TGroups::iterator FindGroup(uint64_t hash, const std::string& key);
+  TGroups::const_iterator FindGroup(uint64_t hash, const std::string& key) const;
+  static uint64_t HashKey(const std::string& key) { return std::hash<std::string>{}(key); }
+
   std::vector<std::unique_ptr<TRenInfo>> items_;
-  // Hashed: keys of one folder share long prefixes, which made an ordered map
-  // spend most of adding in string comparisons.
-  std::unordered_map<std::string, TBatchGroup> groups_;
+  // Hashed: keys of one folder share long prefixes, which made an ordered map spend
+  // most of adding in string comparisons. Keys are not stored: one per item, they
+  // cost as much memory as the item's own path; a leader's key is computed again
+  // where two groups could share a hash.
+  TGroups groups_;
 };
 
 }  // namespace vant
