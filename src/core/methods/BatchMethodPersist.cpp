@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/items/Version.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/MethodCondition.h"
 #include "core/methods/NameCollisionRules.h"
@@ -15,8 +16,6 @@ namespace vant {
 
 namespace {
 
-constexpr std::string_view kProgramTitle = "Vantrel 4.04";
-constexpr int kProgramVersion = 4040000;
 // Method lists are a few kilobytes; this only bounds a hostile or mistaken file.
 constexpr size_t kMaxMethodFileSize = size_t(64) << 20;
 
