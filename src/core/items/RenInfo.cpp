@@ -158,27 +158,35 @@ std::string TRenInfo::GetNewModifiedDateText() const { return FormatItemDate(New
 std::string TRenInfo::GetNewExt() const { return SplitExt(NewName).Ext; }
 std::string TRenInfo::GetNewBasename() const { return SplitExt(NewName).Name; }
 
+TRenInfo::TCaches& TRenInfo::Caches() {
+  if (!caches_) caches_ = std::make_unique<TCaches>();
+  return *caches_;
+}
+
 const std::string& TRenInfo::GetMd5() {
-  if (Md5Cache.empty() && Size >= 1) Md5Cache = FileMd5Hex(Filename);
-  return Md5Cache;
+  std::string& md5 = Caches().Md5;
+  if (md5.empty() && Size >= 1) md5 = FileMd5Hex(Filename);
+  return md5;
 }
 
 const std::string& TRenInfo::GetSha1() {
-  if (Sha1Cache.empty() && Size >= 1) Sha1Cache = FileSha1Hex(Filename);
-  return Sha1Cache;
+  std::string& sha1 = Caches().Sha1;
+  if (sha1.empty() && Size >= 1) sha1 = FileSha1Hex(Filename);
+  return sha1;
 }
 
 const std::string& TRenInfo::GetFileTypeDescription() {
-  if (FileTypeCache.empty()) {
+  std::string& type = Caches().FileType;
+  if (type.empty()) {
     const TRenInfoHooks& hooks = Hooks();
     if (isFile) {
-      if (hooks.FileTypeName) FileTypeCache = hooks.FileTypeName(Filename);
-      if (FileTypeCache.empty()) FileTypeCache = utf8::Upper(Ext);
+      if (hooks.FileTypeName) type = hooks.FileTypeName(Filename);
+      if (type.empty()) type = utf8::Upper(Ext);
     } else {
-      FileTypeCache = hooks.FolderTypeName ? hooks.FolderTypeName() : std::string("Folder");
+      type = hooks.FolderTypeName ? hooks.FolderTypeName() : std::string("Folder");
     }
   }
-  return FileTypeCache;
+  return type;
 }
 
 void TRenInfo::LoadIconIndex() {

@@ -195,9 +195,6 @@ class TRenInfo {
   std::vector<std::string> CsvValues;  // empty when the item has none
   TBatchList* ExifToolItems = nullptr;  // not owned
   // Caches and per-run state.
-  std::string FileTypeCache;
-  std::string Md5Cache;
-  std::string Sha1Cache;
   std::string ScriptLog;
   std::string FileContentCache;
   std::string FileContentKey;
@@ -236,6 +233,16 @@ class TRenInfo {
   bool ExifToolLoaded = false;
 
  private:
+  // Values computed on first request, which few items ever get: kept out of the
+  // record, which every item carries.
+  struct TCaches {
+    std::string FileType;
+    std::string Md5;
+    std::string Sha1;
+  };
+  TCaches& Caches();
+  std::unique_ptr<TCaches> caches_;
+
   // Metadata seams, defined in RenInfoMeta.cpp: the reader for MetaSourceFile is
   // created at construction, and its values are read at the end of LoadFileInfo.
   // `sourceIsRegular`: LoadFileInfo has just seen MetaSourceFile as a regular file.
