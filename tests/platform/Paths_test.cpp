@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "support/TempDir.h"
@@ -54,6 +59,20 @@ TEST(AtomicFile, ReplacesWholeAndRefusesNonRegular) {
   // Nothing but the file itself is left behind.
   ASSERT_TRUE(ForceDirectories(dir / "deep/er/"));
   EXPECT_TRUE(test::Exists(dir / "deep/er"));
+}
+
+TEST(AtomicFile, FailedReplaceKeepsTheTargetAndLeavesNoTemporary) {
+  test::TempDir dir;
+  test::WriteFile(dir / "busy/inside", "kept");
+  // Renaming a file over a non-empty folder fails only after the content was written.
+  EXPECT_THROW(WriteFileAtomic(dir / "busy", "new"), EFileError);
+  EXPECT_EQ(test::ReadFile(dir / "busy/inside"), "kept");
+  WriteFileAtomic(dir / "config.json", "{}");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"busy", "config.json"}));
 }
 
 }  // namespace

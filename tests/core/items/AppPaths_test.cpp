@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -33,6 +34,23 @@ TEST_F(AppPathsTest, PerUserFolderIsCreated) {
   EXPECT_EQ(GetAppPath(apGlobalSettings), program_.Path() + "globalsettings");
   EXPECT_EQ(GetAppPath(apProgramFolder), program_.Path());
   EXPECT_EQ(GetAppPath(apBatchMethods), program_.Path() + "BatchMethods/");
+}
+
+TEST_F(AppPathsTest, ResourcesBesideTheProgramAndMethodsWhereWritable) {
+  ASSERT_EQ(::mkdir((program_ / "Lang").c_str(), 0755), 0);
+  test::WriteFile(program_ / "writeable.txt", "");
+  EXPECT_EQ(GetAppPath(apLang), program_.Path() + "Lang/");
+  EXPECT_EQ(GetAppPath(apWriteable), program_.Path() + "writeable.txt");
+
+  // A program folder we cannot write to keeps the method lists in the data folder.
+  const std::string data = home_.Path() + "Brisquel/Vantrel 4/Data/";
+  SetProgramFolderForTesting(program_ / "not-there");
+  EXPECT_EQ(GetAppPath(apBatchMethods), data + "BatchMethods/");
+  if (::geteuid() != 0) {  // root may write anywhere
+    ASSERT_EQ(::mkdir((program_ / "ro").c_str(), 0555), 0);
+    SetProgramFolderForTesting(program_ / "ro");
+    EXPECT_EQ(GetAppPath(apBatchMethods), data + "BatchMethods/");
+  }
 }
 
 TEST_F(AppPathsTest, UnknownKinds) {

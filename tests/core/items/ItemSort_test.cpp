@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "core/items/BatchList.h"
+#include "core/items/BatchValues.h"
 #include "core/items/Columns.h"
 #include "core/items/StatusCodes.h"
+#include "core/items/TagParser.h"
+#include "metadata/MetaData.h"
 #include "platform/Paths.h"
 
 namespace vant {
@@ -45,6 +48,54 @@ TEST_F(ItemSortTest, ByColumn) {
     EXPECT_TRUE(SortByColumn(list_, TColumn(static_cast<uint8_t>(c.kind), ""), c.descending));
     EXPECT_EQ(Order(), c.order) << "kind " << c.kind;
   }
+}
+
+TEST_F(ItemSortTest, EverySortableColumnFromTheAddingOrder) {
+  // Dates sort by time, not by display text; no date sorts first.
+  const TDateTime created[] = {EncodeDateTime(2024, 1, 1, 9, 0, 0), EncodeDateTime(987, 5, 5),
+                               EncodeDateTime(2024, 1, 1, 10, 0, 0), kNoDate};
+  const char* models[] = {"Cam 10", "Cam 9", "Cam 2", ""};
+  struct Case { int kind; const char* field; bool descending; const char* order; } cases[] = {
+      {ckNone0, "", false, "file10.txt file9.txt file2.txt file1.jpg"},  // all equal: unchanged
+      {ckMetaData, "Model", false, "file1.jpg file2.txt file9.txt file10.txt"},
+      {ckMetaData, "Model", true, "file10.txt file9.txt file2.txt file1.jpg"},
+      {ckPath, "", false, "file9.txt file1.jpg file10.txt file2.txt"},
+      {ckPath, "", true, "file2.txt file10.txt file9.txt file1.jpg"},
+      {ckSize, "", true, "file1.jpg file10.txt file2.txt file9.txt"},
+      {ckCreatedDate, "", false, "file1.jpg file9.txt file10.txt file2.txt"},
+      {ckCreatedDate, "", true, "file2.txt file10.txt file9.txt file1.jpg"},
+      {ckModifiedDate, "", false, "file9.txt file2.txt file10.txt file1.jpg"},
+      {ckExt, "", true, "file10.txt file9.txt file2.txt file1.jpg"},
+  };
+  for (const auto& c : cases) {
+    TBatchList list;
+    for (int i = 0; i < 4; ++i) {
+      const auto& from = *list_[static_cast<size_t>(i)];
+      auto item = std::make_unique<TRenInfo>(from.Filename, true);
+      item->SetSize(from.Size);
+      item->SetModifiedDate(from.ModifiedDate);
+      item->SetCreatedDate(created[i]);
+      item->MetaData = std::make_unique<TMetaData>();
+      item->MetaData->AddValue("Model", models[i]);
+      list.Add(std::move(item));
+    }
+    EXPECT_TRUE(SortByColumn(list, TColumn(static_cast<uint8_t>(c.kind), c.field), c.descending));
+    std::string order;
+    for (size_t i = 0; i < list.Count(); ++i) order += (i ? " " : "") + ExtractFileName(list[i]->Filename);
+    EXPECT_EQ(order, c.order) << "kind " << c.kind << (c.descending ? " descending" : "");
+  }
+}
+
+TEST_F(ItemSortTest, PatternSortLeavesNoCountersBehind) {
+  // Expanding numbering tags for the keys advances the counters; the next preview must
+  // still number from the start.
+  TRenInfo* lone = list_[2];  // /c/file2.txt, alone in its folder
+  ASSERT_EQ(lone->Filename, "/c/file2.txt");
+  const std::string prepared = PrepareTags("<Inc NrDir:5>");
+  const std::string fresh = ReplaceTags(prepared, 0, *lone);
+  ClearNumberingCounters();
+  SortByPattern(list_, "<Inc NrDir:5>_<Name>", false);
+  EXPECT_EQ(ReplaceTags(prepared, 0, *lone), fresh);
 }
 
 TEST_F(ItemSortTest, UnsortableColumnLeavesOrder) {

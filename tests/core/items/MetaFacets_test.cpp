@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ class TLinesMeta : public TMetaData {
       std::string line = text.substr(start, end - start);
       start = end + 1;
       if (line == "!break") throw EMetaFormat("broken");
+      if (line == "!alloc") throw std::bad_alloc();
       size_t eq = line.find('=');
       if (eq != std::string::npos) AddValue(line.substr(0, eq), line.substr(eq + 1));
     }
@@ -237,6 +239,10 @@ TEST_F(MetaFacetsTest, ABrokenFileKeepsWhatWasReadAndNothingEscapes) {
   EXPECT_EQ(item->GetMetaValue("artist"), "Ann");
   EXPECT_EQ(item->GetMetaValue("title"), "");
   EXPECT_EQ(item->DPI, 72);
+  // Not only format errors: whatever a reader throws stays inside it.
+  ASSERT_NO_THROW(item = Loaded("c.img", "Artist=Bo\n!alloc\nTitle=Lost\n"));
+  EXPECT_EQ(item->GetMetaValue("artist"), "Bo");
+  EXPECT_EQ(item->GetMetaValue("title"), "");
 
   // A FIFO with a reader's extension is never opened for reading.
   ASSERT_EQ(::mkfifo((dir_ / "pipe.img").c_str(), 0600), 0);

@@ -212,6 +212,19 @@ TEST_F(NumberingTest, RandomNumbersStayInRangeAndPad) {
   EXPECT_EQ(item.ErrorCode, 100);
 }
 
+TEST_F(NumberingTest, PatternsPreparedTogetherDrawDifferentValues) {
+  // Patterns prepared within one clock tick must not share a random sequence.
+  MakeItems(1);
+  TRenInfo& item = *items_[0];
+  std::set<std::string> numbers, letters;
+  for (int i = 0; i < 20; ++i) {
+    numbers.insert(ReplaceTags(PrepareTags("<Rand>"), 0, item));
+    letters.insert(ReplaceTags(PrepareTags("<Rand Str:16>"), 0, item));
+  }
+  EXPECT_EQ(numbers.size(), 20u);
+  EXPECT_EQ(letters.size(), 20u);
+}
+
 TEST_F(NumberingTest, RandomLetters) {
   MakeItems(1);
   TRenInfo& item = *items_[0];
