@@ -56,7 +56,11 @@ TRenInfo::TRenInfo(std::string_view fileName, bool isFileArg) : isFile(isFileArg
   LowerCaseExt = utf8::Lower(Ext);
   Name = isFile ? std::move(parts.Name) : std::string(last);
   // A folder shows the metadata of its first file.
-  MetaSourceFile = isFile ? Filename : GetFirstFileInFolder(Filename);
+  if (!isFile) {
+    TCaches& caches = Caches();
+    caches.OwnMetaSource = true;
+    caches.MetaSource = GetFirstFileInFolder(Filename);
+  }
   CreateMetaReader();
 }
 
@@ -136,6 +140,10 @@ std::string TRenInfo::GetFolderName(int n) const {
   if (n > 0 && n <= count) index = count - n;
   if (n < 0 && -static_cast<int64_t>(n) <= count) index = -static_cast<int64_t>(n) - 1;
   return std::string(parts[static_cast<size_t>(index)]);
+}
+
+const std::string& TRenInfo::GetMetaSourceFile() const {
+  return caches_ && caches_->OwnMetaSource ? caches_->MetaSource : Filename;
 }
 
 std::string TRenInfo::GetCsvValue(int column) const {

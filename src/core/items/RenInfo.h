@@ -80,6 +80,9 @@ class TRenInfo {
   // (1 = holding folder), n < 0 down from the root (-1 = the root, as an empty
   // name); 0 and any index outside the path give the holding folder.
   std::string GetFolderName(int n) const;
+  // The file whose metadata the item shows: a file item itself, a folder's first file
+  // directly inside it ("" when it has none).
+  const std::string& GetMetaSourceFile() const;
   // Imported CSV value of a 1-based column; empty when absent or out of range.
   std::string GetCsvValue(int column) const;
 
@@ -159,7 +162,6 @@ class TRenInfo {
   std::string Ext;                  // with its dot; also for folders
   std::string LowerCaseExt;
   std::string ShortFilename;        // no short names on Linux: always empty
-  std::string MetaSourceFile;       // the file itself, or a folder's first file ("" when none)
   int64_t Size = -1;                // -1 until loaded and for folders; write through SetSize
   TDateTime AccessedDate = 0;
   TDateTime CreatedDate = 0;        // write through SetCreatedDate
@@ -173,7 +175,7 @@ class TRenInfo {
   TDateTime NewModifiedDate = 0;    // write through SetNewModifiedDate
   std::string ErrorMessage;
   // Metadata.
-  std::unique_ptr<TMetaData> MetaData;  // reader of MetaSourceFile; null for an unknown extension
+  std::unique_ptr<TMetaData> MetaData;  // reader of GetMetaSourceFile(); null for an unknown extension
   TDateTime MediaDate = 0;
   std::string VideoFrameRate;
   std::string id3Year;
@@ -233,19 +235,21 @@ class TRenInfo {
   bool ExifToolLoaded = false;
 
  private:
-  // Values computed on first request, which few items ever get: kept out of the
-  // record, which every item carries.
+  // What few items need: kept out of the record, which every item carries. Made on
+  // first need.
   struct TCaches {
-    std::string FileType;
+    bool OwnMetaSource = false;  // a folder: MetaSource holds its first file
+    std::string MetaSource;
+    std::string FileType;        // values computed on first request
     std::string Md5;
     std::string Sha1;
   };
   TCaches& Caches();
   std::unique_ptr<TCaches> caches_;
 
-  // Metadata seams, defined in RenInfoMeta.cpp: the reader for MetaSourceFile is
+  // Metadata seams, defined in RenInfoMeta.cpp: the reader for GetMetaSourceFile() is
   // created at construction, and its values are read at the end of LoadFileInfo.
-  // `sourceIsRegular`: LoadFileInfo has just seen MetaSourceFile as a regular file.
+  // `sourceIsRegular`: LoadFileInfo has just seen that file as a regular file.
   void CreateMetaReader();
   void LoadMetaInfo(bool sourceIsRegular);
 };

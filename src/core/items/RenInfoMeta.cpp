@@ -82,7 +82,7 @@ bool RoundsToZero(double v) { return std::nearbyint(v) == 0.0; }
 void SetExifToolRunner(TExifToolRunner runner) { ExifToolRunner() = std::move(runner); }
 
 void TRenInfo::CreateMetaReader() {
-  MetaData = TMetaFileFactory::CreateMetaDataForFile(MetaSourceFile);
+  MetaData = TMetaFileFactory::CreateMetaDataForFile(GetMetaSourceFile());
   const TMetaFileTypes types = MetaData ? MetaData->FileTypes : TMetaFileTypes{};
   IsImage = types.Contains(TMetaFileType::mftImage);
   IsAudio = types.Contains(TMetaFileType::mftAudio);
@@ -103,9 +103,9 @@ void TRenInfo::LoadMetaInfo(bool sourceIsRegular) {
         if (IsExifToolOnly(MetaData.get())) {
           LoadMetaWithExifTool();
         } else if (sourceIsRegular) {
-          MetaData->LoadFromRegularFile(MetaSourceFile);
+          MetaData->LoadFromRegularFile(GetMetaSourceFile());
         } else {
-          MetaData->LoadFromFile(MetaSourceFile);
+          MetaData->LoadFromFile(GetMetaSourceFile());
         }
       } catch (...) {
       }

@@ -45,7 +45,7 @@ TEST_F(RenInfoTest, FileIsSplitAndLoaded) {
   EXPECT_EQ(item.Ext, ".JPG");
   EXPECT_EQ(item.LowerCaseExt, ".jpg");
   EXPECT_EQ(item.Path, dir_ / "x/");
-  EXPECT_EQ(item.MetaSourceFile, path);
+  EXPECT_EQ(item.GetMetaSourceFile(), path);
   EXPECT_TRUE(item.isFile);
   EXPECT_TRUE(item.Checked);
   EXPECT_EQ(item.ErrorCode, 100);
@@ -82,7 +82,7 @@ TEST_F(RenInfoTest, FolderKeepsItsWholeNameAndCountsItself) {
   EXPECT_EQ(item.Ext, ".c");
   EXPECT_EQ(item.Path, dir_ / "a/");
   EXPECT_FALSE(item.isFile);
-  EXPECT_EQ(item.MetaSourceFile, path + "/Alpha.jpg");
+  EXPECT_EQ(item.GetMetaSourceFile(), path + "/Alpha.jpg");
 
   item.LoadFileInfo();
   EXPECT_EQ(item.Size, -1);
@@ -95,7 +95,7 @@ TEST_F(RenInfoTest, FolderKeepsItsWholeNameAndCountsItself) {
   std::string empty = dir_ / "empty";
   ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
   TRenInfo bare(empty, false);
-  EXPECT_EQ(bare.MetaSourceFile, "");
+  EXPECT_EQ(bare.GetMetaSourceFile(), "");
   EXPECT_FALSE(bare.IsImage || bare.IsAudio || bare.IsVideo || bare.IsDocument);
 }
 
