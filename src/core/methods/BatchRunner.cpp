@@ -8,7 +8,6 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/items/BatchList.h"
@@ -101,6 +100,8 @@ struct TBatchRunner::TRun {
   std::vector<std::string> DupKey;
 
   void IndexDuplicate(size_t pos) {
+    // Sized at the first duplicate: most runs have none.
+    if (DupKey.empty()) DupKey.resize(Items.size());
     std::string key = utf8::Fold(Items[pos]->GetNewFullName());
     if (DupKey[pos] == key) return;
     DupKey[pos] = key;
@@ -142,8 +143,11 @@ struct TBatchRunner::TRun {
   std::unordered_map<std::string_view, uint32_t> ByFilename;  // first position per path
   std::unordered_map<std::string, std::vector<uint32_t>> ByFoldedFilename;
   bool FoldedBuilt = false;
+  bool FilenamesIndexed = false;
 
+  // Built on first use: only a target that exists on disk asks.
   void IndexFilenames() {
+    FilenamesIndexed = true;
     ByFilename.reserve(Items.size());
     for (size_t i = 0; i < Items.size(); ++i)
       ByFilename.emplace(Items[i]->Filename, static_cast<uint32_t>(i));
@@ -153,6 +157,7 @@ struct TBatchRunner::TRun {
   // path, else (a case-folding file system) a case variant of its path that is the
   // same device and inode.
   const TRenInfo* ItemAt(const std::string& target, const TEntry& entry, size_t pos) {
+    if (!FilenamesIndexed) IndexFilenames();
     auto exact = ByFilename.find(target);
     if (exact != ByFilename.end()) return exact->second <= pos ? Items[exact->second] : nullptr;
     if (!FoldedBuilt) {
@@ -334,7 +339,9 @@ void TBatchRunner::Run(bool testMode) {
     // (validation looks at the disk for that); its new name takes no name from anyone.
     // Numbering that skips unchecked items gives them the number of the next checked one.
     if (!item->Checked) continue;
-    auto [it, added] = run.Dictionary.try_emplace(utf8::LowerAscii(item->GetNewFullName()), item);
+    std::string key = item->GetNewFullName();
+    for (char& c : key) c = utf8::LowerAsciiChar(c);
+    auto [it, added] = run.Dictionary.try_emplace(std::move(key), item);
     if (!added) {
       item->IsDuplicate = true;
       it->second->IsDuplicate = true;
@@ -355,10 +362,9 @@ void TBatchRunner::Run(bool testMode) {
 
 void TBatchRunner::Validate(TRun& run) {
   const size_t count = run.Items.size();
-  run.DupKey.assign(count, std::string());
+  run.DupKey.clear();
   for (size_t i = 0; i < count; ++i)
     if (run.Items[i]->IsDuplicate) run.IndexDuplicate(i);
-  run.IndexFilenames();
   // The leaders' targets that their companions were named after.
   std::vector<std::string> plannedLeaderTargets;
   plannedLeaderTargets.reserve(run.Pairs.size());
@@ -482,11 +488,23 @@ void TBatchRunner::Validate(TRun& run) {
   }
 
   // Whatever the rules did, no two items that will be touched may end on one target.
-  std::unordered_set<std::string> targets;
+  // Targets are filed by the hash of their folded text, not by a copy of it; where a
+  // hash is shared, the earlier item's target is folded again to compare.
+  std::unordered_multimap<uint64_t, uint32_t> targets;
   targets.reserve(count);
-  for (TRenInfo* item : run.Items) {
+  for (size_t i = 0; i < count; ++i) {
+    TRenInfo* item = run.Items[i];
     if (!WillBeTouched(*item)) continue;
-    if (!targets.insert(utf8::Fold(item->GetNewFullName())).second) item->SetErrorCode(scDuplicateName);
+    const std::string key = utf8::Fold(item->GetNewFullName());
+    const uint64_t hash = std::hash<std::string>{}(key);
+    bool taken = false;
+    for (auto [it, end] = targets.equal_range(hash); it != end && !taken; ++it)
+      taken = utf8::Fold(run.Items[it->second]->GetNewFullName()) == key;
+    if (taken) {
+      item->SetErrorCode(scDuplicateName);
+    } else {
+      targets.emplace(hash, static_cast<uint32_t>(i));
+    }
   }
 
   // A companion goes only where its leader goes: left behind, a sidecar under its new
@@ -534,7 +552,11 @@ void TBatchRunner::FilePass(TRun& run) {
       if (!TestMode && WillBeTouched(item)) {
         const int32_t leader = leaderOf[static_cast<size_t>(item.ListIndex)];
         bool done = false;
-        std::string target = IncludeTrailingSlash(item.NewPath) + item.NewName;
+        std::string target;
+        target.reserve(item.NewPath.size() + 1 + item.NewName.size());
+        target.append(item.NewPath);
+        if (target.empty() || target.back() != '/') target.push_back('/');
+        target.append(item.NewName);
         if (leader < 0 || !operationFailed[static_cast<size_t>(leader)]) {
           journal.Append(item.Filename, target);
           pending = target;
