@@ -34,6 +34,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/PlatformUtils.h"
+#include "core/methods/RunnerTestSupport.h"
 #include "support/TempDir.h"
 
 namespace vant {
@@ -44,23 +45,7 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-using Files = std::map<std::string, std::string>;
-using Entries = std::vector<std::pair<std::string, std::string>>;
-
-class TFuncMethod : public TBatchMethod {
- public:
-  explicit TFuncMethod(std::function<void(TRenInfo&, size_t)> fn) : fn_(std::move(fn)) {}
-  std::string GetCaption() const override { return "Test"; }
-  void Apply(const TWorkList& items, bool) override {
-    for (size_t i = 0; i < items.size(); ++i) fn_(*items[i], i);
-  }
-  void LoadFromStrings(const TKeyValueList&) override {}
-  std::string GetMethodName() const override { return "test"; }
-  std::string GetSummary() const override { return {}; }
-
- private:
-  std::function<void(TRenInfo&, size_t)> fn_;
-};
+using test::TFuncMethod;
 
 class THookRunner : public TBatchRunner {
  public:
@@ -94,21 +79,8 @@ class TRenameTrap : public TFaultyFileSystem {
   std::function<void()> onRename_;
 };
 
-class BatchRunnerSafetyTest : public ::testing::Test {
+class BatchRunnerSafetyTest : public test::TRunnerFixture<THookRunner> {
  protected:
-  void SetUp() override { ResetConfig(); }
-  void TearDown() override { ResetConfig(); }
-
-  TRenInfo* AddFile(const std::string& name) {
-    WriteFile(dir / name, "content of " + name);
-    return list.AddFile(dir / name);
-  }
-  void RenameBy(std::map<std::string, std::string> names) {
-    methods.push_back(std::make_unique<TFuncMethod>([names](TRenInfo& item, size_t) {
-      auto it = names.find(ExtractFileName(item.Filename));
-      if (it != names.end()) item.NewName = it->second;
-    }));
-  }
   // f1.txt ... fn.txt, each to be renamed to gK.txt.
   void AddNumberedFiles(int n) {
     std::map<std::string, std::string> names;
@@ -118,63 +90,12 @@ class BatchRunnerSafetyTest : public ::testing::Test {
     }
     RenameBy(names);
   }
-  void UseRule(const char* id) {
-    rule = TNameCollisionRuleManager().CreateRule(TNameCollisionRuleManager().FindRuleByName(id));
-    rule->Separator = "_";
-  }
-  void Prepare() {
-    runner.BatchList = &list;
-    runner.CollisionRule = rule.get();
-    runner.Methods = methods;
-    runner.UndoFolder = undo.Path();
-  }
-  void Run(bool testMode) {
-    Prepare();
-    runner.Run(testMode);
-  }
-  std::vector<int> Codes() const {
-    std::vector<int> codes;
-    for (size_t i = 0; i < list.Count(); ++i) codes.push_back(list[i]->ErrorCode);
-    return codes;
-  }
-  static std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* d = ::opendir(folder.c_str());
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(d);
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  Files Folder() const {
-    Files files;
-    for (const std::string& name : Names(dir.Path())) files[name] = ReadFile(dir / name);
-    return files;
-  }
-  static Entries EntriesOf(const std::string& undoFile) {
-    TUndoList undoList;
-    undoList.LoadFromFile(undoFile);
-    Entries entries;
-    for (size_t i = 0; i < undoList.Count(); ++i)
-      entries.emplace_back(ExtractFileName(undoList.GetItem(i).OldFilename),
-                           ExtractFileName(undoList.GetItem(i).NewFilename));
-    return entries;
-  }
   static Entries Renamed(int from, int to) {
     Entries entries;
     for (int k = from; k <= to; ++k)
       entries.emplace_back("f" + std::to_string(k) + ".txt", "g" + std::to_string(k) + ".txt");
     return entries;
   }
-
-  TempDir dir;
-  TempDir undo;
-  TBatchList list;
-  std::vector<std::unique_ptr<TBatchMethod>> methods;
-  std::unique_ptr<TNameCollisionRule> rule = std::make_unique<TNameCollisionRuleFail>();
-  THookRunner runner;
 };
 
 TEST_F(BatchRunnerSafetyTest, CaseOnlyRenameOntoAnotherFileIsACollision) {

@@ -25,6 +25,7 @@
 #include "core/methods/NameCollisionRules.h"
 #include "core/methods/Undo.h"
 #include "platform/Paths.h"
+#include "core/methods/RunnerTestSupport.h"
 #include "support/TempDir.h"
 
 namespace vant {
@@ -33,25 +34,8 @@ namespace {
 using test::Exists;
 using test::ReadFile;
 using test::TempDir;
+using test::TFuncMethod;
 using test::WriteFile;
-
-// A method whose effect the test writes as a function of the item and its index.
-class TFuncMethod : public TBatchMethod {
- public:
-  explicit TFuncMethod(std::function<void(TRenInfo&, size_t)> fn, std::string summary = {})
-      : fn_(std::move(fn)), summary_(std::move(summary)) {}
-  std::string GetCaption() const override { return "Test"; }
-  void Apply(const TWorkList& items, bool) override {
-    for (size_t i = 0; i < items.size(); ++i) fn_(*items[i], i);
-  }
-  void LoadFromStrings(const TKeyValueList&) override {}
-  std::string GetMethodName() const override { return "test"; }
-  std::string GetSummary() const override { return summary_; }
-
- private:
-  std::function<void(TRenInfo&, size_t)> fn_;
-  std::string summary_;
-};
 
 class TRecordingRunner : public TBatchRunner {
  public:
@@ -75,76 +59,12 @@ class TRecordingRunner : public TBatchRunner {
   void OnMethodDone() override { Events.push_back("method"); }
 };
 
-class BatchRunnerTest : public ::testing::Test {
+class BatchRunnerTest : public test::TRunnerFixture<TRecordingRunner> {
  protected:
-  void SetUp() override { ResetConfig(); }
-  void TearDown() override { ResetConfig(); }
-
-  // A file whose content names it, so every file can be traced after the run.
-  TRenInfo* AddFile(const std::string& name) {
-    WriteFile(dir / name, "content of " + name);
-    return list.AddFile(dir / name);
-  }
-  // New names by current file name; items not named keep theirs.
-  void RenameBy(std::map<std::string, std::string> names) {
-    methods.push_back(std::make_unique<TFuncMethod>([names](TRenInfo& item, size_t) {
-      auto it = names.find(ExtractFileName(item.Filename));
-      if (it != names.end()) item.NewName = it->second;
-    }));
-  }
-  void UseRule(const char* id) {
-    rule = TNameCollisionRuleManager().CreateRule(TNameCollisionRuleManager().FindRuleByName(id));
-    rule->Separator = "_";
-  }
-  void Run(bool testMode) {
-    runner.BatchList = &list;
-    runner.CollisionRule = rule.get();
-    runner.Methods = methods;
-    runner.UndoFolder = undo.Path();
-    runner.Run(testMode);
-  }
-  std::vector<int> Codes() const {
-    std::vector<int> codes;
-    for (size_t i = 0; i < list.Count(); ++i) codes.push_back(list[i]->ErrorCode);
-    return codes;
-  }
-  // Names in the folder with their contents, sorted.
-  std::map<std::string, std::string> Folder() const {
-    std::map<std::string, std::string> files;
-    DIR* d = ::opendir(dir.Path().c_str());
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") files[name] = ReadFile(dir / name);
-    }
-    ::closedir(d);
-    return files;
-  }
-  std::vector<std::pair<std::string, std::string>> UndoEntries() {
-    TUndoList undoList;
-    undoList.LoadFromFile(runner.UndoFileName);
-    std::vector<std::pair<std::string, std::string>> entries;
-    for (size_t i = 0; i < undoList.Count(); ++i)
-      entries.emplace_back(ExtractFileName(undoList.GetItem(i).OldFilename),
-                           ExtractFileName(undoList.GetItem(i).NewFilename));
-    return entries;
-  }
-  size_t UndoFileCount() const {
-    size_t n = 0;
-    DIR* d = ::opendir(undo.Path().c_str());
-    while (dirent* e = ::readdir(d)) n += std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..";
-    ::closedir(d);
-    return n;
-  }
-
-  TempDir dir;
-  TempDir undo;
-  TBatchList list;
-  std::vector<std::unique_ptr<TBatchMethod>> methods;
-  std::unique_ptr<TNameCollisionRule> rule = std::make_unique<TNameCollisionRuleFail>();
-  TRecordingRunner runner;
+  Entries UndoEntries() { return EntriesOf(runner.UndoFileName); }
+  size_t UndoFileCount() const { return Names(undo.Path()).size(); }
 };
 
-using Files = std::map<std::string, std::string>;
 
 TEST_F(BatchRunnerTest, TestModeTouchesNothingButReportsAndCountsEveryCheckedItem) {
   AddFile("a.txt");
@@ -176,7 +96,7 @@ TEST_F(BatchRunnerTest, RealRunRenamesAndRecordsEveryOperationInOrder) {
   EXPECT_EQ(runner.OkCount, 2);
   EXPECT_EQ(runner.FailedCount, 0);
   // An unchanged checked item is handed to the operation too, and recorded.
-  EXPECT_EQ(UndoEntries(), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "x.txt"}, {"b.txt", "b.txt"}}));
+  EXPECT_EQ(UndoEntries(), (Entries{{"a.txt", "x.txt"}, {"b.txt", "b.txt"}}));
   EXPECT_EQ(UndoFileCount(), 1u);
   EXPECT_EQ(ExtractFilePath(runner.UndoFileName), undo.Path());
 }
