@@ -42,17 +42,7 @@ std::string Joined(const Lines& lines) {
   return text;
 }
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-    }
-    ::closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test::VisibleNames;
 
 // One method-list file as the programs write it; `methods` is the JSON array text.
 std::string MethodList(const std::string& methods, const std::string& batchMode = "rename",
@@ -133,7 +123,7 @@ TEST_F(VantcTest, ShowsHelpAndOrderHelp) {
     EXPECT_EQ(r.Code, 0);
     EXPECT_EQ(r.Out, Joined(*c.expected)) << (c.args.empty() ? "" : c.args[0]);
   }
-  EXPECT_TRUE(FilesIn(work_).empty());
+  EXPECT_TRUE(VisibleNames(work_).empty());
 }
 
 TEST_F(VantcTest, RefusesInvalidInputInOrderWithExitCode2) {
@@ -174,7 +164,7 @@ TEST_F(VantcTest, RefusesInvalidInputInOrderWithExitCode2) {
     EXPECT_EQ(r.Code, 2) << c.message;
     EXPECT_EQ(r.Out, c.message + "\n");
   }
-  EXPECT_EQ(FilesIn(work_), (Lines{"a.txt", "list.vant"}));
+  EXPECT_EQ(VisibleNames(work_), (Lines{"a.txt", "list.vant"}));
 }
 
 TEST_F(VantcTest, CopyModeNeedsDestinationEvenWhenTheListNamesOne) {
@@ -220,8 +210,8 @@ TEST_F(VantcTest, TestRunPrintsHeaderResultsAndTotalsAndTouchesNothing) {
       "",
   };
   EXPECT_EQ(Lines(out.begin() + 1, out.end()), expected);
-  EXPECT_EQ(FilesIn(work_ + "files"), (Lines{"a1.txt", "b2.txt"}));
-  EXPECT_TRUE(FilesIn(UndoFolder()).empty());
+  EXPECT_EQ(VisibleNames(work_ + "files"), (Lines{"a1.txt", "b2.txt"}));
+  EXPECT_TRUE(VisibleNames(UndoFolder()).empty());
 }
 
 TEST_F(VantcTest, RenamesOnDiskAndWritesAnUndoFile) {
@@ -233,10 +223,10 @@ TEST_F(VantcTest, RenamesOnDiskAndWritesAnUndoFile) {
   EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "p/IMG_10.jpg", "p/photo-10-1.jpg"),
                                    Result("OK", "p/IMG_20.jpg", "p/photo-20-2.jpg")}));
   EXPECT_NE(r.Out.find("\nBatch ended\nOK: 2\nFailed: 0\n\n"), std::string::npos);
-  EXPECT_EQ(FilesIn(work_ + "p"), (Lines{"notes.txt", "photo-10-1.jpg", "photo-20-2.jpg"}));
+  EXPECT_EQ(VisibleNames(work_ + "p"), (Lines{"notes.txt", "photo-10-1.jpg", "photo-20-2.jpg"}));
   EXPECT_EQ(ReadFile(work_ + "p/photo-20-2.jpg"), "IMG_20.jpg");
 
-  const Lines undo = FilesIn(UndoFolder());
+  const Lines undo = VisibleNames(UndoFolder());
   ASSERT_EQ(undo.size(), 1u);
   const auto json = nlohmann::json::parse(ReadFile(UndoFolder() + undo[0]));
   EXPECT_NE(json.dump().find(work_ + "p/IMG_10.jpg"), std::string::npos);
@@ -249,13 +239,13 @@ TEST_F(VantcTest, MovesAndCopiesIntoTheDestination) {
   auto r = Run({"-e", "list.vant", "-f", "src/a.txt", "-m", "copy", "-d", "copies"});
   EXPECT_EQ(r.Code, 0) << r.Out;
   EXPECT_NE(r.Out.find("Batch mode: Copy\n"), std::string::npos);
-  EXPECT_EQ(FilesIn(work_ + "src"), (Lines{"a.txt"}));
+  EXPECT_EQ(VisibleNames(work_ + "src"), (Lines{"a.txt"}));
   EXPECT_EQ(ReadFile(work_ + "copies/b.txt"), "A");
 
   r = Run({"-e", "list.vant", "-f", "src/a.txt", "-M", "Move", "-d", work_ + "moved/"});
   EXPECT_EQ(r.Code, 0) << r.Out;
   EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "src/a.txt", "moved/b.txt")}));
-  EXPECT_TRUE(FilesIn(work_ + "src").empty());
+  EXPECT_TRUE(VisibleNames(work_ + "src").empty());
   EXPECT_EQ(ReadFile(work_ + "moved/b.txt"), "A");
 }
 
@@ -333,7 +323,7 @@ TEST_F(VantcTest, FolderModeListsSubfolders) {
   const auto r = Run({"-e", "list.vant", "-p", "root", "-t", "FOLDERS"});
   EXPECT_EQ(r.Code, 0) << r.Out;
   EXPECT_NE(r.Out.find("Items: 2 folders\n"), std::string::npos);
-  EXPECT_EQ(FilesIn(work_ + "root"), (Lines{"file-old.txt", "new1", "new2"}));
+  EXPECT_EQ(VisibleNames(work_ + "root"), (Lines{"file-old.txt", "new1", "new2"}));
   EXPECT_TRUE(Exists(work_ + "root/new1/inner/f.txt"));
 }
 
@@ -358,7 +348,7 @@ TEST_F(VantcTest, AppendsToTheLogFileWithCrLf) {
   std::string expected = "earlier\r\n";
   for (const auto& line : SplitLines(first.Out + second.Out)) expected += line + "\r\n";
   EXPECT_EQ(ReadFile(work_ + "log.txt"), expected);
-  EXPECT_EQ(FilesIn(work_), (Lines{"b.txt", "list.vant", "log.txt"}));
+  EXPECT_EQ(VisibleNames(work_), (Lines{"b.txt", "list.vant", "log.txt"}));
   // Errors never reach the log.
   const auto third = Run({"-e", "list.vant", "-f", "b.txt;b.txt", "-l", "log.txt"});
   EXPECT_EQ(third.Code, 1);
@@ -394,7 +384,7 @@ TEST_F(VantcTest, ErrorsEndWithExitCode1) {
   const auto badRegex = Run({"-e", "list.vant", "-f", "a.txt", "-r", "(x"});
   EXPECT_EQ(badRegex.Code, 1);
   EXPECT_EQ(badRegex.Out.rfind("Error: Regular expression error", 0), 0u) << badRegex.Out;
-  EXPECT_EQ(FilesIn(work_), (Lines{"a.txt", "broken.vant", "list.vant", "unknown.vant"}));
+  EXPECT_EQ(VisibleNames(work_), (Lines{"a.txt", "broken.vant", "list.vant", "unknown.vant"}));
 }
 
 TEST_F(VantcTest, FailedItemGivesExitCode3AndIsNotTouched) {
@@ -416,10 +406,10 @@ TEST_F(VantcTest, ClosedOutputDoesNotStopTheBatch) {
   for (int i = 0; i < 2000; ++i) WriteFile(work_ + "d/a" + std::to_string(i) + ".txt", "");
   const auto r = Run({"-e", "list.vant", "-p", "d"}, /*closedStdout=*/true);
   EXPECT_EQ(r.Code, 0) << r.Err;
-  const Lines left = FilesIn(work_ + "d");
+  const Lines left = VisibleNames(work_ + "d");
   ASSERT_EQ(left.size(), 2000u);
   EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](const std::string& n) { return n[0] == 'b'; }));
-  EXPECT_EQ(FilesIn(UndoFolder()).size(), 1u);
+  EXPECT_EQ(VisibleNames(UndoFolder()).size(), 1u);
 }
 
 TEST_F(VantcTest, InterruptDuringTheFilePassEndsAfterACompleteReportAndLog) {
@@ -444,9 +434,9 @@ TEST_F(VantcTest, InterruptDuringTheFilePassEndsAfterACompleteReportAndLog) {
   std::string log = ReadFile(work_ + "log.txt");
   std::erase(log, '\r');
   EXPECT_TRUE(log == r.Out) << "the log differs from the output";
-  const Lines left = FilesIn(work_ + "d");
+  const Lines left = VisibleNames(work_ + "d");
   EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](const std::string& n) { return n[0] == 'b'; }));
-  EXPECT_EQ(FilesIn(UndoFolder()).size(), 1u);
+  EXPECT_EQ(VisibleNames(UndoFolder()).size(), 1u);
 }
 
 }  // namespace

@@ -16,17 +16,7 @@
 namespace vant {
 namespace {
 
-std::vector<std::string> FilesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-    }
-    ::closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test::VisibleNames;
 
 std::string MethodList(const std::string& mask) {
   return "{\"type\": \"preset\", \"program\": \"Vantrel 4.04\", \"version\": 4040000, \"batchmode\": \"rename\", "
@@ -53,7 +43,7 @@ TEST(JpegRenameTest, VantcNamesImagesBySizeAndDate) {
 
   const test::TVantcResult run = test::RunVantc({"-e", dir / "list.vant", "-f", files}, work, data);
   EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
-  EXPECT_EQ(FilesIn(work), (std::vector<std::string>{"a 16x8 2021-07-04.jpg", "b 16x8 2021-07-04.jpeg",
+  EXPECT_EQ(VisibleNames(work), (std::vector<std::string>{"a 16x8 2021-07-04.jpg", "b 16x8 2021-07-04.jpeg",
                                                      "c 32x24 2021-07-04.jpg", "d 16x8 2021-07-04.jpg",
                                                      "e 3x2 2021-07-04.png"}))
       << run.Out;

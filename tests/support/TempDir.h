@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vant::test {
 
@@ -30,5 +31,7 @@ void WriteFile(const std::string& path, std::string_view content);
 // The file's content; throws when it cannot be read.
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
+// Names in a folder that do not begin with ".", sorted; empty when it cannot be read.
+std::vector<std::string> VisibleNames(const std::string& folder);
 
 }  // namespace vant::test
