@@ -1,4 +1,5 @@
 #include "metadata/MetaKeys.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -16,8 +17,6 @@ std::unordered_map<std::string, TMetaKey>& Registry() {
   return registry;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 std::vector<std::string> SortedNames(bool all, TMetaFileType type) {
   std::vector<std::string> names;
   for (const auto& [key, entry] : Registry()) {
@@ -30,15 +29,13 @@ std::vector<std::string> SortedNames(bool all, TMetaFileType type) {
 }  // namespace
 
 std::string LowerMetaKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = LowerAscii(c);
-  return key;
+  return utf8::LowerAscii(name);
 }
 
 bool MetaKeyLess(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    char x = LowerAscii(a[i]), y = LowerAscii(b[i]);
+    char x = utf8::LowerAsciiChar(a[i]), y = utf8::LowerAsciiChar(b[i]);
     if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
   }
   if (a.size() != b.size()) return a.size() < b.size();

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/Digest.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -212,10 +213,7 @@ void TXmpExtended::ReadFromStream(TStream& stream) {
   ++digestAttempts_;
 
   const std::string digest = Md5Hex(ExtendedBuffer);
-  const bool match = std::equal(digest.begin(), digest.end(), guid.begin(), guid.end(), [](char a, char b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(a) == lower(b);
-  });
+  const bool match = utf8::EqualsIgnoreAsciiCase(digest, guid);
   if (!match) return;
 
   std::string packet = std::move(ExtendedBuffer);

@@ -11,6 +11,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -265,15 +266,7 @@ std::string BatchModeToStr(TBatchMode mode) {
 TBatchMode StrToBatchMode(std::string_view text) {
   static constexpr std::string_view kNames[] = {"rename", "move", "copy"};
   for (size_t i = 0; i < std::size(kNames); ++i) {
-    std::string_view name = kNames[i];
-    if (text.size() != name.size()) continue;
-    bool equal = true;
-    for (size_t k = 0; k < name.size() && equal; ++k) {
-      char c = text[k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      equal = c == name[k];
-    }
-    if (equal) return static_cast<TBatchMode>(i);
+    if (utf8::EqualsIgnoreAsciiCase(text, kNames[i])) return static_cast<TBatchMode>(i);
   }
   throw EVantError(fmt::format("Batch mode not recognized ({})", text));
 }

@@ -30,14 +30,12 @@ struct TEntry {
 
 using TDirId = std::pair<dev_t, ino_t>;
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // ASCII letter case ignored first, bytes as the tie break: a strict weak order.
 bool NameLess(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    auto ca = static_cast<unsigned char>(AsciiLower(a[i]));
-    auto cb = static_cast<unsigned char>(AsciiLower(b[i]));
+    auto ca = static_cast<unsigned char>(utf8::LowerAsciiChar(a[i]));
+    auto cb = static_cast<unsigned char>(utf8::LowerAsciiChar(b[i]));
     if (ca != cb) return ca < cb;
   }
   if (a.size() != b.size()) return a.size() < b.size();
@@ -102,7 +100,7 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   if (s.size() < suffix.size()) return false;
   s = s.substr(s.size() - suffix.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (AsciiLower(s[i]) != suffix[i]) return false;
+    if (utf8::LowerAsciiChar(s[i]) != suffix[i]) return false;
   }
   return true;
 }

@@ -5,21 +5,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/TextDecode.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
 namespace {
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string_view Trim(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -52,7 +42,7 @@ TIniFile TIniFile::FromBytes(std::string_view bytes) {
     if (key.empty()) continue;
     if (!current) current = &ini.FindOrAdd("");
     bool known = false;
-    for (const auto& kv : current->Values) known = known || EqualsAsciiNoCase(kv.first, key);
+    for (const auto& kv : current->Values) known = known || utf8::EqualsIgnoreAsciiCase(kv.first, key);
     // The first occurrence of a key wins, as a reader scanning from the top would see it.
     if (!known) current->Values.emplace_back(std::string(key), std::string(Trim(line.substr(eq + 1))));
   }
@@ -72,14 +62,14 @@ TIniFile TIniFile::Load(const std::string& path, bool* loaded) {
 
 const TIniFile::Section* TIniFile::Find(std::string_view section) const {
   for (const auto& s : sections_) {
-    if (EqualsAsciiNoCase(s.Name, section)) return &s;
+    if (utf8::EqualsIgnoreAsciiCase(s.Name, section)) return &s;
   }
   return nullptr;
 }
 
 TIniFile::Section& TIniFile::FindOrAdd(std::string_view section) {
   for (auto& s : sections_) {
-    if (EqualsAsciiNoCase(s.Name, section)) return s;
+    if (utf8::EqualsIgnoreAsciiCase(s.Name, section)) return s;
   }
   sections_.push_back({std::string(section), {}});
   return sections_.back();
@@ -89,7 +79,7 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view def) const {
   if (const Section* s = Find(section)) {
     for (const auto& kv : s->Values) {
-      if (EqualsAsciiNoCase(kv.first, key)) return kv.second;
+      if (utf8::EqualsIgnoreAsciiCase(kv.first, key)) return kv.second;
     }
   }
   return std::string(def);
@@ -110,7 +100,7 @@ int64_t TIniFile::ReadInteger(std::string_view section, std::string_view key, in
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
   if (const Section* s = Find(section)) {
     for (const auto& kv : s->Values) {
-      if (EqualsAsciiNoCase(kv.first, key)) return true;
+      if (utf8::EqualsIgnoreAsciiCase(kv.first, key)) return true;
     }
   }
   return false;
@@ -135,7 +125,7 @@ std::vector<std::string> TIniFile::Sections() const {
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   Section& s = FindOrAdd(section);
   for (auto& kv : s.Values) {
-    if (EqualsAsciiNoCase(kv.first, key)) {
+    if (utf8::EqualsIgnoreAsciiCase(kv.first, key)) {
       kv.second = std::string(value);
       return;
     }

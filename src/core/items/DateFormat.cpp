@@ -20,12 +20,10 @@ namespace vant {
 
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool StartsWithIgnoreCase(std::string_view text, size_t pos, std::string_view word) {
   if (text.size() - pos < word.size()) return false;
   for (size_t i = 0; i < word.size(); ++i)
-    if (LowerAscii(text[pos + i]) != word[i]) return false;
+    if (utf8::LowerAsciiChar(text[pos + i]) != word[i]) return false;
   return true;
 }
 
@@ -47,7 +45,7 @@ bool TwelveHourAhead(std::string_view format, size_t pos) {
       quote = c;
       continue;
     }
-    char lc = LowerAscii(c);
+    char lc = utf8::LowerAsciiChar(c);
     if (lc == 'h') return false;
     if (lc == 'a' && (StartsWithIgnoreCase(format, i, "am/pm") || StartsWithIgnoreCase(format, i, "a/p") ||
                       StartsWithIgnoreCase(format, i, "ampm")))
@@ -84,7 +82,7 @@ void FormatInto(std::string& out, std::string_view format, TDateTime dt, const T
       ++i;
       continue;
     }
-    char token = LowerAscii(c);
+    char token = utf8::LowerAsciiChar(c);
     if (token < 'a' || token > 'z') {
       out.push_back(c);
       ++i;
@@ -94,7 +92,7 @@ void FormatInto(std::string& out, std::string_view format, TDateTime dt, const T
     lastToken = token;
     // The run of this letter (either case) is one token.
     size_t count = 1;
-    while (i + count < format.size() && LowerAscii(format[i + count]) == LowerAscii(c)) ++count;
+    while (i + count < format.size() && utf8::LowerAsciiChar(format[i + count]) == utf8::LowerAsciiChar(c)) ++count;
     switch (token) {
       case 'y':
         if (count <= 2)
@@ -256,10 +254,10 @@ std::string LongDateFrom(std::string_view shortDate) {
   std::string out = "dddd, ";
   bool field = false;
   for (size_t i = 0; i < shortDate.size(); ++i) {
-    char c = LowerAscii(shortDate[i]);
+    char c = utf8::LowerAsciiChar(shortDate[i]);
     if (c != 'd' && c != 'm' && c != 'y') continue;
     size_t count = 1;
-    while (i + count < shortDate.size() && LowerAscii(shortDate[i + count]) == c) ++count;
+    while (i + count < shortDate.size() && utf8::LowerAsciiChar(shortDate[i + count]) == c) ++count;
     if (count <= 2 || c == 'y') {
       if (field) out.push_back(' ');
       out += c == 'd' ? "d" : c == 'm' ? "mmmm" : "yyyy";

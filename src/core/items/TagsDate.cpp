@@ -115,19 +115,12 @@ bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // The date-format tags: P1 (or the default) as the format, P2 an offset without unit.
 void FormatTagDateTime(std::string& value, TDateTime dt, const TTagParams& params, std::string_view defaultFormat) {
   std::string_view format = params.empty() || IsBlank(params[0]) ? defaultFormat : std::string_view(params[0]);
   if (dt <= 0) return;
   if (params.size() > 1 && IsOffset(params[1])) dt = ApplyDateOffset(dt, params[1], TUnit::None);
-  value = FormatDateTime(LowerAscii(format), dt);
+  value = FormatDateTime(utf8::LowerAscii(format), dt);
 }
 
 enum class TPart { Hour, Minute, Second, Year, Month, Day, Unix };
@@ -158,25 +151,15 @@ void FormatTagYear(std::string& value, int64_t year, const TTagParams& params) {
 }
 
 std::string CaseForm(std::string_view name, std::string_view form) {
-  std::string out(name);
-  auto lower = [](std::string& s) {
-    for (char& c : s)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  };
-  auto upper = [](std::string& s) {
-    for (char& c : s)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  };
   std::string_view head = form.substr(0, 2);
-  if (head == "xx") {
-    lower(out);
-  } else if (head == "XX") {
-    upper(out);
-  } else if (head == "Xx") {
-    lower(out);
-    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  if (head == "xx") return utf8::LowerAscii(name);
+  if (head == "XX") return utf8::UpperAscii(name);
+  if (head == "Xx") {
+    std::string out = utf8::LowerAscii(name);
+    if (!out.empty()) out[0] = utf8::UpperAsciiChar(out[0]);
+    return out;
   }
-  return out;
+  return std::string(name);
 }
 
 // Month and day: "0" the bare number, "x..." a name (long from four characters), else

@@ -103,9 +103,7 @@ void FormatTagDimension(std::string& value, int32_t count, const TTagParams& par
     value = FormatTagInteger(count, params);
     return;
   }
-  std::string unit = params[1];
-  for (char& c : unit)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  std::string unit = utf8::LowerAscii(params[1]);
   double inches = static_cast<double>(count) / item.DPI;
   double size;
   if (unit == "inch")
