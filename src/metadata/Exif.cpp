@@ -485,6 +485,8 @@ class TIfdWalker {
         } else {
           uint64_t end;
           if (!CheckedAdd(offset, count, end) || end > s_.Size()) return;
+          // Bytes the file's value budget could not store are not read either.
+          if (!MetaValueFits(std::min<uint64_t>(count, kMaxTextRead))) return;
           s_.Seek(offset);
           bytes = s_.ReadBytes(std::min<uint64_t>(count, kMaxTextRead));
         }

@@ -197,27 +197,16 @@ class TBlockValues {
   // Stores the block's values; a name the reader already holds gets the new values
   // appended to its old text.
   void StoreInto(TMetaData& reader) {
-    std::vector<std::pair<const char*, std::string>> appended;
     for (auto& [name, value] : values_) {
       const std::string* old = reader.Values.Find(name);
       if (old && !old->empty()) {
-        appended.emplace_back(name, *old + ", " + value);
+        reader.Values.ReplaceValue(name, *old + ", " + value);
       } else {
         reader.AddValue(name, value);
       }
     }
     values_.clear();
     index_.clear();
-    if (appended.empty()) return;
-    // The dictionary keeps the first value per key, so replacing means rebuilding it
-    // (a second IPTC block in one file is rare, and a dictionary holds few keys).
-    TMetaDataDictionary::TMap items = reader.Values.Items();
-    for (auto& [name, value] : appended) items[LowerMetaKey(name)] = std::move(value);
-    reader.Values.Clear();
-    for (const auto& [key, value] : items) {
-      const TMetaKey* registered = FindMetaKey(key);
-      reader.Values.AddValue(registered ? std::string_view(registered->Name) : std::string_view(key), value);
-    }
   }
 
  private:

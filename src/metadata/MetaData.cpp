@@ -7,6 +7,58 @@
 
 namespace vant {
 
+// ---- value budget ----
+
+namespace {
+thread_local TValueBudget* tCurrentBudget = nullptr;
+
+// Valid UTF-8 of at most kMaxMetaValueBytes, cut at a character boundary so the kept
+// part stays one piece of valid text.
+std::string StoredText(std::string_view value) {
+  if (value.size() > kMaxMetaValueBytes) value = value.substr(0, utf8::AlignToBoundary(value, kMaxMetaValueBytes));
+  return utf8::IsValid(value) ? std::string(value) : utf8::Repair(value);
+}
+}  // namespace
+
+TValueBudget::TValueBudget(uint64_t blockSize) {
+  uint64_t limit;
+  if (!CheckedMul(blockSize, kValueBudgetFactor, limit)) limit = kMaxValueBudget;
+  limit_ = std::clamp(limit, kMinValueBudget, kMaxValueBudget);
+}
+
+bool TValueBudget::Take(uint64_t bytes) {
+  if (bytes > Left()) return false;
+  used_ += bytes;
+  return true;
+}
+
+TValueBudget* CurrentValueBudget() { return tCurrentBudget; }
+
+bool MetaValueFits(uint64_t bytes) { return !tCurrentBudget || bytes <= tCurrentBudget->Left(); }
+
+namespace {
+void FinishTree(TMetaData& reader, int depth) {
+  // Trees are a few levels deep; the bound only guards against a malformed one.
+  if (depth > 64) return;
+  reader.FinishRead();
+  for (const auto& child : reader.Children) FinishTree(*child, depth + 1);
+}
+}  // namespace
+
+TMetaReadScope::TMetaReadScope(TMetaData& root, uint64_t blockSize)
+    : root_(root), budget_(blockSize), previous_(tCurrentBudget) {
+  tCurrentBudget = &budget_;
+}
+
+TMetaReadScope::~TMetaReadScope() {
+  tCurrentBudget = previous_;
+  try {
+    FinishTree(root_, 0);
+  } catch (...) {
+    // Dropping state cannot fail in a way the caller could act on.
+  }
+}
+
 // ---- TMetaDataDictionary ----
 
 bool TMetaDataDictionary::AddValue(std::string_view name, std::string_view value) {
@@ -16,17 +68,22 @@ bool TMetaDataDictionary::AddValue(std::string_view name, std::string_view value
   std::string key = LowerMetaKey(spelling);
   if (map_.find(key) != map_.end()) return false;
 
-  std::string text;
-  if (value.size() > kMaxMetaValueBytes) {
-    // Cut at a character boundary so the kept part stays one piece of valid text.
-    std::string_view head = value.substr(0, kMaxMetaValueBytes);
-    head = head.substr(0, utf8::AlignToBoundary(value, kMaxMetaValueBytes));
-    text = utf8::IsValid(head) ? std::string(head) : utf8::Repair(head);
-  } else {
-    text = utf8::IsValid(value) ? std::string(value) : utf8::Repair(value);
-  }
+  std::string text = StoredText(value);
+  if (tCurrentBudget && !tCurrentBudget->Take(TValueBudget::Cost(key.size(), text.size()))) return false;
   auto [it, added] = map_.emplace(std::move(key), std::move(text));
   RegisterKey(it->first, spelling, FileTypes);
+  return true;
+}
+
+bool TMetaDataDictionary::ReplaceValue(std::string_view name, std::string_view value) {
+  auto it = map_.find(LowerMetaKey(name));
+  if (it == map_.end()) return AddValue(name, value);
+  std::string text = StoredText(value);
+  if (tCurrentBudget) {
+    if (text.size() > it->second.size() && !tCurrentBudget->Take(text.size() - it->second.size())) return false;
+    if (text.size() < it->second.size()) tCurrentBudget->Give(it->second.size() - text.size());
+  }
+  it->second = std::move(text);
   return true;
 }
 
@@ -100,16 +157,22 @@ void TMetaData::SetFileTypes(TMetaFileTypes types) {
 
 void TMetaData::ReadFromStream(TStream&) {}
 
-void TMetaData::LoadFromFile(const std::string& fileName) {
-  TFileSource source(fileName);
+void TMetaData::FinishRead() {}
+
+void TMetaData::ReadFromSource(TByteSource& source) {
+  TMetaReadScope scope(*this, source.Size());
   TStream stream(source);
   ReadFromStream(stream);
 }
 
+void TMetaData::LoadFromFile(const std::string& fileName) {
+  TFileSource source(fileName);
+  ReadFromSource(source);
+}
+
 void TMetaData::LoadFromRegularFile(const std::string& fileName) {
   TFileSource source(fileName, TFileSource::TKnownRegular{});
-  TStream stream(source);
-  ReadFromStream(stream);
+  ReadFromSource(source);
 }
 
 const std::string* TMetaData::FindValue(std::string_view name) const {

@@ -14,6 +14,23 @@
 // Every key and value is stored as valid UTF-8 (invalid bytes become U+FFFD), and
 // capped in size, so nothing a file holds can grow an item without bound.
 //
+// Value budget. Caps per value and per dictionary are not enough on their own: a
+// crafted file can point a hundred entries at the same 64 KiB, or hide many blocks in
+// a small file, and every item keeps its reader for the whole session. So the reading
+// of one file (LoadFromFile, LoadFromRegularFile, ReadFromSource) runs under a
+// TValueBudget of a few times the file's size: every key and value stored while it
+// runs, by the file's reader, its children at any depth and any temporary reader,
+// is charged to it, and a value that no longer fits is not stored (reading goes on,
+// later smaller values may still fit). Readers need do nothing to get this; it lives
+// in TMetaDataDictionary::AddValue. Two optional courtesies:
+//   - before reading a large value's bytes, ask MetaValueFits(n) and skip the read
+//     when it says no (the bytes could not be stored anyway);
+//   - state kept only while the file is read (a reassembly buffer, a table of chunk
+//     offsets) is dropped in an override of FinishRead, which runs for every reader
+//     of the tree when the file's reading ends, also when it ends by an exception.
+// Values stored outside a file's reading (derived values the item stores back, the
+// ExifTool bridge's values) are not charged.
+//
 // Writing a reader:
 //
 //   class TFooMeta : public TMetaData {
@@ -32,6 +49,7 @@
 // Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -54,6 +72,40 @@ constexpr size_t kMaxMetaValueBytes = 64 * 1024;
 constexpr size_t kMaxMetaKeyBytes = 256;
 constexpr size_t kMaxMetaValuesPerDictionary = 8192;
 
+// Value budget of one file's reading: kValueBudgetFactor times the bytes read, at least
+// kMinValueBudget (so one value of full size always fits) and at most kMaxValueBudget.
+// Each stored pair costs its key and value bytes plus kValueEntryCost for the
+// dictionary's own bookkeeping.
+constexpr uint64_t kValueBudgetFactor = 4;
+constexpr uint64_t kMinValueBudget = 64 * 1024;
+constexpr uint64_t kMaxValueBudget = 16 * 1024 * 1024;
+constexpr uint64_t kValueEntryCost = 32;
+
+// The bytes one file's reading may store (see the file comment).
+class TValueBudget {
+ public:
+  // A budget for reading `blockSize` bytes.
+  explicit TValueBudget(uint64_t blockSize);
+  uint64_t Limit() const { return limit_; }
+  uint64_t Used() const { return used_; }
+  uint64_t Left() const { return limit_ - used_; }
+  // Takes `bytes` when they fit; false (nothing taken) when they do not.
+  bool Take(uint64_t bytes);
+  // Returns bytes taken before (a replaced value).
+  void Give(uint64_t bytes) { used_ -= std::min(bytes, used_); }
+  // Cost of one stored pair.
+  static uint64_t Cost(size_t keyBytes, size_t valueBytes) { return keyBytes + valueBytes + kValueEntryCost; }
+
+ private:
+  uint64_t limit_;
+  uint64_t used_ = 0;
+};
+
+// The budget of the file being read on this thread, or nullptr outside a read.
+TValueBudget* CurrentValueBudget();
+// Whether a value of `bytes` could still be stored (always true outside a read).
+bool MetaValueFits(uint64_t bytes);
+
 // Ranks of child readers among their siblings (lower is searched first).
 constexpr int32_t kPriorityJfif = 1;
 constexpr int32_t kPriorityId3 = 1;
@@ -74,6 +126,10 @@ class TMetaDataDictionary {
   // stored key is registered (MetaKeys.h) with `name` as its spelling. Empty names,
   // over-long names and keys beyond the count cap are ignored. Returns true when stored.
   bool AddValue(std::string_view name, std::string_view value);
+
+  // Replaces the value of a present key (the budget pays the difference), or stores it
+  // like AddValue. For the one reader whose format repeats a key to extend its value.
+  bool ReplaceValue(std::string_view name, std::string_view value);
 
   // The value under `name` (any letter case), or nullptr.
   const std::string* Find(std::string_view name) const;
@@ -169,6 +225,13 @@ class TMetaData {
   // LoadFromFile for a name the caller has just found to be a regular file with a
   // look-up of its own; spares the second look-up (TFileSource::TKnownRegular).
   void LoadFromRegularFile(const std::string& fileName);
+  // Reads a whole source as one file: ReadFromStream under a TMetaReadScope sized by
+  // the source. LoadFromFile and LoadFromRegularFile come here; so may tests.
+  void ReadFromSource(TByteSource& source);
+
+  // Runs for this reader when the reading of its file ends (also by an exception):
+  // drops what was kept only while reading. The base drops nothing.
+  virtual void FinishRead();
 
   // The value of a key (any case): own values, then direct children in priority order;
   // empty when absent.
@@ -189,6 +252,24 @@ class TMetaData {
   // "-" or "_" is upper-cased (ASCII), and "-" and "_" are removed.
   // dc:title -> Title, exif:gps-latitude -> GpsLatitude, tiff:image_width -> ImageWidth.
   static void NormalizeKeyName(std::string& name);
+};
+
+// One file's reading: installs a TValueBudget for `blockSize` bytes on this thread
+// while it lives (restoring the previous one after), and at its end runs FinishRead
+// for every reader of the tree below `root`. A reader that overrides LoadFromFile
+// opens one of these around its reading.
+class TMetaReadScope {
+ public:
+  TMetaReadScope(TMetaData& root, uint64_t blockSize);
+  ~TMetaReadScope();
+  TMetaReadScope(const TMetaReadScope&) = delete;
+  TMetaReadScope& operator=(const TMetaReadScope&) = delete;
+  TValueBudget& Budget() { return budget_; }
+
+ private:
+  TMetaData& root_;
+  TValueBudget budget_;
+  TValueBudget* previous_;
 };
 
 // Decimal 32-bit integer, optional sign, whole text; false (value untouched) otherwise.

@@ -12,6 +12,7 @@
 #include "metadata/MetaRobustness.h"
 #include "metadata/TiffMeta.h"
 #include "metadata/Xmp.h"
+#include "metadata/builders/ByteWriter.h"
 #include "metadata/builders/IptcBuilder.h"
 #include "metadata/builders/ReaderCheck.h"
 #include "metadata/builders/TiffBuilder.h"
@@ -346,6 +347,29 @@ TEST_F(ExifTest, TiffFixtureMatchesExiftool) {
 }
 
 // ---- robustness ----
+
+TEST_F(ExifTest, EntriesSharingOneLongTextStayWithinTheFileBudget) {
+  // 40 text entries, each announcing the same 60,000 bytes: a 62 KB block that would
+  // store 2.4 MB without the file's value budget.
+  constexpr uint16_t kTags[] = {270,   271,   272,   305,   306,   315,   33432, 34852, 36867, 36868,
+                                36880, 36881, 36882, 37510, 37520, 37521, 37522, 40964, 42016, 42032,
+                                42033, 42035, 42036, 42037, 42038, 42039, 42040, 42041, 42042, 42043,
+                                42044, 33434, 33437, 34855, 34865, 34866, 34867, 37377, 37378, 37379};
+  constexpr uint32_t kTextBytes = 60000;
+  test::ByteWriter w(false);
+  const uint32_t textAt = 8 + 2 + 12 * uint32_t{std::size(kTags)} + 4;
+  w.Bytes("II").U16(42).U32(8).U16(static_cast<uint16_t>(std::size(kTags)));
+  for (uint16_t tag : kTags) w.U16(tag).U16(2).U32(kTextBytes).U32(textAt);
+  w.U32(0).Bytes(std::string(kTextBytes, 'm'));
+  const std::string block = w.Take();
+  auto tiff = ReadWith<TTiffMeta>(block);
+  const TExif* exif = tiff->Children.FindChild<TExif>();
+  ASSERT_NE(exif, nullptr);
+  uint64_t cost = 0;
+  for (const auto& [key, value] : exif->Values.Items()) cost += TValueBudget::Cost(key.size(), value.size());
+  EXPECT_LE(cost, TValueBudget(block.size()).Limit());
+  EXPECT_EQ(tiff->GetValue("ImageDescription"), std::string(kTextBytes, 'm'));  // the first still fits
+}
 
 TEST_F(ExifTest, BuiltBlocksSurviveTruncationAndMutation) {
   auto all = [](TiffBuilder& b, int e, int g) {

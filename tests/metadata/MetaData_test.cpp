@@ -280,6 +280,102 @@ TEST_F(MetaDataTest, LoadFromFileReadsRegularFilesAndRaisesOtherwise) {
   EXPECT_EQ(partial.GetValue("title"), "Hi");
 }
 
+// Stores `count` values of `size` bytes, half in itself and half in a child, and
+// remembers whether its reading was finished.
+class TFloodMeta : public TMetaData {
+ public:
+  int Count = 200;
+  size_t Size = 1000;
+  bool ThrowAtEnd = false;
+  int Finished = 0;
+  void ReadFromStream(TStream&) override {
+    auto& child = Children.GetOrAddChild<TFloodMeta>(kPriorityXmp);
+    for (int i = 0; i < Count; ++i) {
+      TMetaData& target = i % 2 ? static_cast<TMetaData&>(child) : *this;
+      target.AddValue("Key" + std::to_string(i), std::string(Size, 'v'));
+    }
+    if (ThrowAtEnd) throw EMetaFormat("broken");
+  }
+  void FinishRead() override { ++Finished; }
+};
+
+uint64_t TreeCost(const TMetaData& r) {
+  uint64_t cost = 0;
+  for (const auto& [key, value] : r.Values.Items()) cost += TValueBudget::Cost(key.size(), value.size());
+  for (const auto& child : r.Children) cost += TreeCost(*child);
+  return cost;
+}
+
+TEST_F(MetaDataTest, ValueBudgetBoundsWhatOneFileStores) {
+  const std::pair<uint64_t, uint64_t> limits[] = {
+      {0, kMinValueBudget}, {100 * 1024, 400 * 1024}, {uint64_t{1} << 40, kMaxValueBudget}, {~uint64_t{0}, kMaxValueBudget}};
+  for (auto [size, limit] : limits) EXPECT_EQ(TValueBudget(size).Limit(), limit) << size;
+
+  // 200 values of 1000 bytes from a 1000-byte file: only the budget's worth is kept,
+  // in the reader and its child together.
+  TFloodMeta r;
+  TMemorySource small(std::string(1000, 'x'));
+  r.ReadFromSource(small);
+  EXPECT_LE(TreeCost(r), kMinValueBudget);
+  EXPECT_GT(TreeCost(r), kMinValueBudget - 1100);
+  EXPECT_EQ(r.GetValue("Key0"), std::string(1000, 'v'));
+  EXPECT_EQ(r.GetValue("Key199"), "");
+  EXPECT_EQ(CurrentValueBudget(), nullptr);
+  EXPECT_TRUE(MetaValueFits(~uint64_t{0}));
+
+  // Outside a file's reading nothing is charged: derived values still go in.
+  r.AddValue("Width", "4000");
+  EXPECT_EQ(r.GetValue("Width"), "4000");
+
+  // A larger file has room for all of it.
+  TFloodMeta big;
+  TMemorySource large(std::string(100 * 1024, 'x'));
+  big.ReadFromSource(large);
+  EXPECT_EQ(big.GetValue("Key199"), std::string(1000, 'v'));
+}
+
+TEST_F(MetaDataTest, ReplacedValuesPayOnlyTheirDifference) {
+  TMetaData r;
+  TMetaReadScope scope(r, 0);
+  const uint64_t limit = scope.Budget().Limit();
+  ASSERT_TRUE(r.Values.AddValue("Keywords", "a"));
+  const uint64_t used = scope.Budget().Used();
+  EXPECT_EQ(used, TValueBudget::Cost(8, 1));
+  EXPECT_TRUE(r.Values.ReplaceValue("Keywords", "a, b"));
+  EXPECT_EQ(r.GetValue("keywords"), "a, b");
+  EXPECT_EQ(scope.Budget().Used(), used + 3);
+  EXPECT_TRUE(r.Values.ReplaceValue("keywords", "c"));
+  EXPECT_EQ(scope.Budget().Used(), used);
+  // A replacement that does not fit keeps the old value.
+  EXPECT_FALSE(r.Values.ReplaceValue("Keywords", std::string(limit, 'z')));
+  EXPECT_EQ(r.GetValue("keywords"), "c");
+  // Without a present key it stores like AddValue.
+  EXPECT_TRUE(r.Values.ReplaceValue("City", "Paris"));
+  EXPECT_EQ(r.GetValue("city"), "Paris");
+}
+
+TEST_F(MetaDataTest, NestedReadsRestoreTheOuterBudget) {
+  TMetaData outer;
+  TMetaReadScope a(outer, 0);
+  {
+    TMetaData inner;
+    TMetaReadScope b(inner, 1 << 20);
+    EXPECT_EQ(CurrentValueBudget(), &b.Budget());
+  }
+  EXPECT_EQ(CurrentValueBudget(), &a.Budget());
+}
+
+TEST_F(MetaDataTest, FinishReadRunsForTheWholeTreeAlsoAfterAnException) {
+  TFloodMeta r;
+  r.Count = 2;
+  r.ThrowAtEnd = true;
+  TMemorySource source(std::string(10, 'x'));
+  EXPECT_THROW(r.ReadFromSource(source), EMetaFormat);
+  EXPECT_EQ(r.Finished, 1);
+  EXPECT_EQ(r.Children.FindChild<TFloodMeta>()->Finished, 1);
+  EXPECT_EQ(r.GetValue("Key1"), std::string(1000, 'v'));  // what was stored stays
+}
+
 TEST_F(MetaDataTest, RobustnessHarnessOverTheToyFixture) {
   test::CheckReaderRobustness(ToyFixture(), [] { return std::make_unique<TToyMeta>(); });
 }

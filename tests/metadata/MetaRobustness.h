@@ -5,9 +5,10 @@
 // 0xFF, ranges zeroed, lengths swapped for extreme values). Each read must end: an
 // exception is fine (reading stops there), a crash is caught by the sanitizers, a hang
 // by the per-file operation budget. Afterwards every stored key and value must be valid
-// UTF-8 within the size caps. Under AddressSanitizer the harness also watches the heap:
-// no single allocation and no peak of live memory during one read may pass the limit,
-// so a length field taken from the file cannot make a reader allocate without bound.
+// UTF-8 within the size caps, and all of them together within the file's value budget.
+// Under AddressSanitizer the harness also watches the heap: no single allocation and no
+// peak of live memory during one read may pass the limit, so a length field taken from
+// the file cannot make a reader allocate without bound.
 //
 // Header-only and test-only: each reader's test includes it once.
 //
@@ -102,6 +103,16 @@ inline void ExpectSaneValues(const TMetaData& reader, const std::string& label, 
   for (const auto& child : reader.Children) ExpectSaneValues(*child, label, depth + 1);
 }
 
+// What the values of the reader and its children cost the value budget.
+inline uint64_t StoredCost(const TMetaData& reader, int depth = 0) {
+  uint64_t cost = 0;
+  for (const auto& [key, value] : reader.Values.Items()) cost += TValueBudget::Cost(key.size(), value.size());
+  if (depth < 64) {
+    for (const auto& child : reader.Children) cost += StoredCost(*child, depth + 1);
+  }
+  return cost;
+}
+
 inline void ReadOnce(const std::string& bytes, const std::function<std::unique_ptr<TMetaData>()>& make,
                      const RobustnessOptions& opt, const std::string& label) {
   std::unique_ptr<TMetaData> reader = make();
@@ -112,8 +123,7 @@ inline void ReadOnce(const std::string& bytes, const std::function<std::unique_p
   w.active = watch;
   try {
     TMemorySource source(bytes, opt.Limits);
-    TStream stream(source);
-    reader->ReadFromStream(stream);
+    reader->ReadFromSource(source);
   } catch (const std::exception&) {
     // Reading stops at broken data; what was stored stays.
   } catch (...) {
@@ -127,6 +137,7 @@ inline void ReadOnce(const std::string& bytes, const std::function<std::unique_p
     EXPECT_LE(w.peak, opt.MaxHeapBytes) << label << ": live heap peak of " << w.peak << " bytes";
   }
   ExpectSaneValues(*reader, label);
+  EXPECT_LE(StoredCost(*reader), TValueBudget(bytes.size()).Limit()) << label << ": value budget exceeded";
 }
 
 inline std::string Mutate(std::string bytes, std::mt19937& rng) {

@@ -19,13 +19,13 @@
 
 namespace vant::test {
 
-// A reader of class T that has read `bytes` from memory; exceptions pass.
+// A reader of class T that has read `bytes` from memory as one file (value budget and
+// end-of-read included); exceptions pass.
 template <class T>
 std::unique_ptr<T> ReadWith(std::string bytes) {
   auto reader = std::make_unique<T>();
   TMemorySource source(std::move(bytes));
-  TStream stream(source);
-  reader->ReadFromStream(stream);
+  reader->ReadFromSource(source);
   return reader;
 }
 
@@ -35,8 +35,7 @@ std::unique_ptr<T> ReadWithNoThrow(std::string bytes) {
   auto reader = std::make_unique<T>();
   try {
     TMemorySource source(std::move(bytes));
-    TStream stream(source);
-    reader->ReadFromStream(stream);
+    reader->ReadFromSource(source);
   } catch (const std::exception&) {
   }
   return reader;
