@@ -50,13 +50,23 @@ TPacketCoding DetectCoding(std::string_view bytes) {
 
 bool IsText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
-// All text below a node, in document order (walked without recursion).
-std::string TextContent(const pugi::xml_node& node) {
-  if (IsText(node)) return node.value();
-  std::string out;
+// Appends as much of `text` as keeps `out` within `limit` bytes; false once full.
+bool AppendUpTo(std::string& out, std::string_view text, size_t limit) {
+  if (out.size() >= limit) return false;
+  out.append(text.substr(0, limit - out.size()));
+  return out.size() < limit;
+}
+
+// All text below a node, in document order (walked without recursion), up to `limit`
+// bytes of `out`.
+void AppendTextContent(std::string& out, const pugi::xml_node& node, size_t limit) {
+  if (IsText(node)) {
+    AppendUpTo(out, node.value(), limit);
+    return;
+  }
   pugi::xml_node cur = node.first_child();
   while (cur && cur != node) {
-    if (IsText(cur)) out += cur.value();
+    if (IsText(cur) && !AppendUpTo(out, cur.value(), limit)) return;
     if (cur.first_child()) {
       cur = cur.first_child();
       continue;
@@ -65,25 +75,30 @@ std::string TextContent(const pugi::xml_node& node) {
     if (cur == node) break;
     cur = cur.next_sibling();
   }
-  return out;
 }
 
-// The value of a property element: its last child's text, or for an array element
-// (rdf:Bag, rdf:Seq, rdf:Alt) the texts of that element's children joined by ", ".
-std::string PropertyValue(const pugi::xml_node& element) {
+}  // namespace
+
+std::string XmpPropertyValue(const pugi::xml_node& element, size_t limit) {
   pugi::xml_node last = element.last_child();
   if (!last) return {};
-  if (IsText(last)) return last.value();
-  if (last.type() != pugi::node_element) return {};
   std::string out;
+  if (IsText(last)) {
+    AppendUpTo(out, last.value(), limit);
+    return out;
+  }
+  if (last.type() != pugi::node_element) return {};
   bool first = true;
   for (pugi::xml_node item : last.children()) {
-    if (!first) out += ", ";
+    if (!first && !AppendUpTo(out, ", ", limit)) break;
     first = false;
-    out += TextContent(item);
+    AppendTextContent(out, item, limit);
+    if (out.size() >= limit) break;
   }
   return out;
 }
+
+namespace {
 
 std::string KeyName(const char* xmlName) {
   std::string name = xmlName;
@@ -158,7 +173,7 @@ void TXmp::ReadDescription(const pugi::xml_node& description) {
   // Elements first, then attributes: a property given both ways keeps the element's.
   for (pugi::xml_node property : description.children()) {
     if (property.type() != pugi::node_element) continue;
-    AddValue(KeyName(property.name()), PropertyValue(property));
+    AddValue(KeyName(property.name()), XmpPropertyValue(property, kXmpValueReadBytes));
   }
   for (pugi::xml_attribute attribute : description.attributes()) {
     if (std::string_view(attribute.name()).starts_with("xmlns:")) continue;
@@ -169,10 +184,12 @@ void TXmp::ReadDescription(const pugi::xml_node& description) {
 // ---- TXmpExtended ----
 
 void TXmpExtended::Reset() {
-  ExtendedBuffer.clear();
+  std::string().swap(ExtendedBuffer);  // clear() would keep the allocation
   filled_.clear();
   digestAttempts_ = 0;
 }
+
+void TXmpExtended::FinishRead() { Reset(); }
 
 bool TXmpExtended::Complete() const {
   return filled_.size() == 1 && filled_.begin()->first == 0 && filled_.begin()->second == ExtendedBuffer.size();
@@ -188,6 +205,8 @@ void TXmpExtended::ReadFromStream(TStream& stream) {
   const uint32_t offset = stream.ReadU32BE();
   const uint64_t chunkLength = stream.Remaining();
   if (fullLength == 0 || fullLength > kMaxExtendedXmpBytes) return;
+  // The chunks of a packet all lie in the file: a longer packet cannot complete.
+  if (fullLength > stream.Source().Size()) return;
   if (offset > fullLength || chunkLength > fullLength - offset) return;  // cannot be placed
 
   if (ExtendedBuffer.size() != fullLength) {

@@ -10,7 +10,10 @@
 // packet, in any order, and reads the packet once the MD5 digest of the assembled
 // bytes equals the GUID the chunks carry. The announced length is capped before
 // anything is allocated, and the digest is only computed once every byte has
-// arrived, so a file of many chunks costs one pass, not one per chunk.
+// arrived, so a file of many chunks costs one pass, not one per chunk. A packet can
+// not be longer than the file that carries it, so a longer announced length is
+// refused, and whatever is still being assembled is freed when the file's reading
+// ends.
 //
 // The XML parser never expands external entities and builds the tree without
 // recursion, so a hostile packet costs memory proportional to its size only.
@@ -26,6 +29,15 @@
 #include "metadata/MetaData.h"
 
 namespace vant {
+
+// The value text of a property element: the text of its last child, or for an array
+// (rdf:Bag, rdf:Seq, rdf:Alt) the texts of the array's items joined by ", ". Joining
+// stops at `limit` bytes: a real editing history holds megabytes of items, and the
+// dictionary keeps only kMaxMetaValueBytes of them anyway.
+std::string XmpPropertyValue(const pugi::xml_node& element, size_t limit);
+// The limit used for stored values: a little more than a dictionary keeps, so the
+// dictionary still cuts at a character boundary.
+constexpr size_t kXmpValueReadBytes = kMaxMetaValueBytes + 4;
 
 class TXmp : public TMetaData {
  public:
@@ -59,6 +71,9 @@ class TXmpExtended : public TMetaData {
   // REQUIRES: the stream is positioned just after the segment identifier and holds
   // one chunk: 32-digit GUID, full length and chunk offset (32-bit big-endian), bytes.
   void ReadFromStream(TStream& stream) override;
+  // A packet still incomplete when its file's reading ends never completes: its
+  // buffer is freed instead of living as long as the item.
+  void FinishRead() override;
 
  private:
   void Reset();

@@ -175,6 +175,31 @@ TEST_F(JpegTest, ExtendedXmpSegmentsAssembleInAnyOrder) {
   EXPECT_EQ(jpeg->Children.FindChild<TXmpExtended>()->Priority, kPriorityXmpExtended);
 }
 
+TEST_F(JpegTest, ExtendedXmpLongerThanItsFileIsRefused) {
+  // A 1 KB file that announces a 32 MB packet: nothing is allocated for it.
+  const std::string guid(32, 'a');
+  auto jpeg = ReadWith<TJpegMeta>(
+      JpegBuilder().XmpExtended(guid, kMaxExtendedXmpBytes, 0, std::string(900, 'x')).ScanAndEnd().Build());
+  const TXmpExtended* ext = jpeg->Children.FindChild<TXmpExtended>();
+  ASSERT_NE(ext, nullptr);
+  EXPECT_EQ(ext->ExtendedBuffer.capacity(), std::string().capacity());
+}
+
+TEST_F(JpegTest, IncompleteExtendedXmpIsFreedWhenTheFileEnds) {
+  const std::string packet = test::XmpMeta("", "<dc:description>" + std::string(3000, 'x') + "</dc:description>");
+  const uint32_t n = static_cast<uint32_t>(packet.size());
+  // Two of three chunks: the item keeps the reader, but not the half-built packet.
+  auto jpeg = ReadWith<TJpegMeta>(JpegBuilder()
+                                      .XmpExtended(Md5Hex(packet), n, 0, packet.substr(0, n / 3))
+                                      .XmpExtended(Md5Hex(packet), n, 2 * n / 3, packet.substr(2 * n / 3))
+                                      .ScanAndEnd()
+                                      .Build());
+  const TXmpExtended* ext = jpeg->Children.FindChild<TXmpExtended>();
+  ASSERT_NE(ext, nullptr);
+  EXPECT_EQ(ext->ExtendedBuffer.capacity(), std::string().capacity());
+  EXPECT_TRUE(ext->Values.Empty());
+}
+
 TEST_F(JpegTest, WalkEndsAtScanEndOrFillBytes) {
   // After the scan nothing is read, not even a later EXIF segment.
   auto scan = ReadWith<TJpegMeta>(JpegBuilder().Sof(0xC0, 1, 1).ScanAndEnd().Exif(ExifBlock("Late")).Build());

@@ -131,13 +131,31 @@ TEST(XmpTest, ReadRdfReadsAnRdfElementOfAnotherDocument) {
   EXPECT_EQ(xmp.GetValue("Title"), "Logo");
 }
 
+TEST(XmpTest, ArrayJoiningStopsAtTheLimit) {
+  std::string items;
+  for (int i = 0; i < 3000; ++i) items += "<rdf:li>" + std::string(98, 'h') + "</rdf:li>";
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(("<History><rdf:Seq>" + items + "</rdf:Seq></History>").c_str()));
+  const pugi::xml_node history = doc.child("History");
+  EXPECT_EQ(XmpPropertyValue(history, 1000).size(), 1000u);
+  EXPECT_EQ(XmpPropertyValue(history, 250), std::string(98, 'h') + ", " + std::string(98, 'h') + ", " + std::string(50, 'h'));
+  EXPECT_EQ(XmpPropertyValue(history, size_t{1} << 20).size(), 3000u * 100 - 2);
+  // A stored history keeps what the dictionary keeps.
+  TXmp xmp;
+  xmp.ParseXmpText(test::XmpMeta("", "<xmpMM:History><rdf:Seq>" + items + "</rdf:Seq></xmpMM:History>"));
+  EXPECT_EQ(xmp.GetValue("History").size(), kMaxMetaValueBytes);
+}
+
 // ---- extended XMP ----
 
+// One chunk, read from a window of a larger source as a JPEG segment is: a packet is
+// never longer than the file that carries it.
 void Feed(TXmpExtended& reader, std::string_view guid, uint32_t fullLength, uint32_t offset, std::string_view chunk) {
   test::ByteWriter w(true);
   w.Bytes(guid).U32(fullLength).U32(offset).Bytes(chunk);
-  TMemorySource source(w.Take());
-  TStream stream(source);
+  const uint64_t segment = w.Str().size();
+  TMemorySource source(w.Take() + std::string(4096, '\0'));
+  TStream stream = TStream(source).Window(0, segment);
   reader.ReadFromStream(stream);
 }
 
