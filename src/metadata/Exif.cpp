@@ -11,6 +11,7 @@
 
 #include "metadata/Iptc.h"
 #include "metadata/Xmp.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -490,7 +491,10 @@ class TIfdWalker {
           s_.Seek(offset);
           bytes = s_.ReadBytes(std::min<uint64_t>(count, kMaxTextRead));
         }
-        text = DecodeText(bytes, type == kUtf8 ? TTextCoding::Utf8 : TTextCoding::Ascii);
+        // ASCII by the standard, but editors write UTF-8 ("\xC2\xA9 2021") into ASCII
+        // entries: text that is valid UTF-8 is taken as such, anything else as ASCII.
+        const bool asUtf8 = type == kUtf8 || (type == kAscii && utf8::IsValid(bytes));
+        text = DecodeText(bytes, asUtf8 ? TTextCoding::Utf8 : TTextCoding::Ascii);
         break;
       }
       default:

@@ -263,4 +263,39 @@ void TIptc::ReadFromStream(TStream& stream) {
   block.StoreInto(*this);
 }
 
+namespace {
+
+constexpr uint16_t kIptcResource = 0x0404;
+
+// Signatures of image resources: Photoshop's own and those other editors write.
+bool IsResourceSignature(std::string_view sig) {
+  return sig == "8BIM" || sig == "MeSa" || sig == "PHUT" || sig == "AgHg" || sig == "DCSR";
+}
+
+}  // namespace
+
+void ReadPhotoshopIptc(TMetaData& parent, TStream& resources) {
+  char sig[4];
+  if (resources.Read(sig, 4) != 4 || !IsResourceSignature(std::string_view(sig, 4))) {
+    resources.Seek(0);
+    parent.Children.GetOrAddChild<TIptc>(kPriorityIptc).ReadFromStream(resources);
+    return;
+  }
+  resources.Seek(0);
+  // Each resource: signature, 16-bit id, a Pascal name padded to an even length,
+  // 32-bit size, the data padded to an even length (all big-endian).
+  while (resources.Remaining() >= 12) {
+    resources.ReadExact(sig, 4);
+    if (!IsResourceSignature(std::string_view(sig, 4))) break;
+    const uint16_t id = resources.ReadU16BE();
+    const uint8_t nameLength = resources.ReadU8();
+    resources.Skip(nameLength + (nameLength % 2 == 0 ? 1 : 0));
+    const uint32_t size = resources.ReadU32BE();
+    if (size > resources.Remaining()) break;
+    TStream data = resources.Take(size);
+    if (id == kIptcResource && size > 0) parent.Children.GetOrAddChild<TIptc>(kPriorityIptc).ReadFromStream(data);
+    if (size % 2 != 0 && !resources.IsEnd()) resources.Skip(1);
+  }
+}
+
 }  // namespace vant

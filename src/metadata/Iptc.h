@@ -21,4 +21,11 @@ class TIptc : public TMetaData {
   void ReadFromStream(TStream& stream) override;
 };
 
+// Reads the IPTC block of a list of Photoshop image resources (a JPEG's APP13 segment
+// after its identifier; a PSD's resource section): each resource 0x0404 feeds the
+// TIptc child of `parent`, wherever it stands in the list (editors often put their
+// resolution or thumbnail resources first). A list that does not start with a
+// resource signature is handed to the child as it is.
+void ReadPhotoshopIptc(TMetaData& parent, TStream& resources);
+
 }  // namespace vant

@@ -92,7 +92,8 @@ void TJpegMeta::ReadApplicationSegment(TStream& segment) {
   } else if (id == kXmpExtended) {
     Children.GetOrAddChild<TXmpExtended>(kPriorityXmpExtended).ReadFromStream(segment);
   } else if (id == kPhotoshop) {
-    Children.GetOrAddChild<TIptc>(kPriorityIptc).ReadFromStream(segment);
+    TStream resources = segment.Rest();
+    ReadPhotoshopIptc(*this, resources);
   }
 }
 

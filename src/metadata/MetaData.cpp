@@ -195,16 +195,18 @@ std::string TMetaData::GetValue(std::string_view name) const {
   return v ? *v : std::string();
 }
 
+std::string_view MetaValueText(std::string_view value) { return value.substr(0, value.find('\0')); }
+
 int32_t TMetaData::GetValueAsInteger(std::string_view name) const {
   int32_t n = 0;
   const std::string* v = FindValue(name);
-  if (v) ParseMetaInt(*v, n);
+  if (v) ParseMetaInt(MetaValueText(*v), n);
   return n;
 }
 
 TDateTime TMetaData::GetValueAsDateTime(std::string_view name) const {
   const std::string* v = FindValue(name);
-  return v ? ParseMetaDateTime(*v) : 0;
+  return v ? ParseMetaDateTime(MetaValueText(*v)) : 0;
 }
 
 std::string TMetaData::GetFirstValue(std::initializer_list<std::string_view> names) const {
@@ -217,7 +219,7 @@ std::string TMetaData::GetFirstValue(std::initializer_list<std::string_view> nam
 
 int32_t TMetaData::GetFirstValueAsInteger(std::initializer_list<std::string_view> names) const {
   int32_t n = 0;
-  ParseMetaInt(GetFirstValue(names), n);
+  ParseMetaInt(MetaValueText(GetFirstValue(names)), n);
   return n;
 }
 
@@ -293,7 +295,15 @@ TDateTime ParseMetaDateTime(std::string_view text) {
   while (!text.empty() && static_cast<unsigned char>(text.front()) < 33) text.remove_prefix(1);
   while (!text.empty() && static_cast<unsigned char>(text.back()) < 33) text.remove_suffix(1);
   if (!Field(text, 0, 4, p.Year) || !Field(text, 5, 2, p.Month) || !Field(text, 8, 2, p.Day) ||
-      !Field(text, 11, 2, p.Hour) || !Field(text, 14, 2, p.Minute) || !Field(text, 17, 2, p.Second)) {
+      !Field(text, 11, 2, p.Hour) || !Field(text, 14, 2, p.Minute)) {
+    return 0;
+  }
+  // XMP may leave the seconds out ("16:30+02:00"): the zone that follows the minutes
+  // holds no seconds.
+  const bool noSeconds = text.size() == 16 || text[16] == '+' || text[16] == '-' || text[16] == 'Z';
+  if (noSeconds) {
+    p.Second = 0;
+  } else if (!Field(text, 17, 2, p.Second)) {
     return 0;
   }
   p.Millisecond = 0;

@@ -236,9 +236,10 @@ class TMetaData {
   // The value of a key (any case): own values, then direct children in priority order;
   // empty when absent.
   virtual std::string GetValue(std::string_view name) const;
-  // GetValue as a strict decimal 32-bit integer; 0 when empty or not a number.
+  // GetValue up to its first zero byte (MetaValueText) as a strict decimal 32-bit
+  // integer; 0 when empty or not a number.
   virtual int32_t GetValueAsInteger(std::string_view name) const;
-  // GetValue through ParseMetaDateTime; 0 when unparsable.
+  // GetValue up to its first zero byte through ParseMetaDateTime; 0 when unparsable.
   virtual TDateTime GetValueAsDateTime(std::string_view name) const;
   // The same lookup without a copy: nullptr when absent.
   const std::string* FindValue(std::string_view name) const;
@@ -272,13 +273,20 @@ class TMetaReadScope {
   TValueBudget* previous_;
 };
 
+// The text of a stored value as far as it means something: up to its first zero byte.
+// Formats that end texts with a zero (EXIF ASCII) store the zero with the value, and
+// bytes after it are padding or left-overs ("Nokia\0 2"); a value read as a number, a
+// date or a tag value stops there.
+std::string_view MetaValueText(std::string_view value);
+
 // Decimal 32-bit integer, optional sign, whole text; false (value untouched) otherwise.
 bool ParseMetaInt(std::string_view text, int32_t& value);
 
 // Metadata date texts: exactly 10 characters give a date (year 1-4, month 6-7, day
 // 9-10); 19 or more give date and time (hour 12-13, minute 15-16, second 18-19) after
 // an optional leading "utc" (any case, then converted from UTC to local time) and
-// trimming of characters below 33. Separators are not checked; anything after the
+// trimming of characters below 33. Separators are not checked; a zone ("+", "-" or
+// "Z") right after the minutes means the text has no seconds; anything after the
 // seconds (a zone offset) is ignored. Any failure gives 0.
 TDateTime ParseMetaDateTime(std::string_view text);
 

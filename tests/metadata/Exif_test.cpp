@@ -52,6 +52,8 @@ const EntryCase kEntryCases[] = {
     {"ascii keeps its zero", [](TiffBuilder& b, int, int) { b.Ascii(0, 271, "Canon"); }, "Make", "Canon\0"s},
     {"ascii in the value field", [](TiffBuilder& b, int, int) { b.Ascii(0, 272, "X1"); }, "Model", "X1\0"s},
     {"ascii above 127 shows ?", [](TiffBuilder& b, int, int) { b.Ascii(0, 315, "Zo\xEB"); }, "Artist", "Zo?\0"s},
+    {"ascii that is utf-8 stays utf-8", [](TiffBuilder& b, int, int) { b.Ascii(0, 33432, "\xC2\xA9 Zo\xC3\xAB"); },
+     "Copyright", "\xC2\xA9 Zo\xC3\xAB\0"s},
     {"date in the EXIF directory", [](TiffBuilder& b, int e, int) { b.Ascii(e, 36867, "2021:07:04 13:45:10"); },
      "DateTimeOriginal", "2021:07:04 13:45:10\0"s},
     {"utf-8 text", [](TiffBuilder& b, int e, int) { b.Utf8(e, 42036, "Zo\xC3\xAB 50mm"); },

@@ -153,11 +153,26 @@ TEST_F(JpegTest, IdentifierAloneDecides) {
   EXPECT_EQ(noZero->Children.Count(), 0u);
 }
 
-TEST_F(JpegTest, PhotoshopSegmentWhoseFirstResourceIsNotIptc) {
+TEST_F(JpegTest, IptcIsFoundWhereverItStandsAmongThePhotoshopResources) {
   const std::string iptc = test::IptcBuilder().Dataset(2, 90, "Paris").Build();
-  const std::string resources = test::PhotoshopResource(1036, "thumb") + IptcResource(iptc);
-  auto jpeg = ReadWith<TJpegMeta>(JpegBuilder().Photoshop(resources).ScanAndEnd().Build());
-  EXPECT_EQ(jpeg->GetValue("City"), "");
+  // A resource with a name: Pascal text padded to an even length.
+  const std::string named = "8BIM\x04\x0B\x03url\0\0\0\x03" "abc\0"s;
+  const struct {
+    const char* label;
+    std::string resources;
+  } cases[] = {
+      {"first", IptcResource(iptc)},
+      {"after resolution info (as editors write it)", test::PhotoshopResource(0x03ED, std::string(16, '\1')) + IptcResource(iptc)},
+      {"after an odd-sized thumbnail and a named resource", test::PhotoshopResource(1036, "thumb") + named + IptcResource(iptc)},
+      {"bare datasets without a resource", iptc},
+  };
+  for (const auto& c : cases) {
+    auto jpeg = ReadWith<TJpegMeta>(JpegBuilder().Photoshop(c.resources).ScanAndEnd().Build());
+    EXPECT_EQ(jpeg->GetValue("City"), "Paris") << c.label;
+  }
+  // No IPTC resource: no IPTC values, and a broken list ends quietly.
+  auto none = ReadWith<TJpegMeta>(JpegBuilder().Photoshop(test::PhotoshopResource(1036, "thumb")).ScanAndEnd().Build());
+  EXPECT_EQ(none->GetValue("City"), "");
 }
 
 TEST_F(JpegTest, ExtendedXmpSegmentsAssembleInAnyOrder) {

@@ -172,6 +172,9 @@ TEST(MetaDateTime, Parse) {
   const std::pair<const char*, TDateTime> cases[] = {
       {"2021:07:04 13:45:10", noon},
       {"2021-07-04T13:45:10+02:00", noon},       // the offset is ignored
+      {"2021-07-04T13:45+02:00", noon - 10000},  // no seconds: none read from the zone
+      {"2021-07-04T13:45-05:00", noon - 10000},
+      {"2021-07-04T13:45Z  ", noon - 10000},
       {" \t2021:07:04 13:45:10\n ", noon},       // trimmed
       {"2021-07-04", EncodeDateTime(2021, 7, 4)},
       {"2021:02:30 10:00:00", 0},                // no such day
@@ -194,6 +197,18 @@ TEST(MetaDateTime, Parse) {
   EXPECT_EQ(r.GetValueAsDateTime("datetimeoriginal"), noon);
   EXPECT_EQ(r.GetValueAsDateTime("broken"), 0);
   EXPECT_EQ(r.GetValueAsDateTime("absent"), 0);
+}
+
+TEST_F(MetaDataTest, ValuesReadAsNumbersOrDatesEndAtTheirFirstZero) {
+  TMetaData r;
+  r.AddValue("SubSecTimeOriginal", std::string("42\0", 3));
+  r.AddValue("DateTimeOriginal", std::string("2021-07-04\0\0\0", 13));
+  r.AddValue("Make", std::string("Nokia\0 2", 8));
+  EXPECT_EQ(r.GetValueAsInteger("SubSecTimeOriginal"), 42);
+  EXPECT_EQ(r.GetFirstValueAsInteger({"width", "subsectimeoriginal"}), 42);
+  EXPECT_EQ(r.GetValueAsDateTime("DateTimeOriginal"), EncodeDateTime(2021, 7, 4));
+  EXPECT_EQ(MetaValueText(r.GetValue("Make")), "Nokia");
+  EXPECT_EQ(r.GetValue("Make"), std::string("Nokia\0 2", 8));  // stored as the file holds it
 }
 
 // ---- a small chunked format, read through the stream helpers, for the harness ----

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "core/items/TextUtils.h"
 #include "platform/Errors.h"
@@ -81,7 +82,21 @@ TEST(TextUtilsGps, Coordinates) {
   EXPECT_DOUBLE_EQ(c.Minutes, 30);
   EXPECT_DOUBLE_EQ(c.Seconds, 30);
   EXPECT_EQ(c.Direction, "N");
-  for (const char* bad : {"", "51 deg", "north", "51.5", "51,30", ",.", "x,y.zN"}) {
+  // Decimals in any of the three numbers; the pattern starts at the text's start.
+  const std::tuple<const char*, double, double, double> decimals[] = {
+      {"37 deg 53.1' 0\" N", 37, 53.1, 0},
+      {"37.885 deg 0' 0\" N", 37.885, 0, 0},
+      {"37,885 deg 0' 0\" N", 37.885, 0, 0},
+      {"48 deg 51' 29.5\" N", 48, 51, 29.5},
+  };
+  for (const auto& [text, d, m, sec] : decimals) {
+    TGpsCoordinate g = ParseGpsCoordinate(text);
+    EXPECT_DOUBLE_EQ(g.Degrees, d) << text;
+    EXPECT_DOUBLE_EQ(g.Minutes, m) << text;
+    EXPECT_DOUBLE_EQ(g.Seconds, sec) << text;
+    EXPECT_EQ(g.Direction, "N") << text;
+  }
+  for (const char* bad : {"", "51 deg", "north", "51.5", "51,30", ",.", "x,y.zN", "x1 deg 2' 3\" N", "1.2.3 deg 0' 0\" N"}) {
     TGpsCoordinate z = ParseGpsCoordinate(bad);
     EXPECT_EQ(z.Degrees + z.Minutes + z.Seconds, 0) << bad;
   }
@@ -89,7 +104,8 @@ TEST(TextUtilsGps, Coordinates) {
   EXPECT_EQ(ParseGpsCoordinate(",.").Direction, ".");
   EXPECT_DOUBLE_EQ(ParseGpsAltitude("123.5 m Above Sea Level"), 123.5);
   EXPECT_DOUBLE_EQ(ParseGpsAltitude("42"), 42);
-  EXPECT_DOUBLE_EQ(ParseGpsAltitude("12,5 m"), 0);
+  EXPECT_DOUBLE_EQ(ParseGpsAltitude("12,5 m"), 12.5);  // the user's separator
+  EXPECT_DOUBLE_EQ(ParseGpsAltitude("12,5,1 m"), 0);
   EXPECT_DOUBLE_EQ(ParseGpsAltitude(""), 0);
   EXPECT_DOUBLE_EQ(DmsToDecimal(51, 30, 36, "N"), 51.51);
   EXPECT_DOUBLE_EQ(DmsToDecimal(51, 30, 36, "S"), -51.51);
