@@ -127,8 +127,8 @@ class TRenInfo {
   std::string GetLatitudeStr() const;
   std::string GetLongitudeStr() const;
 
-  // The reader's value of a key (any case, embedded blocks included); empty text or 0
-  // without a reader.
+  // The reader's value of a key (any case, embedded blocks included) up to its first
+  // zero byte (MetaValueText); empty text or 0 without a reader.
   std::string GetMetaValue(std::string_view key) const;
   int32_t GetMetaValueAsInteger(std::string_view key) const;
   // GetExifToolValues, then the value under the tag name (any case); empty when absent.

@@ -10,6 +10,7 @@
 // file's reading and keeps what it stored.
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cmath>
 
 #include "core/items/BatchList.h"
@@ -17,6 +18,7 @@
 #include "core/items/RenInfo.h"
 #include "core/items/TextUtils.h"
 #include "metadata/MetaFileFactory.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 namespace {
@@ -77,6 +79,83 @@ void ParseAudioNumber(std::string_view text, int32_t& number, int32_t& count) {
 // Rounds half to even, as the position test has always done: 0.5 seconds is no position.
 bool RoundsToZero(double v) { return std::nearbyint(v) == 0.0; }
 
+// The first of `names` whose value is a number above 0: a 0 (a frame that leaves its
+// height to a later marker, an EXIF dimension left empty) says nothing about the size.
+int32_t FirstPositive(const TMetaData& m, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    const int32_t n = m.GetValueAsInteger(name);
+    if (n > 0) return n;
+  }
+  return 0;
+}
+
+// A decimal number with "." or "," as separator (the EXIF reader writes rationals with
+// the user's); false unless the whole text is one.
+bool ReadDecimal(std::string_view text, double& out) {
+  std::string s(text);
+  if (size_t comma = s.find(','); comma != std::string::npos) s[comma] = '.';
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
+  return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+// A number as metadata writes it: decimal, or a rational "numerator/denominator"
+// (XMP). 0 when it is none.
+double MetaNumber(std::string_view text) {
+  double value = 0, den = 0;
+  if (size_t slash = text.find('/'); slash != std::string_view::npos) {
+    if (!ReadDecimal(text.substr(0, slash), value) || !ReadDecimal(text.substr(slash + 1), den) || den == 0) return 0;
+    return value / den;
+  }
+  return ReadDecimal(text, value) ? value : 0;
+}
+
+// Dots per inch of one block's resolution: its XResolution in its ResolutionUnit
+// (inches when it names none). 0 when the block has no resolution, or only an aspect
+// ratio (unit "None": JFIF's unit 0, EXIF's and XMP's 1).
+double BlockDpi(const TMetaDataDictionary& values) {
+  const std::string* x = values.Find("xresolution");
+  if (!x) return 0;
+  const double density = MetaNumber(MetaValueText(*x));
+  if (!(density > 0)) return 0;
+  const std::string* unitText = values.Find("resolutionunit");
+  const std::string unit = unitText ? utf8::LowerAscii(MetaValueText(*unitText)) : std::string();
+  if (unit == "none" || unit == "1") return 0;
+  if (unit == "cm" || unit == "3") return density * 2.54;
+  if (unit == "mm" || unit == "4") return density * 25.4;
+  if (unit == "um" || unit == "5") return density * 25400;
+  return density;
+}
+
+// The resolution of the first block that gives one (the reader's own values, then its
+// children in priority order); 0 when none does.
+int32_t ImageDpi(const TMetaData& m) {
+  double dpi = BlockDpi(m.Values);
+  for (const auto& child : m.Children) {
+    if (dpi > 0) break;
+    dpi = BlockDpi(child->Values);
+  }
+  if (!(dpi >= 0.5) || dpi > 1e9) return 0;
+  return static_cast<int32_t>(std::lround(dpi));
+}
+
+// EXIF's GPS date and time stamps ("2021:07:04", "13:45:10.5"; UTC as the camera
+// wrote it) as one date-time; 0 when either is missing or out of range.
+TDateTime GpsStampDateTime(const TMetaData& m) {
+  const TDateTime day = m.GetValueAsDateTime("GPSDateStamp");
+  const std::string* time = m.FindValue("GPSTimeStamp");
+  if (day == 0 || !time) return 0;
+  std::string_view rest = MetaValueText(*time);
+  double parts[3];
+  for (int i = 0; i < 3; ++i) {
+    const size_t end = i < 2 ? rest.find(':') : rest.size();
+    if (end == std::string_view::npos || !ReadDecimal(rest.substr(0, end), parts[i])) return 0;
+    rest.remove_prefix(i < 2 ? end + 1 : end);
+  }
+  if (!(parts[0] >= 0 && parts[0] < 24 && parts[1] >= 0 && parts[1] < 60 && parts[2] >= 0 && parts[2] < 60)) return 0;
+  return day + static_cast<int64_t>(parts[0]) * kMsPerHour + static_cast<int64_t>(parts[1]) * kMsPerMinute +
+         static_cast<int64_t>(parts[2]) * kMsPerSecond;
+}
+
 }  // namespace
 
 void SetExifToolRunner(TExifToolRunner runner) { ExifToolRunner() = std::move(runner); }
@@ -119,7 +198,9 @@ void TRenInfo::LoadMetaInfo(bool sourceIsRegular) {
 }
 
 std::string TRenInfo::GetMetaValue(std::string_view key) const {
-  return MetaData ? MetaData->GetValue(key) : std::string();
+  if (!MetaData) return {};
+  const std::string* value = MetaData->FindValue(key);
+  return value ? std::string(MetaValueText(*value)) : std::string();
 }
 
 int32_t TRenInfo::GetMetaValueAsInteger(std::string_view key) const {
@@ -166,18 +247,23 @@ void TRenInfo::LoadMetaWithExifTool() {
 void TRenInfo::NormalizeImageMeta() {
   if (!MetaData) return;
   TMetaData& m = *MetaData;
-  Width = m.GetFirstValueAsInteger({"width", "pixelxdimension", "imagewidth"});
+  // The frame's own size (JPEG start of frame, PNG header, TIFF IFD0: "ImageWidth" /
+  // "ImageHeight" or TIFF's "ImageLength") before EXIF's PixelXDimension, which keeps
+  // the camera's size in resized copies.
+  Width = FirstPositive(m, {"width", "imagewidth", "pixelxdimension"});
   m.AddIntValue("Width", Width);
-  Height = m.GetFirstValueAsInteger({"height", "pixelydimension", "imageheight"});
+  Height = FirstPositive(m, {"height", "imageheight", "imagelength", "pixelydimension"});
   m.AddIntValue("Height", Height);
   m.AddValue("Author", m.GetFirstValue({"artist", "author", "creator"}));
   m.AddValue("Copyright", m.GetFirstValue({"copyright", "copyrightnotice", "rights"}));
   m.AddValue("Subject", m.GetFirstValue({"subject", "imagedescription"}));
   m.AddValue("Title", m.GetFirstValue({"title", "imagedescription", "description"}));
-  DPI = m.GetValueAsInteger("xresolution");
+  DPI = ImageDpi(m);
   if (DPI == 0) DPI = 72;
-  m.AddValue("DateTaken", m.GetFirstValue({"createdate", "datetimeoriginal", "datecreated", "creationdate", "datetime"}));
-  m.AddValue("DateTakenSubSecond", m.GetFirstValue({"subseccreatedate", "subsectimeoriginal"}));
+  // The camera's DateTimeOriginal before CreateDate, which editors set to the time they
+  // saved the file.
+  m.AddValue("DateTaken", m.GetFirstValue({"datetimeoriginal", "createdate", "datecreated", "creationdate", "datetime"}));
+  m.AddValue("DateTakenSubSecond", m.GetFirstValue({"subsectimeoriginal", "subseccreatedate"}));
 
   switch (static_cast<int>(Config.ImageDateField)) {
     case 0:
@@ -194,12 +280,16 @@ void TRenInfo::NormalizeImageMeta() {
       MediaDate = m.GetValueAsDateTime("DateTimeOriginal");
       Subsecond = m.GetValueAsInteger("SubSecTimeOriginal");
       break;
+    // Fields 3, 4 and 6 are named as XMP (and ExifTool) name them; a photo with EXIF
+    // alone has them under EXIF's names.
     case 3:
       MediaDate = m.GetValueAsDateTime("GPSDateTime");
+      if (MediaDate == 0) MediaDate = GpsStampDateTime(m);
       Subsecond = 0;
       break;
     case 4:
       MediaDate = m.GetValueAsDateTime("ModifyDate");
+      if (MediaDate == 0) MediaDate = m.GetValueAsDateTime("DateTime");
       Subsecond = 0;
       break;
     case 5:
@@ -208,7 +298,8 @@ void TRenInfo::NormalizeImageMeta() {
       break;
     case 6:
       MediaDate = m.GetValueAsDateTime("CreateDate");
-      Subsecond = m.GetValueAsInteger("SubSecCreateDate");
+      if (MediaDate == 0) MediaDate = m.GetValueAsDateTime("DateTimeDigitized");
+      Subsecond = FirstPositive(m, {"SubSecCreateDate", "SubSecTimeDigitized"});
       break;
     default:
       break;  // unknown field: MediaDate and Subsecond stay as they are

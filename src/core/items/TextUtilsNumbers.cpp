@@ -129,7 +129,9 @@ TGpsCoordinate ParseGpsCoordinate(std::string_view text) {
     for (char& c : s) {
       if (c == ',') c = '.';
     }
-    thread_local TRegExpr re("(\\d+) deg (\\d+)' ([\\d|\\.]+)\" (\\w)", true);
+    // Anchored, and each of the three numbers may have decimals: cameras write whole
+    // degrees and decimal minutes ("37 deg 53.1' 0\""), some decimal degrees.
+    thread_local TRegExpr re("^\\s*(\\d+(?:\\.\\d+)?) deg (\\d+(?:\\.\\d+)?)' (\\d+(?:\\.\\d+)?)\" (\\w)", true);
     if (re.Exec(s)) {
       r.Degrees = DoubleOrZero(re.Match(1));
       r.Minutes = DoubleOrZero(re.Match(2));
@@ -157,7 +159,11 @@ TGpsCoordinate ParseGpsCoordinate(std::string_view text) {
 }
 
 double ParseGpsAltitude(std::string_view text) {
-  return DoubleOrZero(text.substr(0, text.find(' ')));
+  // The EXIF reader writes rationals with the user's decimal separator: a comma is
+  // one as well.
+  std::string number(text.substr(0, text.find(' ')));
+  if (size_t comma = number.find(','); comma != std::string::npos) number[comma] = '.';
+  return DoubleOrZero(number);
 }
 
 double DmsToDecimal(double degrees, double minutes, double seconds, std::string_view direction) {

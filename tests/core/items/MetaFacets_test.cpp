@@ -123,7 +123,7 @@ TEST_F(MetaFacetsTest, MediaDateByDateField) {
     TDateTime date;
     int32_t subsecond;
   } cases[] = {
-      {0, EncodeDateTime(2001, 1, 1), 6},  // DateTaken: CreateDate comes first
+      {0, EncodeDateTime(2003, 3, 3), 2},  // DateTaken: the camera's DateTimeOriginal comes first
       {1, EncodeDateTime(2002, 2, 2), 1},  // the digitized date as the EXIF reader stores it
       {2, EncodeDateTime(2003, 3, 3), 2}, {3, EncodeDateTime(2004, 4, 4), 0}, {4, EncodeDateTime(2005, 5, 5), 0},
       {5, EncodeDateTime(2006, 6, 6), 0}, {6, EncodeDateTime(2001, 1, 1), 6},
