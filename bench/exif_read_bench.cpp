@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -121,6 +122,12 @@ void RunTool(benchmark::State& state, const char* tool, const std::string& comma
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
+double ChildrenCpuMs() {
+  struct rusage u {};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
 void BM_VantcTestRun(benchmark::State& state) {
   const std::string vantc = VantcPath();
   if (vantc.empty()) {
@@ -138,9 +145,13 @@ void BM_VantcTestRun(benchmark::State& state) {
          "\"mask\": \"<Img Year>-<Img Month>-<Img Day> <Inc Nr:1>\", \"tagpage\": 0, \"applyto\": \"name\"}]}\n";
   const std::string command = fmt::format("XDG_DATA_HOME='{}/data' '{}' -v -e '{}/list.vant' -p '{}' >/dev/null",
                                           side, vantc, side, Files().Folder);
+  // On a shared machine the wall time of a child says little; its CPU time (user and
+  // system, from the finished children's usage) is reported beside it.
+  const double cpuBefore = ChildrenCpuMs();
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("vantc failed");
   }
+  state.counters["vantc_cpu_ms"] = (ChildrenCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
   std::filesystem::remove_all(side);
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
