@@ -179,19 +179,16 @@ std::int64_t FindRegExprPosition(std::string_view text, std::string_view option,
   if (start < 1) start = 1;
   std::string_view expression = StripQuotes(option);
   if (expression.empty()) return 0;
+  // The engine reports byte offsets; in UTF mode every match starts and ends on a
+  // character boundary, so counting the characters before them is exact.
   std::string_view part;
-  if (start - 1 < static_cast<std::int64_t>(text.size())) {
-    // A byte start inside a character begins the part at the next character: the
-    // part never starts with a broken sequence.
-    size_t from = static_cast<size_t>(start - 1);
-    size_t aligned = utf8::AlignToBoundary(text, from);
-    if (aligned != from) from = aligned + utf8::SeqLength(text, aligned);
-    part = text.substr(from);
-  }
+  if (start - 1 < static_cast<std::int64_t>(text.size()))
+    part = text.substr(utf8::ByteOffset(text, static_cast<size_t>(start - 1)));
   TRegExpr& re = PositionRegExpr(expression);
   if (!re.Exec(part)) return 0;
-  const std::int64_t at = static_cast<std::int64_t>(re.MatchPos());
-  return lengthMode ? at : at + static_cast<std::int64_t>(re.MatchLen()) + 1;
+  const size_t at = re.MatchPos();
+  if (lengthMode) return static_cast<std::int64_t>(utf8::CharIndex(part, at));
+  return static_cast<std::int64_t>(utf8::CharIndex(part, at + re.MatchLen())) + 1;
 }
 
 // ---- Natural order ----------------------------------------------------------------------

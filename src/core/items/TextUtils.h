@@ -55,11 +55,11 @@ std::int64_t FindTextPosition(std::string_view text, std::string_view option, st
 // before `from`, or 0 (length mode: from - that position - 1, or from - 1 when absent).
 std::int64_t FindTextPositionBackwards(std::string_view text, std::string_view option, std::int64_t from,
                                        bool lengthMode);
-// By a case-insensitive expression applied to the text from byte position `start` on
-// (moved on to the next character boundary when it falls inside a character). Results
-// are bytes counted within that part: the position just after the match (length mode:
-// the match's offset); 0 for no match or an empty expression. A number behaves as in
-// FindTextPosition. Throws ERegExprError.
+// By a case-insensitive expression applied to the text from character `start` on.
+// Results are characters counted within that part, like every other position: the
+// position just after the match (length mode: the characters before the match); 0 for
+// no match or an empty expression. A number behaves as in FindTextPosition. Throws
+// ERegExprError.
 std::int64_t FindRegExprPosition(std::string_view text, std::string_view option, std::int64_t start,
                                  bool lengthMode);
 

@@ -5,6 +5,7 @@
 #include "core/methods/MethodList.h"
 #include "core/methods/MethodListReplace.h"
 #include "core/methods/MethodNewName.h"
+#include "core/methods/MethodPosition.h"
 #include "core/methods/MethodRemovePattern.h"
 #include "core/methods/MethodReplace.h"
 #include "platform/Errors.h"
@@ -196,9 +197,12 @@ void RegisterBuiltinBatchMethods(TBatchMethodTable& table) {
   // newname, newcase, remove, replace, add, list, listreplace, timestamp, script, move,
   // removepattern, trim, renumber, swap.
   RegisterNewNameMethods(table);
+  RegisterRemoveMethods(table);
   RegisterReplaceMethods(table);
+  RegisterAddMethods(table);
   RegisterListMethods(table);
   RegisterListReplaceMethods(table);
+  RegisterMoveMethods(table);
   RegisterRemovePatternMethods(table);
 }
 

@@ -6,6 +6,7 @@
 #include "core/items/StatusCodes.h"
 #include "core/items/TagParser.h"
 #include "platform/Paths.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -93,6 +94,11 @@ void ApplyTextFrame(const TWorkList& items, const TTextFrame& frame, const TText
     const TFrameItem frameItem{item, static_cast<int>(i), part};
     if (transform(text, frameItem)) SetWorkText(item, part, text);
   }
+}
+
+size_t CharPosToOffset(std::string_view text, std::int64_t position) {
+  if (position <= 1) return 0;
+  return utf8::ByteOffset(text, static_cast<size_t>(position - 1));
 }
 
 void SetRegExprError(TRenInfo& item, const ERegExprError& error) {

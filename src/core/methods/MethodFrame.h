@@ -13,6 +13,7 @@
 // SplitExt finds in the new name, the same one TRenInfo::GetNewExt reports.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -78,6 +79,10 @@ struct TTextFrame {
 // Runs the frame over the work list. The checked flag and a success status play no
 // part: every matching item is rewritten.
 void ApplyTextFrame(const TWorkList& items, const TTextFrame& frame, const TTextTransform& transform);
+
+// Byte offset of the 1-based character position `position` in `text`: positions below 1
+// give 0, positions past the end give text.size().
+size_t CharPosToOffset(std::string_view text, std::int64_t position);
 
 // Sets status 117 with the engine's message. The shared reaction of the text methods to
 // an expression that does not compile or runs away.

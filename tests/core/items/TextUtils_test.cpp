@@ -83,7 +83,7 @@ TEST(TextUtilsPositions, FindTextPositionBackwards) {
   }
 }
 
-TEST(TextUtilsPositions, FindRegExprPositionCountsBytesOfTheRest) {
+TEST(TextUtilsPositions, FindRegExprPositionCountsCharactersOfTheRest) {
   const PosCase cases[] = {
       {"abc123def", "\\d+", 1, false, 7},
       {"abc123def", "\\d+", 1, true, 3},
@@ -93,9 +93,11 @@ TEST(TextUtilsPositions, FindRegExprPositionCountsBytesOfTheRest) {
       {"abc", "x", 1, false, 0},
       {"abc", "''", 1, false, 0},            // empty expression
       {"abc", "2", 1, false, 2},             // a number as FindTextPosition
-      {kE + "x", "x", 1, false, 4},          // bytes
-      {kE + "x", "x", 2, false, 2},          // start inside "é" moves on to the "x"
+      {kE + "x", "x", 1, false, 3},          // characters, not bytes
+      {kE + "x", "x", 2, false, 2},          // the part after "é"
       {kE + "x", "'.x'", 1, true, 0},
+      {"a" + kEuro + kE + "x", "x", 2, true, 2},  // two characters before the match
+      {"a" + kEuro + "b", kEuro, 1, false, 3},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FindRegExprPosition(c.text, c.option, c.start, c.lengthMode), c.want)
@@ -113,7 +115,7 @@ TEST(TextUtilsPositions, EvaluatePositionExpandsQuotesAndCountsBackwards) {
   EXPECT_EQ(EvaluatePosition("abc2", "'2'", 0, 1, item, false, false, false), 5);
   EXPECT_EQ(EvaluatePosition("abc2", "\"2\"", 0, 1, item, false, false, false), 5);
   EXPECT_EQ(EvaluatePosition("ab" + kE + "d", "d", 0, 1, item, false, false, false), 5);
-  EXPECT_EQ(EvaluatePosition("ab" + kE + "d", "d", 0, 1, item, false, false, true), 6);
+  EXPECT_EQ(EvaluatePosition("ab" + kE + "d", "d", 0, 1, item, false, false, true), 5);
   EXPECT_EQ(EvaluatePosition("abcde", "d", 0, 2, item, true, false, false), 2);
   EXPECT_THROW(EvaluatePosition("abc", "[", 0, 1, item, false, false, true), ERegExprError);
 }

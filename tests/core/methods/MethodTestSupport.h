@@ -1,0 +1,66 @@
+// Shared by the method tests: a work list of items whose new names start as given, and
+// a fixture that resets the settings and the batch values around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/items/BatchValues.h"
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "core/methods/BatchMethod.h"
+
+namespace vant::test {
+
+// Items in "/data/" named as given (files unless said), in one work list that is also
+// the batch's item list, so counting tags count over it.
+class TItems {
+ public:
+  TItems(std::initializer_list<std::string_view> names, bool isFile = true) {
+    for (std::string_view name : names) {
+      owned_.push_back(std::make_unique<TRenInfo>("/data/" + std::string(name), isFile));
+      owned_.back()->NewName = std::string(name);
+      owned_.back()->NewPath = "/data/";
+      list_.push_back(owned_.back().get());
+    }
+    SetBatchValues(list_, static_cast<uint32_t>(list_.size()), 0);
+  }
+  ~TItems() { ResetBatchValues(); }
+  TItems(const TItems&) = delete;
+  TItems& operator=(const TItems&) = delete;
+
+  const TWorkList& List() const { return list_; }
+  TRenInfo& operator[](size_t i) { return *owned_[i]; }
+  std::vector<std::string> NewNames() const {
+    std::vector<std::string> names;
+    for (const auto* item : list_) names.push_back(item->NewName);
+    return names;
+  }
+
+ private:
+  std::vector<std::unique_ptr<TRenInfo>> owned_;
+  TWorkList list_;
+};
+
+class MethodTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetConfig();
+    ResetBatchValues();
+  }
+  void TearDown() override { ResetBatchValues(); }
+};
+
+// The keys of a saved JSON object, in order.
+inline std::vector<std::string> KeysOf(const TJson& obj) {
+  std::vector<std::string> keys;
+  for (auto it = obj.begin(); it != obj.end(); ++it) keys.push_back(it.key());
+  return keys;
+}
+
+}  // namespace vant::test
