@@ -10,34 +10,12 @@
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
 #include "core/methods/MethodList.h"
+#include "core/methods/MethodTestSupport.h"
 
 namespace vant {
 namespace {
 
-class TItems {
- public:
-  TItems(std::initializer_list<std::string_view> names, bool isFile = true) {
-    for (std::string_view name : names) {
-      owned_.push_back(std::make_unique<TRenInfo>("/data/" + std::string(name), isFile));
-      owned_.back()->NewName = std::string(name);
-      owned_.back()->NewPath = "/data/";
-      list_.push_back(owned_.back().get());
-    }
-    SetBatchValues(list_, static_cast<uint32_t>(list_.size()), 0);
-  }
-  ~TItems() { ResetBatchValues(); }
-  const TWorkList& List() const { return list_; }
-  TRenInfo& operator[](size_t i) { return *owned_[i]; }
-  std::vector<std::string> NewNames() const {
-    std::vector<std::string> names;
-    for (const auto* item : list_) names.push_back(item->NewName);
-    return names;
-  }
-
- private:
-  std::vector<std::unique_ptr<TRenInfo>> owned_;
-  TWorkList list_;
-};
+using test::TItems;
 
 using TNames = std::vector<std::string>;
 

@@ -12,37 +12,15 @@
 #include "platform/Errors.h"
 #include "core/methods/MethodListReplace.h"
 #include "core/methods/MethodRemovePattern.h"
+#include "core/methods/MethodTestSupport.h"
 
 namespace vant {
 namespace {
 
-// Items named as given (the new name starts as the current name), in one work list.
-class TItems {
- public:
-  explicit TItems(std::initializer_list<std::string_view> names) {
-    for (std::string_view name : names) {
-      owned_.push_back(std::make_unique<TRenInfo>("/data/" + std::string(name), true));
-      owned_.back()->NewName = std::string(name);
-      owned_.back()->NewPath = "/data/";
-      list_.push_back(owned_.back().get());
-    }
-  }
-  const TWorkList& List() const { return list_; }
-  TRenInfo& operator[](size_t i) { return *owned_[i]; }
+using test::KeysOf;
+using test::TItems;
 
- private:
-  std::vector<std::unique_ptr<TRenInfo>> owned_;
-  TWorkList list_;
-};
-
-class TextMethodTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetConfig();
-    ResetBatchValues();
-  }
-  void TearDown() override { ResetBatchValues(); }
-};
+class TextMethodTest : public test::MethodTest {};
 
 // ---- Replace -------------------------------------------------------------------------
 
@@ -112,7 +90,6 @@ TEST_F(TextMethodTest, ReplaceExpandsTagsPerItem) {
   method.ReplaceWith = "<Inc Nr:1>";
   method.ApplyTo = kWhole;
   TItems items{"a.x", "b.x", "c.x"};
-  SetBatchValues({&items[0], &items[1], &items[2]}, 3, 0);
   method.Execute(items.List(), true);
   EXPECT_EQ(items[0].NewName, "a.1");
   EXPECT_EQ(items[1].NewName, "b.2");
@@ -287,9 +264,7 @@ TEST(ReplaceMethodsPersistTest, JsonKeysInOrderAndRoundTrip) {
   };
   for (Case& c : cases) {
     const TJson saved = c.method.SaveToJSON();
-    std::vector<std::string> keys;
-    for (auto it = saved.begin(); it != saved.end(); ++it) keys.push_back(it.key());
-    EXPECT_EQ(keys, c.keys) << c.method.GetMethodName();
+    EXPECT_EQ(KeysOf(saved), c.keys) << c.method.GetMethodName();
     c.fresh->LoadFromJSON(saved);
     EXPECT_EQ(c.fresh->SaveToJSON(), saved);
     EXPECT_EQ(c.fresh->GetSummary(), c.method.GetSummary());
