@@ -40,6 +40,11 @@ void WriteFile(const std::string& path, std::string_view content) {
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
+void WriteExecutable(const std::string& path, std::string_view content) {
+  WriteFile(path, content);
+  if (::chmod(path.c_str(), 0755) != 0) throw std::runtime_error("cannot chmod " + path);
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);

@@ -28,6 +28,8 @@ class TempDir {
 
 // Writes `content` to `path`, creating missing folders. Throws on failure.
 void WriteFile(const std::string& path, std::string_view content);
+// WriteFile, then marks the file executable (test programs such as a fake exiftool).
+void WriteExecutable(const std::string& path, std::string_view content);
 // The file's content; throws when it cannot be read.
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
