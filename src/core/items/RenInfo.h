@@ -297,8 +297,10 @@ void ResetRenInfoHooks();
 // ---- The ExifTool bridge seam (process-wide, main thread only). ----
 
 // Reads the ExifTool values of `items` in one run: fills each item's ExifToolValues
-// (and an ExifTool-only reader) and sets ExifToolLoaded. Installed by the bridge;
-// without a runner no ExifTool values are read.
+// (and an ExifTool-only reader) and sets ExifToolLoaded. Without an installed runner
+// (or after installing an empty one) the exiftool bridge does it, which raises its
+// errors ("ExifTool not found (%s)", "Failed to open: ...") to the caller. Tests
+// install a fake.
 using TExifToolRunner = std::function<void(const std::vector<TRenInfo*>& items)>;
 void SetExifToolRunner(TExifToolRunner runner);
 

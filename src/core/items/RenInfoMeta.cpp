@@ -16,7 +16,9 @@
 #include "core/items/BatchList.h"
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
 #include "core/items/TextUtils.h"
+#include "metadata/ExifToolUtil.h"
 #include "metadata/MetaFileFactory.h"
 #include "platform/Utf8.h"
 
@@ -28,8 +30,30 @@ TExifToolRunner& ExifToolRunner() {
   return runner;
 }
 
+// The bridge's own reading: it sees each item through a TExifToolItem. An item the run
+// printed nothing for gets status 125, but only over a plain 100: a failure a method
+// gave it earlier in the run, or a skip, must not turn into a success.
+void ReadWithExifTool(const std::vector<TRenInfo*>& items) {
+  std::vector<TExifToolItem> files;
+  files.reserve(items.size());
+  for (TRenInfo* item : items) {
+    files.push_back(TExifToolItem{item->Filename, item->isFile, item->Size, item->LowerCaseExt,
+                                  &item->ExifToolLoaded, &item->ExifToolValues, item->MetaData.get()});
+  }
+  TExifToolUtil bridge;
+  bridge.LoadMetadata(files);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (files[i].NoSection && items[i]->ErrorCode == scOk) items[i]->SetErrorCode(scExifToolError);
+  }
+}
+
 void RunExifTool(const std::vector<TRenInfo*>& items) {
-  if (!items.empty() && ExifToolRunner()) ExifToolRunner()(items);
+  if (items.empty()) return;
+  if (ExifToolRunner()) {
+    ExifToolRunner()(items);
+  } else {
+    ReadWithExifTool(items);
+  }
 }
 
 bool IsExifToolOnly(const TMetaData* reader) { return dynamic_cast<const TExifToolMeta*>(reader) != nullptr; }

@@ -1,0 +1,344 @@
+// The exiftool bridge: argument lists, one run per list, the "-args" output bound to
+// files by folder and name, capabilities, tag writes.
+#include "metadata/ExifToolUtil.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <unordered_map>
+
+#include "metadata/MetaFileFactory.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileLauncher.h"
+#include "platform/Paths.h"
+#include "platform/Utf8.h"
+
+namespace vant {
+namespace {
+
+TExifToolCapabilities& Capabilities() {
+  static TExifToolCapabilities caps;
+  return caps;
+}
+
+std::string& InjectedProgram() {
+  static std::string path;
+  return path;
+}
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// The program folder first, then the absolute entries of PATH (an empty or relative
+// entry would mean whatever folder we happen to run in).
+std::string FindExifTool() {
+  if (!InjectedProgram().empty()) return InjectedProgram();
+  const std::string beside = ProgramFolder() + "exiftool";
+  if (IsExecutableFile(beside)) return beside;
+  if (const char* path = std::getenv("PATH")) {
+    std::string_view rest(path);
+    while (!rest.empty()) {
+      size_t colon = rest.find(':');
+      std::string_view dir = rest.substr(0, colon);
+      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+      if (dir.empty() || dir[0] != '/') continue;
+      std::string candidate = IncludeTrailingSlash(dir) + "exiftool";
+      if (IsExecutableFile(candidate)) return candidate;
+    }
+  }
+  return beside;
+}
+
+bool HasControlCharacter(std::string_view text) {
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
+// Splits at "\n", dropping a "\r" before it.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    if (nl == std::string_view::npos) break;
+    text.remove_prefix(nl + 1);
+  }
+  return lines;
+}
+
+std::string_view Trim(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(" \t");
+  return s.substr(b, e - b + 1);
+}
+
+// Extensions of the block after `title`: every following line that starts with two
+// blanks, split at blanks, lower-cased, each with a dot in front.
+void ReadExtensionBlock(const std::vector<std::string_view>& lines, std::string_view title,
+                        std::set<std::string>& into) {
+  size_t i = 0;
+  while (i < lines.size() && lines[i] != title) ++i;
+  for (++i; i < lines.size() && lines[i].starts_with("  "); ++i) {
+    std::string_view rest = Trim(lines[i]);
+    while (!rest.empty()) {
+      size_t blank = rest.find(' ');
+      std::string_view word = rest.substr(0, blank);
+      if (!word.empty()) into.insert("." + utf8::LowerAscii(word));
+      rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    }
+  }
+}
+
+// A folder of our own in the temporary folder for the argument and output files,
+// removed with its content when the read ends, however it ends.
+class TPrivateFolder {
+ public:
+  TPrivateFolder() {
+    std::string base = TempFolder();
+    // exiftool reads "%" in an output name as a placeholder.
+    if (base.find('%') != std::string::npos) base = "/tmp/";
+    std::string tmpl = base + "vantexiftool-XXXXXX";
+    if (::mkdtemp(tmpl.data()) == nullptr) throw EFileError(tmpl, errno);
+    path_ = tmpl + "/";
+  }
+  ~TPrivateFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TPrivateFolder(const TPrivateFolder&) = delete;
+  TPrivateFolder& operator=(const TPrivateFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void WriteNewFile(const std::string& path, std::string_view content) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw EFileError(path, errno);
+  size_t done = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = errno;
+      ::close(fd);
+      throw EFileError(path, err);
+    }
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+}
+
+// The options every read starts with; "--UserComment" leaves out a value that is often
+// large and useless, "-api LargeFileSupport" lets exiftool read files above 2 GB.
+constexpr std::string_view kReadOptions[] = {"-args", "-fast", "--UserComment", "-api", "LargeFileSupport"};
+
+// Tags that would rename, move or link the file itself, outside the batch and its undo.
+constexpr std::string_view kFileSystemTags[] = {"filename", "directory", "hardlink", "symlink", "testname"};
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+}  // namespace
+
+const TExifToolCapabilities& ExifToolCapabilities() { return Capabilities(); }
+
+void ResetExifToolCapabilities() { Capabilities() = TExifToolCapabilities{}; }
+
+void SetExifToolProgram(std::string path) { InjectedProgram() = std::move(path); }
+
+TExifToolUtil::TExifToolUtil() : ExifToolPath(FindExifTool()) {}
+
+void TExifToolUtil::RequireProgram() const {
+  if (!IsExecutableFile(ExifToolPath)) throw EExifToolError(fmt::format("ExifTool not found ({})", ExifToolPath));
+}
+
+void TExifToolUtil::LoadCapabilities() {
+  Timeout = kCapabilitiesTimeout;
+  TProcessResult result;
+  TFileLauncher::RunHidden(ExifToolPath, {"-ver", "-listf", "-listwf"}, Timeout, true, &result);
+  ParseCapabilities(result.Output, Capabilities());
+}
+
+void TExifToolUtil::ParseCapabilities(std::string_view output, TExifToolCapabilities& caps) {
+  std::vector<std::string_view> lines = SplitLines(output);
+  if (lines.size() <= 2) return;
+  if (lines[0].size() == 5 && lines[0][2] == '.') caps.Version = std::string(lines[0]);
+  ReadExtensionBlock(lines, "Supported file extensions:", caps.SupportedExtensions);
+  ReadExtensionBlock(lines, "Writable file extensions:", caps.WritableExtensions);
+}
+
+bool TExifToolUtil::IsSupported(const TExifToolItem& item) {
+  if (!item.IsFile || item.Size <= 0 || item.LowerCaseExt.empty()) return false;
+  if (!Capabilities().SupportedExtensions.contains(item.LowerCaseExt)) return false;
+  if (HasControlCharacter(item.FileName)) return false;
+  std::string name = ExtractFileName(item.FileName);
+  return !name.empty() && name[0] != '-' && name[0] != '.';
+}
+
+bool TExifToolUtil::IsWritableExtension(std::string_view ext) {
+  return Capabilities().WritableExtensions.contains(utf8::LowerAscii(ext));
+}
+
+void TExifToolUtil::LoadMetadata(std::span<TExifToolItem> items) {
+  RequireProgram();
+  std::vector<TExifToolItem*> run;
+  for (TExifToolItem& item : items) {
+    if (*item.Loaded) continue;
+    if (IsSupported(item)) {
+      run.push_back(&item);
+    } else {
+      *item.Loaded = true;
+    }
+  }
+  Timeout = kBaseTimeout + kPerFileTimeout * static_cast<int64_t>(run.size());
+  if (run.empty()) return;
+
+  std::vector<std::string> args(std::begin(kReadOptions), std::end(kReadOptions));
+  size_t textLength = 0;
+  for (const std::string& a : args) textLength += a.size() + 1;
+  for (const TExifToolItem* item : run) {
+    args.push_back(item->FileName);
+    textLength += item->FileName.size() + 1;
+  }
+
+  std::optional<TPrivateFolder> folder;
+  std::string outputFile;
+  if (textLength > kMaxCommandLine) {
+    // Too long for a command line: exiftool reads the names from a file and writes
+    // every file's output into one file ("%0f": the first 0 characters of the file's
+    // name, so the same name for all; "-w+!" appends after the first write).
+    folder.emplace();
+    outputFile = folder->Path() + "vantexiftoolout.tmp";
+    std::string argFile = folder->Path() + "vantexiftool.tmp";
+    std::string text;
+    for (std::string_view line : {"-args", "-fast", "-w+!"}) (text += line) += '\n';
+    (text += folder->Path() + "%0fvantexiftoolout.tmp") += '\n';
+    for (size_t i = 2; i < std::size(kReadOptions); ++i) (text += kReadOptions[i]) += '\n';
+    for (const TExifToolItem* item : run) (text += item->FileName) += '\n';
+    WriteNewFile(argFile, text);
+    args = {"-@", argFile};
+  }
+
+  TProcessResult result;
+  TFileLauncher::RunHidden(ExifToolPath, args, Timeout, true, &result);
+  // exiftool exits with 1 when any one file fails yet prints all the others, so every
+  // run that started and ended in time is read whatever its status.
+  if (!result.Started || result.TimedOut) throw EFileLauncherException(ExifToolPath);
+  std::string fromFile;
+  if (!outputFile.empty() && ::access(outputFile.c_str(), F_OK) == 0) {
+    fromFile = ReadFileBytes(outputFile, TProcessTimeout::kMaxOutput);
+  }
+  std::vector<bool> found = ParseOutput(outputFile.empty() ? result.Output : fromFile, run);
+  for (size_t i = 0; i < run.size(); ++i) {
+    if (found[i]) continue;
+    *run[i]->Loaded = true;
+    run[i]->NoSection = true;
+  }
+}
+
+std::vector<bool> TExifToolUtil::ParseOutput(std::string_view output, std::span<TExifToolItem* const> run) {
+  std::vector<bool> found(run.size(), false);
+  std::unordered_map<std::string_view, size_t> byPath;
+  byPath.reserve(run.size());
+  for (size_t i = 0; i < run.size(); ++i) byPath.emplace(run[i]->FileName, i);
+
+  // One section: the lines from a version line up to the next.
+  struct TSection {
+    std::vector<std::pair<std::string_view, std::string_view>> Values;
+    std::string_view Directory, FileName;
+    bool HasDirectory = false, HasFileName = false;
+  };
+  auto store = [&](TSection& section) {
+    if (!section.HasDirectory || !section.HasFileName) return;
+    auto it = byPath.find(JoinPath(section.Directory, section.FileName));
+    if (it == byPath.end() || found[it->second]) return;  // not ours, or seen already
+    found[it->second] = true;
+    TExifToolItem& item = *run[it->second];
+    *item.Loaded = true;
+    item.Values->Clear();
+    TMetaData* reader = dynamic_cast<TExifToolMeta*>(item.Reader);
+    for (auto [name, value] : section.Values) {
+      item.Values->AddValue(name, value);
+      if (reader) reader->AddValue(name, value);
+    }
+  };
+
+  std::optional<TSection> current;
+  for (std::string_view line : SplitLines(output)) {
+    if (line.starts_with("-ExifToolVersion=")) {
+      if (current) store(*current);
+      current.emplace();
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (!current || !line.starts_with('-') || eq == std::string_view::npos || eq < 2) continue;
+    if (line.find("use -b option to extract") != std::string_view::npos) continue;
+    std::string_view name = line.substr(1, eq - 1);
+    std::string_view value = line.substr(eq + 1);
+    if (name == "Directory" && !current->HasDirectory) {
+      current->Directory = value;
+      current->HasDirectory = true;
+    } else if (name == "FileName" && !current->HasFileName) {
+      current->FileName = value;
+      current->HasFileName = true;
+    }
+    current->Values.emplace_back(name, value);
+  }
+  if (current) store(*current);
+  return found;
+}
+
+void TExifToolUtil::WriteTag(const std::string& fileName, const std::string& tag, const std::string& value) {
+  RequireProgram();
+  if (fileName.empty() || HasControlCharacter(fileName)) {
+    throw EExifToolError(fmt::format("Invalid file name for ExifTool ({})", fileName));
+  }
+  std::string_view bare = tag;
+  if (size_t colon = bare.rfind(':'); colon != std::string_view::npos) bare.remove_prefix(colon + 1);
+  bool fileSystemTag = false;
+  for (std::string_view t : kFileSystemTags) fileSystemTag = fileSystemTag || utf8::EqualsIgnoreAsciiCase(bare, t);
+  if (tag.empty() || bare.empty() || tag[0] == '-' || tag.find('=') != std::string::npos ||
+      HasControlCharacter(tag) || fileSystemTag) {
+    throw EExifToolError(fmt::format("Invalid ExifTool tag name ({})", tag));
+  }
+  Timeout = kWriteTimeout;
+  // An absolute path never begins with "-", so exiftool cannot take it for an option.
+  TFileLauncher::RunHidden(ExifToolPath, {"-overwrite_original", "-" + tag + "=" + value, MakeAbsolutePath(fileName)},
+                           Timeout, false);
+}
+
+std::vector<std::string> TExifToolUtil::LoadWritableTags(const std::string& path) {
+  std::vector<std::string> tags;
+  std::string text;
+  try {
+    text = ReadFileBytes(path, size_t{16} << 20);
+  } catch (const EVantError&) {
+    return tags;
+  }
+  for (std::string_view line : SplitLines(text)) {
+    line = Trim(line);
+    if (!line.empty()) tags.emplace_back(line);
+  }
+  return tags;
+}
+
+}  // namespace vant

@@ -1,0 +1,125 @@
+// ExifToolUtil: the bridge to the external exiftool program.
+//
+// exiftool covers the formats our own readers do not, and writes metadata. The bridge
+// builds its argument lists, runs it through the launcher (bounded by a time-out) and
+// parses the "-Name=Value" lines of its "-args" output into each file's values. All
+// not yet loaded files of a list go into one run, so a whole batch costs one process
+// start.
+//
+// The bridge sits below the item record, so it sees items through TExifToolItem: the
+// few facts it needs and where the values go. Output sections are bound to files by
+// their "-Directory=" and "-FileName=" values, never by order: exiftool prints no
+// section for a file it cannot read (and exits with 1 while printing the others), so
+// counting sections would move every later file's values onto the wrong item.
+//
+// Arguments reach exiftool exactly as given (no shell, no quoting). A name that holds
+// a control character, or whose file name begins with "-" or ".", is never passed:
+// such a file is simply not read through exiftool.
+//
+// Process-wide state: the version and the lists of readable and writable extensions,
+// empty until LoadCapabilities has run (the console program never runs it, so there
+// no file is read through exiftool). Main thread only.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "metadata/MetaData.h"
+#include "platform/Errors.h"
+
+namespace vant {
+
+// "ExifTool not found (%s)".
+class EExifToolError : public EVantError {
+ public:
+  using EVantError::EVantError;
+};
+
+// One file of a read, as the bridge sees an item: what it needs to know and where the
+// values go. The pointers are borrowed and must outlive the call.
+struct TExifToolItem {
+  std::string FileName;                   // absolute path
+  bool IsFile = true;
+  int64_t Size = 0;
+  std::string LowerCaseExt;               // with its dot
+  bool* Loaded = nullptr;                 // the item's "exiftool values were read" flag
+  TMetaDataDictionary* Values = nullptr;  // the item's exiftool values
+  TMetaData* Reader = nullptr;            // the item's reader: filled too when exiftool-only
+  bool NoSection = false;                 // out: the run printed nothing for it (status 125)
+};
+
+// What LoadCapabilities learnt; lives for the whole process.
+struct TExifToolCapabilities {
+  std::string Version;
+  std::set<std::string> SupportedExtensions;  // lower case, with the dot
+  std::set<std::string> WritableExtensions;
+};
+const TExifToolCapabilities& ExifToolCapabilities();
+// Empties the lists (tests).
+void ResetExifToolCapabilities();
+
+// Where exiftool is looked for: an injected path when one is set, else the program's
+// own folder, then PATH. An empty path ends the injection.
+void SetExifToolProgram(std::string path);
+
+class TExifToolUtil {
+ public:
+  // Time-outs: the read of n files may take 7 s + 750 ms per file, a tag write 5 s,
+  // the capability query 8 s.
+  static constexpr std::chrono::milliseconds kBaseTimeout{7000};
+  static constexpr std::chrono::milliseconds kPerFileTimeout{750};
+  static constexpr std::chrono::milliseconds kWriteTimeout{5000};
+  static constexpr std::chrono::milliseconds kCapabilitiesTimeout{8000};
+  // Above this many characters (one line per argument) the names go into an
+  // argument file instead of onto the command line.
+  static constexpr size_t kMaxCommandLine = 32000;
+
+  std::chrono::milliseconds Timeout{0};  // of the last run
+  std::string ExifToolPath;              // the program the bridge runs
+
+  // Finds the program (see SetExifToolProgram); it need not exist.
+  TExifToolUtil();
+
+  // Runs "-ver -listf -listwf" and fills the process-wide capabilities. Failures are
+  // ignored: whatever was printed is used, and nothing leaves the lists empty.
+  void LoadCapabilities();
+  // Fills `caps` from the output of "-ver -listf -listwf" (adds to what is there).
+  static void ParseCapabilities(std::string_view output, TExifToolCapabilities& caps);
+
+  // A file (not a folder) of more than 0 bytes whose extension exiftool reads, whose
+  // path holds no control character and whose name does not begin with "-" or ".".
+  static bool IsSupported(const TExifToolItem& item);
+  static bool IsWritableExtension(std::string_view ext);
+
+  // Reads every file of `items` whose Loaded flag is false in one run: a supported one
+  // gets its values, Loaded set, and NoSection when the run printed nothing for it; an
+  // unsupported one only gets Loaded set. Raises EExifToolError "ExifTool not found
+  // (%s)" before anything else when the program is missing, and EFileLauncherException
+  // "Failed to open: " + path when it cannot start or runs past its time-out (then no
+  // file of the run is marked). Temporary files are removed in every case.
+  void LoadMetadata(std::span<TExifToolItem> items);
+
+  // Binds the sections of `output` to the files of `run` by their folder and name and
+  // stores the values; returns, per file of `run`, whether a section was found.
+  static std::vector<bool> ParseOutput(std::string_view output, std::span<TExifToolItem* const> run);
+
+  // Writes one tag of one file (the file is replaced by exiftool's rewritten copy).
+  // Raises EExifToolError when the program is missing or the tag name or file name is
+  // not one it may be given, and EFileLauncherException when the write fails or times
+  // out. The caller reloads the file's values.
+  void WriteTag(const std::string& fileName, const std::string& tag, const std::string& value);
+
+  // The lines of the tag-name list at `path` (one writable tag per line, blank lines
+  // skipped); empty when the file cannot be read.
+  static std::vector<std::string> LoadWritableTags(const std::string& path);
+
+ private:
+  void RequireProgram() const;
+};
+
+}  // namespace vant
