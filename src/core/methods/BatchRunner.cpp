@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <exception>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -92,6 +93,7 @@ struct TBatchRunner::TRun {
   bool CollisionSeen = false;
   bool ExtensionChanged = false;
   bool ExifToolRead = false;
+  std::exception_ptr ExifToolError;  // how the run's one exiftool read failed
 
   // ---- Items whose IsDuplicate is set, by the folded new full name. ----
   // A bucket may hold stale positions (the item was renamed since); DupKey tells the
@@ -218,8 +220,12 @@ bool TBatchRunner::PrepareItems() {
 
 void TBatchRunner::ReadExifToolData(TRenInfo& item) {
   // Every item of the run is read in one pass; an item the pass could not fill is not
-  // read again one by one.
-  if (!run_ || run_->ExifToolRead) return;
+  // read again one by one. When the pass failed (exiftool missing, not started, timed
+  // out), every later look-up fails the same way, so each item that needs the values
+  // gets the tag error instead of silently empty values.
+  if (!run_) return;
+  if (run_->ExifToolError) std::rethrow_exception(run_->ExifToolError);
+  if (run_->ExifToolRead) return;
   run_->ExifToolRead = true;
   struct TRestore {
     TRenInfo& item;
@@ -227,7 +233,12 @@ void TBatchRunner::ReadExifToolData(TRenInfo& item) {
     ~TRestore() { item.ExifToolItems = saved; }
   } restore{item, item.ExifToolItems};
   item.ExifToolItems = BatchList;
-  item.LoadExifToolValues();
+  try {
+    item.LoadExifToolValues();
+  } catch (...) {
+    run_->ExifToolError = std::current_exception();
+    throw;
+  }
 }
 
 void TBatchRunner::CleanUp() {
