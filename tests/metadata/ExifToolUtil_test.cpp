@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,20 @@ TEST(ExifToolWritableTagsTest, ReadsOneTagPerLine) {
   EXPECT_EQ(TExifToolUtil::LoadWritableTags(dir / "writeable.txt"),
             (std::vector<std::string>{"Artist", "Title", "XMP-dc:Rights"}));
   EXPECT_TRUE(TExifToolUtil::LoadWritableTags(dir / "missing.txt").empty());
+}
+
+TEST(ExifToolWritableTagsTest, OurListOffersNoTagThatMovesTheFile) {
+  // The list the build puts beside the programs.
+  std::vector<std::string> tags = TExifToolUtil::LoadWritableTags(VANT_BINARY_DIR "/writeable.txt");
+  std::set<std::string> lower;
+  for (const std::string& t : tags) lower.insert(utf8::LowerAscii(t));
+  EXPECT_GT(tags.size(), 1000u);
+  for (std::string t : {"artist", "copyright", "title", "datetimeoriginal", "gpslatitude"}) {
+    EXPECT_TRUE(lower.contains(t)) << t;
+  }
+  for (std::string t : {"filename", "directory", "hardlink", "symlink", "testname"}) {
+    EXPECT_FALSE(lower.contains(t)) << t;
+  }
 }
 
 }  // namespace
