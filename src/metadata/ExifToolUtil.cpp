@@ -238,16 +238,20 @@ void TExifToolUtil::LoadMetadata(std::span<TExifToolItem> items) {
     args = {"-@", argFile};
   }
 
+  RunAndParse(args, run, outputFile);
+}
+
+void TExifToolUtil::RunAndParse(const std::vector<std::string>& args, std::span<TExifToolItem* const> run,
+                                const std::string& outputFile) {
   TProcessResult result;
   TFileLauncher::RunHidden(ExifToolPath, args, Timeout, true, &result);
   // exiftool exits with 1 when any one file fails yet prints all the others, so every
   // run that started and ended in time is read whatever its status.
   if (!result.Started || result.TimedOut) throw EFileLauncherException(ExifToolPath);
   std::string fromFile;
-  if (!outputFile.empty() && ::access(outputFile.c_str(), F_OK) == 0) {
-    fromFile = ReadFileBytes(outputFile, TProcessTimeout::kMaxOutput);
-  }
-  std::vector<bool> found = ParseOutput(outputFile.empty() ? result.Output : fromFile, run);
+  const bool useFile = !outputFile.empty() && ::access(outputFile.c_str(), F_OK) == 0;
+  if (useFile) fromFile = ReadFileBytes(outputFile, TProcessTimeout::kMaxOutput);
+  std::vector<bool> found = ParseOutput(useFile ? fromFile : result.Output, run);
   for (size_t i = 0; i < run.size(); ++i) {
     if (found[i]) continue;
     *run[i]->Loaded = true;

@@ -104,6 +104,16 @@ class TExifToolUtil {
   // file of the run is marked). Temporary files are removed in every case.
   void LoadMetadata(std::span<TExifToolItem> items);
 
+  // LoadMetadata of a one-file list.
+  void LoadMetadataForItem(TExifToolItem& item) { LoadMetadata({&item, 1}); }
+
+  // Runs exiftool with `args` and binds what it printed (read from `outputFile` when
+  // one is named and exists, else standard output) to the files of `run`; files it
+  // printed nothing for get Loaded and NoSection. Raises EFileLauncherException when
+  // the program cannot start or runs past Timeout.
+  void RunAndParse(const std::vector<std::string>& args, std::span<TExifToolItem* const> run,
+                   const std::string& outputFile);
+
   // Binds the sections of `output` to the files of `run` by their folder and name and
   // stores the values; returns, per file of `run`, whether a section was found.
   static std::vector<bool> ParseOutput(std::string_view output, std::span<TExifToolItem* const> run);

@@ -92,9 +92,11 @@ TEST_F(ExifToolRealTest, WritesATagWithQuotesAndReadsItBack) {
   const std::string path = dir / "it's a \"quoted\" name.jpg";
   test::WriteFile(path, SmallJpeg("c"));
   TExifToolUtil().WriteTag(path, "Artist", "A \"q\"");
-  std::vector<File> files{File(path)};
-  ReadAll(files);
-  EXPECT_EQ(files[0].Values.GetValue("Artist"), "A \"q\"");
+  File file(path);
+  TExifToolItem item = file.Item();
+  TExifToolUtil().LoadMetadataForItem(item);
+  EXPECT_FALSE(item.NoSection);
+  EXPECT_EQ(file.Values.GetValue("Artist"), "A \"q\"");
   // exiftool's rewritten copy replaced the file; nothing else is left beside it.
   EXPECT_EQ(test::VisibleNames(dir.Path()), std::vector<std::string>{"it's a \"quoted\" name.jpg"});
 }
