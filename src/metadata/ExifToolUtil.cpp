@@ -189,7 +189,8 @@ void TExifToolUtil::ParseCapabilities(std::string_view output, TExifToolCapabili
 bool TExifToolUtil::IsSupported(const TExifToolItem& item) {
   if (!item.IsFile || item.Size <= 0 || item.LowerCaseExt.empty()) return false;
   if (!Capabilities().SupportedExtensions.contains(item.LowerCaseExt)) return false;
-  if (HasControlCharacter(item.FileName)) return false;
+  // Only an absolute path is certain not to begin with "-" as a whole.
+  if (item.FileName.empty() || item.FileName[0] != '/' || HasControlCharacter(item.FileName)) return false;
   std::string name = ExtractFileName(item.FileName);
   return !name.empty() && name[0] != '-' && name[0] != '.';
 }

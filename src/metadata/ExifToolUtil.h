@@ -92,7 +92,8 @@ class TExifToolUtil {
   static void ParseCapabilities(std::string_view output, TExifToolCapabilities& caps);
 
   // A file (not a folder) of more than 0 bytes whose extension exiftool reads, whose
-  // path holds no control character and whose name does not begin with "-" or ".".
+  // path is absolute and holds no control character, and whose name does not begin
+  // with "-" or ".".
   static bool IsSupported(const TExifToolItem& item);
   static bool IsWritableExtension(std::string_view ext);
 

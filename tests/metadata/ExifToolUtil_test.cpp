@@ -142,6 +142,7 @@ TEST_F(ExifToolUtilTest, ReadsSupportedFilesInOneRunAndMarksTheOthers) {
                {"/p/-x.jpg"},                     // would read as an option
                {"/p/.hidden.jpg"},
                {"/p/line\nbreak.jpg"},            // control character
+               {"-p/relative.jpg"},                // not absolute: the argument would begin with "-"
                {"/p/c.cr2", 10, true, true}});
   fake_.SetReply(Section("/p/a.jpg", {{"Artist", "Ann"}}) + Section("/p/b b.PDF", {{"Title", "T"}}) +
                  Section("/p/c.cr2", {{"Model", "M"}}));
@@ -162,7 +163,7 @@ TEST_F(ExifToolUtilTest, ReadsSupportedFilesInOneRunAndMarksTheOthers) {
   EXPECT_EQ(files.Values(2).GetValue("Title"), "T");
   EXPECT_TRUE(files.Values(1).Empty());
   // An exiftool-only reader gets the values too.
-  EXPECT_EQ(files.Reader(8)->GetValue("model"), "M");
+  EXPECT_EQ(files.Reader(9)->GetValue("model"), "M");
 
   // Nothing is read twice: a second call has nothing to do and starts nothing.
   bridge.LoadMetadata(files.Items());
