@@ -6,7 +6,8 @@
 // argument file given by "-@" to "state/argfile" and writes "state/reply" to standard
 // output, or into the output file named on the argument file's fourth line (without
 // "%0f"), as exiftool does with "-w+!". It sleeps a minute when "state/sleep" exists
-// and exits with the number in "state/status" (0 without one).
+// runs the shell commands in "state/extra" when that exists, and exits with the
+// number in "state/status" (0 without one).
 #pragma once
 
 #include <fstream>
@@ -38,6 +39,7 @@ class ExifToolFake {
                     "if [ -f \"$d/sleep\" ]; then sleep 60; fi\n"
                     "if [ -n \"$out\" ]; then cat \"$d/reply\" > \"$out\"; else cat \"$d/reply\"; fi\n"
                     "echo 'Warning: from the fake' >&2\n"
+                    "if [ -f \"$d/extra\" ]; then . \"$d/extra\"; fi\n"
                     "if [ -f \"$d/status\" ]; then exit $(cat \"$d/status\"); fi\n");
   }
 
@@ -49,6 +51,7 @@ class ExifToolFake {
   void SetCapabilities(const std::string& text) { WriteFile(State("caps"), text); }
   void SetStatus(int status) { WriteFile(State("status"), std::to_string(status)); }
   void SetSleeping() { WriteFile(State("sleep"), ""); }
+  void SetExtra(const std::string& commands) { WriteFile(State("extra"), commands); }
 
   // Calls made so far.
   int Calls() const {

@@ -188,6 +188,22 @@ TEST_F(ExifToolUtilTest, BindsSectionsByFolderAndNameNotByOrder) {
   for (size_t i : {0, 2, 3}) EXPECT_FALSE(files[i].NoSection) << i;
 }
 
+TEST_F(ExifToolUtilTest, FloodedPipesAndALeftoverHelperDoNotStopTheRead) {
+  // 10 MB after the sections on standard output and 10 MB of warnings on standard
+  // error, then a helper left holding both pipes for 20 seconds (longer than the
+  // 7.75 s time-out: waiting for end-of-file would fail the read).
+  Files files({{"/p/a.jpg"}, {"/p/b.jpg"}});
+  fake_.SetReply(Section("/p/b.jpg", {{"Artist", "Bo"}}) + Section("/p/a.jpg", {{"Artist", "Al"}}));
+  fake_.SetExtra(
+      "head -c 10485760 /dev/zero | tr '\\0' x\n"
+      "head -c 10485760 /dev/zero | tr '\\0' w >&2\n"
+      "(sleep 20) &\n");
+  TExifToolUtil().LoadMetadata(files.Items());
+  EXPECT_EQ(files.Values(0).GetValue("Artist"), "Al");
+  EXPECT_EQ(files.Values(1).GetValue("Artist"), "Bo");
+  EXPECT_FALSE(files[0].NoSection);
+}
+
 TEST_F(ExifToolUtilTest, OutputLinesFollowTheArgsForm) {
   Files files({{"/p/a.jpg"}});
   std::vector<TExifToolItem*> run = {&files[0]};
