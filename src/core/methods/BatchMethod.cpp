@@ -5,6 +5,7 @@
 #include "core/methods/MethodList.h"
 #include "core/methods/MethodListReplace.h"
 #include "core/methods/MethodNewName.h"
+#include "core/methods/MethodOptions.h"
 #include "core/methods/MethodPosition.h"
 #include "core/methods/MethodRemovePattern.h"
 #include "core/methods/MethodReplace.h"
@@ -23,8 +24,6 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   }
 }
 
-constexpr std::string_view kApplyToTexts[] = {"name", "extension", "nameandextension"};
-
 }  // namespace
 
 int StrToEnum(std::string_view text, std::span<const std::string_view> texts, std::string_view enumName) {
@@ -42,11 +41,11 @@ std::string EnumToStr(int value, std::span<const std::string_view> texts, std::s
 }
 
 TApplyTo StrToApplyTo(std::string_view text) {
-  return static_cast<TApplyTo>(StrToEnum(text, kApplyToTexts, "ApplyTo"));
+  return static_cast<TApplyTo>(StrToEnum(text, kApplyToEnum.Texts, kApplyToEnum.Name));
 }
 
 std::string ApplyToToStr(TApplyTo value) {
-  return EnumToStr(static_cast<int>(value), kApplyToTexts, "ApplyTo");
+  return EnumToStr(static_cast<int>(value), kApplyToEnum.Texts, kApplyToEnum.Name);
 }
 
 // --- settings text ---------------------------------------------------------------------
@@ -136,11 +135,16 @@ TJson StringsToJSONArray(const std::vector<std::string>& lines) {
 
 // --- TBatchMethod ----------------------------------------------------------------------
 
+void TBatchMethod::LoadFromStrings(const TKeyValueList& values) {
+  LoadOptionsFromStrings(*this, Class().Options, values);
+}
+
 void TBatchMethod::LoadFromJSON(const TJson& obj) {
   Description = obj.value("description", std::string());
   Active = obj.value("active", true);
   auto it = obj.find("condition");
   if (it != obj.end() && it->is_object()) Condition.LoadFromJSON(*it);
+  LoadOptionsFromJSON(*this, Class().Options, obj);
 }
 
 TJson TBatchMethod::SaveToJSON() const {
@@ -149,6 +153,7 @@ TJson TBatchMethod::SaveToJSON() const {
   if (!Description.empty()) obj["description"] = Description;
   obj["active"] = Active;
   if (Condition.Active()) obj["condition"] = Condition.SaveToJSON();
+  SaveOptionsToJSON(*this, Class().Options, obj);
   return obj;
 }
 
@@ -193,17 +198,15 @@ std::unique_ptr<TBatchMethod> TBatchMethodTable::Create(std::string_view name) c
 }
 
 void RegisterBuiltinBatchMethods(TBatchMethodTable& table) {
-  // One line per method file, in the order of the method table of method-list files:
-  // newname, newcase, remove, replace, add, list, listreplace, timestamp, script, move,
-  // removepattern, trim, renumber, swap.
-  RegisterNewNameMethods(table);
-  RegisterRemoveMethods(table);
-  RegisterReplaceMethods(table);
-  RegisterAddMethods(table);
-  RegisterListMethods(table);
-  RegisterListReplaceMethods(table);
-  RegisterMoveMethods(table);
-  RegisterRemovePatternMethods(table);
+  // In the order of the method table of method-list files: newname, newcase, remove,
+  // replace, add, list, listreplace, timestamp, script, move, removepattern, trim,
+  // renumber, swap.
+  const TBatchMethodClass* const classes[] = {
+      &TBatchMethodNewName::kClass, &TBatchMethodRemove::kClass,      &TBatchMethodReplace::kClass,
+      &TBatchMethodAdd::kClass,     &TBatchMethodList::kClass,        &TBatchMethodListReplace::kClass,
+      &TBatchMethodMove::kClass,    &TBatchMethodRemovePattern::kClass,
+  };
+  for (const TBatchMethodClass* cls : classes) table.Register(*cls);
 }
 
 const TBatchMethodTable& BatchMethods() {

@@ -4,8 +4,10 @@
 //
 // A method rewrites the new names of a whole work list at once (Apply), so methods that
 // count or number items see them all in order. The base owns only what every method
-// shares: a description, the active switch and the condition. Each concrete method adds
-// its options and appends its own JSON keys after the base keys.
+// shares: a description, the active switch and the condition. Each concrete method names
+// itself by one identity row (TBatchMethodClass) that also carries its option table
+// (MethodOptions.h); the base reads and writes the options from that table, after the
+// base keys.
 //
 // The factory is an explicit table, not self-registration by static objects: the order in
 // which classes appear decides name look-ups, and static initialisation order across a
@@ -19,15 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/methods/MethodCondition.h"
+#include "core/methods/MethodOptions.h"
 
 namespace vant {
 
 class TRenInfo;
-
-using TJson = nlohmann::ordered_json;
+class TBatchMethod;
 
 // The items one method works on, in list order; borrowed from the item list.
 using TWorkList = std::vector<TRenInfo*>;
@@ -91,6 +91,25 @@ TJson StringsToJSONArray(const std::vector<std::string>& lines);
 
 // ---------------------------------------------------------------------------------------
 
+// Method factory table.
+
+using TBatchMethodCreate = std::unique_ptr<TBatchMethod> (*)();
+
+// The identity row of a method class: one per class, defined in its method file.
+struct TBatchMethodClass {
+  std::string_view Name;             // identifier in files: "replace"
+  std::string_view LegacyClassName;  // older files: "TRenMethod_Replace"
+  std::string_view Caption;          // default (untranslated) caption: "Replace"
+  TBatchMethodCreate Create = nullptr;
+  std::span<const TMethodOption> Options;  // persisted options, in the order written
+};
+
+// The factory of an identity row.
+template <class TMethod>
+std::unique_ptr<TBatchMethod> NewMethod() {
+  return std::make_unique<TMethod>();
+}
+
 // Base of every renaming method. Not copyable: the runner and the method lists hold
 // methods through pointers, and the condition owns a compiled expression.
 class TBatchMethod {
@@ -104,20 +123,25 @@ class TBatchMethod {
   bool Active = true;
   TBatchMethodCondition Condition;
 
-  // Display name in the user's language.
-  virtual std::string GetCaption() const = 0;
+  // The class's identity row and option table.
+  virtual const TBatchMethodClass& Class() const = 0;
   // Rewrites the items of `items`. Per-item problems become item statuses; only invalid
   // input the method cannot work with at all raises.
   virtual void Apply(const TWorkList& items, bool testMode) = 0;
-  // Reads the method's own options from a parsed legacy line (booleans stored as "1").
-  virtual void LoadFromStrings(const TKeyValueList& values) = 0;
-  // Identifier in method-list files ("add", "replace", ...).
-  virtual std::string GetMethodName() const = 0;
   // The main option texts joined with ":" (may be empty); the runner scans it for tags.
   virtual std::string GetSummary() const = 0;
 
-  // Overrides call the base first, then read or append their own keys.
-  // LoadFromJSON never raises for missing keys; wrong types raise the JSON library's error.
+  // Display name (the identity row's caption).
+  std::string GetCaption() const { return std::string(Class().Caption); }
+  // Identifier in method-list files ("add", "replace", ...).
+  std::string GetMethodName() const { return std::string(Class().Name); }
+
+  // The three persistence operations run over the option table. Overrides call the base
+  // first, then handle what the table cannot say (see MethodOptions.h).
+  // Reads the options from a parsed legacy line (booleans stored as "1").
+  virtual void LoadFromStrings(const TKeyValueList& values);
+  // Never raises for missing keys; a value of the wrong type raises EVantError naming
+  // its key.
   virtual void LoadFromJSON(const TJson& obj);
   virtual TJson SaveToJSON() const;
 
@@ -125,18 +149,6 @@ class TBatchMethod {
   void Execute(const TWorkList& items, bool testMode);
   // Loads description, active switch and options from one settings-text line.
   void LoadLegacy(std::string_view line);
-};
-
-// ---------------------------------------------------------------------------------------
-// Method factory table.
-
-using TBatchMethodCreate = std::unique_ptr<TBatchMethod> (*)();
-
-struct TBatchMethodClass {
-  std::string_view Name;             // identifier in files: "replace"
-  std::string_view LegacyClassName;  // older files: "TRenMethod_Replace"
-  std::string_view Caption;          // default (untranslated) caption: "Replace"
-  TBatchMethodCreate Create = nullptr;
 };
 
 class TBatchMethodTable {
@@ -157,9 +169,8 @@ class TBatchMethodTable {
 // The process-wide table, filled on first use by RegisterBuiltinBatchMethods.
 const TBatchMethodTable& BatchMethods();
 
-// The one explicit list of method registrations (defined in BatchMethod.cpp). Every
-// method file offers a `void Register<Family>Methods(TBatchMethodTable&)` and is called
-// from here, in the order of the method table of the method-list files.
+// The one explicit list of method classes (defined in BatchMethod.cpp): every method
+// class's identity row, in the order of the method table of the method-list files.
 void RegisterBuiltinBatchMethods(TBatchMethodTable& table);
 
 }  // namespace vant

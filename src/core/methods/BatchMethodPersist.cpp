@@ -71,20 +71,16 @@ const TJson* Member(const TJson& obj, std::string_view key, const TJson& sample)
   return &*it;
 }
 
-// The keys a method reads and the kinds of their values, taken from what a new method
-// of its class writes (plus the base keys, which are written only when set).
-TJson ExpectedKinds(const TBatchMethod& fresh) {
-  TJson kinds = TJson::object();
-  kinds["description"] = "";
-  kinds["active"] = true;
-  kinds["condition"] = TJson::object();
-  try {
-    const TJson defaults = fresh.SaveToJSON();
-    for (auto it = defaults.begin(); it != defaults.end(); ++it) kinds[it.key()] = *it;
-  } catch (const std::exception&) {
-    // A class that cannot save its defaults is checked by its own loader alone.
+// The base keys every method reads, and then the method's own options by its table.
+void CheckMethodKinds(const TJson& element, const TBatchMethod& method, std::string_view where) {
+  static const TJson baseKinds = {{"description", ""}, {"active", true}, {"condition", TJson::object()}};
+  CheckKinds(element, baseKinds, where);
+  for (const TMethodOption& option : method.Class().Options) {
+    auto it = element.find(option.Key);
+    if (it != element.end() && !OptionAccepts(option, *it))
+      throw EVantError(fmt::format("Method list file: \"{}\"{} must be {}", option.Key, where,
+                                   OptionKindText(option.Type)));
   }
-  return kinds;
 }
 
 std::unique_ptr<TNameCollisionRule> NewRule(std::string_view id, std::string separator, std::string pattern) {
@@ -160,7 +156,7 @@ void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TBatchMethods& m
     std::string name = nameValue != nullptr ? nameValue->get<std::string>() : std::string();
     std::unique_ptr<TBatchMethod> method = CreateMethodByName(name);
     std::string where = fmt::format(" of method {}", name);
-    CheckKinds(element, ExpectedKinds(*method), where);
+    CheckMethodKinds(element, *method, where);
     if (auto condition = element.find("condition"); condition != element.end())
       CheckKinds(*condition, conditionKinds, where);
     try {

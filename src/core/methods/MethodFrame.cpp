@@ -133,11 +133,11 @@ std::string BackslashGroupsToDollar(std::string_view replacement) {
 
 bool LegacyBool(std::string_view value) { return value == "1"; }
 
-int32_t LegacyInt(std::string_view value) {
+int32_t LegacyInt(std::string_view value, int32_t fallback) {
   int32_t number = 0;
   const char* end = value.data() + value.size();
   auto [ptr, ec] = std::from_chars(value.data(), end, number);
-  return ec == std::errc() && ptr == end ? number : 0;
+  return ec == std::errc() && ptr == end && !value.empty() ? number : fallback;
 }
 
 std::string LinesToText(const std::vector<std::string>& lines) {

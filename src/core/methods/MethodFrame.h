@@ -107,9 +107,9 @@ class TRegExprCache {
 std::string BackslashGroupsToDollar(std::string_view replacement);
 
 // The legacy form's values: Booleans "1" (anything else is false), integers as decimal
-// text (anything unreadable is 0).
+// text (anything unreadable is `fallback`).
 bool LegacyBool(std::string_view value);
-int32_t LegacyInt(std::string_view value);
+int32_t LegacyInt(std::string_view value, int32_t fallback = 0);
 
 // Each line followed by CR LF: the text form of the multi-line options.
 std::string LinesToText(const std::vector<std::string>& lines);

@@ -23,27 +23,18 @@ void TBatchMethodList::Apply(const TWorkList& items, bool /*testMode*/) {
 
 std::string TBatchMethodList::GetSummary() const { return LinesToText(NewNames); }
 
-void TBatchMethodList::LoadFromStrings(const TKeyValueList& values) {
-  ApplyTo = StrToApplyTo(values.Value("applyto"));
-  NewNames = StringsToArray(UnescapeLineBreaks(values.Value("newnames")));
-}
+// --- options and identity --------------------------------------------------------------
 
-void TBatchMethodList::LoadFromJSON(const TJson& obj) {
-  TBatchMethod::LoadFromJSON(obj);
-  ApplyTo = StrToApplyTo(obj.value("applyto", std::string()));
-  NewNames = StringsToArray(obj.value("newnames", std::string()));
-}
+namespace {
 
-TJson TBatchMethodList::SaveToJSON() const {
-  TJson obj = TBatchMethod::SaveToJSON();
-  obj["applyto"] = ApplyToToStr(ApplyTo);
-  obj["newnames"] = LinesToText(NewNames);
-  return obj;
-}
+constexpr TMethodOption kListOptions[] = {
+    ApplyToOption<&TBatchMethodList::ApplyTo>(),
+    LinesTextOption<&TBatchMethodList::NewNames>("newnames"),
+};
 
-void RegisterListMethods(TBatchMethodTable& table) {
-  table.Register({"list", "TRenMethod_List", "List",
-                  [] { return std::unique_ptr<TBatchMethod>(std::make_unique<TBatchMethodList>()); }});
-}
+}  // namespace
+
+constinit const TBatchMethodClass TBatchMethodList::kClass = {
+    "list", "TRenMethod_List", "List", NewMethod<TBatchMethodList>, kListOptions};
 
 }  // namespace vant

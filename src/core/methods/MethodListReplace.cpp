@@ -103,40 +103,21 @@ std::string TBatchMethodListReplace::GetSummary() const {
   return LinesToText(ReplaceList) + ":" + LinesToText(ReplaceWithList);
 }
 
-void TBatchMethodListReplace::LoadFromStrings(const TKeyValueList& values) {
-  ReplaceList = StringsToArray(UnescapeLineBreaks(values.Value("replace")));
-  ReplaceWithList = StringsToArray(UnescapeLineBreaks(values.Value("replacewith")));
-  CaseSensitive = LegacyBool(values.Value("casesensitive"));
-  RegularExpressions = LegacyBool(values.Value("regularexpressions"));
-  ApplyTo = StrToApplyTo(values.Value("applyto"));
-}
+// --- options and identity --------------------------------------------------------------
 
-void TBatchMethodListReplace::LoadFromJSON(const TJson& obj) {
-  TBatchMethod::LoadFromJSON(obj);
-  auto array = [&obj](const char* key) {
-    auto it = obj.find(key);
-    return JSONArrayToStrings(it == obj.end() ? nullptr : &*it);
-  };
-  ReplaceList = array("replace");
-  ReplaceWithList = array("replacewith");
-  CaseSensitive = obj.value("casesensitive", false);
-  RegularExpressions = obj.value("regularexpressions", false);
-  ApplyTo = StrToApplyTo(obj.value("applyto", std::string()));
-}
+namespace {
 
-TJson TBatchMethodListReplace::SaveToJSON() const {
-  TJson obj = TBatchMethod::SaveToJSON();
-  obj["replace"] = StringsToJSONArray(ReplaceList);
-  obj["replacewith"] = StringsToJSONArray(ReplaceWithList);
-  obj["casesensitive"] = CaseSensitive;
-  obj["regularexpressions"] = RegularExpressions;
-  obj["applyto"] = ApplyToToStr(ApplyTo);
-  return obj;
-}
+constexpr TMethodOption kListReplaceOptions[] = {
+    LinesOption<&TBatchMethodListReplace::ReplaceList>("replace"),
+    LinesOption<&TBatchMethodListReplace::ReplaceWithList>("replacewith"),
+    BoolOption<&TBatchMethodListReplace::CaseSensitive>("casesensitive"),
+    BoolOption<&TBatchMethodListReplace::RegularExpressions>("regularexpressions"),
+    ApplyToOption<&TBatchMethodListReplace::ApplyTo>(),
+};
 
-void RegisterListReplaceMethods(TBatchMethodTable& table) {
-  table.Register({"listreplace", "TRenMethod_ListReplace", "List replace",
-                  [] { return std::unique_ptr<TBatchMethod>(std::make_unique<TBatchMethodListReplace>()); }});
-}
+}  // namespace
+
+constinit const TBatchMethodClass TBatchMethodListReplace::kClass = {
+    "listreplace", "TRenMethod_ListReplace", "List replace", NewMethod<TBatchMethodListReplace>, kListReplaceOptions};
 
 }  // namespace vant

@@ -16,23 +16,19 @@ namespace vant {
 
 class TBatchMethodListReplace : public TBatchMethod {
  public:
+  static const TBatchMethodClass kClass;  // identity and option table
+  const TBatchMethodClass& Class() const override { return kClass; }
+
   std::vector<std::string> ReplaceList;
   std::vector<std::string> ReplaceWithList;  // line k replaces search line k
   bool CaseSensitive = false;
   TApplyTo ApplyTo = TApplyTo::Name;
   bool RegularExpressions = false;
 
-  std::string GetCaption() const override { return "List replace"; }
   // A line whose expression does not compile or runs away gives the item status 117
   // with the engine's message; the following lines and items are still processed.
   void Apply(const TWorkList& items, bool testMode) override;
-  void LoadFromStrings(const TKeyValueList& values) override;
-  std::string GetMethodName() const override { return "listreplace"; }
   std::string GetSummary() const override;
-  void LoadFromJSON(const TJson& obj) override;
-  TJson SaveToJSON() const override;
 };
-
-void RegisterListReplaceMethods(TBatchMethodTable& table);
 
 }  // namespace vant

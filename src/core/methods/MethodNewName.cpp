@@ -18,30 +18,19 @@ void TBatchMethodNewName::Apply(const TWorkList& items, bool /*testMode*/) {
   });
 }
 
-void TBatchMethodNewName::LoadFromStrings(const TKeyValueList& values) {
-  Mask = values.Value("mask");
-  TagPage = LegacyInt(values.Value("tagpage"));
-  ApplyTo = StrToApplyTo(values.Value("applyto"));
-}
+// --- options and identity --------------------------------------------------------------
 
-void TBatchMethodNewName::LoadFromJSON(const TJson& obj) {
-  TBatchMethod::LoadFromJSON(obj);
-  Mask = obj.value("mask", std::string());
-  TagPage = obj.value("tagpage", int32_t{0});
-  ApplyTo = StrToApplyTo(obj.value("applyto", std::string()));
-}
+namespace {
 
-TJson TBatchMethodNewName::SaveToJSON() const {
-  TJson obj = TBatchMethod::SaveToJSON();
-  obj["mask"] = Mask;
-  obj["tagpage"] = TagPage;
-  obj["applyto"] = ApplyToToStr(ApplyTo);
-  return obj;
-}
+constexpr TMethodOption kNewNameOptions[] = {
+    TextOption<&TBatchMethodNewName::Mask>("mask"),
+    IntOption<&TBatchMethodNewName::TagPage>("tagpage"),
+    ApplyToOption<&TBatchMethodNewName::ApplyTo>(),
+};
 
-void RegisterNewNameMethods(TBatchMethodTable& table) {
-  table.Register({"newname", "TRenMethod_NewName", "New Name",
-                  [] { return std::unique_ptr<TBatchMethod>(std::make_unique<TBatchMethodNewName>()); }});
-}
+}  // namespace
+
+constinit const TBatchMethodClass TBatchMethodNewName::kClass = {
+    "newname", "TRenMethod_NewName", "New Name", NewMethod<TBatchMethodNewName>, kNewNameOptions};
 
 }  // namespace vant

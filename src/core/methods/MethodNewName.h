@@ -11,20 +11,16 @@ namespace vant {
 
 class TBatchMethodNewName : public TBatchMethod {
  public:
+  static const TBatchMethodClass kClass;  // identity and option table
+  const TBatchMethodClass& Class() const override { return kClass; }
+
   std::string Mask;
   TApplyTo ApplyTo = TApplyTo::Name;
   int32_t TagPage = 0;  // the tag page the method's editor showed last; no effect on names
 
-  std::string GetCaption() const override { return "New Name"; }
   // An empty mask changes nothing.
   void Apply(const TWorkList& items, bool testMode) override;
-  void LoadFromStrings(const TKeyValueList& values) override;
-  std::string GetMethodName() const override { return "newname"; }
   std::string GetSummary() const override { return Mask; }
-  void LoadFromJSON(const TJson& obj) override;
-  TJson SaveToJSON() const override;
 };
-
-void RegisterNewNameMethods(TBatchMethodTable& table);
 
 }  // namespace vant

@@ -46,19 +46,17 @@ void TBatchMethodOutputFolder::Apply(const TWorkList& items, bool /*testMode*/) 
   }
 }
 
-void TBatchMethodOutputFolder::LoadFromStrings(const TKeyValueList& values) {
-  OutputFolder = values.Value("outputfolder");
-}
+// --- options and identity --------------------------------------------------------------
 
-void TBatchMethodOutputFolder::LoadFromJSON(const TJson& obj) {
-  TBatchMethod::LoadFromJSON(obj);
-  OutputFolder = obj.value("outputfolder", std::string());
-}
+namespace {
 
-TJson TBatchMethodOutputFolder::SaveToJSON() const {
-  TJson obj = TBatchMethod::SaveToJSON();
-  obj["outputfolder"] = OutputFolder;
-  return obj;
-}
+constexpr TMethodOption kOutputFolderOptions[] = {
+    TextOption<&TBatchMethodOutputFolder::OutputFolder>("outputfolder"),
+};
+
+}  // namespace
+
+constinit const TBatchMethodClass TBatchMethodOutputFolder::kClass = {
+    "outputfolder", "", "", NewMethod<TBatchMethodOutputFolder>, kOutputFolderOptions};
 
 }  // namespace vant

@@ -20,20 +20,19 @@ namespace vant {
 
 class TBatchMethodOutputFolder : public TBatchMethod {
  public:
+  // Identity and option table. The method has no caption and no legacy class name of
+  // its own: it is shown as the output-folder setting.
+  static const TBatchMethodClass kClass;
+  const TBatchMethodClass& Class() const override { return kClass; }
+
   std::string OutputFolder;  // tags allowed; absolute or relative
 
-  // The method has no caption of its own: it is shown as the output-folder setting.
-  std::string GetCaption() const override { return {}; }
   // Sets NewPath of every item, absolute, normal and with a trailing "/"; an empty
   // pattern gives the item's own folder. No condition applies. Unbalanced tags give
   // status 116 and a drive prefix status 101 (with a message), each only on items whose
   // status is below 101; those items keep their NewPath.
   void Apply(const TWorkList& items, bool testMode) override;
-  void LoadFromStrings(const TKeyValueList& values) override;
-  std::string GetMethodName() const override { return "outputfolder"; }
   std::string GetSummary() const override { return OutputFolder; }
-  void LoadFromJSON(const TJson& obj) override;
-  TJson SaveToJSON() const override;
 };
 
 // The absolute, lexically normal folder (with a trailing "/") that an expanded output

@@ -97,33 +97,6 @@ void TBatchMethodAdd::Apply(const TWorkList& items, bool /*testMode*/) {
   });
 }
 
-void TBatchMethodAdd::LoadFromStrings(const TKeyValueList& values) {
-  Position = OrOne(values.Value("position"));
-  AddText = values.Value("add");
-  Backwards = LegacyBool(values.Value("backwards"));
-  ApplyTo = StrToApplyTo(values.Value("applyto"));
-  RegularExpressions = LegacyBool(values.Value("regularexpressions"));
-}
-
-void TBatchMethodAdd::LoadFromJSON(const TJson& obj) {
-  TBatchMethod::LoadFromJSON(obj);
-  Position = OrOne(obj.value("position", std::string()));
-  AddText = obj.value("add", std::string());
-  Backwards = obj.value("backwards", false);
-  ApplyTo = StrToApplyTo(obj.value("applyto", std::string()));
-  RegularExpressions = obj.value("regularexpressions", false);
-}
-
-TJson TBatchMethodAdd::SaveToJSON() const {
-  TJson obj = TBatchMethod::SaveToJSON();
-  obj["position"] = Position;
-  obj["add"] = AddText;
-  obj["backwards"] = Backwards;
-  obj["applyto"] = ApplyToToStr(ApplyTo);
-  obj["regularexpressions"] = RegularExpressions;
-  return obj;
-}
-
 // ---- Remove -----------------------------------------------------------------------------
 
 void TBatchMethodRemove::Apply(const TWorkList& items, bool /*testMode*/) {
@@ -144,33 +117,6 @@ void TBatchMethodRemove::Apply(const TWorkList& items, bool /*testMode*/) {
       return true;
     });
   });
-}
-
-void TBatchMethodRemove::LoadFromStrings(const TKeyValueList& values) {
-  Start = OrOne(values.Value("start"));
-  Count = OrOne(values.Value("count"));
-  Backwards = LegacyBool(values.Value("backwards"));
-  ApplyTo = StrToApplyTo(values.Value("applyto"));
-  RegularExpressions = LegacyBool(values.Value("regularexpressions"));
-}
-
-void TBatchMethodRemove::LoadFromJSON(const TJson& obj) {
-  TBatchMethod::LoadFromJSON(obj);
-  Start = OrOne(obj.value("start", std::string()));
-  Count = OrOne(obj.value("count", std::string()));
-  Backwards = obj.value("backwards", false);
-  ApplyTo = StrToApplyTo(obj.value("applyto", std::string()));
-  RegularExpressions = obj.value("regularexpressions", false);
-}
-
-TJson TBatchMethodRemove::SaveToJSON() const {
-  TJson obj = TBatchMethod::SaveToJSON();
-  obj["start"] = Start;
-  obj["count"] = Count;
-  obj["backwards"] = Backwards;
-  obj["applyto"] = ApplyToToStr(ApplyTo);
-  obj["regularexpressions"] = RegularExpressions;
-  return obj;
 }
 
 // ---- Move -------------------------------------------------------------------------------
@@ -194,52 +140,43 @@ void TBatchMethodMove::Apply(const TWorkList& items, bool /*testMode*/) {
   });
 }
 
-void TBatchMethodMove::LoadFromStrings(const TKeyValueList& values) {
-  ApplyTo = StrToApplyTo(values.Value("applyto"));
-  MoveFrom = OrOne(values.Value("movefrom"));
-  MoveCount = OrOne(values.Value("movecount"));
-  MoveTo = OrOne(values.Value("moveto"));
-  Relative = LegacyBool(values.Value("relative"));
-  Backwards = LegacyBool(values.Value("backwards"));
-  RegularExpressions = LegacyBool(values.Value("regularexpressions"));
-}
+// ---- options and identity -----------------------------------------------------------------
 
-void TBatchMethodMove::LoadFromJSON(const TJson& obj) {
-  TBatchMethod::LoadFromJSON(obj);
-  MoveFrom = OrOne(obj.value("movefrom", std::string()));
-  MoveCount = OrOne(obj.value("movecount", std::string()));
-  MoveTo = OrOne(obj.value("moveto", std::string()));
-  Relative = obj.value("relative", false);
-  Backwards = obj.value("backwards", false);
-  ApplyTo = StrToApplyTo(obj.value("applyto", std::string()));
-  RegularExpressions = obj.value("regularexpressions", false);
-}
+namespace {
 
-TJson TBatchMethodMove::SaveToJSON() const {
-  TJson obj = TBatchMethod::SaveToJSON();
-  obj["movefrom"] = MoveFrom;
-  obj["movecount"] = MoveCount;
-  obj["moveto"] = MoveTo;
-  obj["relative"] = Relative;
-  obj["backwards"] = Backwards;
-  obj["applyto"] = ApplyToToStr(ApplyTo);
-  obj["regularexpressions"] = RegularExpressions;
-  return obj;
-}
+constexpr TMethodOption kAddOptions[] = {
+    TextOption<&TBatchMethodAdd::Position>("position", "1", kEmptyIsDefault),
+    TextOption<&TBatchMethodAdd::AddText>("add"),
+    BoolOption<&TBatchMethodAdd::Backwards>("backwards"),
+    ApplyToOption<&TBatchMethodAdd::ApplyTo>(),
+    BoolOption<&TBatchMethodAdd::RegularExpressions>("regularexpressions"),
+};
 
-void RegisterAddMethods(TBatchMethodTable& table) {
-  table.Register({"add", "TRenMethod_Add", "Add",
-                  [] { return std::unique_ptr<TBatchMethod>(std::make_unique<TBatchMethodAdd>()); }});
-}
+constexpr TMethodOption kRemoveOptions[] = {
+    TextOption<&TBatchMethodRemove::Start>("start", "1", kEmptyIsDefault),
+    TextOption<&TBatchMethodRemove::Count>("count", "1", kEmptyIsDefault),
+    BoolOption<&TBatchMethodRemove::Backwards>("backwards"),
+    ApplyToOption<&TBatchMethodRemove::ApplyTo>(),
+    BoolOption<&TBatchMethodRemove::RegularExpressions>("regularexpressions"),
+};
 
-void RegisterRemoveMethods(TBatchMethodTable& table) {
-  table.Register({"remove", "TRenMethod_Remove", "Remove",
-                  [] { return std::unique_ptr<TBatchMethod>(std::make_unique<TBatchMethodRemove>()); }});
-}
+constexpr TMethodOption kMoveOptions[] = {
+    TextOption<&TBatchMethodMove::MoveFrom>("movefrom", "1", kEmptyIsDefault),
+    TextOption<&TBatchMethodMove::MoveCount>("movecount", "1", kEmptyIsDefault),
+    TextOption<&TBatchMethodMove::MoveTo>("moveto", "1", kEmptyIsDefault),
+    BoolOption<&TBatchMethodMove::Relative>("relative"),
+    BoolOption<&TBatchMethodMove::Backwards>("backwards"),
+    ApplyToOption<&TBatchMethodMove::ApplyTo>(),
+    BoolOption<&TBatchMethodMove::RegularExpressions>("regularexpressions"),
+};
 
-void RegisterMoveMethods(TBatchMethodTable& table) {
-  table.Register({"move", "TRenMethod_Move", "Move",
-                  [] { return std::unique_ptr<TBatchMethod>(std::make_unique<TBatchMethodMove>()); }});
-}
+}  // namespace
+
+constinit const TBatchMethodClass TBatchMethodAdd::kClass = {
+    "add", "TRenMethod_Add", "Add", NewMethod<TBatchMethodAdd>, kAddOptions};
+constinit const TBatchMethodClass TBatchMethodRemove::kClass = {
+    "remove", "TRenMethod_Remove", "Remove", NewMethod<TBatchMethodRemove>, kRemoveOptions};
+constinit const TBatchMethodClass TBatchMethodMove::kClass = {
+    "move", "TRenMethod_Move", "Move", NewMethod<TBatchMethodMove>, kMoveOptions};
 
 }  // namespace vant

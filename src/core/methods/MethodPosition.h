@@ -20,13 +20,15 @@ namespace vant {
 
 class TBatchMethodAdd : public TBatchMethod {
  public:
+  static const TBatchMethodClass kClass;  // identity and option table
+  const TBatchMethodClass& Class() const override { return kClass; }
+
   std::string Position = "1";
   std::string AddText;  // tags allowed
   bool Backwards = false;
   TApplyTo ApplyTo = TApplyTo::Name;
   bool RegularExpressions = false;
 
-  std::string GetCaption() const override { return "Add"; }
   // A position past the end appends; a number counted backwards beyond the start
   // prepends; position 0 (a search text not found) inserts nothing, except with an
   // expression, where it inserts at the start. With ApplyTo extension the result always
@@ -34,35 +36,32 @@ class TBatchMethodAdd : public TBatchMethod {
   // An expression that does not compile gives that item status 117 with the engine's
   // message; the next item is still processed.
   void Apply(const TWorkList& items, bool testMode) override;
-  void LoadFromStrings(const TKeyValueList& values) override;
-  std::string GetMethodName() const override { return "add"; }
   std::string GetSummary() const override { return Position + ":" + AddText; }
-  void LoadFromJSON(const TJson& obj) override;
-  TJson SaveToJSON() const override;
 };
 
 class TBatchMethodRemove : public TBatchMethod {
  public:
+  static const TBatchMethodClass kClass;  // identity and option table
+  const TBatchMethodClass& Class() const override { return kClass; }
+
   std::string Start = "1";
   std::string Count = "1";
   bool Backwards = false;
   TApplyTo ApplyTo = TApplyTo::Name;
   bool RegularExpressions = false;
 
-  std::string GetCaption() const override { return "Remove"; }
   // Backwards (without an expression) ends the removed run at the start position. A
   // position or count below 1 removes nothing; a run past the end removes to the end.
   // Expression errors as for Add.
   void Apply(const TWorkList& items, bool testMode) override;
-  void LoadFromStrings(const TKeyValueList& values) override;
-  std::string GetMethodName() const override { return "remove"; }
   std::string GetSummary() const override { return Start + ":" + Count; }
-  void LoadFromJSON(const TJson& obj) override;
-  TJson SaveToJSON() const override;
 };
 
 class TBatchMethodMove : public TBatchMethod {
  public:
+  static const TBatchMethodClass kClass;  // identity and option table
+  const TBatchMethodClass& Class() const override { return kClass; }
+
   TApplyTo ApplyTo = TApplyTo::Name;
   std::string MoveFrom = "1";
   std::string MoveCount = "1";
@@ -71,21 +70,12 @@ class TBatchMethodMove : public TBatchMethod {
   bool Backwards = false;
   bool RegularExpressions = false;
 
-  std::string GetCaption() const override { return "Move"; }
   // Never loses or duplicates characters: a cut run that would begin before the name
   // moves nothing, and a target below the start of the name is the start. Unbalanced
   // tags mark every item that passes the condition, whatever its status. Expression
   // errors as for Add.
   void Apply(const TWorkList& items, bool testMode) override;
-  void LoadFromStrings(const TKeyValueList& values) override;
-  std::string GetMethodName() const override { return "move"; }
   std::string GetSummary() const override { return MoveFrom + ":" + MoveTo + ":" + MoveCount; }
-  void LoadFromJSON(const TJson& obj) override;
-  TJson SaveToJSON() const override;
 };
-
-void RegisterAddMethods(TBatchMethodTable& table);
-void RegisterRemoveMethods(TBatchMethodTable& table);
-void RegisterMoveMethods(TBatchMethodTable& table);
 
 }  // namespace vant

@@ -46,33 +46,21 @@ void TBatchMethodRemovePattern::Apply(const TWorkList& items, bool /*testMode*/)
   });
 }
 
-void TBatchMethodRemovePattern::LoadFromStrings(const TKeyValueList& values) {
-  Pattern = values.Value("pattern");
-  CaseSensitive = LegacyBool(values.Value("casesensitive"));
-  RegularExpressions = LegacyBool(values.Value("regularexpressions"));
-  ApplyTo = StrToApplyTo(values.Value("applyto"));
-}
+// --- options and identity --------------------------------------------------------------
 
-void TBatchMethodRemovePattern::LoadFromJSON(const TJson& obj) {
-  TBatchMethod::LoadFromJSON(obj);
-  Pattern = obj.value("pattern", std::string());
-  CaseSensitive = obj.value("casesensitive", false);
-  RegularExpressions = obj.value("regularexpressions", false);
-  ApplyTo = StrToApplyTo(obj.value("applyto", std::string()));
-}
+namespace {
 
-TJson TBatchMethodRemovePattern::SaveToJSON() const {
-  TJson obj = TBatchMethod::SaveToJSON();
-  obj["pattern"] = Pattern;
-  obj["casesensitive"] = CaseSensitive;
-  obj["regularexpressions"] = RegularExpressions;
-  obj["applyto"] = ApplyToToStr(ApplyTo);
-  return obj;
-}
+constexpr TMethodOption kRemovePatternOptions[] = {
+    TextOption<&TBatchMethodRemovePattern::Pattern>("pattern"),
+    BoolOption<&TBatchMethodRemovePattern::CaseSensitive>("casesensitive"),
+    BoolOption<&TBatchMethodRemovePattern::RegularExpressions>("regularexpressions"),
+    ApplyToOption<&TBatchMethodRemovePattern::ApplyTo>(),
+};
 
-void RegisterRemovePatternMethods(TBatchMethodTable& table) {
-  table.Register({"removepattern", "TRenMethod_RemovePattern", "Remove pattern",
-                  [] { return std::unique_ptr<TBatchMethod>(std::make_unique<TBatchMethodRemovePattern>()); }});
-}
+}  // namespace
+
+constinit const TBatchMethodClass TBatchMethodRemovePattern::kClass = {
+    "removepattern", "TRenMethod_RemovePattern", "Remove pattern", NewMethod<TBatchMethodRemovePattern>,
+    kRemovePatternOptions};
 
 }  // namespace vant

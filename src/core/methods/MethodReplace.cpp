@@ -61,39 +61,22 @@ void TBatchMethodReplace::Apply(const TWorkList& items, bool /*testMode*/) {
   });
 }
 
-void TBatchMethodReplace::LoadFromStrings(const TKeyValueList& values) {
-  Replace = values.Value("replace");
-  ReplaceWith = values.Value("replacewith");
-  CaseSensitive = LegacyBool(values.Value("casesensitive"));
-  RegularExpressions = LegacyBool(values.Value("regularexpressions"));
-  ApplyTo = StrToApplyTo(values.Value("applyto"));
-  Occurrence = LegacyInt(values.Value("occurrence"));
-}
+// --- options and identity --------------------------------------------------------------
 
-void TBatchMethodReplace::LoadFromJSON(const TJson& obj) {
-  TBatchMethod::LoadFromJSON(obj);
-  Replace = obj.value("replace", std::string());
-  ReplaceWith = obj.value("replacewith", std::string());
-  CaseSensitive = obj.value("casesensitive", false);
-  RegularExpressions = obj.value("regularexpressions", false);
-  ApplyTo = StrToApplyTo(obj.value("applyto", std::string()));
-  Occurrence = obj.value("occurrence", int32_t{0});
-}
+namespace {
 
-TJson TBatchMethodReplace::SaveToJSON() const {
-  TJson obj = TBatchMethod::SaveToJSON();
-  obj["replace"] = Replace;
-  obj["replacewith"] = ReplaceWith;
-  obj["casesensitive"] = CaseSensitive;
-  obj["regularexpressions"] = RegularExpressions;
-  obj["applyto"] = ApplyToToStr(ApplyTo);
-  obj["occurrence"] = Occurrence;
-  return obj;
-}
+constexpr TMethodOption kReplaceOptions[] = {
+    TextOption<&TBatchMethodReplace::Replace>("replace"),
+    TextOption<&TBatchMethodReplace::ReplaceWith>("replacewith"),
+    BoolOption<&TBatchMethodReplace::CaseSensitive>("casesensitive"),
+    BoolOption<&TBatchMethodReplace::RegularExpressions>("regularexpressions"),
+    ApplyToOption<&TBatchMethodReplace::ApplyTo>(),
+    IntOption<&TBatchMethodReplace::Occurrence>("occurrence"),
+};
 
-void RegisterReplaceMethods(TBatchMethodTable& table) {
-  table.Register({"replace", "TRenMethod_Replace", "Replace",
-                  [] { return std::unique_ptr<TBatchMethod>(std::make_unique<TBatchMethodReplace>()); }});
-}
+}  // namespace
+
+constinit const TBatchMethodClass TBatchMethodReplace::kClass = {
+    "replace", "TRenMethod_Replace", "Replace", NewMethod<TBatchMethodReplace>, kReplaceOptions};
 
 }  // namespace vant

@@ -21,6 +21,9 @@ std::vector<std::string> SplitSearchTerms(std::string_view prepared);
 
 class TBatchMethodReplace : public TBatchMethod {
  public:
+  static const TBatchMethodClass kClass;  // identity and option table
+  const TBatchMethodClass& Class() const override { return kClass; }
+
   std::string Replace;
   std::string ReplaceWith;
   bool CaseSensitive = false;
@@ -28,17 +31,10 @@ class TBatchMethodReplace : public TBatchMethod {
   bool RegularExpressions = false;
   int32_t Occurrence = 0;  // 0: every occurrence; n: only the n-th
 
-  std::string GetCaption() const override { return "Replace"; }
   // An expression that does not compile or runs away gives that item status 117 with
   // the engine's message; its name stays as it was and the next item is processed.
   void Apply(const TWorkList& items, bool testMode) override;
-  void LoadFromStrings(const TKeyValueList& values) override;
-  std::string GetMethodName() const override { return "replace"; }
   std::string GetSummary() const override { return Replace + ":" + ReplaceWith; }
-  void LoadFromJSON(const TJson& obj) override;
-  TJson SaveToJSON() const override;
 };
-
-void RegisterReplaceMethods(TBatchMethodTable& table);
 
 }  // namespace vant

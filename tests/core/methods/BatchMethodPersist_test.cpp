@@ -26,9 +26,9 @@ using test::WriteFile;
 class BatchMethodPersistTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterNewNameMethods(table_);
-    RegisterReplaceMethods(table_);
-    RegisterListMethods(table_);
+    table_.Register(TBatchMethodNewName::kClass);
+    table_.Register(TBatchMethodReplace::kClass);
+    table_.Register(TBatchMethodList::kClass);
     TBatchMethodPersist::SetMethodTable(&table_);
   }
   void TearDown() override {

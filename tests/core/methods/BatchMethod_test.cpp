@@ -10,30 +10,24 @@ namespace {
 // A minimal method: one option of its own, and a record of how it was applied.
 class TTestMethod : public TBatchMethod {
  public:
-  std::string GetCaption() const override { return "Test"; }
+  static const TBatchMethodClass kClass;
+  const TBatchMethodClass& Class() const override { return kClass; }
   void Apply(const TWorkList& items, bool testMode) override {
     ++applied;
     lastCount = items.size();
     lastTestMode = testMode;
   }
-  void LoadFromStrings(const TKeyValueList& values) override { option = values.Value("option"); }
-  std::string GetMethodName() const override { return "test"; }
   std::string GetSummary() const override { return option; }
-  void LoadFromJSON(const TJson& obj) override {
-    TBatchMethod::LoadFromJSON(obj);
-    option = obj.value("option", std::string());
-  }
-  TJson SaveToJSON() const override {
-    TJson obj = TBatchMethod::SaveToJSON();
-    obj["option"] = option;
-    return obj;
-  }
 
   std::string option;
   int applied = 0;
   size_t lastCount = 0;
   bool lastTestMode = false;
 };
+
+constexpr TMethodOption kTestOptions[] = {TextOption<&TTestMethod::option>("option")};
+const TBatchMethodClass TTestMethod::kClass = {"test", "TRenMethod_Test", "Other", NewMethod<TTestMethod>,
+                                               kTestOptions};
 
 using TPairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -196,13 +190,16 @@ TEST(BatchMethodTest, ExecuteOnlyWhenActiveAndNotEmpty) {
 
 class TOtherMethod : public TTestMethod {
  public:
-  std::string GetMethodName() const override { return "other"; }
+  static const TBatchMethodClass kClass;
+  const TBatchMethodClass& Class() const override { return kClass; }
 };
+
+const TBatchMethodClass TOtherMethod::kClass = {"other", "TRenMethod_Other", "Test", NewMethod<TOtherMethod>, {}};
 
 TEST(BatchMethodTableTest, FindsByIdentifierThenLegacyNameThenCaption) {
   TBatchMethodTable table;
-  table.Register({"test", "TRenMethod_Test", "Other", [] { return std::unique_ptr<TBatchMethod>(new TTestMethod); }});
-  table.Register({"other", "TRenMethod_Other", "Test", [] { return std::unique_ptr<TBatchMethod>(new TOtherMethod); }});
+  table.Register(TTestMethod::kClass);
+  table.Register(TOtherMethod::kClass);
 
   struct Case {
     const char* name;

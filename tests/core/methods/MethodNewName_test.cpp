@@ -172,8 +172,8 @@ TEST(NameMethodsPersistTest, LegacyLines) {
 
 TEST(NameMethodsPersistTest, CreatedByIdentifierLegacyNameOrCaption) {
   TBatchMethodTable table;
-  RegisterNewNameMethods(table);
-  RegisterListMethods(table);
+  table.Register(TBatchMethodNewName::kClass);
+  table.Register(TBatchMethodList::kClass);
   const char* names[][3] = {{"newname", "TRenMethod_NewName", "New Name"}, {"list", "TRenMethod_List", "List"}};
   for (const auto& row : names) {
     for (const char* name : row) {

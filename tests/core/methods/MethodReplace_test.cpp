@@ -310,9 +310,9 @@ TEST(ReplaceMethodsPersistTest, LegacyLines) {
 
 TEST(ReplaceMethodsPersistTest, CreatedByIdentifierLegacyNameOrCaption) {
   TBatchMethodTable table;
-  RegisterReplaceMethods(table);
-  RegisterRemovePatternMethods(table);
-  RegisterListReplaceMethods(table);
+  table.Register(TBatchMethodReplace::kClass);
+  table.Register(TBatchMethodRemovePattern::kClass);
+  table.Register(TBatchMethodListReplace::kClass);
   const char* names[][3] = {{"replace", "TRenMethod_Replace", "Replace"},
                             {"removepattern", "TRenMethod_RemovePattern", "Remove pattern"},
                             {"listreplace", "TRenMethod_ListReplace", "List replace"}};

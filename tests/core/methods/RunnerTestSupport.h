@@ -31,12 +31,13 @@ class TFuncMethod : public TBatchMethod {
  public:
   explicit TFuncMethod(std::function<void(TRenInfo&, size_t)> fn, std::string summary = {})
       : fn_(std::move(fn)), summary_(std::move(summary)) {}
-  std::string GetCaption() const override { return "Test"; }
+  const TBatchMethodClass& Class() const override {
+    static const TBatchMethodClass cls = {"test", "TRenMethod_Test", "Test", nullptr, {}};
+    return cls;
+  }
   void Apply(const TWorkList& items, bool) override {
     for (size_t i = 0; i < items.size(); ++i) fn_(*items[i], i);
   }
-  void LoadFromStrings(const TKeyValueList&) override {}
-  std::string GetMethodName() const override { return "test"; }
   std::string GetSummary() const override { return summary_; }
 
  private:
