@@ -25,8 +25,9 @@ bool IsFlagUnsupported(int err) { return err == EINVAL || err == ENOSYS || err =
 
 bool IsAbsent(int err) { return err == ENOENT || err == ENOTDIR; }
 
-// Creates `folder` and every missing parent. Returns 0 or an errno value.
-int MakeFolderChain(TFileSystem& fs, const std::string& folder) {
+// Creates `folder` and every missing parent. Returns 0 or an errno value, and names
+// the folder that failed in `failed`.
+int MakeFolderChain(TFileSystem& fs, const std::string& folder, std::string& failed) {
   std::string path = ExcludeTrailingSlash(folder);
   if (path.empty() || path == "/") return 0;
   // Walk up to the nearest existing ancestor, then create downwards.
@@ -35,10 +36,14 @@ int MakeFolderChain(TFileSystem& fs, const std::string& folder) {
     TFileStat st;
     int err = fs.Stat(path, st, true);
     if (err == 0) {
-      if (!st.IsDir()) return ENOTDIR;
-      break;
+      if (st.IsDir()) break;
+      failed = path;
+      return ENOTDIR;
     }
-    if (err != ENOENT) return err;
+    if (err != ENOENT) {
+      failed = path;
+      return err;
+    }
     missing.push_back(path);
     std::string parent = ExcludeTrailingSlash(ExtractFilePath(path));
     if (parent.empty() || parent == path) break;
@@ -50,7 +55,10 @@ int MakeFolderChain(TFileSystem& fs, const std::string& folder) {
       TFileStat st;
       if (fs.Stat(*it, st, true) == 0 && st.IsDir()) continue;
     }
-    if (err != 0) return err;
+    if (err != 0) {
+      failed = *it + "/";
+      return err;
+    }
   }
   return 0;
 }
@@ -117,7 +125,8 @@ int RenameThroughTemp(TFileSystem& fs, const std::string& from, const std::strin
 
 // Copies a regular file to a new entry `to`, keeping mode and times. On failure
 // nothing is left at `to`.
-int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::string& to, bool sync) {
+int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::string& to, bool sync,
+                      std::string& failed) {
   int in = -1;
   TFileStat st;
   if (int err = fs.OpenRead(from, in, st)) return err;
@@ -131,7 +140,7 @@ int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::strin
   int out = -1;
   int err = fs.CreateNew(to, 0600, out);
   if (err == ENOENT) {
-    if (int e = MakeFolderChain(fs, ExtractFilePath(ExcludeTrailingSlash(to)))) return e;
+    if (int e = MakeFolderChain(fs, ExtractFilePath(ExcludeTrailingSlash(to)), failed)) return e;
     err = fs.CreateNew(to, 0600, out);
   }
   if (err) return err;
@@ -151,11 +160,11 @@ bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 // source cannot be removed, the copy goes again, so there are never two files. A source
 // that changed while it was copied is kept (and the copy removed): what was written to
 // it meanwhile may be missing from the copy.
-int MoveAcrossFileSystems(TFileSystem& fs, const std::string& from, const std::string& to) {
+int MoveAcrossFileSystems(TFileSystem& fs, const std::string& from, const std::string& to, std::string& failed) {
   TFileStat st;
   if (int err = fs.Stat(from, st, false)) return err;
   if (!st.IsRegular()) return EXDEV;
-  if (int err = CopyFileNoReplace(fs, from, to, true)) return err;
+  if (int err = CopyFileNoReplace(fs, from, to, true, failed)) return err;
   TFileStat now;
   int err = fs.Stat(from, now, false);
   if (err == 0 && (!now.SameEntity(st) || now.Size != st.Size || !SameTime(now.MTime, st.MTime) ||
@@ -169,7 +178,7 @@ int MoveAcrossFileSystems(TFileSystem& fs, const std::string& from, const std::s
   return 0;
 }
 
-int MoveEntry(TFileSystem& fs, const std::string& from, const std::string& to) {
+int MoveEntry(TFileSystem& fs, const std::string& from, const std::string& to, std::string& failed) {
   if (from == to) return 0;
   int err = RenameNoReplace(fs, from, to);
   if (err == 0) return 0;
@@ -178,7 +187,7 @@ int MoveEntry(TFileSystem& fs, const std::string& from, const std::string& to) {
     // only created for a source that exists.
     TFileStat st;
     if (int e = fs.Stat(from, st, false)) return e;
-    if (int e = MakeFolderChain(fs, ExtractFilePath(ExcludeTrailingSlash(to)))) return e;
+    if (int e = MakeFolderChain(fs, ExtractFilePath(ExcludeTrailingSlash(to)), failed)) return e;
     err = RenameNoReplace(fs, from, to);
   }
   if (err == EEXIST) {
@@ -188,7 +197,7 @@ int MoveEntry(TFileSystem& fs, const std::string& from, const std::string& to) {
     }
     return EEXIST;
   }
-  if (err == EXDEV) return MoveAcrossFileSystems(fs, from, to);
+  if (err == EXDEV) return MoveAcrossFileSystems(fs, from, to, failed);
   return err;
 }
 
@@ -283,22 +292,29 @@ std::string BatchModeCaption(TBatchMode mode, const TTranslate& translate) {
   return translate ? translate(id, text) : std::string(text);
 }
 
-bool DoFileOperation(TBatchMode mode, const std::string& source, const std::string& target,
-                     TFileSystem& fs) {
+std::string TFileResult::Reason() const {
+  if (Err == 0) return {};
+  return Path.empty() ? ErrnoText(Err) : Path + ": " + ErrnoText(Err);
+}
+
+TFileResult DoFileOperation(TBatchMode mode, const std::string& source, const std::string& target,
+                            TFileSystem& fs) {
+  TFileResult result;
   switch (mode) {
     case TBatchMode::Rename:
-    case TBatchMode::Move: return MoveEntry(fs, source, target) == 0;
-    case TBatchMode::Copy: return CopyFileNoReplace(fs, source, target, false) == 0;
+    case TBatchMode::Move: result.Err = MoveEntry(fs, source, target, result.Path); return result;
+    case TBatchMode::Copy: result.Err = CopyFileNoReplace(fs, source, target, false, result.Path); return result;
   }
   ThrowUnknownMode(mode);
 }
 
-bool UndoFileOperation(TBatchMode mode, const std::string& current, const std::string& original,
-                       TFileSystem& fs) {
+TFileResult UndoFileOperation(TBatchMode mode, const std::string& current, const std::string& original,
+                              TFileSystem& fs) {
+  TFileResult result;
   switch (mode) {
     case TBatchMode::Rename:
-    case TBatchMode::Move: return MoveEntry(fs, current, original) == 0;
-    case TBatchMode::Copy: return RemoveUnchangedCopy(fs, current, original) == 0;
+    case TBatchMode::Move: result.Err = MoveEntry(fs, current, original, result.Path); return result;
+    case TBatchMode::Copy: result.Err = RemoveUnchangedCopy(fs, current, original); return result;
   }
   ThrowUnknownMode(mode);
 }

@@ -38,9 +38,21 @@ using TTranslate = std::function<std::string(std::string_view id, std::string_vi
 // Throws "Unknown batch mode (%d)" like BatchModeToStr.
 std::string BatchModeCaption(TBatchMode mode, const TTranslate& translate = {});
 
-// Carries out one item of a batch. Returns false on any failure, leaving source and
-// target as they were; throws EVantError "Unknown batch mode (%d)" only for a mode
-// outside the enumeration.
+// The outcome of one file operation: the system's reason for a failure, and the entry
+// it concerns when that is neither the source nor the target (a folder that could not
+// be created). Tests true on success.
+struct TFileResult {
+  int Err = 0;       // 0 or an errno value
+  std::string Path;  // only for an entry other than the operation's source and target
+
+  explicit operator bool() const { return Err == 0; }
+  // "Permission denied", or "<path>: Permission denied" when Path is set.
+  std::string Reason() const;
+};
+
+// Carries out one item of a batch. On any failure source and target are left as they
+// were and the result carries the reason; throws EVantError "Unknown batch mode (%d)"
+// only for a mode outside the enumeration.
 // - Rename and Move (identical): a byte-equal source and target succeed without a
 //   call. Otherwise the entry (file, folder or link) gets the target's name; missing
 //   folders of the target are created. An existing target makes it fail, except when
@@ -52,7 +64,7 @@ std::string BatchModeCaption(TBatchMode mode, const TTranslate& translate = {});
 //   systems.
 // - Copy: a regular file (or a link to one) is copied to a new target; mode and
 //   access/modification times are kept. A folder or special file fails.
-bool DoFileOperation(TBatchMode mode, const std::string& source, const std::string& target,
+TFileResult DoFileOperation(TBatchMode mode, const std::string& source, const std::string& target,
                      TFileSystem& fs = CurrentFileSystem());
 
 // Reverses one DoFileOperation. Rename and Move move `current` back to `original`
@@ -60,8 +72,8 @@ bool DoFileOperation(TBatchMode mode, const std::string& source, const std::stri
 // `current` is still an unchanged copy of it (a regular file, not the original itself,
 // same size, and the same modification time or, when the run stamped new dates onto
 // the copy, the same content); otherwise it fails and keeps the copy, which the user
-// may have edited.
-bool UndoFileOperation(TBatchMode mode, const std::string& current, const std::string& original,
+// may have edited (EINVAL).
+TFileResult UndoFileOperation(TBatchMode mode, const std::string& current, const std::string& original,
                        TFileSystem& fs = CurrentFileSystem());
 
 // `name` itself when no directory entry of that name exists; else the first of

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -231,6 +232,21 @@ TEST_F(VantcTest, RenamesOnDiskAndWritesAnUndoFile) {
   const auto json = nlohmann::json::parse(ReadFile(UndoFolder() + undo[0]));
   EXPECT_NE(json.dump().find(work_ + "p/IMG_10.jpg"), std::string::npos);
   EXPECT_NE(json.dump().find(work_ + "p/photo-20-2.jpg"), std::string::npos);
+}
+
+TEST_F(VantcTest, FailedRenameInAReadOnlyFolderSaysWhy) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root renames in read-only folders too";
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
+  WriteFile(work_ + "ro/a.txt", "A");
+  ASSERT_EQ(::chmod((work_ + "ro").c_str(), 0555), 0);
+  const auto r = Run({"-e", "list.vant", "-f", "ro/a.txt"});
+  ::chmod((work_ + "ro").c_str(), 0755);
+  const Lines results = Results(r.Out);
+  ASSERT_EQ(results.size(), 1u) << r.Out;
+  EXPECT_NE(results[0].find(": Permission denied, \"" + work_ + "ro/a.txt\" -> \"" + work_ + "ro/b.txt\""),
+            std::string::npos)
+      << results[0];
+  EXPECT_EQ(VisibleNames(work_ + "ro"), (Lines{"a.txt"}));
 }
 
 TEST_F(VantcTest, MovesAndCopiesIntoTheDestination) {

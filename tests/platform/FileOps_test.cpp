@@ -414,7 +414,7 @@ TEST(FileOpsTest, AnySingleFailingCallLeavesEitherTheOldOrTheNewStateAndNoLeftov
       TFileSystem& fs = sc.caseFolding ? static_cast<TFileSystem&>(folding) : faulty;
       sc.prepare(faulty);
       if (failAt > 0) faulty.FailOnCall(failAt, EIO);
-      bool ok = DoFileOperation(sc.mode, dir / sc.from, dir / sc.to, fs);
+      const bool ok = static_cast<bool>(DoFileOperation(sc.mode, dir / sc.from, dir / sc.to, fs));
       if (totalCalls) *totalCalls = faulty.TotalCalls();
       std::vector<std::string> before{sc.from};
       std::vector<std::string> after{sc.to};
@@ -526,7 +526,7 @@ TEST(FileOpsTest, UndoCopyDeletesOnlyAnUnchangedCopyOfAnExistingOriginal) {
     SetMTime(dir / "orig.txt", 1'300'000'000, 0);
     ASSERT_TRUE(DoFileOperation(TBatchMode::Copy, dir / "orig.txt", dir / "copy.txt"));
     c.change(dir);
-    EXPECT_EQ(UndoFileOperation(TBatchMode::Copy, dir / "copy.txt", dir / "orig.txt"), c.deleted) << c.what;
+    EXPECT_EQ(static_cast<bool>(UndoFileOperation(TBatchMode::Copy, dir / "copy.txt", dir / "orig.txt")), c.deleted) << c.what;
     EXPECT_EQ(Exists(dir / "copy.txt"), !c.deleted) << c.what;
   }
 }
@@ -541,6 +541,46 @@ TEST(FileOpsTest, UndoCopyNeverDeletesTheOriginalItself) {
 }
 
 // ---- modes -------------------------------------------------------------------------
+
+// ---- failure reasons ------------------------------------------------------------------
+
+TEST(FileOpsTest, FailuresCarryTheSystemsReasonAndAnyOtherPathTheyConcern) {
+  TempDir dir;
+  WriteFile(dir / "a.txt", "a");
+  WriteFile(dir / "b.txt", "b");
+  WriteFile(dir / "plain", "not a folder");
+  TFaultyFileSystem denying;
+  denying.FailOn(TFsOp::RenameNoReplace, 1, EACCES);
+  TFaultyFileSystem noFolders;
+  noFolders.FailOn(TFsOp::MakeDir, 1, EROFS);
+  struct Case {
+    const char* what;
+    TFileResult result;
+    int err;
+    std::string reason;
+  } cases[] = {
+      {"target taken", DoFileOperation(TBatchMode::Rename, dir / "a.txt", dir / "b.txt"), EEXIST, "File exists"},
+      {"source gone", DoFileOperation(TBatchMode::Move, dir / "gone.txt", dir / "x.txt"), ENOENT,
+       "No such file or directory"},
+      {"denied", DoFileOperation(TBatchMode::Rename, dir / "a.txt", dir / "c.txt", denying), EACCES,
+       "Permission denied"},
+      {"folder not created", DoFileOperation(TBatchMode::Copy, dir / "a.txt", dir / "new/c.txt", noFolders), EROFS,
+       dir / "new/" + ": Read-only file system"},
+      {"file in the way", DoFileOperation(TBatchMode::Rename, dir / "a.txt", dir / "plain/c.txt"), ENOTDIR,
+       "Not a directory"},
+      {"undo of a missing copy", UndoFileOperation(TBatchMode::Copy, dir / "gone.txt", dir / "a.txt"), ENOENT,
+       "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.result) << c.what;
+    EXPECT_EQ(c.result.Err, c.err) << c.what;
+    EXPECT_EQ(c.result.Reason(), c.reason) << c.what;
+  }
+  EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt", "plain"}));
+  const TFileResult done = DoFileOperation(TBatchMode::Rename, dir / "a.txt", dir / "c.txt");
+  EXPECT_TRUE(done);
+  EXPECT_EQ(done.Reason(), "");
+}
 
 TEST(FileOpsTest, BatchModeTexts) {
   struct Case {

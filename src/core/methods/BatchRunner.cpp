@@ -562,25 +562,27 @@ void TBatchRunner::FilePass(TRun& run) {
       if (!item.Checked) continue;
       if (!TestMode && WillBeTouched(item)) {
         const int32_t leader = leaderOf[static_cast<size_t>(item.ListIndex)];
-        bool done = false;
+        // A companion whose leader's operation failed is not attempted.
+        const bool attempted = leader < 0 || !operationFailed[static_cast<size_t>(leader)];
+        TFileResult result;
         std::string target;
         target.reserve(item.NewPath.size() + 1 + item.NewName.size());
         target.append(item.NewPath);
         if (target.empty() || target.back() != '/') target.push_back('/');
         target.append(item.NewName);
-        if (leader < 0 || !operationFailed[static_cast<size_t>(leader)]) {
+        if (attempted) {
           journal.Append(item.Filename, target);
           pending = target;
-          done = DoFileOperation(BatchMode, item.Filename, target);
+          result = DoFileOperation(BatchMode, item.Filename, target);
           pending.clear();
-          if (!done) {
+          if (!result) {
             journal.DropLast();
             operationFailed[static_cast<size_t>(item.ListIndex)] = true;
           }
         }
-        if (!done) {
+        if (!attempted || !result) {
           item.SetErrorCode(scUnknownError);
-          item.ErrorMessage = "Error";
+          item.ErrorMessage = attempted ? result.Reason() : "Error";
         } else if (item.NewAccessedDate != item.AccessedDate || item.NewModifiedDate != item.ModifiedDate) {
           // Times go onto the target after the operation, so a copy gets them, not its
           // source.

@@ -405,16 +405,18 @@ void TUndoJournal::CompleteLeftovers(const std::string& folder) {
 
 // --- reversal ----------------------------------------------------------------------------
 
-int RevertUndoList(TUndoList& list, const std::vector<bool>* selected) {
+int RevertUndoList(TUndoList& list, const std::vector<bool>* selected, std::vector<std::string>* reasons) {
   int failures = 0;
   std::vector<bool> reverted(list.items_.size(), false);
   for (size_t i = list.items_.size(); i-- > 0;) {
     if (selected != nullptr && (i >= selected->size() || !(*selected)[i])) continue;
     const TUndoItem& item = list.items_[i];
-    if (UndoFileOperation(list.BatchMode, item.NewFilename, item.OldFilename)) {
+    const TFileResult result = UndoFileOperation(list.BatchMode, item.NewFilename, item.OldFilename);
+    if (result) {
       reverted[i] = true;
     } else {
       ++failures;
+      if (reasons != nullptr) reasons->push_back(item.NewFilename + ": " + result.Reason());
     }
   }
   // Removed in one pass, so reverting a long run stays linear.

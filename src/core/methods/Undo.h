@@ -75,7 +75,7 @@ class TUndoList {
   static nlohmann::ordered_json ReadJSONFile(const std::string& fileName);
 
  private:
-  friend int RevertUndoList(TUndoList& list, const std::vector<bool>* selected);
+  friend int RevertUndoList(TUndoList& list, const std::vector<bool>* selected, std::vector<std::string>* reasons);
   std::vector<TUndoItem> items_;
   std::string fileName_;
 };
@@ -153,7 +153,10 @@ class TUndoJournal {
 // Reverses the entries of `list` last first (so a chain a->b, b->c comes back without
 // replacing anything), through UndoFileOperation. `selected`, when given, has one flag
 // per entry; unselected entries are left alone. Reverted entries are removed from the
-// list; the failed and unselected ones stay. Returns the number of failures.
-int RevertUndoList(TUndoList& list, const std::vector<bool>* selected = nullptr);
+// list; the failed and unselected ones stay. Returns the number of failures; `reasons`,
+// when given, receives one "<current path>: <system reason>" line per failure, last
+// entry first.
+int RevertUndoList(TUndoList& list, const std::vector<bool>* selected = nullptr,
+                   std::vector<std::string>* reasons = nullptr);
 
 }  // namespace vant

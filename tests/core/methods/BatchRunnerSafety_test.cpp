@@ -329,12 +329,26 @@ TEST_F(BatchRunnerSafetyTest, TargetTakenAfterValidationIsNeverReplaced) {
   };
   runner.Run(false);
   EXPECT_EQ(Codes(), (std::vector<int>{scOk, scUnknownError, scOk}));
-  EXPECT_EQ(list[1]->ErrorMessage, "Error");
+  EXPECT_EQ(list[1]->ErrorMessage, "File exists");
   EXPECT_EQ(ReadFile(dir / "g2.txt"), "arrived meanwhile");
   EXPECT_EQ(ReadFile(dir / "f2.txt"), "content of f2.txt");
   EXPECT_EQ(EntriesOf(runner.UndoFileName), (Entries{{"f1.txt", "g1.txt"}, {"f3.txt", "g3.txt"}}));
   EXPECT_EQ(runner.OkCount, 2);
   EXPECT_EQ(runner.FailedCount, 1);
+}
+
+// The system's reason reaches the item (and so the result line): a rename the folder's
+// permissions refuse says "Permission denied", not an unknown error.
+TEST_F(BatchRunnerSafetyTest, FailedOperationCarriesTheSystemsReason) {
+  AddNumberedFiles(2);
+  TFaultyFileSystem fs;
+  fs.FailOn(TFsOp::RenameNoReplace, 2, EACCES);
+  TFileSystemOverride use(fs);
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scUnknownError}));
+  EXPECT_EQ(list[1]->ErrorMessage, "Permission denied");
+  EXPECT_EQ(ReadFile(dir / "f2.txt"), "content of f2.txt");
+  EXPECT_EQ(EntriesOf(runner.UndoFileName), (Entries{{"f1.txt", "g1.txt"}}));
 }
 
 TEST_F(BatchRunnerSafetyTest, ExceptionMidPassLeavesAnUndoFileOfWhatWasDone) {

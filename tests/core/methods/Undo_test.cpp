@@ -368,7 +368,10 @@ TEST(RevertUndoListTest, FailedAndUnselectedEntriesStay) {
   list.Add(dir / "o3", dir / "n3");  // original name taken again: fails, nothing replaced
   list.Add(dir / "o4", dir / "n4");  // not selected
   std::vector<bool> selected = {true, true, true, false};
-  EXPECT_EQ(RevertUndoList(list, &selected), 2);
+  std::vector<std::string> reasons;
+  EXPECT_EQ(RevertUndoList(list, &selected, &reasons), 2);
+  EXPECT_EQ(reasons, (std::vector<std::string>{dir / "n3" + ": File exists",
+                                               dir / "n2" + ": No such file or directory"}));
   ASSERT_EQ(list.Count(), 3u);
   EXPECT_EQ(list.GetItem(0).OldFilename, dir / "o2");
   EXPECT_EQ(list.GetItem(1).OldFilename, dir / "o3");
