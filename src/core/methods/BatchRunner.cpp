@@ -257,6 +257,19 @@ void TBatchRunner::CleanUp() {
   ElapsedMs = static_cast<int32_t>(TPlatformUtils::GetTickCount64() - startTick_);
 }
 
+// The items a confirmation is about: the items that failed (those FailedCount counts),
+// or the files whose extension changes.
+TConfirmation TBatchRunner::Question(const TRun& run, TConfirmation::TKind kind) {
+  TConfirmation question;
+  question.Kind = kind;
+  for (const TRenInfo* item : run.Items) {
+    const bool about = kind == TConfirmation::TKind::ExtensionChange ? item->ErrorCode == scExtensionChanged
+                                                                     : !IsOkCode(item->ErrorCode);
+    if (about) question.Items.push_back(item);
+  }
+  return question;
+}
+
 void TBatchRunner::Run(bool testMode) {
   startTick_ = TPlatformUtils::GetTickCount64();
   TestMode = testMode;
@@ -312,15 +325,25 @@ void TBatchRunner::Run(bool testMode) {
   PrepareItems();
   OnBatchStart();
 
+  // Cancelled between methods: nothing has been touched yet.
+  Cancelled = false;
+  if (Observer != nullptr) Observer->StageStarted(TRunStage::Analysis, Methods.size());
   if (BatchMode != TBatchMode::Rename && OutputFolderMethod != nullptr) {
     OutputFolderMethod->Execute(run.Items, testMode);
     OnMethodDone();
   }
+  size_t methodsDone = 0;
   for (const auto& method : Methods) {
+    if (Observer != nullptr && !Observer->Progress(TRunStage::Analysis, methodsDone)) {
+      Cancelled = true;
+      return;
+    }
+    ++methodsDone;
     if (!method) continue;
     method->Execute(run.WorkList, testMode);
     OnMethodDone();
   }
+  if (Observer != nullptr) Observer->StageFinished(TRunStage::Analysis);
 
   for (const TRun::TPair& pair : run.Pairs) {
     TRenInfo& item = *pair.Item;
@@ -361,14 +384,14 @@ void TBatchRunner::Run(bool testMode) {
 
   Validate(run);
 
-  if (!testMode) {
-    if (FailedCount > 0 && !ConfirmContinueWithErrors()) return;
-    if (run.ExtensionChanged && !ConfirmExtensionChange()) return;
+  if (!testMode && Observer != nullptr) {
+    if (FailedCount > 0 && !Observer->Confirm(Question(run, TConfirmation::TKind::ContinueWithErrors))) return;
+    if (run.ExtensionChanged && !Observer->Confirm(Question(run, TConfirmation::TKind::ExtensionChange))) return;
   }
 
   FailedCount = 0;
   FilePass(run);
-  OnBatchFinished();
+  if (!Cancelled) OnBatchFinished();
 }
 
 void TBatchRunner::Validate(TRun& run) {
@@ -556,9 +579,16 @@ void TBatchRunner::FilePass(TRun& run) {
   // The entry of the operation under way: kept on an exception only when its target
   // exists, as a journal left by a killed run is completed.
   std::string pending;
+  const TRunStage stage = TestMode ? TRunStage::Preview : TRunStage::FilePass;
+  if (Observer != nullptr) Observer->StageStarted(stage, run.Items.size());
   try {
-    for (TRenInfo* itemPtr : run.Items) {
-      TRenInfo& item = *itemPtr;
+    for (size_t position = 0; position < run.Items.size(); ++position) {
+      // Between two items only: the operation before is complete and in the journal.
+      if (Observer != nullptr && !Observer->Progress(stage, position)) {
+        Cancelled = true;
+        break;
+      }
+      TRenInfo& item = *run.Items[position];
       if (!item.Checked) continue;
       if (!TestMode && WillBeTouched(item)) {
         const int32_t leader = leaderOf[static_cast<size_t>(item.ListIndex)];
@@ -615,6 +645,7 @@ void TBatchRunner::FilePass(TRun& run) {
     throw;
   }
   if (journal.IsOpen()) UndoFileName = journal.Finish();
+  if (Observer != nullptr) Observer->StageFinished(stage);
 }
 
 }  // namespace vant

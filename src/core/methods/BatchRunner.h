@@ -3,8 +3,8 @@
 //
 // A run applies the output-folder method and the stacked methods, lets companion files
 // follow their group's leader, finds duplicate new names, resolves collisions through
-// the borrowed rule, validates every checked item, asks the two confirmation hooks and
-// then renames, moves or copies every checked item that passed. A test run (the preview)
+// the borrowed rule, validates every checked item, asks the observer's two confirmations
+// and then renames, moves or copies every checked item that passed. A test run (the preview)
 // does all of this except the confirmations, the file operations and the undo file.
 //
 // What keeps a batch from losing files:
@@ -27,6 +27,7 @@
 #include <span>
 #include <string>
 
+#include "core/methods/RunObserver.h"
 #include "platform/FileOps.h"
 
 namespace vant {
@@ -52,6 +53,9 @@ class TBatchRunner {
   bool FilesMode = true;                              // false: the list holds folders
   // Folder that receives the undo file; empty: the data folder's "UndoLists".
   std::string UndoFolder;
+  // Progress, cancel and confirmations; nullptr: no progress, every question answered
+  // "go on".
+  TRunObserver* Observer = nullptr;
 
   // ---- Results, readable after a run until the next one starts. ----
   bool TestMode = false;
@@ -60,7 +64,10 @@ class TBatchRunner {
   bool NeedsGPS = false;
   int32_t ElapsedMs = 0;
   // The undo file the last real run wrote; empty after a test run or a stopped run.
+  // A run cancelled during its file pass has one, holding what was done.
   std::string UndoFileName;
+  // The observer cancelled the last run.
+  bool Cancelled = false;
 
   // One batch. Per-item problems become item statuses. Exceptions from methods, tags,
   // the rule, the hooks or the undo file end the run after the clean-up and reach the
@@ -75,23 +82,15 @@ class TBatchRunner {
   std::string GetMethodSummaries() const;
 
  protected:
-  // The hooks, in the order the programs know them. The base does nothing, and both
-  // confirmations answer true. A hook must not start another run.
+  // The hooks, in the order the programs know them. The base does nothing. A hook must
+  // not start another run.
   virtual void OnBatchStart() {}
-  // Called at the end of a run that was not stopped.
+  // Called at the end of a run that was neither stopped nor cancelled.
   virtual void OnBatchFinished() {}
   // Once per checked item, in list order, after its file operation (test runs too).
   virtual void OnItemDone(TRenInfo& item) { (void)item; }
-  // Real runs only: a checked file's extension changes (status 115).
-  virtual bool ConfirmExtensionChange() { return true; }
-  // Real runs only: FailedCount is above 0 after validation.
-  virtual bool ConfirmContinueWithErrors() { return true; }
   // After the output-folder method and after every stacked method.
   virtual void OnMethodDone() {}
-  // Offered to the GUI's analysis window; the runner itself never calls them.
-  virtual void BeginAnalyze(int count) { (void)count; }
-  virtual void EndAnalyze() {}
-  virtual void AnalyzeProgress(int position, bool& cancel) { (void)position, (void)cancel; }
 
   // The lazy ExifTool look-up installed in every item for the run: the values of all
   // items of BatchList are read in one pass on first use.
@@ -99,6 +98,7 @@ class TBatchRunner {
 
  private:
   struct TRun;
+  static TConfirmation Question(const TRun& run, TConfirmation::TKind kind);
   void Validate(TRun& run);
   void FilePass(TRun& run);
   void CleanUp();

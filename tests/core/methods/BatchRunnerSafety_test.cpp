@@ -47,19 +47,23 @@ using test::WriteFile;
 
 using test::TFuncMethod;
 
-class THookRunner : public TBatchRunner {
+class THookRunner : public TBatchRunner, public TRunObserver {
  public:
+  THookRunner() { Observer = this; }
   std::function<void(TRenInfo&)> ItemDone;
   int ErrorQuestions = 0;
   bool Finished = false;
+  std::function<bool(TRunStage, size_t)> OnProgress;
+
+  bool Confirm(const TConfirmation& question) override {
+    if (question.Kind == TConfirmation::TKind::ContinueWithErrors) ++ErrorQuestions;
+    return true;
+  }
+  bool Progress(TRunStage stage, size_t done) override { return !OnProgress || OnProgress(stage, done); }
 
  protected:
   void OnItemDone(TRenInfo& item) override {
     if (ItemDone) ItemDone(item);
-  }
-  bool ConfirmContinueWithErrors() override {
-    ++ErrorQuestions;
-    return true;
   }
   void OnBatchFinished() override { Finished = true; }
 };
@@ -349,6 +353,43 @@ TEST_F(BatchRunnerSafetyTest, FailedOperationCarriesTheSystemsReason) {
   EXPECT_EQ(list[1]->ErrorMessage, "Permission denied");
   EXPECT_EQ(ReadFile(dir / "f2.txt"), "content of f2.txt");
   EXPECT_EQ(EntriesOf(runner.UndoFileName), (Entries{{"f1.txt", "g1.txt"}}));
+}
+
+// A cancel during a real run stops between two items: every operation performed is
+// complete and in the undo file, and reversing that file restores the folder.
+TEST_F(BatchRunnerSafetyTest, CancelDuringTheFilePassStopsBetweenItemsWithACompleteUndoFile) {
+  constexpr int kFiles = 1000;
+  AddNumberedFiles(kFiles);
+  const Files before = Folder();
+  std::vector<TRunStage> stages;
+  runner.OnProgress = [&](TRunStage stage, size_t done) {
+    if (stages.empty() || stages.back() != stage) stages.push_back(stage);
+    return !(stage == TRunStage::FilePass && done == 400);
+  };
+  Prepare();
+  runner.Run(false);
+  EXPECT_TRUE(runner.Cancelled);
+  EXPECT_FALSE(runner.Finished);
+  EXPECT_EQ(stages, (std::vector<TRunStage>{TRunStage::Analysis, TRunStage::FilePass}));
+  EXPECT_EQ(runner.OkCount, 400);
+  const Files after = Folder();
+  ASSERT_EQ(after.size(), size_t(kFiles));
+  EXPECT_EQ(EntriesOf(runner.UndoFileName), Renamed(1, 400));
+  for (int k = 1; k <= kFiles; ++k) {
+    const std::string name = (k <= 400 ? "g" : "f") + std::to_string(k) + ".txt";
+    EXPECT_EQ(after.count(name), 1u) << name;
+  }
+  TUndoList undoList;
+  undoList.LoadFromFile(runner.UndoFileName);
+  EXPECT_EQ(RevertUndoList(undoList), 0);
+  EXPECT_EQ(Folder(), before);
+
+  // Cancelled while the methods are applied: nothing is touched and no undo file is left.
+  runner.OnProgress = [](TRunStage stage, size_t) { return stage != TRunStage::Analysis; };
+  runner.Run(false);
+  EXPECT_TRUE(runner.Cancelled);
+  EXPECT_TRUE(runner.UndoFileName.empty());
+  EXPECT_EQ(Folder(), before);
 }
 
 TEST_F(BatchRunnerSafetyTest, ExceptionMidPassLeavesAnUndoFileOfWhatWasDone) {

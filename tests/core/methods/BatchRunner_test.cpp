@@ -37,25 +37,27 @@ using test::TempDir;
 using test::TFuncMethod;
 using test::WriteFile;
 
-class TRecordingRunner : public TBatchRunner {
+class TRecordingRunner : public TBatchRunner, public TRunObserver {
  public:
+  TRecordingRunner() { Observer = this; }
   std::vector<std::string> Events;
   std::vector<std::string> Reported;  // file names of the items reported done
+  std::vector<std::string> AskedAbout;  // file names the last confirmation was about
   bool ContinueWithErrors = true;
   bool AllowExtensionChange = true;
+
+  bool Confirm(const TConfirmation& question) override {
+    const bool ext = question.Kind == TConfirmation::TKind::ExtensionChange;
+    Events.push_back(ext ? "confirm-ext" : "confirm-errors");
+    AskedAbout.clear();
+    for (const TRenInfo* item : question.Items) AskedAbout.push_back(ExtractFileName(item->Filename));
+    return ext ? AllowExtensionChange : ContinueWithErrors;
+  }
 
  protected:
   void OnBatchStart() override { Events.push_back("start"); }
   void OnBatchFinished() override { Events.push_back("finished"); }
   void OnItemDone(TRenInfo& item) override { Reported.push_back(ExtractFileName(item.Filename)); }
-  bool ConfirmExtensionChange() override {
-    Events.push_back("confirm-ext");
-    return AllowExtensionChange;
-  }
-  bool ConfirmContinueWithErrors() override {
-    Events.push_back("confirm-errors");
-    return ContinueWithErrors;
-  }
   void OnMethodDone() override { Events.push_back("method"); }
 };
 
@@ -288,6 +290,7 @@ TEST_F(BatchRunnerTest, ConfirmationsDecideWhetherAnythingIsTouched) {
   Files before = Folder();
   Run(false);
   EXPECT_EQ(runner.Events, (std::vector<std::string>{"start", "method", "confirm-errors"}));
+  EXPECT_EQ(runner.AskedAbout, (std::vector<std::string>{"b.txt"}));
   EXPECT_EQ(Folder(), before);
   EXPECT_EQ(UndoFileCount(), 0u);
   EXPECT_TRUE(runner.Reported.empty());
@@ -297,6 +300,7 @@ TEST_F(BatchRunnerTest, ConfirmationsDecideWhetherAnythingIsTouched) {
   runner.AllowExtensionChange = false;
   Run(false);
   EXPECT_EQ(runner.Events, (std::vector<std::string>{"start", "method", "confirm-errors", "confirm-ext"}));
+  EXPECT_EQ(runner.AskedAbout, (std::vector<std::string>{"a.txt"}));
   EXPECT_EQ(Folder(), before);
 
   runner.Events.clear();

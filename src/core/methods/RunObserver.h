@@ -1,0 +1,60 @@
+// RunObserver: what a program learns about a run while it goes, and how it answers.
+//
+// Both programs drive the same runner; the console prints, the desktop program shows a
+// progress bar with a cancel button and asks its questions in dialogs. The runner calls
+// the observer between steps only: a cancel is seen before the next item's operation
+// starts, never inside one, so every operation performed is complete and in the undo
+// file. The base class answers every question with "go on".
+//
+// Usage: derive, override what you need, set TBatchRunner::Observer before Run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vant {
+
+class TRenInfo;
+
+// The long passes of a run, in the order they happen. Loading (adding items to the
+// list) belongs to the list, which reports through the same observer.
+enum class TRunStage : uint8_t {
+  Loading,   // items being added; total = entries found so far
+  Analysis,  // methods being applied; total = number of methods
+  Preview,   // a test run's pass over the items; total = number of items
+  FilePass,  // a real run's file operations; total = number of items
+};
+
+// A question the runner asks before it touches the disk, with what it is about.
+struct TConfirmation {
+  enum class TKind : uint8_t {
+    ContinueWithErrors,  // some checked items failed validation and will be skipped
+    ExtensionChange,     // some files get another extension
+  };
+  TKind Kind = TKind::ContinueWithErrors;
+  // The items the question is about (failed items, or files whose extension changes),
+  // in list order; borrowed from the item list for the duration of the call.
+  std::vector<const TRenInfo*> Items;
+};
+
+class TRunObserver {
+ public:
+  virtual ~TRunObserver() = default;
+
+  virtual void StageStarted(TRunStage stage, size_t total) { (void)stage, (void)total; }
+  // `done` of the stage's total are finished. Return false to cancel the run: the
+  // runner stops before the next step, finishes the undo file and returns.
+  virtual bool Progress(TRunStage stage, size_t done) {
+    (void)stage, (void)done;
+    return true;
+  }
+  virtual void StageFinished(TRunStage stage) { (void)stage; }
+  // Real runs only, before any file is touched. False stops the run there.
+  virtual bool Confirm(const TConfirmation& question) {
+    (void)question;
+    return true;
+  }
+};
+
+}  // namespace vant
