@@ -573,6 +573,9 @@ void TExif::ReadFromStream(TStream& stream) {
   if (magic != 42 && (AltMagicNumber == 0 || magic != AltMagicNumber)) return;
   if (ifd0 < 8) return;
 
+  // Entries may all point at the same bytes: the block's values are bounded by the
+  // block's own size, not only by the file's.
+  TValueBlockScope budget(block.Size());
   TIfdWalker walker(*this, block);
   if (!walker.Enter(ifd0)) return;
   const uint64_t next = walker.ReadIfd(ifd0, false);

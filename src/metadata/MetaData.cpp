@@ -20,16 +20,25 @@ std::string StoredText(std::string_view value) {
 }
 }  // namespace
 
-TValueBudget::TValueBudget(uint64_t blockSize) {
+TValueBudget::TValueBudget(uint64_t blockSize, TValueBudget* outer) : outer_(outer) {
   uint64_t limit;
   if (!CheckedMul(blockSize, kValueBudgetFactor, limit)) limit = kMaxValueBudget;
   limit_ = std::clamp(limit, kMinValueBudget, kMaxValueBudget);
 }
 
+uint64_t TValueBudget::Left() const {
+  const uint64_t left = limit_ - used_;
+  return outer_ ? std::min(left, outer_->Left()) : left;
+}
+
 bool TValueBudget::Take(uint64_t bytes) {
   if (bytes > Left()) return false;
-  used_ += bytes;
+  for (TValueBudget* b = this; b; b = b->outer_) b->used_ += bytes;
   return true;
+}
+
+void TValueBudget::Give(uint64_t bytes) {
+  for (TValueBudget* b = this; b; b = b->outer_) b->used_ -= std::min(bytes, b->used_);
 }
 
 TValueBudget* CurrentValueBudget() { return tCurrentBudget; }
@@ -44,6 +53,13 @@ void FinishTree(TMetaData& reader, int depth) {
   for (const auto& child : reader.Children) FinishTree(*child, depth + 1);
 }
 }  // namespace
+
+TValueBlockScope::TValueBlockScope(uint64_t blockSize)
+    : budget_(blockSize, tCurrentBudget), previous_(tCurrentBudget) {
+  tCurrentBudget = &budget_;
+}
+
+TValueBlockScope::~TValueBlockScope() { tCurrentBudget = previous_; }
 
 TMetaReadScope::TMetaReadScope(TMetaData& root, uint64_t blockSize)
     : root_(root), budget_(blockSize), previous_(tCurrentBudget) {

@@ -22,7 +22,10 @@
 // runs, by the file's reader, its children at any depth and any temporary reader,
 // is charged to it, and a value that no longer fits is not stored (reading goes on,
 // later smaller values may still fit). Readers need do nothing to get this; it lives
-// in TMetaDataDictionary::AddValue. Two optional courtesies:
+// in TMetaDataDictionary::AddValue. A reader whose values can outgrow the block they
+// come from (EXIF entries may all point at the same bytes) also opens a
+// TValueBlockScope over its block, so a small block inside a large file stays small.
+// Two optional courtesies:
 //   - before reading a large value's bytes, ask MetaValueFits(n) and skip the read
 //     when it says no (the bytes could not be stored anyway);
 //   - state kept only while the file is read (a reassembly buffer, a table of chunk
@@ -82,23 +85,27 @@ constexpr uint64_t kMaxValueBudget = 16 * 1024 * 1024;
 constexpr uint64_t kValueEntryCost = 32;
 
 // The bytes one file's reading may store (see the file comment).
+// A budget may sit inside another (a block's inside its file's): what it takes is
+// taken from both, so it fits only when it fits both.
 class TValueBudget {
  public:
-  // A budget for reading `blockSize` bytes.
-  explicit TValueBudget(uint64_t blockSize);
+  // A budget for reading `blockSize` bytes, inside `outer` (not owned; may be null).
+  explicit TValueBudget(uint64_t blockSize, TValueBudget* outer = nullptr);
   uint64_t Limit() const { return limit_; }
   uint64_t Used() const { return used_; }
-  uint64_t Left() const { return limit_ - used_; }
+  // What is left here and in every enclosing budget.
+  uint64_t Left() const;
   // Takes `bytes` when they fit; false (nothing taken) when they do not.
   bool Take(uint64_t bytes);
   // Returns bytes taken before (a replaced value).
-  void Give(uint64_t bytes) { used_ -= std::min(bytes, used_); }
+  void Give(uint64_t bytes);
   // Cost of one stored pair.
   static uint64_t Cost(size_t keyBytes, size_t valueBytes) { return keyBytes + valueBytes + kValueEntryCost; }
 
  private:
   uint64_t limit_;
   uint64_t used_ = 0;
+  TValueBudget* outer_;
 };
 
 // The budget of the file being read on this thread, or nullptr outside a read.
@@ -253,6 +260,22 @@ class TMetaData {
   // "-" or "_" is upper-cased (ASCII), and "-" and "_" are removed.
   // dc:title -> Title, exif:gps-latitude -> GpsLatitude, tiff:image_width -> ImageWidth.
   static void NormalizeKeyName(std::string& name);
+};
+
+// One embedded block's share of its file's budget: while it lives, values are
+// charged to a budget for `blockSize` bytes inside the current one, so a block of 60 KB
+// stores no more than a few times that even inside a file of megabytes. For readers
+// whose values can outgrow their block (EXIF entries may all point at the same bytes).
+class TValueBlockScope {
+ public:
+  explicit TValueBlockScope(uint64_t blockSize);
+  ~TValueBlockScope();
+  TValueBlockScope(const TValueBlockScope&) = delete;
+  TValueBlockScope& operator=(const TValueBlockScope&) = delete;
+
+ private:
+  TValueBudget budget_;
+  TValueBudget* previous_;
 };
 
 // One file's reading: installs a TValueBudget for `blockSize` bytes on this thread

@@ -9,11 +9,13 @@
 #include <functional>
 
 #include "metadata/Iptc.h"
+#include "metadata/JpegMeta.h"
 #include "metadata/MetaRobustness.h"
 #include "metadata/TiffMeta.h"
 #include "metadata/Xmp.h"
 #include "metadata/builders/ByteWriter.h"
 #include "metadata/builders/IptcBuilder.h"
+#include "metadata/builders/JpegBuilder.h"
 #include "metadata/builders/ReaderCheck.h"
 #include "metadata/builders/TiffBuilder.h"
 #include "metadata/builders/XmpBuilder.h"
@@ -350,9 +352,9 @@ TEST_F(ExifTest, TiffFixtureMatchesExiftool) {
 
 // ---- robustness ----
 
-TEST_F(ExifTest, EntriesSharingOneLongTextStayWithinTheFileBudget) {
-  // 40 text entries, each announcing the same 60,000 bytes: a 62 KB block that would
-  // store 2.4 MB without the file's value budget.
+// 40 text entries, each announcing the same 60,000 bytes: a 62 KB block that would
+// store 2.4 MB without a value budget.
+std::string SharedTextBlock() {
   constexpr uint16_t kTags[] = {270,   271,   272,   305,   306,   315,   33432, 34852, 36867, 36868,
                                 36880, 36881, 36882, 37510, 37520, 37521, 37522, 40964, 42016, 42032,
                                 42033, 42035, 42036, 42037, 42038, 42039, 42040, 42041, 42042, 42043,
@@ -363,14 +365,32 @@ TEST_F(ExifTest, EntriesSharingOneLongTextStayWithinTheFileBudget) {
   w.Bytes("II").U16(42).U32(8).U16(static_cast<uint16_t>(std::size(kTags)));
   for (uint16_t tag : kTags) w.U16(tag).U16(2).U32(kTextBytes).U32(textAt);
   w.U32(0).Bytes(std::string(kTextBytes, 'm'));
-  const std::string block = w.Take();
+  return w.Take();
+}
+
+uint64_t StoredCost(const TMetaData& reader) {
+  uint64_t cost = 0;
+  for (const auto& [key, value] : reader.Values.Items()) cost += TValueBudget::Cost(key.size(), value.size());
+  return cost;
+}
+
+TEST_F(ExifTest, EntriesSharingOneLongTextStayWithinTheBlocksBudget) {
+  const std::string block = SharedTextBlock();
   auto tiff = ReadWith<TTiffMeta>(block);
   const TExif* exif = tiff->Children.FindChild<TExif>();
   ASSERT_NE(exif, nullptr);
-  uint64_t cost = 0;
-  for (const auto& [key, value] : exif->Values.Items()) cost += TValueBudget::Cost(key.size(), value.size());
-  EXPECT_LE(cost, TValueBudget(block.size()).Limit());
-  EXPECT_EQ(tiff->GetValue("ImageDescription"), std::string(kTextBytes, 'm'));  // the first still fits
+  EXPECT_LE(StoredCost(*exif), TValueBudget(block.size()).Limit());
+  EXPECT_EQ(tiff->GetValue("ImageDescription"), std::string(60000, 'm'));  // the first still fits
+
+  // The same block inside a JPEG of 1.3 MB (whose own budget would hold it all) is
+  // bounded by its own size.
+  test::JpegBuilder jpeg;
+  for (int i = 0; i < 20; ++i) jpeg.Comment(std::string(65000, 'c'));
+  auto big = ReadWith<TJpegMeta>(jpeg.Exif(block).ScanAndEnd().Build());
+  const TExif* embedded = big->Children.FindChild<TExif>();
+  ASSERT_NE(embedded, nullptr);
+  EXPECT_LE(StoredCost(*embedded), TValueBudget(block.size()).Limit());
+  EXPECT_EQ(big->GetValue("ImageDescription"), std::string(60000, 'm'));
 }
 
 TEST_F(ExifTest, BuiltBlocksSurviveTruncationAndMutation) {

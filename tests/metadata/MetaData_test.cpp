@@ -380,6 +380,23 @@ TEST_F(MetaDataTest, NestedReadsRestoreTheOuterBudget) {
   EXPECT_EQ(CurrentValueBudget(), &a.Budget());
 }
 
+TEST_F(MetaDataTest, ABlockBudgetIsTakenFromItsFilesAsWell) {
+  TMetaData r;
+  TMetaReadScope file(r, 0);  // kMinValueBudget
+  {
+    TValueBlockScope block(0);
+    EXPECT_TRUE(r.Values.AddValue("A", std::string(40000, 'a')));
+    EXPECT_FALSE(r.Values.AddValue("B", std::string(40000, 'b')));  // over the block's
+    EXPECT_TRUE(r.Values.AddValue("C", std::string(20000, 'c')));
+  }
+  EXPECT_EQ(file.Budget().Used(), TValueBudget::Cost(1, 40000) + TValueBudget::Cost(1, 20000));
+  EXPECT_EQ(CurrentValueBudget(), &file.Budget());
+  // Inside the file's budget, a block cannot take what the file has no more of.
+  TValueBlockScope second(1 << 20);
+  EXPECT_FALSE(r.Values.AddValue("D", std::string(20000, 'd')));
+  EXPECT_TRUE(r.Values.AddValue("E", "e"));
+}
+
 TEST_F(MetaDataTest, FinishReadRunsForTheWholeTreeAlsoAfterAnException) {
   TFloodMeta r;
   r.Count = 2;
