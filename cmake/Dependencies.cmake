@@ -9,6 +9,8 @@ find_package(pugixml REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
+# gettext's msgfmt compiles the language catalogues.
+find_program(MSGFMT_EXECUTABLE msgfmt REQUIRED)
 
 # QuickJS ships as a non-PIC static archive: link it into static libraries and
 # executables only.

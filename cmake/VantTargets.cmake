@@ -42,3 +42,22 @@ function(vant_tests dir lib)
     endif()
   endforeach()
 endfunction()
+
+# The ".po" catalogues of lang/ compiled to ".mo" in the "Lang" folder beside the
+# programs (the catalogue folder the desktop program looks in), installed like the
+# other read-only resources under <prefix>/share/vantrel/.
+function(vant_catalogues)
+  file(GLOB pos CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/lang/*.po)
+  set(mos)
+  foreach(po IN LISTS pos)
+    get_filename_component(name ${po} NAME_WE)
+    set(mo ${CMAKE_BINARY_DIR}/Lang/${name}.mo)
+    add_custom_command(OUTPUT ${mo}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/Lang
+      COMMAND ${MSGFMT_EXECUTABLE} --check -o ${mo} ${po}
+      DEPENDS ${po} VERBATIM)
+    list(APPEND mos ${mo})
+  endforeach()
+  add_custom_target(vant_lang ALL DEPENDS ${mos})
+  install(FILES ${mos} DESTINATION share/vantrel/Lang)
+endfunction()

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/items/LangTexts.h"
 #include "platform/Utf8.h"
 
 namespace vant {
@@ -328,27 +329,17 @@ std::optional<TFormatSettings>& UserSettingsSlot() {
 
 // ---- Tag name tables ----
 
-struct TNameDefault {
-  const char* Identifier;
-  const char* English;
-};
-
-constexpr TNameDefault kMonthLong[12] = {
-    {"month_01_long", "January"}, {"month_02_long", "February"}, {"month_03_long", "March"},
-    {"month_04_long", "April"},   {"month_05_long", "May"},      {"month_06_long", "June"},
-    {"month_07_long", "July"},    {"month_08_long", "August"},   {"month_09_long", "September"},
-    {"month_10_long", "October"}, {"month_11_long", "November"}, {"month_12_long", "December"}};
-constexpr TNameDefault kMonthShort[12] = {
-    {"month_01_short", "Jan"}, {"month_02_short", "Feb"}, {"month_03_short", "Mar"}, {"month_04_short", "Apr"},
-    {"month_05_short", "May"}, {"month_06_short", "Jun"}, {"month_07_short", "Jul"}, {"month_08_short", "Aug"},
-    {"month_09_short", "Sep"}, {"month_10_short", "Oct"}, {"month_11_short", "Nov"}, {"month_12_short", "Dec"}};
-constexpr TNameDefault kDayLong[7] = {{"day_long_1", "Monday"},   {"day_long_2", "Tuesday"},
-                                      {"day_long_3", "Wednesday"}, {"day_long_4", "Thursday"},
-                                      {"day_long_5", "Friday"},    {"day_long_6", "Saturday"},
-                                      {"day_long_7", "Sunday"}};
-constexpr TNameDefault kDayShort[7] = {{"day_short_1", "Mon"}, {"day_short_2", "Tue"}, {"day_short_3", "Wed"},
-                                       {"day_short_4", "Thu"}, {"day_short_5", "Fri"}, {"day_short_6", "Sat"},
-                                       {"day_short_7", "Sun"}};
+// Catalogue identifiers of the names; their English texts live in LangTexts.
+constexpr const char* kMonthLong[12] = {"month_01_long", "month_02_long", "month_03_long", "month_04_long",
+                                        "month_05_long", "month_06_long", "month_07_long", "month_08_long",
+                                        "month_09_long", "month_10_long", "month_11_long", "month_12_long"};
+constexpr const char* kMonthShort[12] = {"month_01_short", "month_02_short", "month_03_short", "month_04_short",
+                                         "month_05_short", "month_06_short", "month_07_short", "month_08_short",
+                                         "month_09_short", "month_10_short", "month_11_short", "month_12_short"};
+constexpr const char* kDayLong[7] = {"day_long_1", "day_long_2", "day_long_3", "day_long_4",
+                                     "day_long_5", "day_long_6", "day_long_7"};
+constexpr const char* kDayShort[7] = {"day_short_1", "day_short_2", "day_short_3", "day_short_4",
+                                      "day_short_5", "day_short_6", "day_short_7"};
 
 struct TTagNames {
   std::array<std::string, 12> MonthLong, MonthShort;
@@ -356,10 +347,12 @@ struct TTagNames {
 };
 
 template <size_t N>
-void Fill(std::array<std::string, N>& names, const TNameDefault (&defaults)[N],
+void Fill(std::array<std::string, N>& names, const char* const (&identifiers)[N],
           std::string (*translate)(const char*, const char*)) {
-  for (size_t i = 0; i < N; ++i)
-    names[i] = translate != nullptr ? translate(defaults[i].Identifier, defaults[i].English) : defaults[i].English;
+  for (size_t i = 0; i < N; ++i) {
+    const char* english = LangDefault(identifiers[i]);
+    names[i] = translate != nullptr ? translate(identifiers[i], english) : english;
+  }
 }
 
 TTagNames& TagNames() {

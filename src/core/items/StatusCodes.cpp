@@ -3,34 +3,42 @@
 #include <array>
 #include <iterator>
 
+#include "core/items/LangTexts.h"
+
 namespace vant {
 
 namespace {
 
-constexpr TStatusDefault kDefaults[] = {
-    {100, "err_100", "OK"},
-    {101, "err_101", "Unknown error"},
-    {102, "err_102", "is not supported in filenames"},
-    {104, "err_104", "Filename too long"},
-    {105, "err_105", "File already exists"},
-    {107, "err_107", "Cannot find source file"},
-    {108, "err_108", "Filename not specified"},
-    {109, "err_109", "Possibility of multiple files with the same name"},
-    {114, "err_114", "Invalid timestamp"},
-    {115, "err_115", "Extension changed"},
-    {116, "err_116", "Invalid tag"},
-    {117, "err_117", "Invalid regular expression"},
-    {118, "err_118", "Pattern not found"},
-    {119, "err_119", "No result from geo server"},
-    {120, "err_120", "Invalid result from geo server"},
-    {122, "err_122", "No GPS information found"},
-    {123, "err_123", "Folders cannot be moved or copied to a different drive"},
-    {124, "err_124", "Invalid script"},
-    {125, "err_125", "ExifTool error"},
-    {127, "err_127", "Ignore on duplication"},
-    {128, "err_128", "OK, file pair"},
-    {129, "err_129", "OK, name override"},
-    {130, "err_130", "OK, collision rule applied"},
+struct TStatusIdentifier {
+  int Code;
+  const char* Identifier;
+};
+
+// Codes that have a text, in code order; the English texts live in LangTexts.
+constexpr TStatusIdentifier kIdentifiers[] = {
+    {100, "err_100"},
+    {101, "err_101"},
+    {102, "err_102"},
+    {104, "err_104"},
+    {105, "err_105"},
+    {107, "err_107"},
+    {108, "err_108"},
+    {109, "err_109"},
+    {114, "err_114"},
+    {115, "err_115"},
+    {116, "err_116"},
+    {117, "err_117"},
+    {118, "err_118"},
+    {119, "err_119"},
+    {120, "err_120"},
+    {122, "err_122"},
+    {123, "err_123"},
+    {124, "err_124"},
+    {125, "err_125"},
+    {127, "err_127"},
+    {128, "err_128"},
+    {129, "err_129"},
+    {130, "err_130"},
 };
 
 std::array<std::string, kStatusLast - kStatusFirst + 1>& Table() {
@@ -66,15 +74,10 @@ void ClearStatusTexts() {
   for (auto& t : Table()) t.clear();
 }
 
-const TStatusDefault* StatusDefaults(size_t* count) {
-  *count = std::size(kDefaults);
-  return kDefaults;
-}
-
 void LoadStatusTexts(std::string (*translate)(const char*, const char*)) {
   ClearStatusTexts();
-  for (const auto& d : kDefaults) {
-    std::string text = translate(d.Identifier, d.English);
+  for (const auto& d : kIdentifiers) {
+    std::string text = translate(d.Identifier, LangDefault(d.Identifier));
     if (d.Code == scInvalidChars) text = std::string(kIllegalNameChars) + " " + text;
     SetStatusText(d.Code, std::move(text));
   }

@@ -55,20 +55,12 @@ void SetStatusText(int code, std::string text);
 // Empties the whole table (the state at process start).
 void ClearStatusTexts();
 
-// One entry of the code table: the catalogue identifier ("err_116") and the English text.
-struct TStatusDefault {
-  int Code;
-  const char* Identifier;
-  const char* English;
-};
-// Codes that have a text, in code order.
-const TStatusDefault* StatusDefaults(size_t* count);
-
 // The nine characters that file names cannot hold, in the order the texts show them.
 constexpr std::string_view kIllegalNameChars = "<>:\"/\\|*?";
 
-// Fills the table through `translate` (identifier -> text; the English text is passed
-// as the fallback); code 102 is composed of the nine characters, a blank and its text.
+// Fills the table through `translate` (identifier -> text; the English text of
+// LangTexts is passed as the fallback); code 102 is composed of the nine characters,
+// a blank and its text.
 void LoadStatusTexts(std::string (*translate)(const char* identifier, const char* english));
 // Fills the table with the English defaults.
 void LoadDefaultStatusTexts();
