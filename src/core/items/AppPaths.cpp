@@ -35,21 +35,6 @@ const std::string& ProgramDir() {
   return *cache;
 }
 
-std::string UserDataHome() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return IncludeTrailingSlash(xdg);
-  const char* home = std::getenv("HOME");
-  std::string h;
-  if (home && home[0] == '/') {
-    h = home;
-  } else if (struct passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
-    h = pw->pw_dir;
-  } else {
-    h = TempFolder();
-  }
-  return IncludeTrailingSlash(h) + ".local/share/";
-}
-
 bool Exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
@@ -67,6 +52,21 @@ std::string ResourcePath(const std::string& name) {
 
 }  // namespace
 
+std::string GetUserDataHome() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return IncludeTrailingSlash(xdg);
+  const char* home = std::getenv("HOME");
+  std::string h;
+  if (home && home[0] == '/') {
+    h = home;
+  } else if (struct passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+    h = pw->pw_dir;
+  } else {
+    h = TempFolder();
+  }
+  return IncludeTrailingSlash(h) + ".local/share/";
+}
+
 void TGlobalSettings::Load() {
   TIniFile ini = TIniFile::Load(GetAppPath(apGlobalSettings));
   Location = static_cast<int32_t>(ini.ReadInteger("globalsettings", "location", 0));
@@ -81,7 +81,7 @@ void TGlobalSettings::SaveLocation(int32_t location) {
 
 std::string GetDataFolderForLocation(int location) {
   if (location == 1) return ProgramDir() + "VtrData/";
-  return UserDataHome() + "Brisquel/Vantrel 4/Data/";
+  return GetUserDataHome() + "Brisquel/Vantrel 4/Data/";
 }
 
 std::string GetDataFolder() {

@@ -35,6 +35,9 @@ std::string GetAppPath(int kind);
 std::string GetDataFolder();
 // The data folder a location value stands for (not created, not cached).
 std::string GetDataFolderForLocation(int location);
+// The base of per-user data folders, with a trailing "/": $XDG_DATA_HOME when it is an
+// absolute path, else ~/.local/share/.
+std::string GetUserDataHome();
 // Forgets the cached data folder; the next use computes it again from "globalsettings".
 void ForgetDataFolder();
 

@@ -515,6 +515,14 @@ void TConfig::LoadConfig() {
   for (const TConfigKey& key : kKeys) loader.Load(key);
 }
 
+void TConfig::LoadSettings(const nlohmann::ordered_json& settings) {
+  loadWarnings_.clear();
+  TLoader loader(*this, settings, loadWarnings_);
+  for (const TConfigKey& key : kKeys) {
+    if (Member(settings, key.Key) != nullptr) loader.Load(key);
+  }
+}
+
 void TConfig::TryLoadConfig() noexcept {
   try {
     LoadConfig();

@@ -181,6 +181,12 @@ class TConfig {
   // A plain setting of the wrong JSON type keeps its value and adds a line to
   // LoadWarnings().
   void LoadConfig();
+  // Takes the members of `settings` (an object keyed like "config.json") through the
+  // same rules as LoadConfig, in the same order; settings it does not hold keep their
+  // values, whatever LoadConfig would do for an absent key. Used to bring in settings
+  // from elsewhere (the version-3 import). Throws like LoadConfig for a wrongly typed
+  // list or object.
+  void LoadSettings(const nlohmann::ordered_json& settings);
   // LoadConfig with every error swallowed.
   void TryLoadConfig() noexcept;
   // Messages about settings the last LoadConfig ignored because of their JSON type.
