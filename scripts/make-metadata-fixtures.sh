@@ -105,20 +105,5 @@ et -EXIF:Make=Vantrel -EXIF:Model="Test Cam 1" -EXIF:DateTimeOriginal="2021:07:0
 cp "$work/base.tif" "$out/camera.tif"
 et "${camera[@]}" -XMP-dc:Title="Tiff title" "$out/camera.tif"
 
-for f in "$out"/*.jpg "$out"/*.png "$out"/*.tif; do
-  print=$(exiftool -j -G1 -a "$f")
-  num=$(exiftool -j -G1 -a -n "$f")
-  python3 - "$f.exiftool.json" "$print" "$num" <<'PY'
-import json, sys
-path, printed, numeric = sys.argv[1], json.loads(sys.argv[2])[0], json.loads(sys.argv[3])[0]
-for d in (printed, numeric):
-    # Keep only what describes the content, not where or when the sample lies.
-    for k in list(d):
-        if k == 'SourceFile' or k.startswith('System:') or k.startswith('ExifTool:'):
-            del d[k]
-with open(path, 'w') as f:
-    json.dump({'print': printed, 'num': numeric}, f, indent=1, sort_keys=True, ensure_ascii=False)
-    f.write('\n')
-PY
-done
+"$here/scripts/write-exiftool-json.sh" "$out"/*.jpg "$out"/*.png "$out"/*.tif
 ls -l "$out"

@@ -74,6 +74,9 @@ namespace vant {
 constexpr size_t kMaxMetaValueBytes = 64 * 1024;
 constexpr size_t kMaxMetaKeyBytes = 256;
 constexpr size_t kMaxMetaValuesPerDictionary = 8192;
+// The most bytes of one text field worth reading: no text coding gives fewer than one
+// value byte for two it reads, so the bytes past this would only be cut off again.
+constexpr uint32_t kMaxMetaSourceBytes = 2 * kMaxMetaValueBytes + 8;
 
 // Value budget of one file's reading: kValueBudgetFactor times the bytes read, at least
 // kMinValueBudget (so one value of full size always fits) and at most kMaxValueBudget.

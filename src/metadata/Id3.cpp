@@ -1,0 +1,194 @@
+#include "metadata/Id3.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <unordered_map>
+
+#include "metadata/Id3Tables.h"
+
+namespace vant {
+
+namespace {
+
+// The sizes users rely on; the generator checks them against its input as well.
+static_assert(std::size(id3::kFrameNames) == 111);
+static_assert(std::size(id3::kGenres) == 192);
+
+using TFrameNames = std::unordered_map<std::string_view, std::string_view>;
+
+const TFrameNames& FrameNames() {
+  static const TFrameNames names = [] {
+    TFrameNames map;
+    map.reserve(std::size(id3::kFrameNames));
+    for (const id3::TFrameName& f : id3::kFrameNames) map.emplace(f.Id, f.Name);
+    return map;
+  }();
+  return names;
+}
+
+// Format flags of a frame header (second flag byte) that this reader acts on.
+struct TFrameFlags {
+  bool Skip = false;   // compressed or encrypted: the data cannot be read as text
+  uint32_t Lead = 0;   // bytes before the data: grouping id, data length indicator
+};
+
+TFrameFlags DecodeFormatFlags(uint8_t major, uint8_t format) {
+  TFrameFlags f;
+  if (major == 3) {
+    f.Skip = (format & 0xC0) != 0;        // compressed, encrypted
+    if (format & 0x20) f.Lead += 1;       // grouping identity
+  } else if (major == 4) {
+    f.Skip = (format & 0x0C) != 0;        // compressed, encrypted
+    if (format & 0x40) f.Lead += 1;       // grouping identity
+    if (format & 0x01) f.Lead += 4;       // data length indicator, after the group id
+  }
+  return f;
+}
+
+uint32_t Synchsafe(const unsigned char b[4]) {
+  return (uint32_t{b[0] & 0x7Fu} << 21) | (uint32_t{b[1] & 0x7Fu} << 14) | (uint32_t{b[2] & 0x7Fu} << 7) |
+         (b[3] & 0x7Fu);
+}
+
+}  // namespace
+
+const std::string_view* Id3FrameName(std::string_view id) {
+  const TFrameNames& names = FrameNames();
+  auto it = names.find(id);
+  return it == names.end() ? nullptr : &it->second;
+}
+
+const std::string_view* Id3GenreName(int32_t number) {
+  if (number < 0 || static_cast<size_t>(number) >= std::size(id3::kGenres)) return nullptr;
+  return &id3::kGenres[number];
+}
+
+size_t Id3FrameNameCount() { return FrameNames().size(); }
+size_t Id3GenreCount() { return std::size(id3::kGenres); }
+
+uint32_t TID3::ReadSize(TStream& stream) {
+  unsigned char b[4];
+  stream.ReadExact(b, 4);
+  if (MajorVersion == 4) return Synchsafe(b);
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+}
+
+uint32_t TID3::ReadFrameSize(TStream& stream) {
+  if (MajorVersion > 2) return ReadSize(stream);
+  unsigned char b[3];
+  stream.ReadExact(b, 3);
+  return (uint32_t{b[0]} << 16) | (uint32_t{b[1]} << 8) | b[2];
+}
+
+bool TID3::ReadHeader(TStream& stream, uint32_t& size) {
+  if (stream.Remaining() < 10) return false;
+  unsigned char h[10];
+  stream.ReadExact(h, sizeof h);
+  MajorVersion = h[3];
+  if (std::memcmp(h, "ID3", 3) != 0 || MajorVersion < 1 || MajorVersion > 4) return false;
+  Revision = h[4];
+  // The tag size is synchsafe in every version, unlike the frame sizes of version 3.
+  size = Synchsafe(h + 6);
+  if (MajorVersion >= 3 && (h[5] & 0x40)) {
+    // Version 4 counts the size field itself, version 3 only what follows it.
+    const uint32_t extended = ReadSize(stream);
+    const uint32_t rest = MajorVersion == 4 ? (extended > 4 ? extended - 4 : 0) : extended;
+    SkipBytes(stream, rest);
+  }
+  // Unsynchronisation, experimental and footer flags change nothing: the data is read
+  // as it stands.
+  return true;
+}
+
+std::string TID3::ReadText(TStream& stream, uint32_t size) {
+  if (size == 0) return {};
+  const uint64_t start = stream.Position();
+  uint8_t encoding = 0xFF;
+  // A frame cut off by the end of the tag holds only the bytes that are there.
+  const bool any = stream.Read(&encoding, 1) == 1;
+  const uint32_t count = std::min(size - 1, kMaxMetaSourceBytes);
+  std::string text;
+  if (any) {
+    switch (encoding) {
+      case 0:
+        text = ReadAnsiText(stream, count);
+        break;
+      case 1:
+        text = ReadUTF16Text(stream, count);
+        break;
+      case 2:
+        text = ReadUTF16BEText(stream, count);
+        break;
+      case 3:
+        text = ReadRawText(stream, count);
+        break;
+      default:
+        break;
+    }
+  }
+  stream.Seek(start + size);
+  return text;
+}
+
+bool TID3::ReadFrame(TStream& stream) {
+  const size_t idLength = MajorVersion <= 2 ? 3 : 4;
+  char idBytes[4];
+  stream.ReadExact(idBytes, idLength);
+  if (idBytes[0] == 0) return false;  // padding: the frames are over
+  const std::string_view id(idBytes, idLength);
+  const uint32_t size = ReadFrameSize(stream);
+  TFrameFlags flags;
+  if (MajorVersion > 2) {
+    unsigned char status[2];  // the first (status) byte never changes the reading
+    stream.ReadExact(status, 2);
+    flags = DecodeFormatFlags(MajorVersion, status[1]);
+  }
+  const uint64_t dataStart = stream.Position();
+  // The frame ends at its data start + its size whatever the flags take from it, so
+  // the walk moves on even when a flag claims more bytes than the frame has.
+  const uint64_t end = dataStart + size;
+  const uint32_t lead = std::min(flags.Lead, size);
+  const std::string_view* name = Id3FrameName(id);
+  // A later frame under a key already stored would be dropped: it is not decoded.
+  if (name && !flags.Skip && size > lead && !Values.Contains(*name)) {
+    stream.Seek(dataStart + lead);
+    std::string text = ReadText(stream, size - lead);
+    if (id == "TCON") text = GenreText(text);
+    AddValue(*name, text);
+  }
+  stream.Seek(end);
+  return true;
+}
+
+void TID3::ReadFromStream(TStream& stream) {
+  TMetaData::ReadFromStream(stream);
+  const uint64_t start = stream.Position();
+  uint32_t size = 0;
+  if (!ReadHeader(stream, size)) return;
+  // The frames end where the tag ends (the extended header counts towards the tag
+  // size), or at the end of the data when the tag claims more.
+  const uint64_t tagEnd = start + 10 + size;
+  const uint64_t from = stream.Position();
+  if (from >= tagEnd) return;
+  TStream frames = stream.WindowClamped(from, tagEnd - from);
+  while (!frames.IsEnd() && ReadFrame(frames)) {
+  }
+}
+
+std::string TID3::GenreText(std::string_view value) {
+  // "(" first, ")" at the third character or later, a known genre number between.
+  const size_t close = value.find(')');
+  if (close == std::string_view::npos || close < 2 || value.front() != '(') return std::string(value);
+  int32_t number = 0;
+  if (!ParseMetaInt(value.substr(1, close - 1), number)) return std::string(value);
+  const std::string_view* genre = Id3GenreName(number);
+  return genre ? std::string(*genre) : std::string(value);
+}
+
+void TMp3Meta::ReadFromStream(TStream& stream) {
+  TMetaData::ReadFromStream(stream);
+  Children.GetOrAddChild<TID3>(kPriorityId3).ReadFromStream(stream);
+}
+
+}  // namespace vant

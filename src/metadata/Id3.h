@@ -1,0 +1,71 @@
+// Id3: the reader of ID3 version 2 tags, and the MP3 reader that holds one.
+//
+// A TID3 reads one tag that starts at its stream's position: the 10-byte header, an
+// optional extended header, then the frames. Each frame whose id the frame-name table
+// knows becomes one value under the table's key name ("TIT2" -> "Title"); a "TCON"
+// value that refers to a genre by number becomes the genre's name. Every known frame
+// is decoded as an encoding byte followed by text, whatever its layout, so binary
+// frames give whatever those bytes decode to. ID3 version 1 blocks at the end of a
+// file are not read.
+//
+// TID3 is never chosen by extension: it is the child (priority kPriorityId3) through
+// which TMp3Meta and TAiffMeta read their tags. The frames are read through a window
+// that ends where the tag says it ends, so the audio behind a tag is never taken for
+// frames, and every frame moves the walk to its data start + its size, so the walk
+// always advances.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "metadata/MetaData.h"
+
+namespace vant {
+
+class TID3 : public TMetaData {
+ public:
+  uint8_t MajorVersion = 0;  // from the tag header; 1 to 4 once a header was accepted
+  uint8_t Revision = 0;      // from the tag header; kept, not used
+
+  // Reads one tag at the stream's position. No tag there: nothing is stored. A frame
+  // header cut off by the end of the tag throws EMetaFormat; values stored before stay.
+  void ReadFromStream(TStream& stream) override;
+
+  // The header test: "ID3", a major version of 1 to 4, and at least 10 bytes. On
+  // success `size` is the tag size (the bytes after the header) and the stream stands
+  // after the extended header when there is one.
+  bool ReadHeader(TStream& stream, uint32_t& size);
+  // A 4-byte big-endian size: synchsafe (7 bits a byte) in version 4, plain otherwise.
+  uint32_t ReadSize(TStream& stream);
+  // A frame's size field: 3 bytes plain in versions 1 and 2, else ReadSize.
+  uint32_t ReadFrameSize(TStream& stream);
+  // Reads one frame; false at padding (a frame id starting with a zero byte).
+  bool ReadFrame(TStream& stream);
+  // An encoding byte and the text after it within `size` bytes; the stream is left at
+  // its position + size. Encodings: 0 Windows-1252, 1 UTF-16 with or without a byte
+  // order mark (little-endian without), 2 UTF-16BE, 3 UTF-8; others give empty text.
+  // Terminating zero characters are kept.
+  std::string ReadText(TStream& stream, uint32_t size);
+  // "(17)" and "(17)Rock" give "Rock" when the number is a known genre; any other
+  // value is returned unchanged.
+  static std::string GenreText(std::string_view value);
+};
+
+// The key name of a frame id (exact, case-sensitive), or nullptr when unknown.
+const std::string_view* Id3FrameName(std::string_view id);
+// The name of genre `number`, or nullptr outside the table.
+const std::string_view* Id3GenreName(int32_t number);
+// Sizes of the two tables.
+size_t Id3FrameNameCount();
+size_t Id3GenreCount();
+
+// The reader of ".mp3" files: its values are those of the ID3 tag at the start of the
+// file, read by a TID3 child. The file itself is not checked: without a tag the child
+// simply holds nothing.
+class TMp3Meta : public TMetaData {
+ public:
+  void ReadFromStream(TStream& stream) override;
+};
+
+}  // namespace vant
