@@ -2,6 +2,9 @@
 
 #include <unordered_map>
 
+#include "metadata/AiffMeta.h"
+#include "metadata/FlacMeta.h"
+#include "metadata/Id3.h"
 #include "metadata/JpegMeta.h"
 #include "metadata/PngMeta.h"
 #include "metadata/TiffMeta.h"
@@ -58,13 +61,13 @@ void RegisterReaders(TRegistry& reg) {
   Register(reg, kPending /* QuickTime */, {".mp4"}, kVideo | kAudio);
   Register(reg, kPending /* ICO */, {".ico", ".cur"}, kImage);
   Register(reg, kPending /* PSD */, {".psd"}, kImage);
-  Register(reg, kPending /* MP3 */, {".mp3"}, kAudio);
+  Register(reg, &NewMeta<TMp3Meta>, {".mp3"}, kAudio);
   Register(reg, kPending /* XCF */, {".xcf"}, kImage);
   Register(reg, kPending /* SVG */, {".svg"}, kImage);
-  Register(reg, kPending /* FLAC */, {".flac"}, kAudio);
+  Register(reg, &NewMeta<TFlacMeta>, {".flac"}, kAudio);
   Register(reg, kPending /* OOXML */, {".docx", ".docm", ".pptx", ".pptm", ".xlsx", ".xlsm"}, kDocument);
   Register(reg, kPending /* ODF */, {".odt", ".odp", ".ods"}, kDocument);
-  Register(reg, kPending /* AIFF */, {".aif", ".aiff", ".aifc"}, kAudio);
+  Register(reg, &NewMeta<TAiffMeta>, {".aif", ".aiff", ".aifc"}, kAudio);
   Register(reg, kPending /* EXE */, {".exe"}, kOther);
   Register(reg, &NewMeta<TExifToolMeta>, {".ai", ".apng", ".arq", ".avif", ".bpg", ".ciff", ".crw", ".fff", ".flif",
                                           ".jp2", ".jpf", ".jpx", ".jpm", ".jps", ".pns", ".k25", ".lif", ".mrw",
