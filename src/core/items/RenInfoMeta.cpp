@@ -349,9 +349,10 @@ void TRenInfo::NormalizeVideoMeta() {
 void TRenInfo::NormalizeAudioMeta() {
   if (!MetaData) return;
   TMetaData& m = *MetaData;
-  id3Year = m.GetValue("Year");
-  ParseAudioNumber(m.GetFirstValue({"track", "tracknumber", "track number"}), Track, TrackCount);
-  ParseAudioNumber(m.GetFirstValue({"disc", "disknumber"}), Disc, DiscCount);
+  // ID3 writers end their texts with a zero ("3/12\0"): the numbers stop there.
+  id3Year = std::string(MetaValueText(m.GetValue("Year")));
+  ParseAudioNumber(MetaValueText(m.GetFirstValue({"track", "tracknumber", "track number"})), Track, TrackCount);
+  ParseAudioNumber(MetaValueText(m.GetFirstValue({"disc", "disknumber"})), Disc, DiscCount);
   m.AddIntValue("Track", Track);
   m.AddIntValue("TrackCount", TrackCount);
   m.AddIntValue("Disc", Disc);

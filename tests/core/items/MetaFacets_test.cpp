@@ -157,6 +157,15 @@ TEST_F(MetaFacetsTest, AudioTrackAndDiscTexts) {
     EXPECT_EQ(item->GetMetaValueAsInteger("TrackCount"), c.count) << c.text;
     EXPECT_EQ(item->GetMetaValueAsInteger("Disc"), c.number) << c.text;
   }
+  // Texts that end with a zero, as ID3 writers store them.
+  using namespace std::string_literals;
+  auto item = HandFilled("a.aud", {{"Track number", "3/12\0"s}, {"Disc", "1/2\0"s}, {"Year", "1999\0"s}});
+  item->NormalizeAudioMeta();
+  EXPECT_EQ(item->Track, 3);
+  EXPECT_EQ(item->TrackCount, 12);
+  EXPECT_EQ(item->Disc, 1);
+  EXPECT_EQ(item->DiscCount, 2);
+  EXPECT_EQ(item->id3Year, "1999");
 }
 
 TEST_F(MetaFacetsTest, VideoAndDocumentValues) {
