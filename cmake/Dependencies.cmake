@@ -23,3 +23,8 @@ target_link_libraries(vant_quickjs INTERFACE ${QUICKJS_LIBRARY} m ${CMAKE_DL_LIB
 if(VANT_TESTS)
   find_package(GTest REQUIRED)
 endif()
+
+# The desktop program only; the engine libraries and vantc never see Qt.
+if(VANT_GUI)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Test)
+endif()

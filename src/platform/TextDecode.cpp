@@ -53,6 +53,49 @@ std::string Utf16ToUtf8(std::string_view b, bool bigEndian) {
   return out;
 }
 
+std::string Utf8ToUtf16LE(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() * 2);
+  auto put = [&](char32_t unit) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>(unit >> 8));
+  };
+  for (size_t pos = 0; pos < s.size();) {
+    char32_t cp = utf8::Decode(s, pos);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      put(0xD800 + (cp >> 10));
+      put(0xDC00 + (cp & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
+  return out;
+}
+
+std::string Utf8ToSingleByte(std::string_view s, bool asciiOnly) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t pos = 0; pos < s.size();) {
+    const char32_t cp = utf8::Decode(s, pos);
+    char byte = '?';
+    if (cp < 0x80) {
+      byte = static_cast<char>(cp);
+    } else if (!asciiOnly && cp >= 0xA0 && cp <= 0xFF) {
+      byte = static_cast<char>(cp);
+    } else if (!asciiOnly) {
+      for (int i = 0; i < 32; ++i) {
+        if (kCp1252High[i] == cp) {
+          byte = static_cast<char>(0x80 + i);
+          break;
+        }
+      }
+    }
+    out.push_back(byte);
+  }
+  return out;
+}
+
 std::string Cp1252ToUtf8(std::string_view b) {
   std::string out;
   out.reserve(b.size() + b.size() / 4);

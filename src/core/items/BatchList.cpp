@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include "platform/Paths.h"
 #include "platform/RegExpr.h"
@@ -133,6 +134,31 @@ std::unique_ptr<TRenInfo> TBatchList::Remove(TRenInfo* item) {
   std::unique_ptr<TRenInfo> out = std::move(*it);
   items_.erase(it);
   return out;
+}
+
+size_t TBatchList::RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& remove) {
+  std::unordered_set<const TRenInfo*> doomed;
+  for (const auto& item : items_) {
+    if (remove(*item)) doomed.insert(item.get());
+  }
+  if (doomed.empty()) return 0;
+  for (auto git = groups_.begin(); git != groups_.end();) {
+    auto& members = git->second.Members;
+    const size_t before = members.size();
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [&](const TRenInfo* m) { return doomed.count(m) != 0; }),
+                  members.end());
+    if (members.empty()) {
+      git = groups_.erase(git);
+      continue;
+    }
+    if (members.size() != before) UpdateCompanions(git->second);
+    ++git;
+  }
+  items_.erase(std::remove_if(items_.begin(), items_.end(),
+                              [&](const auto& item) { return doomed.count(item.get()) != 0; }),
+               items_.end());
+  return doomed.size();
 }
 
 void TBatchList::Clear() {

@@ -61,6 +61,11 @@ class TBatchList {
   // REQUIRES: the item belongs to the list.
   std::unique_ptr<TRenInfo> Remove(TRenInfo* item);
   void RemoveAndFree(TRenInfo* item) { Remove(item); }
+  // Removes and frees every item `remove` answers true for; the others keep their
+  // order. One pass over the list and the groups, so clearing thousands of items is
+  // not quadratic. Returns how many were removed. When `remove` throws, nothing has
+  // changed.
+  size_t RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& remove);
   // Frees every item and every group.
   void Clear();
 

@@ -1,0 +1,31 @@
+// Screenshots: the program's windows and dialogs as pictures, for people to look at
+// (layout, legibility, both colour schemes, both scales). Each GUI window adds one
+// row to the table in Screenshots.cpp; scripts/screenshots.sh runs the tool that
+// renders them under a virtual X display.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace vant {
+
+class IUi;
+
+struct TScreenshotWindow {
+  const char* Name;  // the file name's first part
+  // Creates the window, not yet shown, over `owner` (a plain stand-in window).
+  std::function<QWidget*(IUi& ui, QWidget* owner)> Create;
+};
+
+const std::vector<TScreenshotWindow>& ScreenshotWindows();
+
+// Shows each window, lets it lay out, and writes "<folder>/<name>-<tag>.png".
+// Returns how many files were written; a window that could not be saved is reported
+// on standard error.
+int RenderScreenshots(IUi& ui, const QString& folder, const QString& tag);
+
+}  // namespace vant

@@ -1,0 +1,37 @@
+// vantrel-screenshots: renders every window of the desktop program to PNG files.
+//
+//   vantrel-screenshots FOLDER TAG light|dark
+//
+// The colour scheme is applied exactly as at the program's start; the scale comes
+// from QT_SCALE_FACTOR. Used by scripts/screenshots.sh, which runs it under Xvfb for
+// both schemes and both scales. It reads no configuration: every window shows its
+// defaults.
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/items/Config.h"
+#include "core/items/StatusCodes.h"
+#include "gui/app/Screenshots.h"
+#include "gui/app/Startup.h"
+#include "gui/widgets/VantApplication.h"
+#include "gui/widgets/WidgetUi.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4 || (std::strcmp(argv[3], "light") != 0 && std::strcmp(argv[3], "dark") != 0)) {
+    std::fprintf(stderr, "usage: vantrel-screenshots FOLDER TAG light|dark\n");
+    return 2;
+  }
+  QApplication::setApplicationName(QStringLiteral("Vantrel"));
+  vant::TVantApplication app(argc, argv);
+  vant::TWidgetUi ui;
+  app.SetUi(&ui);
+  vant::LoadDefaultStatusTexts();
+  vant::Config.ColorMode = argv[3];
+  vant::ApplyConfiguredColours(app);
+  const int written = vant::RenderScreenshots(ui, QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
+  const int expected = static_cast<int>(vant::ScreenshotWindows().size());
+  std::printf("%d of %d windows written to %s\n", written, expected, argv[1]);
+  return written == expected ? 0 : 1;
+}

@@ -1,0 +1,56 @@
+#include "gui/core/GuiHelperLogic.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/items/BatchList.h"
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "platform/ItemCount.h"
+
+namespace vant {
+
+namespace {
+
+// Qt's logical pixel is the 96-DPI pixel the forms were designed in.
+constexpr int kLogicalPpi = 96;
+
+}  // namespace
+
+int ScalePixels(int value, int basePpi) {
+  const int64_t product = int64_t(value) * kLogicalPpi;
+  // Rounded half away from zero, like an integer multiply-divide.
+  const int64_t half = basePpi / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / basePpi : (product - half) / basePpi);
+}
+
+QString ChooseEditorFontFamily(const QStringList& installedFamilies, const QString& systemFixedFamily) {
+  for (const char* wanted : {"Menlo", "Andale Mono", "Consolas"}) {
+    for (const QString& family : installedFamilies) {
+      if (family.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0) return family;
+    }
+  }
+  return systemFixedFamily;
+}
+
+TEditorOptions EditorOptionsFromConfig(const TConfig& config, const QStringList& installedFamilies,
+                                       const QString& systemFixedFamily) {
+  TEditorOptions options;
+  options.FontFamily = ChooseEditorFontFamily(installedFamilies, systemFixedFamily);
+  // A hand-edited config.json must not make the editor unreadable or unusable.
+  options.FontSize = std::clamp(config.ScriptEditorFontSize, 6, 72);
+  options.TabWidth = std::clamp(config.ScriptEditorTabSize, 1, 16);
+  options.ScrollPastEol = config.ScriptEditorScrollPastEol;
+  return options;
+}
+
+size_t RemoveErroneousItems(TBatchList& list) {
+  const size_t removed = list.RemoveAndFreeIf([](const TRenInfo& item) {
+    const int code = item.ErrorCode;
+    return code > 100 && code != 111 && code != 112 && code != 115;
+  });
+  ClearFolderCounters();
+  return removed;
+}
+
+}  // namespace vant

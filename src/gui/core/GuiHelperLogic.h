@@ -1,0 +1,45 @@
+// GuiHelperLogic: the parts of the GUI helpers (TAppGuiHelper, gui/widgets/GuiHelper.h)
+// that need no widget: the editor settings, the removal of erroneous items and the
+// pixel scaling rule. Kept apart so the window logic in gui/core can use them and
+// tests can check them without creating a window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace vant {
+
+class TBatchList;
+class TConfig;
+
+// `value` pixels at `basePpi` converted to the program's logical pixels (96 per
+// inch), rounded as an integer multiply-divide. REQUIRES: basePpi > 0.
+int ScalePixels(int value, int basePpi);
+
+// The font family of the script and list editors: the first installed of "Menlo",
+// "Andale Mono", "Consolas", else the system's fixed-width family, so an editor is
+// never proportional. Names compare without regard to case.
+QString ChooseEditorFontFamily(const QStringList& installedFamilies, const QString& systemFixedFamily);
+
+// How an editor is set up, from the configuration.
+struct TEditorOptions {
+  QString FontFamily;
+  int FontSize = 10;         // points; "script.editor.fontsize", kept within 6..72
+  int TabWidth = 2;          // characters; "script.editor.tabsize", kept within 1..16
+  bool ScrollPastEol = true; // "script.editor.scrollpasteol"
+  bool SmartTabs = false;
+  bool TabIndent = true;     // Tab and Shift+Tab indent a selection
+  bool TrimTrailingSpaces = true;
+};
+
+TEditorOptions EditorOptionsFromConfig(const TConfig& config, const QStringList& installedFamilies,
+                                       const QString& systemFixedFamily);
+
+// Removes and frees every item whose status code
+// is above 100 and none of 111, 112, 115; then clears the per-folder item counters.
+// Returns how many items were removed.
+size_t RemoveErroneousItems(TBatchList& list);
+
+}  // namespace vant

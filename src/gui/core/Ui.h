@@ -1,0 +1,49 @@
+// Ui: the one interface through which the desktop program's logic talks to the user.
+//
+// Every message, question, file dialog and browser hand-off of the GUI goes through
+// an IUi, never straight to QMessageBox, QFileDialog or QDesktopServices. The widgets
+// layer implements it with real dialogs; tests hand in a fake that answers from a
+// script and records every text, so no test ever opens a native dialog and logic in
+// gui/core runs without a window. Texts are the engine's UTF-8 strings; a line break
+// in a message is "\n".
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vant {
+
+enum class TMessageKind { Information, Warning, Error };
+
+// The buttons a question offers and the answer it gets. Closing a question without
+// a button counts as Cancel when Cancel is offered, else as No.
+enum class TAnswer { Yes, No, Cancel };
+enum class TQuestionButtons { YesNo, YesNoCancel };
+
+// A file dialog's request. Filters are Qt's form ("CSV File (*.csv);;All (*)"); use
+// "*" for every file ("*.*" would hide names without a dot).
+struct TFileDialogRequest {
+  std::string Title;
+  std::string Filter;
+  std::string DefaultSuffix;  // without the dot; added to a typed name that has none
+  std::string InitialPath;    // a folder, or a file name to preselect
+};
+
+class IUi {
+ public:
+  virtual ~IUi() = default;
+
+  // Shows `text` and returns when the user has closed the message.
+  virtual void ShowMessage(TMessageKind kind, const std::string& text) = 0;
+
+  virtual TAnswer Ask(const std::string& text, TQuestionButtons buttons) = 0;
+
+  // The file name the user chose to save to (replacing an existing file was already
+  // confirmed by the dialog), or nothing when the dialog was cancelled.
+  virtual std::optional<std::string> AskSaveFileName(const TFileDialogRequest& request) = 0;
+
+  // Hands a web address or a local document to the desktop (the user's browser).
+  virtual void OpenUrl(const std::string& url) = 0;
+};
+
+}  // namespace vant

@@ -1,0 +1,67 @@
+// WindowPlacement: where a window reopens, computed from its stored "windowsizes"
+// entry and the screens, without touching a window.
+//
+// The rules are kept as pure functions over plain geometry so they can be tested
+// against any desktop (several monitors, a monitor left of the primary one giving
+// negative coordinates, a monitor unplugged since the size was saved); the widgets
+// layer only gathers the geometry and applies the answer. Sizes and positions are
+// Qt logical pixels, which are the 96-DPI pixels the entries are stored in.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <optional>
+
+#include "core/items/Config.h"
+
+namespace vant {
+
+// What kind of window is being placed.
+struct TFormTraits {
+  bool IsMainWindow = false;
+  bool Sizeable = true;          // the user can resize it
+  bool HasMaximizeButton = false;
+};
+
+// The desktop the window opens on.
+struct TScreenLayout {
+  QRect VirtualDesktop;   // all monitors together
+  int MonitorCount = 1;
+  // False where the window system decides positions itself (Wayland): only sizes and
+  // the maximised state are restored there.
+  bool CanPosition = true;
+};
+
+struct TPlacement {
+  std::optional<QPoint> MoveTo;  // top-left corner of the window frame
+  bool CentreOnOwner = false;
+  std::optional<QSize> Resize;
+  bool Maximize = false;
+};
+
+// Where a window with `entry` reopens. The stored place is used when it lies on the
+// desktop (at least 100 pixels of it left and above the right and bottom edges) and
+// the monitor count is unchanged; otherwise a dialog is centred on its owner and the
+// main window stays where the window system put it.
+TPlacement PlaceWindow(const TWindowSize& entry, const TFormTraits& traits,
+                       const TScreenLayout& screens);
+
+// A window's state when it closes.
+struct TWindowState {
+  bool Maximized = false;
+  QPoint Pos;   // frame top-left
+  QSize Size;   // client size
+};
+
+// Stores the state into `entry`. A maximised window keeps its stored normal place and
+// size, so it comes back to them when the user leaves maximised; a window that is not
+// sizeable stores -1 as width and height.
+void StoreWindowState(TWindowSize& entry, const TFormTraits& traits, const TWindowState& state,
+                      int monitorCount);
+
+// Frame top-left that centres a window of `frameSize` on `owner`.
+QPoint CentreOn(const QRect& owner, const QSize& frameSize);
+
+}  // namespace vant

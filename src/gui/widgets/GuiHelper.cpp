@@ -1,0 +1,186 @@
+#include "gui/widgets/GuiHelper.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+#include "core/items/Config.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/GuiTexts.h"
+#include "gui/core/ProgramInfo.h"
+#include "gui/core/Ui.h"
+#include "gui/core/WindowPlacement.h"
+#include "gui/widgets/SystemTheme.h"
+#include "platform/FileOps.h"
+
+namespace vant {
+
+namespace {
+
+constexpr int kButtonGap = 10;
+const char* const kHelpKeywordProperty = "helpKeyword";
+
+TFormTraits TraitsOf(QWidget* form) {
+  if (QLayout* layout = form->layout()) layout->activate();
+  TFormTraits traits;
+  traits.IsMainWindow = qobject_cast<QMainWindow*>(form) != nullptr;
+  traits.Sizeable = form->minimumSize() != form->maximumSize();
+  const Qt::WindowFlags flags = form->windowFlags();
+  // A plain top-level window without customised hints gets every button the window
+  // manager offers; any other kind has a maximise button only when asked for.
+  traits.HasMaximizeButton =
+      flags.testFlag(Qt::WindowMaximizeButtonHint) ||
+      (form->windowType() == Qt::Window && !flags.testFlag(Qt::CustomizeWindowHint));
+  return traits;
+}
+
+TScreenLayout CurrentScreens() {
+  TScreenLayout screens;
+  if (QScreen* primary = QGuiApplication::primaryScreen()) screens.VirtualDesktop = primary->virtualGeometry();
+  screens.MonitorCount = static_cast<int>(QGuiApplication::screens().size());
+  screens.CanPosition = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return screens;
+}
+
+}  // namespace
+
+int TAppGuiHelper::ScaleToMonitor(int value, int basePpi) { return ScalePixels(value, basePpi); }
+
+void TAppGuiHelper::ApplyThemeColours() {
+  const TColourMode mode = StartupColourMode();
+  const bool dark = IsDarkScheme(mode, mode == TColourMode::FollowSystem && IsSystemDarkTheme());
+  const QPalette palette = QApplication::palette();
+  SetThemeColours(MakeThemeColours(dark, palette.color(QPalette::Dark), palette.color(QPalette::WindowText)));
+}
+
+void TAppGuiHelper::SetupEditor(QPlainTextEdit* editor) {
+  const TEditorOptions options = EditorOptionsFromConfig(
+      Config, QFontDatabase::families(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+  QFont font(options.FontFamily, options.FontSize);
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  editor->setFont(font);
+  editor->setTabStopDistance(options.TabWidth * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
+  // Code is not wrapped: lines scroll sideways.
+  editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+  if (auto* configurable = dynamic_cast<IConfigurableEditor*>(editor)) configurable->ApplyEditorOptions(options);
+  ApplyEditorColours(editor);
+}
+
+void TAppGuiHelper::ApplyEditorColours(QPlainTextEdit* editor) {
+  const QPalette lineEdit = QApplication::palette("QLineEdit");
+  QPalette palette = editor->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Base, lineEdit.color(group, QPalette::Base));
+    palette.setColor(group, QPalette::Text, lineEdit.color(group, QPalette::Text));
+  }
+  editor->setPalette(palette);
+  if (auto* configurable = dynamic_cast<IConfigurableEditor*>(editor)) {
+    configurable->ApplySyntaxColours(JavaScriptSyntaxColours(ThemeColours().Dark));
+  }
+}
+
+void TAppGuiHelper::SaveWindowSize(QWidget* form) {
+  TWindowSize& entry = Config.GetWindowSize(ToUtf8(form->objectName()));
+  TWindowState state;
+  state.Maximized = form->isMaximized();
+  state.Pos = form->pos();
+  state.Size = form->size();
+  StoreWindowState(entry, TraitsOf(form), state, static_cast<int>(QGuiApplication::screens().size()));
+}
+
+void TAppGuiHelper::RestoreWindowSize(QWidget* form) {
+  const TWindowSize entry = Config.GetWindowSize(ToUtf8(form->objectName()));
+  const TPlacement placement = PlaceWindow(entry, TraitsOf(form), CurrentScreens());
+  if (placement.Resize) form->resize(*placement.Resize);
+  if (placement.MoveTo) {
+    form->move(*placement.MoveTo);
+  } else if (placement.CentreOnOwner && form->parentWidget()) {
+    const QWidget* owner = form->parentWidget()->window();
+    form->move(CentreOn(owner->frameGeometry(), form->frameGeometry().size()));
+  }
+  if (placement.Maximize) form->setWindowState(form->windowState() | Qt::WindowMaximized);
+}
+
+QHBoxLayout* TAppGuiHelper::ArrangeOKCancel(QPushButton* ok, QPushButton* cancel) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(kButtonGap);
+  row->addStretch(1);
+  row->addWidget(ok);
+  if (cancel) row->addWidget(cancel);
+  return row;
+}
+
+QHBoxLayout* TAppGuiHelper::PlaceButtonRight(QPushButton* button) { return ArrangeOKCancel(button, nullptr); }
+
+void TAppGuiHelper::SetHelpKeyword(QWidget* widget, const std::string& keyword) {
+  widget->setProperty(kHelpKeywordProperty, ToQString(keyword));
+}
+
+std::string TAppGuiHelper::HelpKeyword(const QWidget* widget) {
+  return ToUtf8(widget->property(kHelpKeywordProperty).toString());
+}
+
+void TAppGuiHelper::OpenHelpPage(IUi& ui, const std::string& keyword) { ui.OpenUrl(HelpPageUrl(keyword)); }
+
+void TAppGuiHelper::ShowHelp(IUi& ui, QWidget* form, QWidget* control) {
+  if (!control) return;
+  std::string keyword;
+  for (QWidget* w = control; w && w != form && keyword.empty(); w = w->parentWidget()) keyword = HelpKeyword(w);
+  if (keyword.empty() && form) keyword = HelpKeyword(form);
+  OpenHelpPage(ui, keyword);
+}
+
+void TAppGuiHelper::InstallHelpKey(IUi& ui, QWidget* form) {
+  auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), form);
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, form, Guarded(ui, [&ui, form] {
+                     QWidget* focus = QApplication::focusWidget();
+                     ShowHelp(ui, form, focus && form->isAncestorOf(focus) ? focus : form);
+                   }));
+}
+
+void TAppGuiHelper::FillBatchModeCombo(QComboBox* combo, bool filesMode) {
+  const QVariant selected = combo->currentData();
+  const int mode = selected.isValid() ? selected.toInt() : static_cast<int>(TBatchMode::Rename);
+  combo->clear();
+  combo->addItem(ToQString(ResourceText("txtbatchmoderename", "Rename")), static_cast<int>(TBatchMode::Rename));
+  combo->addItem(ToQString(ResourceText("txtbatchmodemove", "Move")), static_cast<int>(TBatchMode::Move));
+  if (filesMode) combo->addItem(ToQString(ResourceText("txtbatchmodecopy", "Copy")), static_cast<int>(TBatchMode::Copy));
+  const int index = combo->findData(mode);
+  combo->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void TAppGuiHelper::FillApplyToCombo(QComboBox* combo) {
+  if (combo->count() > 0) return;
+  combo->addItem(ToQString(ResourceText("txtname", "Name")));
+  combo->addItem(ToQString(ResourceText("txtextension", "Extension")));
+  combo->addItem(ToQString(ResourceText("txtnameandextension", "Name and extension")));
+  combo->setCurrentIndex(0);
+}
+
+bool TAppGuiHelper::SaveListToCSV(IUi& ui, QWidget* owner, const TColumnList& columns, const TBatchList& items,
+                                  const TAskCsvOptions& askOptions) {
+  TFileDialogRequest request;
+  request.Filter = "CSV File (*.csv);;All (*)";
+  request.DefaultSuffix = "csv";
+  const std::optional<std::string> fileName = ui.AskSaveFileName(request);
+  if (!fileName) return false;
+  const std::optional<TCsvOptions> options = askOptions(owner);
+  if (!options) return false;
+  WriteListCSV(columns, items, *fileName, *options);
+  return true;
+}
+
+}  // namespace vant

@@ -1,0 +1,62 @@
+#include "gui/widgets/WidgetUi.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "gui/core/GuiStrings.h"
+
+namespace vant {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Vantrel");
+
+}  // namespace
+
+QWidget* TWidgetUi::Parent() const {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return owner_.data();
+}
+
+void TWidgetUi::ShowMessage(TMessageKind kind, const std::string& text) {
+  QMessageBox::Icon icon = QMessageBox::Information;
+  if (kind == TMessageKind::Warning) icon = QMessageBox::Warning;
+  if (kind == TMessageKind::Error) icon = QMessageBox::Critical;
+  QMessageBox box(icon, kTitle, ToQString(text), QMessageBox::Ok, Parent());
+  box.exec();
+}
+
+TAnswer TWidgetUi::Ask(const std::string& text, TQuestionButtons buttons) {
+  const bool withCancel = buttons == TQuestionButtons::YesNoCancel;
+  QMessageBox::StandardButtons offered = QMessageBox::Yes | QMessageBox::No;
+  if (withCancel) offered |= QMessageBox::Cancel;
+  QMessageBox box(QMessageBox::Question, kTitle, ToQString(text), offered, Parent());
+  box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return TAnswer::Yes;
+    case QMessageBox::No:
+      return TAnswer::No;
+    default:
+      return withCancel ? TAnswer::Cancel : TAnswer::No;
+  }
+}
+
+std::optional<std::string> TWidgetUi::AskSaveFileName(const TFileDialogRequest& request) {
+  QFileDialog dialog(Parent(), ToQString(request.Title), ToQString(request.InitialPath),
+                     ToQString(request.Filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (!request.DefaultSuffix.empty()) dialog.setDefaultSuffix(ToQString(request.DefaultSuffix));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToUtf8(dialog.selectedFiles().constFirst());
+}
+
+void TWidgetUi::OpenUrl(const std::string& url) {
+  QDesktopServices::openUrl(QUrl(ToQString(url)));
+}
+
+}  // namespace vant

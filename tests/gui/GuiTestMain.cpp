@@ -1,0 +1,38 @@
+// The main of every GUI test binary: the QApplication exists before any test runs,
+// on Qt's offscreen platform, with the program's own start-up style, and the home
+// folders Qt and the program write to point at private temporary folders.
+//
+// Settings that would reach the outside world or ask the user are preset as a
+// configured installation has them: English, no update check.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "core/items/Config.h"
+#include "support/TempDir.h"
+
+int main(int argc, char** argv) {
+  // An explicit choice (QT_QPA_PLATFORM=xcb to watch a test) is kept.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  auto home = std::make_unique<vant::test::TempDir>();
+  ::setenv("XDG_CONFIG_HOME", (*home / "config").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (*home / "cache").c_str(), 1);
+  // Qt wants its runtime folder private to the user.
+  const std::string runtime = *home / "runtime";
+  ::mkdir(runtime.c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+  vant::Config.Language = "en";
+  vant::Config.CheckForUpdates = false;
+
+  QApplication::setApplicationName("Vantrel");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  return result;
+}
