@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench screenshots clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -11,7 +11,7 @@ build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVANT_TESTS=OFF
 	cmake --build build -j$(JOBS)
 
-# Until the desktop program exists, the main program is the console program vantc.
+# Until the desktop program has its main window, `make run` starts the console program vantc.
 run: build
 	./build/vantc $(ARGS)
 
@@ -24,6 +24,10 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVANT_TESTS=OFF -DVANT_BENCH=ON
 	cmake --build build-bench -j$(JOBS)
 	bash bench/run-all.sh build-bench
+
+# Pictures of the desktop program's windows (light/dark, scale 1/2) in build/screenshots/.
+screenshots: build
+	bash scripts/screenshots.sh build
 
 clean:
 	rm -rf build build-test build-bench

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every system package the engine build and its tests need.
+# Installs every system package the build and its tests need.
 # Idempotent: when everything is present it does nothing (no apt call at all).
 # libquickjs is not in Debian 12; it is taken alone from Debian 13's suite, which is
 # added at pin priority 100 so no other package is ever upgraded from it. The mirror
@@ -15,6 +15,10 @@ PACKAGES=(
   libzip-dev libpugixml-dev libssl-dev libcurl4-openssl-dev
   libimage-exiftool-perl gettext
   libgtest-dev libgmock-dev libbenchmark-dev
+  # Desktop program: Qt 6 (Widgets, DBus, Network, Test come with qt6-base-dev), the
+  # offscreen and X11 platform plugins, a font so text renders without a desktop,
+  # and a virtual X display (with xauth for xvfb-run) for the screenshots.
+  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth
 )
 
 missing=()

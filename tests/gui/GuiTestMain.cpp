@@ -1,12 +1,10 @@
-// The main of every GUI test binary: the QApplication exists before any test runs,
-// on Qt's offscreen platform, with the program's own start-up style, and the home
-// folders Qt and the program write to point at private temporary folders.
+// The main of every GUI test binary: the program's application object exists before
+// any test runs, on Qt's offscreen platform, and the home folders Qt and the program
+// write to point at private temporary folders.
 //
 // Settings that would reach the outside world or ask the user are preset as a
 // configured installation has them: English, no update check.
 #include <gtest/gtest.h>
-
-#include <QApplication>
 
 #include <sys/stat.h>
 
@@ -14,7 +12,14 @@
 #include <memory>
 
 #include "core/items/Config.h"
+#include "gui/widgets/VantApplication.h"
 #include "support/TempDir.h"
+
+// Memory the libraries under Qt keep until the process ends (font configuration,
+// the session bus) is not a leak of ours; LeakSanitizer reads this at start.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
   // An explicit choice (QT_QPA_PLATFORM=xcb to watch a test) is kept.
@@ -30,8 +35,8 @@ int main(int argc, char** argv) {
   vant::Config.Language = "en";
   vant::Config.CheckForUpdates = false;
 
-  QApplication::setApplicationName("Vantrel");
-  QApplication app(argc, argv);
+  vant::TVantApplication::setApplicationName("Vantrel");
+  vant::TVantApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   return result;

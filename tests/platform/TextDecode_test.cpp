@@ -45,5 +45,16 @@ TEST(TextDecode, Utf16SurrogatesAndDamage) {
   EXPECT_EQ(Utf16ToUtf8(b, false), "\xF0\x9F\x98\x80" "a\xEF\xBF\xBD");
 }
 
+TEST(TextDecode, EncodesBackAndRoundTrips) {
+  // "é€ 😀" then an invalid byte.
+  const std::string text = "\xC3\xA9\xE2\x82\xAC \xF0\x9F\x98\x80\xFF";
+  EXPECT_EQ(Utf8ToUtf16LE(text), Utf16(u"\u00e9\u20ac \xD83D\xDE00\xFFFD", false, false));
+  EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16LE("k=\xC3\xA9"), false), "k=\xC3\xA9");
+  // Windows-1252 holds e-acute and the euro sign; the emoji and the bad byte become "?".
+  EXPECT_EQ(Utf8ToSingleByte(text, false), "\xE9\x80 ??");
+  EXPECT_EQ(Cp1252ToUtf8(Utf8ToSingleByte("caf\xC3\xA9 \xE2\x80\x9C", false)), "caf\xC3\xA9 \xE2\x80\x9C");
+  EXPECT_EQ(Utf8ToSingleByte(text, true), "?? ??");
+}
+
 }  // namespace
 }  // namespace vant

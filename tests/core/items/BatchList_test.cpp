@@ -101,6 +101,35 @@ TEST(BatchList, RemovingALeaderPromotesTheNext) {
   EXPECT_TRUE(list.Groups().empty());
 }
 
+TEST(BatchList, RemoveAndFreeIfKeepsOrderAndGroups) {
+  TBatchList list;
+  list.Add(MakeItem("/a/p.mov", kVideo));
+  list.Add(MakeItem("/a/p.jpg", kImage));
+  list.Add(MakeItem("/a/q.txt"));
+  list.Add(MakeItem("/a/p.xmp"));
+  list.Add(MakeItem("/a/r.txt"));
+  ASSERT_TRUE(list[1]->IsCompanion);
+  // The predicate sees every item once; a throwing one changes nothing.
+  EXPECT_THROW(list.RemoveAndFreeIf([](const TRenInfo&) -> bool { throw std::runtime_error("x"); }),
+               std::runtime_error);
+  EXPECT_EQ(list.Count(), 5u);
+  // Removing the video leader: the photo leads the rest of the group.
+  const size_t removed = list.RemoveAndFreeIf([](const TRenInfo& item) {
+    return item.Ext == ".mov" || ExtractFileName(item.Filename) == "q.txt";
+  });
+  EXPECT_EQ(removed, 2u);
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"p.jpg", "p.xmp", "r.txt"}));
+  ASSERT_EQ(list.GroupOf(*list[0]).Members.size(), 2u);
+  EXPECT_EQ(list.GroupOf(*list[0]).Members[0], list[0]);
+  EXPECT_FALSE(list[0]->IsCompanion);
+  EXPECT_TRUE(list[1]->IsCompanion);
+  EXPECT_EQ(list.Groups().size(), 2u);
+  EXPECT_EQ(list.RemoveAndFreeIf([](const TRenInfo&) { return false; }), 0u);
+  EXPECT_EQ(list.RemoveAndFreeIf([](const TRenInfo&) { return true; }), 3u);
+  EXPECT_TRUE(list.Empty());
+  EXPECT_TRUE(list.Groups().empty());
+}
+
 TEST(BatchList, ExchangeAndSameExtension) {
   TBatchList list;
   EXPECT_TRUE(list.AllSameExtension());

@@ -1,0 +1,122 @@
+#include "gui/core/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+namespace vant {
+namespace {
+
+TWindowSize Entry(int left, int top, int width, int height, int monitors = 1, bool maximized = false) {
+  TWindowSize e;
+  e.Left = left;
+  e.Top = top;
+  e.Width = width;
+  e.Height = height;
+  e.Monitors = monitors;
+  e.Maximized = maximized;
+  return e;
+}
+
+constexpr TFormTraits kDialog{false, true, false};
+constexpr TFormTraits kMainWindow{true, true, true};
+
+TEST(WindowPlacement, StoredPlaceIsUsedOnlyWhenItLiesOnTheDesktop) {
+  // A second monitor left of the primary one: the desktop starts at x = -1280.
+  const TScreenLayout twoScreens{QRect(-1280, 0, 1280 + 1920, 1080), 2, true};
+  struct Case {
+    const char* what;
+    TWindowSize entry;
+    TFormTraits traits;
+    bool moved;
+    bool centred;
+  } cases[] = {
+      {"on the left monitor", Entry(-1000, 50, 400, 300, 2), kDialog, true, false},
+      {"exactly 100 px left of the right edge", Entry(1820, 980, 400, 300, 2), kDialog, true, false},
+      // Within "desktop width less 100" (3100) but right of the right edge less 100.
+      {"the right edge bounds it, not the width", Entry(2000, 50, 400, 300, 2), kDialog, false, true},
+      {"left of the desktop", Entry(-1281, 50, 400, 300, 2), kDialog, false, true},
+      {"below the bottom edge less 100", Entry(10, 981, 400, 300, 2), kDialog, false, true},
+      {"saved with another monitor count", Entry(10, 10, 400, 300, 1), kDialog, false, true},
+      {"never saved (-1)", TWindowSize{}, kDialog, false, true},
+      {"main window off-screen stays put", Entry(5000, 10, 900, 600, 2), kMainWindow, false, false},
+  };
+  for (const auto& c : cases) {
+    const TPlacement p = PlaceWindow(c.entry, c.traits, twoScreens);
+    EXPECT_EQ(p.MoveTo.has_value(), c.moved) << c.what;
+    if (c.moved) {
+      EXPECT_EQ(*p.MoveTo, QPoint(c.entry.Left, c.entry.Top)) << c.what;
+    }
+    EXPECT_EQ(p.CentreOnOwner, c.centred) << c.what;
+  }
+  // Monitors below 1 count as 1.
+  const TScreenLayout oneScreen{QRect(0, 0, 1920, 1080), 1, true};
+  EXPECT_TRUE(PlaceWindow(Entry(10, 10, 400, 300, 0), kDialog, oneScreen).MoveTo.has_value());
+}
+
+TEST(WindowPlacement, SizeAndMaximisedState) {
+  const TScreenLayout screen{QRect(0, 0, 1920, 1080), 1, true};
+  const TFormTraits fixed{false, false, false};
+  const TFormTraits maximisable{false, true, true};
+  struct Case {
+    TWindowSize entry;
+    TFormTraits traits;
+    std::optional<QSize> size;
+    bool maximize;
+  } cases[] = {
+      {Entry(10, 10, 640, 480), kDialog, QSize(640, 480), false},
+      {Entry(10, 10, 99, 480), kDialog, std::nullopt, false},
+      {Entry(10, 10, 640, 480), fixed, std::nullopt, false},
+      {Entry(10, 10, 640, 480, 1, true), maximisable, QSize(640, 480), true},
+      {Entry(10, 10, 640, 480, 1, true), kDialog, QSize(640, 480), false},
+  };
+  for (const auto& c : cases) {
+    const TPlacement p = PlaceWindow(c.entry, c.traits, screen);
+    EXPECT_EQ(p.Resize, c.size);
+    EXPECT_EQ(p.Maximize, c.maximize);
+  }
+  // Where positions cannot be set (Wayland) only the size and state come back.
+  const TScreenLayout wayland{QRect(0, 0, 1920, 1080), 1, false};
+  const TPlacement p = PlaceWindow(Entry(5000, 10, 640, 480, 1, true), maximisable, wayland);
+  EXPECT_FALSE(p.MoveTo.has_value());
+  EXPECT_FALSE(p.CentreOnOwner);
+  EXPECT_EQ(p.Resize, QSize(640, 480));
+  EXPECT_TRUE(p.Maximize);
+}
+
+TEST(WindowPlacement, StoringKeepsTheNormalPlaceOfAMaximisedWindow) {
+  const TFormTraits maximisable{false, true, true};
+  TWindowSize entry;
+  StoreWindowState(entry, maximisable, {false, QPoint(30, 40), QSize(700, 500)}, 2);
+  EXPECT_EQ(entry.Left, 30);
+  EXPECT_EQ(entry.Top, 40);
+  EXPECT_EQ(entry.Width, 700);
+  EXPECT_EQ(entry.Height, 500);
+  EXPECT_EQ(entry.Monitors, 2);
+  EXPECT_FALSE(entry.Maximized);
+
+  StoreWindowState(entry, maximisable, {true, QPoint(0, 0), QSize(1920, 1050)}, 1);
+  EXPECT_TRUE(entry.Maximized);
+  EXPECT_EQ(entry.Width, 700);
+  EXPECT_EQ(entry.Left, 30);
+  EXPECT_EQ(entry.Monitors, 1);
+  // Reopened: the normal size, then maximised.
+  const TPlacement p = PlaceWindow(entry, maximisable, {QRect(0, 0, 1920, 1080), 1, true});
+  EXPECT_EQ(p.Resize, QSize(700, 500));
+  EXPECT_TRUE(p.Maximize);
+
+  // Without a maximise button the state is not kept; a fixed-size window stores -1.
+  StoreWindowState(entry, kDialog, {true, QPoint(5, 6), QSize(300, 200)}, 1);
+  EXPECT_FALSE(entry.Maximized);
+  EXPECT_EQ(entry.Left, 5);
+  StoreWindowState(entry, {false, false, false}, {false, QPoint(7, 8), QSize(300, 200)}, 1);
+  EXPECT_EQ(entry.Width, -1);
+  EXPECT_EQ(entry.Height, -1);
+  EXPECT_EQ(entry.Top, 8);
+}
+
+TEST(WindowPlacement, CentreOn) {
+  EXPECT_EQ(CentreOn(QRect(100, 50, 800, 600), QSize(400, 200)), QPoint(300, 250));
+  EXPECT_EQ(CentreOn(QRect(-1000, 0, 200, 100), QSize(400, 300)), QPoint(-1100, -100));
+}
+
+}  // namespace
+}  // namespace vant
