@@ -14,9 +14,9 @@
 #include <QShortcut>
 
 #include "core/items/Config.h"
+#include "core/items/Lang.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
-#include "gui/core/GuiTexts.h"
 #include "gui/core/ProgramInfo.h"
 #include "gui/core/Ui.h"
 #include "gui/core/WindowPlacement.h"
@@ -155,18 +155,18 @@ void TAppGuiHelper::FillBatchModeCombo(QComboBox* combo, bool filesMode) {
   const QVariant selected = combo->currentData();
   const int mode = selected.isValid() ? selected.toInt() : static_cast<int>(TBatchMode::Rename);
   combo->clear();
-  combo->addItem(ToQString(ResourceText("txtbatchmoderename", "Rename")), static_cast<int>(TBatchMode::Rename));
-  combo->addItem(ToQString(ResourceText("txtbatchmodemove", "Move")), static_cast<int>(TBatchMode::Move));
-  if (filesMode) combo->addItem(ToQString(ResourceText("txtbatchmodecopy", "Copy")), static_cast<int>(TBatchMode::Copy));
+  combo->addItem(ToQString(TLang::Text("txtbatchmoderename")), static_cast<int>(TBatchMode::Rename));
+  combo->addItem(ToQString(TLang::Text("txtbatchmodemove")), static_cast<int>(TBatchMode::Move));
+  if (filesMode) combo->addItem(ToQString(TLang::Text("txtbatchmodecopy")), static_cast<int>(TBatchMode::Copy));
   const int index = combo->findData(mode);
   combo->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 void TAppGuiHelper::FillApplyToCombo(QComboBox* combo) {
   if (combo->count() > 0) return;
-  combo->addItem(ToQString(ResourceText("txtname", "Name")));
-  combo->addItem(ToQString(ResourceText("txtextension", "Extension")));
-  combo->addItem(ToQString(ResourceText("txtnameandextension", "Name and extension")));
+  combo->addItem(ToQString(TLang::Text("txtname")));
+  combo->addItem(ToQString(TLang::Text("txtextension")));
+  combo->addItem(ToQString(TLang::Text("txtnameandextension")));
   combo->setCurrentIndex(0);
 }
 
