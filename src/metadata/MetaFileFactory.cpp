@@ -3,10 +3,13 @@
 #include <unordered_map>
 
 #include "metadata/AiffMeta.h"
+#include "metadata/AsfMeta.h"
 #include "metadata/FlacMeta.h"
 #include "metadata/Id3.h"
 #include "metadata/JpegMeta.h"
 #include "metadata/PngMeta.h"
+#include "metadata/QtffMeta.h"
+#include "metadata/RiffMeta.h"
 #include "metadata/TiffMeta.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -50,15 +53,15 @@ void RegisterReaders(TRegistry& reg) {
   Register(reg, &NewMeta<TTiffMeta>, {".tiff", ".tif", ".dng", ".cr2", ".3fr", ".arw", ".srf", ".sr2", ".pef",
                                     ".dcr", ".kdc", ".erf", ".nrw", ".nef", ".orf"}, kImage);
   Register(reg, &NewMeta<TRW2Meta>, {".rw2"}, kImage);
-  Register(reg, kPending /* ASF */, {".wmv", ".asf"}, kVideo);
-  Register(reg, kPending /* ASF */, {".wma"}, kAudio);
-  Register(reg, kPending /* RIFF */, {".avi"}, kVideo);
-  Register(reg, kPending /* RIFF */, {".webp"}, kImage);
-  Register(reg, kPending /* RIFF */, {".wav"}, kAudio);
-  Register(reg, kPending /* QuickTime */, {".mov", ".m4v", ".qt"}, kVideo);
-  Register(reg, kPending /* QuickTime */, {".m4a", ".m4b", ".m4p"}, kAudio);
-  Register(reg, kPending /* QuickTime */, {".heic", ".cr3", ".heif", ".hif", ".avci"}, kImage);
-  Register(reg, kPending /* QuickTime */, {".mp4"}, kVideo | kAudio);
+  Register(reg, &NewMeta<TAsfMeta>, {".wmv", ".asf"}, kVideo);
+  Register(reg, &NewMeta<TAsfMeta>, {".wma"}, kAudio);
+  Register(reg, &NewMeta<TRiffMeta>, {".avi"}, kVideo);
+  Register(reg, &NewMeta<TRiffMeta>, {".webp"}, kImage);
+  Register(reg, &NewMeta<TRiffMeta>, {".wav"}, kAudio);
+  Register(reg, &NewMeta<TQtffMeta>, {".mov", ".m4v", ".qt"}, kVideo);
+  Register(reg, &NewMeta<TQtffMeta>, {".m4a", ".m4b", ".m4p"}, kAudio);
+  Register(reg, &NewMeta<TQtffMeta>, {".heic", ".cr3", ".heif", ".hif", ".avci"}, kImage);
+  Register(reg, &NewMeta<TQtffMeta>, {".mp4"}, kVideo | kAudio);
   Register(reg, kPending /* ICO */, {".ico", ".cur"}, kImage);
   Register(reg, kPending /* PSD */, {".psd"}, kImage);
   Register(reg, &NewMeta<TMp3Meta>, {".mp3"}, kAudio);

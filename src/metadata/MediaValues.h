@@ -1,0 +1,29 @@
+// MediaValues: the number and date texts the container readers (QuickTime, RIFF,
+// ASF) store for play times, frame rates and file dates.
+//
+// Containers count time in their own units from their own epochs (seconds since
+// 1904 in QuickTime, 100-nanosecond ticks since 1601 in ASF). Keeping the rounding
+// and the date text in one place means every reader rounds halves the same way and
+// no file can push a date out of the calendar the engine handles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vant {
+
+// numerator / denominator rounded to the nearest whole number, halves to even.
+// REQUIRES: denominator > 0.
+uint64_t DivRoundHalfEven(uint64_t numerator, uint64_t denominator);
+
+// "yyyy-mm-dd hh:nn:ss" of the wall-clock time `seconds` after midnight of January 1st
+// of `epochYear` (no time-zone conversion); empty when the result lies after the year
+// 9999.
+std::string EpochSecondsText(int epochYear, uint64_t seconds);
+
+// `text` without the characters below 33 (blanks and control characters, the zero byte
+// included) at both ends.
+std::string_view TrimControl(std::string_view text);
+
+}  // namespace vant

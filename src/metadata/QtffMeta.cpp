@@ -1,0 +1,673 @@
+#include "metadata/QtffMeta.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "metadata/Exif.h"
+#include "metadata/MediaValues.h"
+#include "metadata/Xmp.h"
+
+namespace vant {
+
+namespace {
+
+// Entries of one list taken from a file (keys, item-list pairs, HEIF items, extents).
+// Real files hold a few dozen; the cap only bounds what a crafted file can make us keep.
+constexpr size_t kMaxListEntries = 4096;
+constexpr size_t kMaxExtentsPerItem = 256;
+// Bytes copied per file to join HEIF items stored in several extents.
+constexpr uint64_t kMaxItemBytesCopied = uint64_t{64} << 20;
+// Longest text read for one value: the dictionary keeps no more.
+constexpr uint32_t kMaxTextRead = kMaxMetaValueBytes + 4;
+
+// Atom types to key names. The first byte of the "\xA9" types is the copyright sign of
+// Mac Roman.
+struct TAtomName {
+  char Type[5];
+  const char* Name;
+};
+constexpr TAtomName kQtffAtomNames[] = {
+    {"\xA9" "inf", "Information"},   {"\xA9" "cpy", "Copyright"},        {"\xA9" "ART", "Artist"},
+    {"\xA9" "fmt", "Format"},        {"\xA9" "alb", "Album"},            {"\xA9" "gen", "Genre"},
+    {"\xA9" "mak", "Make"},          {"\xA9" "mod", "Model"},            {"\xA9" "too", "Encoder"},
+    {"\xA9" "nam", "Title"},         {"\xA9" "arg", "Arranger"},         {"\xA9" "ark", "ArrangerKeywords"},
+    {"\xA9" "cmt", "Comment"},       {"\xA9" "swk", "SongWriterKeywords"}, {"\xA9" "swr", "SoftwareVersion"},
+    {"\xA9" "cok", "ComposerKeywords"}, {"\xA9" "com", "Composer"},      {"\xA9" "wrt", "Composer"},
+    {"\xA9" "dir", "Director"},      {"\xA9" "prf", "Performers"},       {"\xA9" "prk", "PerformerKeywords"},
+    {"\xA9" "snk", "SubtitleKeywords"}, {"\xA9" "snm", "Subtitle"},      {"\xA9" "src", "SourceCredits"},
+    {"\xA9" "swf", "SongWriter"},    {"\xA9" "trk", "Track"},            {"aART", "AlbumArtist"},
+    {"trkn", "Track"},               {"disk", "Disk"},
+};
+
+const char* AtomName(std::string_view type) {
+  if (type.size() != 4) return nullptr;
+  for (const TAtomName& entry : kQtffAtomNames) {
+    if (std::memcmp(entry.Type, type.data(), 4) == 0) return entry.Name;
+  }
+  return nullptr;
+}
+
+// One atom header at the stream's position.
+struct TAtomHeader {
+  uint64_t Start = 0;
+  uint64_t Size = 0;  // header included
+  char Type[4] = {};
+  std::string_view Kind() const { return {Type, 4}; }
+  uint64_t End() const { return AddOrThrow(Start, Size); }
+};
+
+// A plain 32-bit header; false when fewer than 8 bytes are left or the size is smaller
+// than the header (the walk ends there).
+bool ReadHeader32(TStream& s, TAtomHeader& atom) {
+  if (s.Remaining() < 8) return false;
+  atom.Start = s.Position();
+  atom.Size = s.ReadU32BE();
+  s.ReadExact(atom.Type, 4);
+  return atom.Size >= 8;
+}
+
+// The content of an atom whose 8-byte header was just read, cut to what the input holds.
+TStream Content(const TStream& s, const TAtomHeader& atom, uint64_t header = 8) {
+  return s.WindowClamped(AddOrThrow(atom.Start, header), atom.Size - header);
+}
+
+// The children of a "meta"-like atom: a size of 0 moves on by the 4 bytes of the size
+// alone (so the version and flags that begin an ISO "meta" box are passed over), a
+// size of 8 is an empty child, a size below 8 ends the walk.
+template <class TVisit>
+void WalkChildren(TStream& w, TVisit&& visit) {
+  while (w.Remaining() >= 4) {
+    TAtomHeader atom;
+    atom.Start = w.Position();
+    atom.Size = w.ReadU32BE();
+    if (atom.Size == 0) continue;
+    if (atom.Size < 8) break;
+    if (atom.Size > 8 && w.Remaining() >= 4) {
+      w.ReadExact(atom.Type, 4);
+      TStream content = Content(w, atom);
+      visit(atom.Kind(), content);
+    }
+    w.Seek(atom.End());
+  }
+}
+
+// Big-endian number of 0, 4 or 8 bytes (any other size reads nothing and gives 0).
+uint64_t ReadSized(TStream& s, unsigned size) {
+  if (size == 4) return s.ReadU32BE();
+  if (size == 8) return s.ReadU64BE();
+  return 0;
+}
+
+// A decimal number of digits with one optional "." ("." as separator whatever the
+// locale); false for anything else.
+bool ParseDecimal(std::string_view text, double& out) {
+  if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+  for (char c : text) {
+    if ((c < '0' || c > '9') && c != '.') return false;
+  }
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool ParseWhole(std::string_view text, int64_t& out) {
+  if (text.empty() || text.size() > 9) return false;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+std::string CoordinateText(int64_t degrees, int64_t minutes, int64_t hundredths, const char* ref) {
+  return fmt::format("{} deg {}' {}{}{:02}\" {}", degrees, minutes, hundredths / 100, ExifDecimalSeparator(),
+                     hundredths % 100, ref);
+}
+
+}  // namespace
+
+// ---- location texts ----
+
+std::string FormatGpsCoordinate(bool isLatitude, std::string_view number, std::string_view sign) {
+  const char* ref = isLatitude ? (sign == "-" ? "S" : "N") : (sign == "-" ? "W" : "E");
+  const size_t dot = number.find('.');
+  if (dot == std::string_view::npos) return {};
+  const size_t p = dot + 1;                 // 1-based position of the "."
+  const size_t degreesOnly = isLatitude ? 3 : 4;
+  if (p == degreesOnly) {
+    // Decimal degrees. The minutes and seconds are taken from the fraction counted in
+    // hundredths of a second, so binary fractions never show as 45' 60.00".
+    double d = 0;
+    if (!ParseDecimal(number, d)) return {};
+    const int64_t whole = static_cast<int64_t>(d);
+    const int64_t hundredths = std::llround((d - static_cast<double>(whole)) * 360000.0);
+    return CoordinateText(whole, hundredths / 6000, hundredths % 6000, ref);
+  }
+  if (p == degreesOnly + 2) {
+    // Degrees and decimal minutes: DDMM.mmm.
+    int64_t d = 0;
+    double m = 0;
+    if (!ParseWhole(number.substr(0, p - 3), d) || !ParseDecimal(number.substr(p - 3), m)) return {};
+    const int64_t wholeMinutes = static_cast<int64_t>(m);
+    int64_t hundredths = std::llround((m - static_cast<double>(wholeMinutes)) * 6000.0);
+    return CoordinateText(d, wholeMinutes + hundredths / 6000, hundredths % 6000, ref);
+  }
+  if (p == degreesOnly + 4) {
+    // Degrees, minutes and decimal seconds: DDMMSS.sss.
+    int64_t d = 0, m = 0;
+    double s = 0;
+    if (!ParseWhole(number.substr(0, p - 5), d) || !ParseWhole(number.substr(p - 5, 2), m) ||
+        !ParseDecimal(number.substr(p - 3), s)) {
+      return {};
+    }
+    return CoordinateText(d, m, std::llround(s * 100.0), ref);
+  }
+  return {};
+}
+
+bool ParseISO6709(std::string_view text, TIso6709& out) {
+  size_t i = 0;
+  auto sign = [&](std::string_view& s) {
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+      s = text.substr(i++, 1);
+      return true;
+    }
+    return false;
+  };
+  auto number = [&](std::string_view& n) {
+    const size_t begin = i;
+    while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
+    n = text.substr(begin, i - begin);
+    return i > begin;
+  };
+  std::string_view latSign, lat, lonSign, lon, altSign, alt;
+  if (!sign(latSign) || !number(lat) || !sign(lonSign) || !number(lon)) return false;
+  if (sign(altSign)) number(alt);
+  out = TIso6709{};
+  out.Latitude = FormatGpsCoordinate(true, lat, latSign);
+  out.Longitude = FormatGpsCoordinate(false, lon, lonSign);
+  while (!alt.empty() && alt.front() == '0') alt.remove_prefix(1);
+  if (!alt.empty()) out.Altitude = (altSign == "-" ? "-" : "") + std::string(alt);
+  return true;
+}
+
+std::string CleanQtffKeyName(std::string_view key) {
+  constexpr std::string_view kApple = "com.apple.quicktime.";
+  if (key.starts_with(kApple)) key.remove_prefix(kApple.size());
+  std::string out;
+  out.reserve(key.size());
+  bool upper = true;
+  for (char c : key) {
+    if (c == '.') {
+      upper = true;
+      continue;
+    }
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    upper = false;
+    out.push_back(c);
+  }
+  return out;
+}
+
+// ---- the reader ----
+
+struct TQtffMeta::TMetaLists {
+  struct TPair {
+    std::string Name;    // 4 raw bytes of the item's type, or empty for an index
+    uint32_t Index = 0;  // 1-based index into Keys
+    std::string Value;
+  };
+  std::vector<std::string> Keys;
+  std::vector<TPair> Pairs;
+  std::vector<TQtffInformation> Infos;
+  std::vector<TQtffItemLocation> Locations;
+  // HEIF item properties: the primary item, the size each property gives (0 x 0 for
+  // properties that are not sizes) and the properties of each item (1-based).
+  std::optional<uint32_t> Primary;
+  std::vector<std::pair<uint32_t, uint32_t>> PropertySizes;
+  std::vector<std::pair<uint32_t, std::vector<uint16_t>>> Associations;
+};
+
+void TQtffMeta::AddValue(std::string_view name, std::string_view value) {
+  if (name == "LocationISO6709") {
+    TIso6709 location;
+    if (ParseISO6709(value, location)) {
+      AddValue("GPSLatitude", location.Latitude);
+      AddValue("GPSLongitude", location.Longitude);
+      AddValue("GPSAltitude", location.Altitude);
+    }
+  }
+  TMetaData::AddValue(name, value);
+}
+
+void TQtffMeta::ReadFromStream(TStream& stream) {
+  TMetaData::ReadFromStream(stream);
+  file_ = stream;
+  copied_ = 0;
+  width_ = height_ = primaryWidth_ = primaryHeight_ = 0;
+  try {
+    if (ReadFileType(stream)) {
+      while (stream.Remaining() >= 8 && ReadAtom(stream)) {
+      }
+    }
+  } catch (...) {
+    StoreDimensions();
+    file_.reset();
+    throw;
+  }
+  StoreDimensions();
+  file_.reset();
+}
+
+bool TQtffMeta::ReadFileType(TStream& s) {
+  TAtomHeader atom;
+  if (s.Remaining() < 8) return false;
+  atom.Start = s.Position();
+  atom.Size = s.ReadU32BE();
+  s.ReadExact(atom.Type, 4);
+  if (atom.Kind() == "moov") return true;  // its children follow
+  if (atom.Kind() != "ftyp") return false;
+  char brand[4];
+  s.ReadExact(brand, 4);
+  const std::string_view major = TrimControl(std::string_view(brand, 4));
+  if (!major.empty()) Values.AddValue("HeaderFileType", major);
+  if (atom.Size < 12) return false;
+  s.Seek(atom.End());
+  return true;
+}
+
+bool TQtffMeta::ReadAtom(TStream& s) {
+  TAtomHeader atom;
+  atom.Start = s.Position();
+  atom.Size = s.ReadU32BE();
+  s.ReadExact(atom.Type, 4);
+  uint64_t header = 8;
+  if (atom.Size == 1) {
+    if (s.Remaining() < 8) return false;
+    atom.Size = s.ReadU64BE();
+    header = 16;
+  } else if (atom.Size == 0) {
+    atom.Size = s.Size() - atom.Start;  // the last atom: it runs to the end of the input
+  }
+  if (atom.Size < header) return false;
+  const std::string_view kind = atom.Kind();
+  if (kind == "moov") return true;  // entered: its children are read by this same walk
+  TStream content = Content(s, atom, header);
+  if (kind == "mvhd") {
+    ReadMovieHeader(content);
+  } else if (kind == "udta") {
+    ReadUserData(content);
+  } else if (kind == "trak") {
+    ReadTrack(content);
+  } else if (kind == "meta") {
+    ReadMeta(content);
+  } else if (kind == "XMP_") {
+    ReadXmp(content);
+  }
+  s.Seek(atom.End());
+  return true;
+}
+
+void TQtffMeta::ReadMovieHeader(TStream& w) {
+  const uint8_t version = w.ReadU8();
+  w.Skip(3);
+  uint64_t created, modified, duration;
+  uint32_t scale;
+  if (version == 1) {
+    created = w.ReadU64BE();
+    modified = w.ReadU64BE();
+    scale = w.ReadU32BE();
+    duration = w.ReadU64BE();
+  } else {
+    created = w.ReadU32BE();
+    modified = w.ReadU32BE();
+    scale = w.ReadU32BE();
+    duration = w.ReadU32BE();
+  }
+  if (scale > 0 && duration > 0) AddValue("Duration", std::to_string(DivRoundHalfEven(duration, scale)));
+  if (created != 0) AddValue("CreationTime", EpochSecondsText(1904, created));
+  if (modified != 0) AddValue("ModifyTime", EpochSecondsText(1904, modified));
+}
+
+void TQtffMeta::ReadTrack(TStream& w) {
+  TAtomHeader atom;
+  while (ReadHeader32(w, atom)) {
+    if (atom.Kind() == "tkhd") {
+      TStream content = Content(w, atom);
+      ReadTrackHeader(content);
+    }
+    w.Seek(atom.End());
+  }
+}
+
+void TQtffMeta::ReadTrackHeader(TStream& w) {
+  // Width and height are the last 8 bytes, 16.16 fixed point: 84 bytes in a version-0
+  // header, 96 in a version-1 header (64-bit times).
+  uint64_t at;
+  if (w.Size() == 84) {
+    at = 76;
+  } else if (w.Size() == 96 && w.ReadU8() == 1) {
+    at = 88;
+  } else {
+    return;
+  }
+  w.Seek(at);
+  const uint16_t width = w.ReadU16BE();
+  w.Skip(2);
+  const uint16_t height = w.ReadU16BE();
+  SetDimensions(width, height);
+}
+
+void TQtffMeta::ReadUserData(TStream& w) {
+  TAtomHeader atom;
+  // A child of size 8 (empty) ends the user data as well.
+  while (ReadHeader32(w, atom) && atom.Size != 8) {
+    TStream content = Content(w, atom);
+    if (const char* name = AtomName(atom.Kind())) {
+      // Text length, language, text. Language codes from 0x400 on are packed ISO 639
+      // codes, and their texts are UTF-8; the older Macintosh codes mean Mac Roman.
+      const uint16_t length = content.ReadU16BE();
+      const uint16_t language = content.ReadU16BE();
+      const std::string bytes = content.ReadUpTo(std::min<uint32_t>(length, kMaxTextRead));
+      AddValue(name, DecodeText(bytes, language < 0x400 ? TTextCoding::MacRoman : TTextCoding::Utf8));
+    } else if (atom.Kind() == "meta") {
+      ReadMeta(content);
+    } else if (atom.Kind() == "XMP_") {
+      ReadXmp(content);
+    }
+    w.Seek(atom.End());
+  }
+}
+
+void TQtffMeta::ReadXmp(TStream& block) { Children.GetOrAddChild<TXmp>(kPriorityXmp).ReadFromStream(block); }
+
+void TQtffMeta::ReadMeta(TStream& w) {
+  TMetaLists lists;
+  WalkChildren(w, [&](std::string_view kind, TStream& content) {
+    if (kind == "keys") {
+      ReadKeys(content, lists);
+    } else if (kind == "ilst") {
+      ReadItemList(content, lists);
+    } else if (kind == "iinf") {
+      ReadItemInfo(content, lists);
+    } else if (kind == "iloc") {
+      ReadItemLocations(content, lists);
+    } else if (kind == "iprp") {
+      ReadItemProperties(content, lists);
+    } else if (kind == "pitm") {
+      const uint8_t version = content.ReadU8();
+      content.Skip(3);
+      lists.Primary = version == 0 ? content.ReadU16BE() : content.ReadU32BE();
+    }
+  });
+  UsePrimaryItemSize(lists);
+  if (!lists.Pairs.empty()) AddKeyedValues(lists);
+  if (!lists.Infos.empty() && !lists.Locations.empty()) ReadItems(lists);
+}
+
+void TQtffMeta::ReadKeys(TStream& w, TMetaLists& lists) {
+  if (w.ReadU32BE() != 0) return;  // version and flags: only version 0 is known
+  w.Skip(4);                       // entry count: the entries say how many they are
+  TAtomHeader key;
+  while (lists.Keys.size() < kMaxListEntries && ReadHeader32(w, key)) {
+    // The 4 bytes read as the type are the key's namespace.
+    lists.Keys.push_back(CleanQtffKeyName(ReadAnsiText(w, static_cast<uint32_t>(std::min<uint64_t>(key.Size - 8, kMaxTextRead)))));
+    w.Seek(key.End());
+  }
+}
+
+void TQtffMeta::ReadItemList(TStream& w, TMetaLists& lists) {
+  TAtomHeader item;
+  while (lists.Pairs.size() < kMaxListEntries && ReadHeader32(w, item)) {
+    TMetaLists::TPair pair;
+    if (item.Type[0] == 0) {
+      // A 1-based index into the keys.
+      pair.Index = (uint32_t(uint8_t(item.Type[0])) << 24) | (uint32_t(uint8_t(item.Type[1])) << 16) |
+                   (uint32_t(uint8_t(item.Type[2])) << 8) | uint32_t(uint8_t(item.Type[3]));
+    } else {
+      pair.Name.assign(item.Type, 4);
+    }
+    // Only the item's first child is looked at, and only when it is "data".
+    TStream content = Content(w, item);
+    TAtomHeader data;
+    if (ReadHeader32(content, data) && data.Kind() == "data" && data.Size >= 16) {
+      TStream payload = Content(content, data);
+      const uint32_t typeIndicator = payload.ReadU32BE();
+      const uint32_t locale = payload.ReadU32BE();
+      if (locale == 0) {
+        if (typeIndicator == 1) {
+          const std::string text = DecodeText(payload.ReadUpTo(kMaxTextRead), TTextCoding::Utf8);
+          pair.Value = TrimControl(text);
+        } else if (typeIndicator == 0 && (pair.Name == "trkn" || pair.Name == "disk") && payload.Remaining() >= 4) {
+          // 2 bytes, the number, the total (when present).
+          payload.Skip(2);
+          pair.Value = std::to_string(payload.ReadU16BE());
+          if (payload.Remaining() >= 2) pair.Value += " of " + std::to_string(payload.ReadU16BE());
+        }
+        lists.Pairs.push_back(std::move(pair));
+      }
+    }
+    w.Seek(item.End());
+  }
+}
+
+void TQtffMeta::AddKeyedValues(const TMetaLists& lists) {
+  for (const TMetaLists::TPair& pair : lists.Pairs) {
+    if (pair.Name.empty()) {
+      if (pair.Index >= 1 && pair.Index <= lists.Keys.size()) AddValue(lists.Keys[pair.Index - 1], pair.Value);
+    } else if (const char* name = AtomName(pair.Name)) {
+      AddValue(name, pair.Value);
+    }
+  }
+}
+
+void TQtffMeta::ReadItemInfo(TStream& w, TMetaLists& lists) {
+  // The entry count (16 or 32 bits by the version) is not needed: the boxes follow.
+  w.Skip(w.ReadU32BE() != 0 ? 4 : 2);
+  TAtomHeader box;
+  while (lists.Infos.size() < kMaxListEntries && ReadHeader32(w, box)) {
+    if (box.Kind() == "infe") {
+      TStream e = Content(w, box);
+      TQtffInformation info;
+      info.Version = e.ReadU8();
+      e.Skip(3);
+      if (info.Version <= 1) {
+        info.ItemID = e.ReadU16BE();
+        info.ItemProtectionIndex = e.ReadU16BE();
+        info.ItemName = ReadZeroTerminatedUTF8(e);
+        info.ContentType = ReadZeroTerminatedUTF8(e);
+        info.ContentEncoding = ReadZeroTerminatedUTF8(e);
+      } else {
+        info.ItemID = info.Version == 2 ? e.ReadU16BE() : e.ReadU32BE();
+        info.ItemProtectionIndex = e.ReadU16BE();
+        // The item type is a four-character code (not a zero-terminated text); the
+        // item name follows it.
+        char type[4];
+        e.ReadExact(type, 4);
+        info.ItemType = TrimControl(std::string_view(type, 4));
+        info.ItemName = ReadZeroTerminatedUTF8(e);
+        if (info.ItemType == "mime") {
+          info.ContentType = ReadZeroTerminatedUTF8(e);
+          info.ContentEncoding = ReadZeroTerminatedUTF8(e);
+        } else if (info.ItemType == "uri") {
+          info.ItemUriType = ReadZeroTerminatedAscii(e);
+        }
+      }
+      if (info.ItemType == "Exif" || info.ItemType == "mime") lists.Infos.push_back(std::move(info));
+    }
+    w.Seek(box.End());
+  }
+}
+
+void TQtffMeta::ReadItemLocations(TStream& w, TMetaLists& lists) {
+  const uint8_t version = w.ReadU8();
+  w.Skip(1);
+  const uint32_t sizes = w.ReadU32BE();
+  const unsigned offsetSize = (sizes >> 12) & 0xF;
+  const unsigned lengthSize = (sizes >> 8) & 0xF;
+  const unsigned baseSize = (sizes >> 4) & 0xF;
+  const unsigned indexSize = version >= 1 ? sizes & 0xF : 0;
+  auto known = [](unsigned n) { return n == 0 || n == 4 || n == 8; };
+  if (version > 2 || !known(offsetSize) || !known(lengthSize) || !known(baseSize)) return;
+  const unsigned indexBytes = indexSize == 4 || indexSize == 8 ? indexSize : 0;
+  const uint64_t extentBytes = indexBytes + offsetSize + lengthSize;
+  const uint64_t itemBytes = (version == 2 ? 4 : 2) + (version >= 1 ? 2 : 0) + 2 + baseSize + 2;
+
+  uint64_t count = version == 2 ? w.ReadU32BE() : w.ReadU16BE();
+  // Every loop stops at the end of the box: a count that promises more entries than
+  // the box holds ends the list.
+  for (; count > 0 && w.Remaining() >= itemBytes && lists.Locations.size() < kMaxListEntries; --count) {
+    TQtffItemLocation loc;
+    loc.Version = version;
+    loc.ItemID = version == 2 ? w.ReadU32BE() : w.ReadU16BE();
+    if (version >= 1) loc.ConstructionMethod = static_cast<uint8_t>(w.ReadU16BE() & 0xF);
+    loc.DataReferenceIndex = w.ReadU16BE();
+    loc.BaseOffset = ReadSized(w, baseSize);
+    uint32_t extents = w.ReadU16BE();
+    if (extentBytes == 0) extents = 0;  // all sizes 0: the extents hold nothing to read
+    for (; extents > 0 && w.Remaining() >= extentBytes; --extents) {
+      TQtffItemLocationExtent extent;
+      extent.ExtentIndex = ReadSized(w, indexBytes);
+      extent.ExtentOffset = ReadSized(w, offsetSize);
+      extent.ExtentLength = ReadSized(w, lengthSize);
+      if (loc.Extents.size() < kMaxExtentsPerItem) loc.Extents.push_back(extent);
+    }
+    lists.Locations.push_back(std::move(loc));
+  }
+}
+
+void TQtffMeta::ReadItemProperties(TStream& w, TMetaLists& lists) {
+  WalkChildren(w, [&](std::string_view kind, TStream& content) {
+    if (kind == "ipma") {
+      ReadPropertyAssociations(content, lists);
+      return;
+    }
+    if (kind != "ipco") return;
+    // Every property counts for the 1-based indices of the associations.
+    TAtomHeader property;
+    while (lists.PropertySizes.size() < kMaxListEntries && ReadHeader32(content, property)) {
+      std::pair<uint32_t, uint32_t> size{0, 0};
+      if (property.Kind() == "ispe" && property.Size == 20) {
+        content.Skip(4);  // version and flags
+        size.first = content.ReadU32BE();
+        size.second = content.ReadU32BE();
+        SetDimensions(size.first, size.second);
+      }
+      lists.PropertySizes.push_back(size);
+      content.Seek(property.End());
+    }
+  });
+}
+
+void TQtffMeta::ReadPropertyAssociations(TStream& w, TMetaLists& lists) {
+  const uint32_t versionAndFlags = w.ReadU32BE();
+  const bool longIds = (versionAndFlags >> 24) >= 1;
+  const bool longIndices = (versionAndFlags & 1) != 0;
+  uint32_t entries = w.ReadU32BE();
+  for (; entries > 0 && !w.IsEnd() && lists.Associations.size() < kMaxListEntries; --entries) {
+    const uint32_t item = longIds ? w.ReadU32BE() : w.ReadU16BE();
+    std::vector<uint16_t> indices;
+    for (uint8_t count = w.ReadU8(); count > 0; --count) {
+      // The top bit marks an essential property; the rest is the index.
+      indices.push_back(longIndices ? (w.ReadU16BE() & 0x7FFF) : (w.ReadU8() & 0x7F));
+    }
+    lists.Associations.emplace_back(item, std::move(indices));
+  }
+}
+
+void TQtffMeta::UsePrimaryItemSize(const TMetaLists& lists) {
+  // The largest size is a guess; an encoder that pads the coded picture (a 64 x 64 tile
+  // of a 32 x 16 image) makes it wrong. The primary item's own size is the answer.
+  if (!lists.Primary || primaryWidth_ != 0) return;
+  for (const auto& [item, indices] : lists.Associations) {
+    if (item != *lists.Primary) continue;
+    for (uint16_t index : indices) {
+      if (index == 0 || index > lists.PropertySizes.size()) continue;
+      const auto& [width, height] = lists.PropertySizes[index - 1];
+      if (width != 0 && height != 0) {
+        primaryWidth_ = width;
+        primaryHeight_ = height;
+        return;
+      }
+    }
+    return;
+  }
+}
+
+void TQtffMeta::ReadItems(const TMetaLists& lists) {
+  for (const TQtffInformation& info : lists.Infos) {
+    const bool exif = info.ItemType == "Exif";
+    const bool xmp = info.ItemType == "mime" && info.ContentType == "application/rdf+xml";
+    if (!exif && !xmp) continue;
+    auto loc = std::find_if(lists.Locations.begin(), lists.Locations.end(),
+                            [&](const TQtffItemLocation& l) { return l.ItemID == info.ItemID; });
+    // Items stored inside the "meta" box ("idat") or built from other items have
+    // offsets that are not file offsets; their bytes are not where an offset points.
+    if (loc == lists.Locations.end() || loc->Extents.empty() || loc->ConstructionMethod != 0) continue;
+
+    // One extent is read where it lies; several are joined in memory.
+    std::optional<TStream> single;
+    std::string joined;
+    for (const TQtffItemLocationExtent& extent : loc->Extents) {
+      if (extent.ExtentLength == 0) continue;  // nothing to add
+      const uint64_t at = AddOrThrow(loc->BaseOffset, extent.ExtentOffset);
+      TStream piece = file_->Window(at, extent.ExtentLength);
+      if (loc->Extents.size() == 1) {
+        single = piece;
+        break;
+      }
+      copied_ = AddOrThrow(copied_, extent.ExtentLength);
+      if (copied_ > kMaxItemBytesCopied) throw EMetaFormat("HEIF items too large");
+      joined += piece.ReadBytes(extent.ExtentLength);
+    }
+    std::optional<TMemorySource> memory;
+    if (!single) {
+      if (joined.empty()) continue;
+      memory.emplace(std::move(joined), file_->Source().Limits());
+      single.emplace(*memory);
+    }
+    if (exif) {
+      ReadExifItem(*single);
+    } else {
+      ReadXmp(*single);
+    }
+  }
+}
+
+void TQtffMeta::ReadExifItem(TStream& data) {
+  data.Skip(4);  // offset of the TIFF header; the "Exif" mark and its zeros tell it too
+  char mark[4];
+  if (data.Read(mark, 4) != 4 || std::memcmp(mark, "Exif", 4) != 0) return;
+  while (!data.IsEnd()) {
+    if (data.ReadU8() != 0) {
+      data.Skip(-1);
+      Children.GetOrAddChild<TExif>(kPriorityExif).ReadFromStream(data);
+      return;
+    }
+  }
+}
+
+void TQtffMeta::SetDimensions(uint64_t width, uint64_t height) {
+  if (width_ != 0 && height_ != 0) {
+    // A larger picture (a HEIF main image after its thumbnail, a video track after
+    // a cover) replaces both; a size with a 0 in it never does.
+    if ((width_ < width || height_ < height) && width != 0 && height != 0) {
+      width_ = width;
+      height_ = height;
+    }
+    return;
+  }
+  if (width_ == 0) width_ = width;
+  if (height_ == 0) height_ = height;
+}
+
+void TQtffMeta::StoreDimensions() {
+  if (primaryWidth_ != 0) {
+    width_ = primaryWidth_;
+    height_ = primaryHeight_;
+  }
+  if (width_ != 0) AddValue("ImageWidth", std::to_string(width_));
+  if (height_ != 0) AddValue("ImageHeight", std::to_string(height_));
+}
+
+}  // namespace vant

@@ -1,0 +1,143 @@
+#include "metadata/RiffMeta.h"
+
+#include <cstring>
+#include <string>
+
+#include "metadata/Exif.h"
+#include "metadata/MediaValues.h"
+#include "metadata/Xmp.h"
+
+namespace vant {
+
+namespace {
+
+// Lists inside lists; real files nest two or three deep.
+constexpr int kMaxListDepth = 16;
+// Longest text read for one value: the dictionary keeps no more.
+constexpr uint32_t kMaxTextRead = kMaxMetaValueBytes + 4;
+
+struct TInfoName {
+  char Id[5];
+  const char* Name;
+};
+constexpr TInfoName kRiffInfoNames[] = {
+    {"IGNR", "Genre"},   {"IART", "Artist"},      {"ICOP", "Copyright"}, {"etim", "TimeCreated"},
+    {"ICRD", "DateCreated"}, {"INAM", "Title"},   {"IPRD", "Product"},   {"ISBJ", "Subject"},
+    {"ecor", "Make"},    {"ISFT", "Software"},    {"ISRC", "Source"},    {"TITL", "Title"},
+    {"emdl", "Model"},
+};
+
+const char* InfoName(std::string_view id) {
+  for (const TInfoName& entry : kRiffInfoNames) {
+    if (std::memcmp(entry.Id, id.data(), 4) == 0) return entry.Name;
+  }
+  return nullptr;
+}
+
+uint32_t ReadU24LE(TStream& s) {
+  const uint32_t low = s.ReadU16LE();
+  return low | (uint32_t{s.ReadU8()} << 16);
+}
+
+}  // namespace
+
+void TRiffMeta::ReadFromStream(TStream& stream) {
+  TMetaData::ReadFromStream(stream);
+  char riff[4], form[4];
+  if (stream.Read(riff, 4) != 4 || std::memcmp(riff, "RIFF", 4) != 0) return;
+  stream.Skip(4);  // the file size
+  if (stream.Read(form, 4) != 4) return;
+  const std::string_view kind = TrimControl(std::string_view(form, 4));
+  if (kind != "AVI" && kind != "WAVE" && kind != "WEBP") return;
+  while (stream.Remaining() >= 8) ReadChunk(stream, 0);
+}
+
+void TRiffMeta::ReadChunk(TStream& s, int depth) {
+  char idBytes[4];
+  s.ReadExact(idBytes, 4);
+  const std::string_view id(idBytes, 4);
+  const uint32_t size = s.ReadU32LE();
+  const uint64_t start = s.Position();
+  TStream data = s.WindowClamped(start, size);
+
+  if (const char* name = InfoName(id)) {
+    // The text keeps what the chunk holds, a terminating zero byte included.
+    AddValue(name, ReadAnsiText(data, std::min<uint32_t>(size, kMaxTextRead)));
+  } else if (id == "LIST") {
+    ReadList(data, depth);
+  } else if (id == "avih") {
+    ReadAviHeader(data);
+  } else if (id == "strh") {
+    ReadStreamHeader(data);
+  } else if (id == "_PMX" || id == "XMP " || id == "XMP_" || id == "aXML" || id == "iXML") {
+    Children.GetOrAddChild<TXmp>(kPriorityXmp).ReadFromStream(data);
+  } else if (id == "EXIF") {
+    Children.GetOrAddChild<TExif>(kPriorityExif).ReadFromStream(data);
+  } else if (id == "VP8X") {
+    ReadExtendedWebPHeader(data);
+  } else if (id == "VP8 ") {
+    ReadLossyWebPFrame(data);
+  }
+  // Past the end of the input the caller's loop simply ends.
+  s.Seek(AddOrThrow(start, uint64_t{size} + (size & 1)));
+}
+
+void TRiffMeta::ReadList(TStream& w, int depth) {
+  if (w.Size() <= 4) return;
+  char type[4];
+  w.ReadExact(type, 4);
+  if (std::memcmp(type, "movi", 4) == 0 || depth >= kMaxListDepth) return;
+  while (w.Remaining() >= 8) ReadChunk(w, depth + 1);
+}
+
+void TRiffMeta::ReadAviHeader(TStream& w) {
+  if (w.Size() < 40) return;
+  w.Skip(32);
+  const uint32_t width = w.ReadU32LE();
+  const uint32_t height = w.ReadU32LE();
+  if (width != 0) AddValue("ImageWidth", std::to_string(width));
+  if (height != 0) AddValue("ImageHeight", std::to_string(height));
+}
+
+void TRiffMeta::ReadStreamHeader(TStream& w) {
+  if (w.Size() <= 55) return;
+  char type[4], handler[4];
+  w.ReadExact(type, 4);
+  if (std::memcmp(type, "vids", 4) != 0) return;
+  w.ReadExact(handler, 4);
+  w.Skip(12);  // flags, priority, language, initial frames
+  const uint32_t scale = w.ReadU32LE();
+  const uint32_t rate = w.ReadU32LE();
+  w.Skip(4);  // start
+  const uint32_t length = w.ReadU32LE();
+  AddValue("Codec", AnsiToUtf8(std::string_view(handler, 4)));  // as written, not trimmed
+  if (scale == 0) return;
+  const uint64_t frameRate = DivRoundHalfEven(rate, scale);
+  if (frameRate == 0) return;
+  AddValue("FrameRate", std::to_string(frameRate));
+  // The play time from the exact rate: length frames of scale / rate seconds each.
+  if (rate != 0) AddValue("Duration", std::to_string(DivRoundHalfEven(uint64_t{length} * scale, rate)));
+}
+
+void TRiffMeta::ReadExtendedWebPHeader(TStream& w) {
+  if (w.Size() < 10) return;
+  w.Skip(4);  // flags and reserved bits
+  const uint32_t width = 1 + ReadU24LE(w);
+  const uint32_t height = 1 + ReadU24LE(w);
+  AddValue("ImageWidth", std::to_string(width));
+  AddValue("ImageHeight", std::to_string(height));
+}
+
+void TRiffMeta::ReadLossyWebPFrame(TStream& w) {
+  if (w.Size() < 10) return;
+  w.Skip(3);  // frame tag
+  unsigned char start[3];
+  w.ReadExact(start, 3);
+  if (start[0] != 0x9D || start[1] != 0x01 || start[2] != 0x2A) return;  // not a key frame
+  const uint32_t width = w.ReadU16LE() & 0x3FFF;
+  const uint32_t height = w.ReadU16LE() & 0x3FFF;
+  AddValue("ImageWidth", std::to_string(width));
+  AddValue("ImageHeight", std::to_string(height));
+}
+
+}  // namespace vant
