@@ -36,19 +36,13 @@ std::string PhotoTakenAt(std::string_view exifDate) {
   return test::JpegBuilder().Exif(tiff.Build()).Sof(0xC0, 8, 8).ScanAndEnd().Build();
 }
 
-std::string NewNameList(const std::string& mask) {
-  return "{\n  \"batchmode\": \"rename\",\n  \"namecollision.rule\": \"fail\",\n"
-         "  \"methods\": [{\"methodname\": \"newname\", \"active\": true, \"mask\": \"" +
-         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}]\n}\n";
-}
-
 TEST(ImgDateE2ETest, RenamesAPhotoByItsExifDate) {
   test::TempDir dir;
   const std::string work = dir / "work/";
   const std::string data = dir / "data/";
   test::WriteFile(data + ".keep", "");
   test::WriteFile(work + "IMG_0001.jpg", PhotoTakenAt("2024:06:05 14:07:09"));
-  test::WriteFile(work + "list.vant", NewNameList("<Img Year>-<Img Month>-<Img Day>"));
+  test::WriteFile(work + "list.vant", test::NewNameMethodList("<Img Year>-<Img Month>-<Img Day>"));
 
   const auto r = test::RunVantc({"-e", "list.vant", "-f", "IMG_0001.jpg"}, work, data);
   EXPECT_EQ(r.Code, 0) << r.Out << r.Err;

@@ -128,4 +128,12 @@ inline TVantcResult RunVantc(const std::vector<std::string>& args, const std::st
   return child.Finish();
 }
 
+// A method list of one New name method with `mask` (tags and JSON escapes as written),
+// renaming in place and failing on name collisions.
+inline std::string NewNameMethodList(const std::string& mask) {
+  return "{\n  \"batchmode\": \"rename\",\n  \"namecollision.rule\": \"fail\",\n"
+         "  \"methods\": [{\"methodname\": \"newname\", \"active\": true, \"mask\": \"" +
+         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}]\n}\n";
+}
+
 }  // namespace vant::test
