@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "metadata/MetaFileFactory.h"
 #include "metadata/MetaRobustness.h"
 #include "metadata/builders/ContainerBuilder.h"
 #include "metadata/builders/ReaderCheck.h"
@@ -137,14 +136,8 @@ TEST(AsfTest, ForeignFilesAndObjectsThatLie) {
 }
 
 TEST(AsfTest, FactoryChoosesThisReader) {
-  const std::pair<const char*, TMetaFileType> cases[] = {
-      {".wmv", TMetaFileType::mftVideo}, {".ASF", TMetaFileType::mftVideo}, {".wma", TMetaFileType::mftAudio}};
-  for (const auto& [ext, type] : cases) {
-    auto reader = TMetaFileFactory::CreateMetaData(ext);
-    ASSERT_NE(reader, nullptr) << ext;
-    EXPECT_EQ(typeid(*reader), typeid(TAsfMeta)) << ext;
-    EXPECT_EQ(reader->FileTypes, TMetaFileTypes{type}) << ext;
-  }
+  using enum TMetaFileType;
+  test::ExpectFactoryGives<TAsfMeta>({{".wmv", {mftVideo}}, {".ASF", {mftVideo}}, {".wma", {mftAudio}}});
 }
 
 TEST(AsfTest, SampleMatchesExiftool) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "metadata/Exif.h"
-#include "metadata/MetaFileFactory.h"
 #include "metadata/MetaRobustness.h"
 #include "metadata/Xmp.h"
 #include "metadata/builders/ContainerBuilder.h"
@@ -411,19 +410,9 @@ TEST(QtffTest, ItemLocationCountsBeyondTheBoxEndTheList) {
 // ---- factory, real samples, robustness ----
 
 TEST(QtffTest, FactoryChoosesThisReader) {
-  const std::pair<const char*, TMetaFileTypes> cases[] = {
-      {".mov", TMetaFileTypes{TMetaFileType::mftVideo}},
-      {".M4A", TMetaFileTypes{TMetaFileType::mftAudio}},
-      {".cr3", TMetaFileTypes{TMetaFileType::mftImage}},
-      {".heic", TMetaFileTypes{TMetaFileType::mftImage}},
-      {".mp4", TMetaFileTypes{TMetaFileType::mftVideo, TMetaFileType::mftAudio}},
-  };
-  for (const auto& [ext, types] : cases) {
-    auto reader = TMetaFileFactory::CreateMetaData(ext);
-    ASSERT_NE(reader, nullptr) << ext;
-    EXPECT_EQ(typeid(*reader), typeid(TQtffMeta)) << ext;
-    EXPECT_EQ(reader->FileTypes, types) << ext;
-  }
+  using enum TMetaFileType;
+  test::ExpectFactoryGives<TQtffMeta>({{".mov", {mftVideo}}, {".M4A", {mftAudio}}, {".cr3", {mftImage}},
+                                       {".heic", {mftImage}}, {".mp4", {mftVideo, mftAudio}}});
 }
 
 TEST(QtffTest, SamplesMatchExiftool) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "metadata/Exif.h"
-#include "metadata/MetaFileFactory.h"
 #include "metadata/MetaRobustness.h"
 #include "metadata/Xmp.h"
 #include "metadata/builders/ContainerBuilder.h"
@@ -150,14 +149,8 @@ TEST(RiffTest, SizesThatLie) {
 }
 
 TEST(RiffTest, FactoryChoosesThisReader) {
-  const std::pair<const char*, TMetaFileType> cases[] = {
-      {".avi", TMetaFileType::mftVideo}, {".WEBP", TMetaFileType::mftImage}, {".wav", TMetaFileType::mftAudio}};
-  for (const auto& [ext, type] : cases) {
-    auto reader = TMetaFileFactory::CreateMetaData(ext);
-    ASSERT_NE(reader, nullptr) << ext;
-    EXPECT_EQ(typeid(*reader), typeid(TRiffMeta)) << ext;
-    EXPECT_EQ(reader->FileTypes, TMetaFileTypes{type}) << ext;
-  }
+  using enum TMetaFileType;
+  test::ExpectFactoryGives<TRiffMeta>({{".avi", {mftVideo}}, {".WEBP", {mftImage}}, {".wav", {mftAudio}}});
 }
 
 TEST(RiffTest, SamplesMatchExiftool) {

@@ -15,6 +15,7 @@
 
 #include "metadata/ByteSource.h"
 #include "metadata/MetaData.h"
+#include "metadata/MetaFileFactory.h"
 #include "support/TempDir.h"
 
 namespace vant::test {
@@ -114,6 +115,17 @@ inline void ExpectMatchesExiftool(const TMetaData& reader, std::string_view fixt
         EXPECT_NEAR(DmsToDegrees(ours), theirs.get<double>(), 1e-6);
         break;
     }
+  }
+}
+
+// Each extension (any letter case) gives a reader of exactly class T with the kinds.
+template <class T>
+void ExpectFactoryGives(std::initializer_list<std::pair<const char*, TMetaFileTypes>> cases) {
+  for (const auto& [ext, types] : cases) {
+    auto reader = TMetaFileFactory::CreateMetaData(ext);
+    ASSERT_NE(reader, nullptr) << ext;
+    EXPECT_EQ(typeid(*reader), typeid(T)) << ext;
+    EXPECT_EQ(reader->FileTypes, types) << ext;
   }
 }
 
