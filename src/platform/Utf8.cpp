@@ -153,6 +153,11 @@ char32_t UpperChar(char32_t cp) {
   return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(cp)));
 }
 
+char32_t InvertCaseChar(char32_t cp) {
+  const char32_t upper = UpperChar(cp);
+  return upper == cp ? LowerChar(cp) : upper;
+}
+
 char32_t FoldChar(char32_t cp) {
   if (cp < 0x80) return static_cast<char32_t>(LowerAsciiChar(static_cast<char>(cp)));
   if (cp > 0x10FFFF) return cp;
@@ -216,6 +221,7 @@ inline char32_t NextUnit(std::string_view s, size_t& pos, bool fold) {
 std::string Lower(std::string_view s) { return MapText(s, LowerChar); }
 std::string Upper(std::string_view s) { return MapText(s, UpperChar); }
 std::string Fold(std::string_view s) { return MapText(s, FoldChar); }
+std::string InvertCase(std::string_view s) { return MapText(s, InvertCaseChar); }
 
 std::string LowerAscii(std::string_view s) {
   std::string out(s);

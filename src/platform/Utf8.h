@@ -57,9 +57,13 @@ char32_t UpperChar(char32_t cp);
 // ("ß" stays "ß", "Σ", "σ" and "ς" all fold to "σ").
 char32_t FoldChar(char32_t cp);
 
+// A letter that is its own upper case becomes lower case, any other its upper case.
+char32_t InvertCaseChar(char32_t cp);
+
 std::string Lower(std::string_view s);
 std::string Upper(std::string_view s);
 std::string Fold(std::string_view s);
+std::string InvertCase(std::string_view s);
 
 constexpr char LowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 constexpr char UpperAsciiChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace vant::utf8 {
 namespace {
@@ -48,6 +49,19 @@ TEST(Utf8Case, MapsPerCodePoint) {
   // Byte length can change under mapping: dotless ı (2 bytes) upper-cases to I (1 byte).
   EXPECT_EQ(Upper("\xC4\xB1"), "I");
   EXPECT_EQ(FoldChar(0x1E9E), 0xDFu);  // capital sharp s folds to ß
+}
+
+TEST(Utf8Case, InvertsEachCodePoint) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"aBc", "AbC"},
+      {"\xC3\xA4rger", "\xC3\x84RGER"},                          // ärger
+      {"stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"},                  // ß has no upper case of its own
+      {"\xC8\xBA" "a\xE1\xBA\x9E", "\xE2\xB1\xA5" "A\xC3\x9F"},  // Ⱥaẞ: byte lengths change
+      {"A\xFFz", "a\xFFZ"},                                      // an invalid byte passes through
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(InvertCase(in), out) << in;
+  }
 }
 
 TEST(Utf8Case, AsciiVariantsTouchOnlyAToZ) {

@@ -4,11 +4,14 @@
 
 #include "core/methods/MethodList.h"
 #include "core/methods/MethodListReplace.h"
+#include "core/methods/MethodNewCase.h"
 #include "core/methods/MethodNewName.h"
 #include "core/methods/MethodOptions.h"
 #include "core/methods/MethodPosition.h"
 #include "core/methods/MethodRemovePattern.h"
+#include "core/methods/MethodRenumber.h"
 #include "core/methods/MethodReplace.h"
+#include "core/methods/MethodTrim.h"
 #include "platform/Errors.h"
 #include "platform/Utf8.h"
 
@@ -202,9 +205,10 @@ void RegisterBuiltinBatchMethods(TBatchMethodTable& table) {
   // replace, add, list, listreplace, timestamp, script, move, removepattern, trim,
   // renumber, swap.
   const TBatchMethodClass* const classes[] = {
-      &TBatchMethodNewName::kClass, &TBatchMethodRemove::kClass,      &TBatchMethodReplace::kClass,
-      &TBatchMethodAdd::kClass,     &TBatchMethodList::kClass,        &TBatchMethodListReplace::kClass,
-      &TBatchMethodMove::kClass,    &TBatchMethodRemovePattern::kClass,
+      &TBatchMethodNewName::kClass,       &TBatchMethodNewCase::kClass, &TBatchMethodRemove::kClass,
+      &TBatchMethodReplace::kClass,       &TBatchMethodAdd::kClass,     &TBatchMethodList::kClass,
+      &TBatchMethodListReplace::kClass,   &TBatchMethodMove::kClass,    &TBatchMethodRemovePattern::kClass,
+      &TBatchMethodTrim::kClass,          &TBatchMethodRenumber::kClass, &TBatchMethodSwap::kClass,
   };
   for (const TBatchMethodClass* cls : classes) table.Register(*cls);
 }

@@ -9,6 +9,7 @@
 #include "core/methods/BatchMethod.h"
 #include "core/methods/MethodFrame.h"
 #include "platform/Errors.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -32,9 +33,24 @@ std::string LoadedText(const TMethodOption& option, std::string text) {
   return text;
 }
 
+// The index of a text in a lenient enumeration's table, or its default.
+int LenientEnumIndex(const TMethodOption& option, std::string_view text) {
+  const std::string lower = utf8::LowerAscii(text);
+  const auto& texts = option.Enum->Texts;
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (texts[i] == lower) return static_cast<int>(i);
+  return option.NumberDefault;
+}
+
 void SetEnum(const TMethodOption& option, TBatchMethod& method, std::string_view text) {
   const TEnumField field = std::get<TEnumField>(option.Field(method));
-  field.Set(field.Field, text.empty() ? option.NumberDefault : StrToEnum(text, option.Enum->Texts, option.Enum->Name));
+  int value = option.NumberDefault;
+  if ((option.Flags & kUnknownIsDefault) != 0) {
+    value = LenientEnumIndex(option, text);
+  } else if (!text.empty()) {
+    value = StrToEnum(text, option.Enum->Texts, option.Enum->Name);
+  }
+  field.Set(field.Field, value);
 }
 
 std::string EnumText(const TMethodOption& option, const TBatchMethod& method) {

@@ -32,6 +32,8 @@
 //   are "1" for true; numbers that are not plain decimal 32-bit integers give the
 //   default, as the old reader did.
 // - kEmptyIsDefault: an empty text read from either form becomes the default.
+// - kUnknownIsDefault: an enumeration whose converters never raise; a text outside its
+//   table reads as the default.
 #pragma once
 
 #include <cstdint>
@@ -84,7 +86,8 @@ using TOptionField = std::variant<std::string*, bool*, int32_t*, std::vector<std
 
 enum TOptionFlags : uint8_t {
   kNoOptionFlags = 0,
-  kEmptyIsDefault = 1,  // an empty text loads as the default
+  kEmptyIsDefault = 1,    // an empty text loads as the default
+  kUnknownIsDefault = 2,  // an enumeration text outside the table loads as the default
 };
 
 // The legacy name of an option that the legacy form does not hold.
@@ -153,9 +156,9 @@ constexpr TMethodOption IntOption(std::string_view key, int32_t defaultValue = 0
 
 template <auto Member>
 constexpr TMethodOption EnumOption(std::string_view key, const TOptionEnum& texts, int defaultIndex = 0,
-                                   std::string_view legacyKey = {}) {
+                                   std::string_view legacyKey = {}, uint8_t flags = kNoOptionFlags) {
   static_assert(std::is_enum_v<typename detail::TMemberPointer<decltype(Member)>::Type>, "not an enumeration");
-  return {key, TOptionType::Enum, detail::BindOption<Member>, {}, defaultIndex, &texts, legacyKey};
+  return {key, TOptionType::Enum, detail::BindOption<Member>, {}, defaultIndex, &texts, legacyKey, flags};
 }
 
 // Lines stored as a JSON list.

@@ -188,10 +188,15 @@ TEST(MethodOptionsTest, EveryMethodsDefaultsAgreeWithItsFields) {
     std::unique_ptr<TBatchMethod> fromLegacy = cls.Create();
     fromLegacy->LoadLegacy(std::string("methodname:\"") + std::string(cls.Name) + "\";");
     EXPECT_EQ(fromLegacy->SaveToJSON(), defaults) << cls.Name;
+    // After the base keys come option keys in table order; a method may leave out keys
+    // that its current state does not use.
     std::vector<std::string> keys;
     for (auto it = defaults.begin(); it != defaults.end(); ++it) keys.push_back(it.key());
-    ASSERT_EQ(keys.size(), 2 + cls.Options.size()) << cls.Name;
-    for (size_t i = 0; i < cls.Options.size(); ++i) EXPECT_EQ(keys[2 + i], cls.Options[i].Key) << cls.Name;
+    size_t option = 0;
+    for (size_t i = 2; i < keys.size(); ++i) {
+      while (option < cls.Options.size() && cls.Options[option].Key != keys[i]) ++option;
+      EXPECT_LT(option, cls.Options.size()) << cls.Name << ": " << keys[i];
+    }
   }
 }
 

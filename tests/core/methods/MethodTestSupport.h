@@ -21,7 +21,9 @@ namespace vant::test {
 // the batch's item list, so counting tags count over it.
 class TItems {
  public:
-  TItems(std::initializer_list<std::string_view> names, bool isFile = true) {
+  TItems(std::initializer_list<std::string_view> names, bool isFile = true)
+      : TItems(std::vector<std::string_view>(names), isFile) {}
+  explicit TItems(const std::vector<std::string_view>& names, bool isFile = true) {
     for (std::string_view name : names) {
       owned_.push_back(std::make_unique<TRenInfo>("/data/" + std::string(name), isFile));
       owned_.back()->NewName = std::string(name);
