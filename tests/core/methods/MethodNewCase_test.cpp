@@ -233,12 +233,7 @@ TEST(NewCasePersistTest, UnknownTextsRaiseTheirConvertersMessages) {
 }
 
 TEST(NewCasePersistTest, CreatedByIdentifierLegacyNameOrCaption) {
-  for (const char* name : {"newcase", "TRenMethod_NewCase", "New Case"}) {
-    std::unique_ptr<TBatchMethod> method = BatchMethods().Create(name);
-    ASSERT_NE(method, nullptr) << name;
-    EXPECT_EQ(method->GetMethodName(), "newcase");
-    EXPECT_EQ(method->GetCaption(), "New Case");
-  }
+  test::ExpectCreatedByEveryName("newcase", "TRenMethod_NewCase", "New Case");
 }
 
 }  // namespace

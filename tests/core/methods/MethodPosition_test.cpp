@@ -378,17 +378,9 @@ TEST(PositionMethodsPersistTest, LegacyLines) {
 }
 
 TEST(PositionMethodsPersistTest, CreatedByIdentifierLegacyNameOrCaption) {
-  const char* names[][3] = {{"add", "TRenMethod_Add", "Add"},
-                            {"remove", "TRenMethod_Remove", "Remove"},
-                            {"move", "TRenMethod_Move", "Move"}};
-  for (const auto& row : names) {
-    for (const char* name : row) {
-      std::unique_ptr<TBatchMethod> method = BatchMethods().Create(name);
-      ASSERT_NE(method, nullptr) << name;
-      EXPECT_EQ(method->GetMethodName(), row[0]);
-      EXPECT_EQ(method->GetCaption(), row[2]);
-    }
-  }
+  test::ExpectCreatedByEveryName("add", "TRenMethod_Add", "Add");
+  test::ExpectCreatedByEveryName("remove", "TRenMethod_Remove", "Remove");
+  test::ExpectCreatedByEveryName("move", "TRenMethod_Move", "Move");
 }
 
 }  // namespace

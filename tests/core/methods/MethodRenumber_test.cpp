@@ -57,6 +57,11 @@ TEST_F(RenumberTest, AbsoluteSequencePadsToItsLargestNumber) {
   }
 }
 
+void SecondNumberPlusOne(TMethod& method) {
+  Relative(method, 1);
+  method.NumberPosition = 2;
+}
+
 struct RenumberCase {
   const char* label;
   void (*setUp)(TBatchMethodRenumber& method);
@@ -82,18 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         RenumberCase{"RelativeKeepsWidth", [](TMethod& m) { Relative(m, 1); }, "track007.mp3", "track008.mp3"},
         RenumberCase{"RelativeGrows", [](TMethod& m) { Relative(m, 1); }, "track099.mp3", "track100.mp3"},
         RenumberCase{"RelativeBelowZero", [](TMethod& m) { Relative(m, -10); }, "file5.txt", "file-5.txt"},
-        RenumberCase{"SecondNumber",
-                     [](TMethod& m) {
-                       Relative(m, 1);
-                       m.NumberPosition = 2;
-                     },
-                     "2021-05 song.mp3", "2021-06 song.mp3"},
-        RenumberCase{"NoSecondNumber",
-                     [](TMethod& m) {
-                       Relative(m, 1);
-                       m.NumberPosition = 2;
-                     },
-                     "song 7.mp3", "song 7.mp3"},
+        RenumberCase{"SecondNumber", SecondNumberPlusOne, "2021-05 song.mp3", "2021-06 song.mp3"},
+        RenumberCase{"NoSecondNumber", SecondNumberPlusOne, "song 7.mp3", "song 7.mp3"},
         RenumberCase{"PositionZero",
                      [](TMethod& m) {
                        Relative(m, 1);
@@ -247,12 +242,7 @@ TEST(RenumberPersistTest, LegacyNewNumberSetsBothNumbers) {
 }
 
 TEST(RenumberPersistTest, CreatedByIdentifierLegacyNameOrCaption) {
-  for (const char* name : {"renumber", "TRenMethod_Renumber", "Renumber"}) {
-    std::unique_ptr<TBatchMethod> method = BatchMethods().Create(name);
-    ASSERT_NE(method, nullptr) << name;
-    EXPECT_EQ(method->GetMethodName(), "renumber");
-    EXPECT_EQ(method->GetCaption(), "Renumber");
-  }
+  test::ExpectCreatedByEveryName("renumber", "TRenMethod_Renumber", "Renumber");
 }
 
 }  // namespace

@@ -58,6 +58,18 @@ class MethodTest : public ::testing::Test {
   void TearDown() override { ResetBatchValues(); }
 };
 
+// Each name a method is created by in method-list files (its identifier, the older
+// class name, the caption) gives that method from the process-wide table.
+inline void ExpectCreatedByEveryName(std::string_view identifier, std::string_view legacyName,
+                                     std::string_view caption) {
+  for (std::string_view name : {identifier, legacyName, caption}) {
+    std::unique_ptr<TBatchMethod> method = BatchMethods().Create(name);
+    ASSERT_NE(method, nullptr) << name;
+    EXPECT_EQ(method->GetMethodName(), identifier);
+    EXPECT_EQ(method->GetCaption(), caption);
+  }
+}
+
 // The keys of a saved JSON object, in order.
 inline std::vector<std::string> KeysOf(const TJson& obj) {
   std::vector<std::string> keys;

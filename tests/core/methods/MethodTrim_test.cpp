@@ -217,15 +217,8 @@ TEST(TrimSwapPersistTest, LegacyLines) {
 }
 
 TEST(TrimSwapPersistTest, CreatedByIdentifierLegacyNameOrCaption) {
-  const char* names[][3] = {{"trim", "TRenMethod_Trim", "Trim"}, {"swap", "TRenMethod_Swap", "Swap"}};
-  for (const auto& row : names) {
-    for (const char* name : row) {
-      std::unique_ptr<TBatchMethod> method = BatchMethods().Create(name);
-      ASSERT_NE(method, nullptr) << name;
-      EXPECT_EQ(method->GetMethodName(), row[0]);
-      EXPECT_EQ(method->GetCaption(), row[2]);
-    }
-  }
+  test::ExpectCreatedByEveryName("trim", "TRenMethod_Trim", "Trim");
+  test::ExpectCreatedByEveryName("swap", "TRenMethod_Swap", "Swap");
 }
 
 }  // namespace
