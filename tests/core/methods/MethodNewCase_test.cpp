@@ -14,6 +14,9 @@ namespace {
 
 using test::KeysOf;
 using test::TItems;
+using test::kExt;
+using test::kName;
+using test::kWhole;
 
 class NewCaseTest : public test::MethodTest {};
 
@@ -52,15 +55,9 @@ TEST_P(NewCaseTableTest, ChangesTheCase) {
     method.PosStart = c.option1;
     method.PosCount = c.option2;
   }
-  TItems items{c.name};
-  method.Execute(items.List(), true);
-  EXPECT_EQ(items[0].NewName, c.expected);
-  EXPECT_EQ(items[0].ErrorCode, 100);
+  test::ExpectRenames(method, c.name, c.expected);
 }
 
-constexpr TApplyTo kName = TApplyTo::Name;
-constexpr TApplyTo kExt = TApplyTo::Extension;
-constexpr TApplyTo kWhole = TApplyTo::NameAndExtension;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewCaseTableTest,

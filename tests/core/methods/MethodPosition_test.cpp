@@ -16,11 +16,11 @@ namespace {
 
 using test::KeysOf;
 using test::TItems;
+using test::kExt;
+using test::kName;
 
 class PositionMethodTest : public test::MethodTest {};
 
-constexpr TApplyTo kName = TApplyTo::Name;
-constexpr TApplyTo kExt = TApplyTo::Extension;
 
 constexpr bool kFwd = false;
 constexpr bool kBack = true;
@@ -50,10 +50,7 @@ TEST_P(AddTest, InsertsTheText) {
   method.Backwards = c.backwards;
   method.RegularExpressions = c.regex;
   method.ApplyTo = c.applyTo;
-  TItems items{c.name};
-  method.Execute(items.List(), true);
-  EXPECT_EQ(items[0].NewName, c.expected);
-  EXPECT_EQ(items[0].ErrorCode, 100);
+  test::ExpectRenames(method, c.name, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,10 +114,7 @@ TEST_P(RemoveTest, RemovesTheRun) {
   method.Count = c.count;
   method.Backwards = c.backwards;
   method.RegularExpressions = c.regex;
-  TItems items{c.name};
-  method.Execute(items.List(), true);
-  EXPECT_EQ(items[0].NewName, c.expected);
-  EXPECT_EQ(items[0].ErrorCode, 100);
+  test::ExpectRenames(method, c.name, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,10 +163,7 @@ TEST_P(MoveTest, MovesThePiece) {
   method.Relative = c.relative;
   method.Backwards = c.backwards;
   method.RegularExpressions = c.regex;
-  TItems items{c.name};
-  method.Execute(items.List(), true);
-  EXPECT_EQ(items[0].NewName, c.expected);
-  EXPECT_EQ(items[0].ErrorCode, 100);
+  test::ExpectRenames(method, c.name, c.expected);
 }
 
 constexpr bool kRel = true;

@@ -75,10 +75,7 @@ TEST_P(RenumberTableTest, ReplacesTheNumber) {
   const RenumberCase& c = GetParam();
   TBatchMethodRenumber method;
   c.setUp(method);
-  TItems items{c.name};
-  method.Execute(items.List(), true);
-  EXPECT_EQ(items[0].NewName, c.expected);
-  EXPECT_EQ(items[0].ErrorCode, 100);
+  test::ExpectRenames(method, c.name, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -19,6 +19,9 @@ namespace {
 
 using test::KeysOf;
 using test::TItems;
+using test::kExt;
+using test::kName;
+using test::kWhole;
 
 class TextMethodTest : public test::MethodTest {};
 
@@ -47,15 +50,9 @@ TEST_P(ReplaceTest, RewritesTheName) {
   method.CaseSensitive = c.caseSensitive;
   method.Occurrence = c.occurrence;
   method.ApplyTo = c.applyTo;
-  TItems items{c.name};
-  method.Execute(items.List(), true);
-  EXPECT_EQ(items[0].NewName, c.expected);
-  EXPECT_EQ(items[0].ErrorCode, 100);
+  test::ExpectRenames(method, c.name, c.expected);
 }
 
-constexpr TApplyTo kName = TApplyTo::Name;
-constexpr TApplyTo kExt = TApplyTo::Extension;
-constexpr TApplyTo kWhole = TApplyTo::NameAndExtension;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceTest,
@@ -157,10 +154,7 @@ TEST_P(RemovePatternTest, RemovesTheTerms) {
   method.Pattern = c.pattern;
   method.RegularExpressions = c.regex;
   method.CaseSensitive = c.caseSensitive;
-  TItems items{c.name};
-  method.Execute(items.List(), true);
-  EXPECT_EQ(items[0].NewName, c.expected);
-  EXPECT_EQ(items[0].ErrorCode, 100);
+  test::ExpectRenames(method, c.name, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

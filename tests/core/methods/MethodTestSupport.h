@@ -58,6 +58,19 @@ class MethodTest : public ::testing::Test {
   void TearDown() override { ResetBatchValues(); }
 };
 
+constexpr TApplyTo kName = TApplyTo::Name;
+constexpr TApplyTo kExt = TApplyTo::Extension;
+constexpr TApplyTo kWhole = TApplyTo::NameAndExtension;
+
+// Runs the method over one file item named `name`: its new name must become `expected`
+// with status 100.
+inline void ExpectRenames(TBatchMethod& method, std::string_view name, std::string_view expected) {
+  TItems items{name};
+  method.Execute(items.List(), true);
+  EXPECT_EQ(items[0].NewName, expected) << name;
+  EXPECT_EQ(items[0].ErrorCode, 100) << name;
+}
+
 // Each name a method is created by in method-list files (its identifier, the older
 // class name, the caption) gives that method from the process-wide table.
 inline void ExpectCreatedByEveryName(std::string_view identifier, std::string_view legacyName,

@@ -48,10 +48,7 @@ TEST_P(TrimTest, StripsTheSet) {
   method.Location = c.location;
   method.CaseSensitive = c.caseSensitive;
   method.InverseMatch = c.inverse;
-  TItems items{c.name};
-  method.Execute(items.List(), true);
-  EXPECT_EQ(items[0].NewName, c.expected);
-  EXPECT_EQ(items[0].ErrorCode, 100);
+  test::ExpectRenames(method, c.name, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,9 +107,7 @@ TEST_P(SwapTest, SwapsAroundTheSeparator) {
   TBatchMethodSwap method;
   method.Separator = c.separator;
   method.Occurrence = c.occurrence;
-  TItems items{c.name};
-  method.Execute(items.List(), true);
-  EXPECT_EQ(items[0].NewName, c.expected);
+  test::ExpectRenames(method, c.name, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
