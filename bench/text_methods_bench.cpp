@@ -1,6 +1,7 @@
 // Text methods over a large batch: 100,000 items through Replace (plain and by
-// expression), List replace with ten pairs, and New name with a numbering mask. Each
-// iteration starts from fresh new names. The "ns/item" counter is the figure to quote.
+// expression), List replace with ten pairs, New name with a numbering mask, and the
+// position, case, trim, swap and renumber methods. Each iteration starts from fresh new
+// names. The "ns/item" counter is the figure to quote.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,8 +12,12 @@
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
 #include "core/methods/MethodListReplace.h"
+#include "core/methods/MethodNewCase.h"
 #include "core/methods/MethodNewName.h"
+#include "core/methods/MethodPosition.h"
+#include "core/methods/MethodRenumber.h"
 #include "core/methods/MethodReplace.h"
+#include "core/methods/MethodTrim.h"
 
 namespace {
 
@@ -79,9 +84,67 @@ void BM_NewNameNumbered(benchmark::State& state) {
   Run(state, method);
 }
 
+void BM_AddAfterSearchText(benchmark::State& state) {
+  vant::TBatchMethodAdd method;
+  method.Position = "_";
+  method.AddText = "x";
+  Run(state, method);
+}
+
+void BM_RemoveByExpression(benchmark::State& state) {
+  vant::TBatchMethodRemove method;
+  method.Start = "1";
+  method.Count = R"(\d)";
+  method.RegularExpressions = true;
+  Run(state, method);
+}
+
+void BM_MoveBackwards(benchmark::State& state) {
+  vant::TBatchMethodMove method;
+  method.MoveCount = "3";
+  method.MoveTo = "20";
+  method.Backwards = true;
+  Run(state, method);
+}
+
+void BM_NewCaseWordStarts(benchmark::State& state) {
+  vant::TBatchMethodNewCase method;
+  method.NewCaseType = vant::TNewCaseType::Upper;
+  method.NewCaseLocation = vant::TNewCaseLocation::FirstLetterWord;
+  Run(state, method);
+}
+
+void BM_TrimAllInverse(benchmark::State& state) {
+  vant::TBatchMethodTrim method;
+  method.Characters = "0123456789";
+  method.Location = vant::TTrimLocation::All;
+  method.InverseMatch = true;
+  Run(state, method);
+}
+
+void BM_SwapSecondSeparator(benchmark::State& state) {
+  vant::TBatchMethodSwap method;
+  method.Separator = "_";
+  method.Occurrence = 2;
+  Run(state, method);
+}
+
+void BM_RenumberAbsolute(benchmark::State& state) {
+  vant::TBatchMethodRenumber method;
+  method.NumberPosition = 2;
+  Run(state, method);
+}
+
 BENCHMARK(BM_ReplacePlainIgnoringCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceExpression)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListReplaceTenPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewNameNumbered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddAfterSearchText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveByExpression)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveBackwards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewCaseWordStarts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrimAllInverse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwapSecondSeparator)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenumberAbsolute)->Unit(benchmark::kMillisecond);
 
 }  // namespace
