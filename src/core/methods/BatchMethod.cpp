@@ -11,6 +11,7 @@
 #include "core/methods/MethodRemovePattern.h"
 #include "core/methods/MethodRenumber.h"
 #include "core/methods/MethodReplace.h"
+#include "core/methods/MethodTimestamp.h"
 #include "core/methods/MethodTrim.h"
 #include "platform/Errors.h"
 #include "platform/Utf8.h"
@@ -41,6 +42,48 @@ std::string EnumToStr(int value, std::span<const std::string_view> texts, std::s
   if (value < 0 || static_cast<size_t>(value) >= texts.size())
     throw EVantError(fmt::format("Unknown {} ({})", enumName, value));
   return std::string(texts[static_cast<size_t>(value)]);
+}
+
+namespace {
+
+bool IsBlank(char c) { return c > 0 && c <= ' '; }
+
+}  // namespace
+
+// The word splitting of the comma lists older files were written with: blanks end a word
+// as a comma does, blanks around a comma belong to it, and a comma at the very end
+// stands before one more, empty, word.
+uint32_t StrToSet(std::string_view text, std::span<const std::string_view> texts, std::string_view enumName) {
+  std::vector<std::string_view> words;
+  size_t p = 0;
+  while (p < text.size() && IsBlank(text[p])) ++p;
+  while (p < text.size()) {
+    const size_t begin = p;
+    while (p < text.size() && !IsBlank(text[p]) && text[p] != ',') ++p;
+    words.push_back(text.substr(begin, p - begin));
+    while (p < text.size() && IsBlank(text[p])) ++p;
+    if (p < text.size() && text[p] == ',') {
+      if (p + 1 == text.size()) words.emplace_back();
+      ++p;
+      while (p < text.size() && IsBlank(text[p])) ++p;
+    }
+  }
+  uint32_t bits = 0;
+  for (std::string_view word : words) {
+    if (word.empty()) throw EVantError(fmt::format("{} not recognized ()", enumName));
+    bits |= uint32_t{1} << StrToEnum(word, texts, enumName);
+  }
+  return bits;
+}
+
+std::string SetToStr(uint32_t bits, std::span<const std::string_view> texts, std::string_view enumName) {
+  std::string text;
+  for (int value = 0; value < 32; ++value) {
+    if ((bits & (uint32_t{1} << value)) == 0) continue;
+    if (!text.empty()) text += ',';
+    text += EnumToStr(value, texts, enumName);
+  }
+  return text;
 }
 
 TApplyTo StrToApplyTo(std::string_view text) {
@@ -205,10 +248,11 @@ void RegisterBuiltinBatchMethods(TBatchMethodTable& table) {
   // replace, add, list, listreplace, timestamp, script, move, removepattern, trim,
   // renumber, swap.
   const TBatchMethodClass* const classes[] = {
-      &TBatchMethodNewName::kClass,       &TBatchMethodNewCase::kClass, &TBatchMethodRemove::kClass,
-      &TBatchMethodReplace::kClass,       &TBatchMethodAdd::kClass,     &TBatchMethodList::kClass,
-      &TBatchMethodListReplace::kClass,   &TBatchMethodMove::kClass,    &TBatchMethodRemovePattern::kClass,
-      &TBatchMethodTrim::kClass,          &TBatchMethodRenumber::kClass, &TBatchMethodSwap::kClass,
+      &TBatchMethodNewName::kClass,     &TBatchMethodNewCase::kClass,   &TBatchMethodRemove::kClass,
+      &TBatchMethodReplace::kClass,     &TBatchMethodAdd::kClass,       &TBatchMethodList::kClass,
+      &TBatchMethodListReplace::kClass, &TBatchMethodTimestamp::kClass, &TBatchMethodMove::kClass,
+      &TBatchMethodRemovePattern::kClass, &TBatchMethodTrim::kClass,    &TBatchMethodRenumber::kClass,
+      &TBatchMethodSwap::kClass,
   };
   for (const TBatchMethodClass* cls : classes) table.Register(*cls);
 }

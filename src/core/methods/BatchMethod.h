@@ -47,6 +47,14 @@ int StrToEnum(std::string_view text, std::span<const std::string_view> texts, st
 // Throws EVantError "Unknown <enumName> (%d)" when value is outside `texts`.
 std::string EnumToStr(int value, std::span<const std::string_view> texts, std::string_view enumName);
 
+// Sets of enumeration values (bit i = value i) as comma text: the words of the set bits in
+// value order, joined by ","; the empty set is the empty text. Reading separates words
+// at "," and blanks and converts each as StrToEnum does, except that an empty word
+// (",," or a trailing ",") is unknown too. Throws EVantError "<enumName> not recognized
+// (%s)"; writing a bit beyond `texts` throws "Unknown <enumName> (%d)" with its value.
+uint32_t StrToSet(std::string_view text, std::span<const std::string_view> texts, std::string_view enumName);
+std::string SetToStr(uint32_t bits, std::span<const std::string_view> texts, std::string_view enumName);
+
 // What a text method rewrites in a file's new name. Folders are always one whole name.
 enum class TApplyTo : uint8_t { Name = 0, Extension = 1, NameAndExtension = 2 };
 

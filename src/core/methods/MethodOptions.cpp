@@ -55,7 +55,18 @@ void SetEnum(const TMethodOption& option, TBatchMethod& method, std::string_view
 
 std::string EnumText(const TMethodOption& option, const TBatchMethod& method) {
   const TEnumField field = std::get<TEnumField>(option.Field(Unconst(method)));
-  return EnumToStr(field.Get(field.Field), option.Enum->Texts, option.Enum->Name);
+  return EnumToStr(field.Get(field.Field), option.Enum->Texts, option.Enum->NameOfUnknown());
+}
+
+void SetSet(const TMethodOption& option, TBatchMethod& method, std::string_view text) {
+  const TEnumField field = std::get<TEnumField>(option.Field(method));
+  field.Set(field.Field, text.empty() ? option.NumberDefault
+                                      : static_cast<int>(StrToSet(text, option.Enum->Texts, option.Enum->Name)));
+}
+
+std::string SetText(const TMethodOption& option, const TBatchMethod& method) {
+  const TEnumField field = std::get<TEnumField>(option.Field(Unconst(method)));
+  return SetToStr(static_cast<uint32_t>(field.Get(field.Field)), option.Enum->Texts, option.Enum->NameOfUnknown());
 }
 
 // The whole numbers a 32-bit option can hold; 2.0 is one, 1.5 and 9999999999 are not.
@@ -85,6 +96,7 @@ std::string_view OptionKindText(TOptionType type) {
     case TOptionType::Lines: return "a list";
     case TOptionType::Text:
     case TOptionType::Enum:
+    case TOptionType::Set:
     case TOptionType::LinesText: break;
   }
   return "a text";
@@ -97,6 +109,7 @@ bool OptionAccepts(const TMethodOption& option, const TJson& value) {
     case TOptionType::Lines: return value.is_array();
     case TOptionType::Text:
     case TOptionType::Enum:
+    case TOptionType::Set:
     case TOptionType::LinesText: break;
   }
   return value.is_string();
@@ -109,6 +122,7 @@ void ResetOptions(TBatchMethod& method, std::span<const TMethodOption> options) 
       case TOptionType::Bool: FieldOf<bool>(option, method) = option.NumberDefault != 0; break;
       case TOptionType::Int: FieldOf<int32_t>(option, method) = option.NumberDefault; break;
       case TOptionType::Enum: SetEnum(option, method, {}); break;
+      case TOptionType::Set: SetSet(option, method, {}); break;
       case TOptionType::Lines:
       case TOptionType::LinesText:
         FieldOf<std::vector<std::string>>(option, method) = StringsToArray(option.TextDefault);
@@ -133,6 +147,7 @@ void LoadOptionsFromStrings(TBatchMethod& method, std::span<const TMethodOption>
         FieldOf<int32_t>(option, method) = LegacyInt(value, option.NumberDefault);
         break;
       case TOptionType::Enum: SetEnum(option, method, value); break;
+      case TOptionType::Set: SetSet(option, method, value); break;
       case TOptionType::Lines:
       case TOptionType::LinesText:
         FieldOf<std::vector<std::string>>(option, method) =
@@ -156,6 +171,7 @@ void LoadOptionsFromJSON(TBatchMethod& method, std::span<const TMethodOption> op
       case TOptionType::Bool: FieldOf<bool>(option, method) = it->get<bool>(); break;
       case TOptionType::Int: FieldOf<int32_t>(option, method) = static_cast<int32_t>(it->get<double>()); break;
       case TOptionType::Enum: SetEnum(option, method, it->get_ref<const std::string&>()); break;
+      case TOptionType::Set: SetSet(option, method, it->get_ref<const std::string&>()); break;
       case TOptionType::Lines: FieldOf<std::vector<std::string>>(option, method) = JSONArrayToStrings(&*it); break;
       case TOptionType::LinesText:
         FieldOf<std::vector<std::string>>(option, method) = StringsToArray(it->get_ref<const std::string&>());
@@ -173,6 +189,7 @@ void SaveOptionsToJSON(const TBatchMethod& method, std::span<const TMethodOption
       case TOptionType::Bool: value = FieldOf<bool>(option, fields); break;
       case TOptionType::Int: value = FieldOf<int32_t>(option, fields); break;
       case TOptionType::Enum: value = EnumText(option, method); break;
+      case TOptionType::Set: value = SetText(option, method); break;
       case TOptionType::Lines: value = StringsToJSONArray(FieldOf<std::vector<std::string>>(option, fields)); break;
       case TOptionType::LinesText: value = LinesToText(FieldOf<std::vector<std::string>>(option, fields)); break;
     }

@@ -11,6 +11,7 @@
 //       ApplyToOption<&TBatchMethodAdd::ApplyTo>(),
 //       IntOption<&TBatchMethodAdd::Count>("count", 1),
 //       EnumOption<&TBatchMethodAdd::Kind>("kind", kKindEnum),   // {texts, "Kind"}
+//       SetOption<&TBatchMethodAdd::Parts>("parts", kPartEnum),  // bit i = word i
 //   };
 //   constinit const TBatchMethodClass TBatchMethodAdd::kClass = {
 //       "add", "TRenMethod_Add", "Add", NewMethod<TBatchMethodAdd>, kAddOptions};
@@ -58,14 +59,20 @@ enum class TOptionType : uint8_t {
   Bool,       // JSON true/false; legacy "1"/"0"
   Int,        // JSON whole number (32-bit); legacy decimal text
   Enum,       // JSON text from the enumeration's table (TOptionEnum)
+  Set,        // JSON text: words of the enumeration's table joined by "," (bit i = word i)
   Lines,      // JSON list of texts; legacy: the lines joined by CR LF, line breaks escaped
   LinesText,  // JSON one text, each line followed by CR LF; legacy: that text, line breaks escaped
 };
 
-// The persisted texts of an enumeration and the name its messages use.
+// The persisted texts of an enumeration and the names its messages use.
 struct TOptionEnum {
   std::span<const std::string_view> Texts;
   std::string_view Name;  // "ApplyTo" -> "ApplyTo not recognized (%s)"
+  // The name in "Unknown <name> (%d)" when older files' readers spelled it otherwise;
+  // empty: Name.
+  std::string_view UnknownName = {};
+
+  std::string_view NameOfUnknown() const { return UnknownName.empty() ? Name : UnknownName; }
 };
 
 // An enumeration field seen as its index, whatever its underlying type.
@@ -129,6 +136,13 @@ TOptionField BindOption(TBatchMethod& method) {
   }
 }
 
+// A set of enumeration values held in an integer or enumeration field, bit i = value i.
+template <auto Member>
+TOptionField BindSetOption(TBatchMethod& method) {
+  using Traits = TMemberPointer<decltype(Member)>;
+  return TEnumField::Of(static_cast<typename Traits::Class&>(method).*Member);
+}
+
 template <auto Member, class Want>
 constexpr void RequireField() {
   static_assert(std::is_same_v<typename TMemberPointer<decltype(Member)>::Type, Want>, "option field has another type");
@@ -159,6 +173,16 @@ constexpr TMethodOption EnumOption(std::string_view key, const TOptionEnum& text
                                    std::string_view legacyKey = {}, uint8_t flags = kNoOptionFlags) {
   static_assert(std::is_enum_v<typename detail::TMemberPointer<decltype(Member)>::Type>, "not an enumeration");
   return {key, TOptionType::Enum, detail::BindOption<Member>, {}, defaultIndex, &texts, legacyKey, flags};
+}
+
+// A set of the enumeration's values, stored as its words joined by ","; the field holds
+// value i as bit i. Reading takes "," and blanks as separators; an unknown word, the
+// empty word between two commas included, raises "<Name> not recognized (%s)".
+template <auto Member>
+constexpr TMethodOption SetOption(std::string_view key, const TOptionEnum& texts, std::string_view legacyKey = {}) {
+  using Field = typename detail::TMemberPointer<decltype(Member)>::Type;
+  static_assert(std::is_enum_v<Field> || std::is_unsigned_v<Field>, "not a set of bits");
+  return {key, TOptionType::Set, detail::BindSetOption<Member>, {}, 0, &texts, legacyKey};
 }
 
 // Lines stored as a JSON list.
