@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/Digest.h"
+#include "metadata/XmlText.h"
 #include "platform/Utf8.h"
 
 namespace vant {
@@ -50,61 +51,27 @@ TPacketCoding DetectCoding(std::string_view bytes) {
 
 bool IsText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
-// Appends as much of `text` as keeps `out` within `limit` bytes; false once full.
-bool AppendUpTo(std::string& out, std::string_view text, size_t limit) {
-  if (out.size() >= limit) return false;
-  out.append(text.substr(0, limit - out.size()));
-  return out.size() < limit;
-}
-
-// All text below a node, in document order (walked without recursion), up to `limit`
-// bytes of `out`.
-void AppendTextContent(std::string& out, const pugi::xml_node& node, size_t limit) {
-  if (IsText(node)) {
-    AppendUpTo(out, node.value(), limit);
-    return;
-  }
-  pugi::xml_node cur = node.first_child();
-  while (cur && cur != node) {
-    if (IsText(cur) && !AppendUpTo(out, cur.value(), limit)) return;
-    if (cur.first_child()) {
-      cur = cur.first_child();
-      continue;
-    }
-    while (cur != node && !cur.next_sibling()) cur = cur.parent();
-    if (cur == node) break;
-    cur = cur.next_sibling();
-  }
-}
-
 }  // namespace
 
 std::string XmpPropertyValue(const pugi::xml_node& element, size_t limit) {
   pugi::xml_node last = element.last_child();
   if (!last) return {};
-  std::string out;
-  if (IsText(last)) {
-    AppendUpTo(out, last.value(), limit);
-    return out;
-  }
+  if (IsText(last)) return XmlTextContent(last, limit);
   if (last.type() != pugi::node_element) return {};
+  std::string out;
   bool first = true;
   for (pugi::xml_node item : last.children()) {
-    if (!first && !AppendUpTo(out, ", ", limit)) break;
+    if (!first) {
+      if (out.size() >= limit) break;
+      out.append(std::string_view(", ").substr(0, limit - out.size()));
+    }
     first = false;
-    AppendTextContent(out, item, limit);
-    if (out.size() >= limit) break;
+    if (!AppendXmlText(out, item, limit)) break;
   }
   return out;
 }
 
 namespace {
-
-std::string KeyName(const char* xmlName) {
-  std::string name = xmlName;
-  TMetaData::NormalizeKeyName(name);
-  return name;
-}
 
 bool Contains(const char* text, std::string_view part) { return std::string_view(text).find(part) != std::string_view::npos; }
 
@@ -148,11 +115,7 @@ void TXmp::ReadFromStream(TStream& stream) {
 
 void TXmp::ParseXmpText(std::string_view text) {
   pugi::xml_document doc;
-  // Default options: whitespace-only text between elements is not kept, no entity
-  // beyond the predefined ones is expanded.
-  const pugi::xml_parse_result result =
-      doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!result) throw EMetaFormat(std::string("Malformed XMP: ") + result.description());
+  ParseXmlText(doc, text, "XMP");
   for (pugi::xml_node meta : doc.children()) {
     if (!Contains(meta.name(), "xmpmeta") && !Contains(meta.name(), "xapmeta")) continue;
     for (pugi::xml_node rdf : meta.children()) {
@@ -164,7 +127,7 @@ void TXmp::ParseXmpText(std::string_view text) {
 void TXmp::ReadRdf(const pugi::xml_node& rdf) {
   for (pugi::xml_node child : rdf.children()) {
     if (child.type() != pugi::node_element) continue;
-    const std::string name = KeyName(child.name());
+    const std::string name = XmlKeyName(child.name());
     if (name == "Description" || name == "Work") ReadDescription(child);
   }
 }
@@ -173,11 +136,11 @@ void TXmp::ReadDescription(const pugi::xml_node& description) {
   // Elements first, then attributes: a property given both ways keeps the element's.
   for (pugi::xml_node property : description.children()) {
     if (property.type() != pugi::node_element) continue;
-    AddValue(KeyName(property.name()), XmpPropertyValue(property, kXmpValueReadBytes));
+    AddValue(XmlKeyName(property.name()), XmpPropertyValue(property, kXmpValueReadBytes));
   }
   for (pugi::xml_attribute attribute : description.attributes()) {
     if (std::string_view(attribute.name()).starts_with("xmlns:")) continue;
-    AddValue(KeyName(attribute.name()), attribute.value());
+    AddValue(XmlKeyName(attribute.name()), attribute.value());
   }
 }
 
