@@ -4,13 +4,22 @@
 
 #include "metadata/AiffMeta.h"
 #include "metadata/AsfMeta.h"
+#include "metadata/BmpMeta.h"
+#include "metadata/ExeMeta.h"
 #include "metadata/FlacMeta.h"
+#include "metadata/GifMeta.h"
+#include "metadata/IcoMeta.h"
 #include "metadata/Id3.h"
 #include "metadata/JpegMeta.h"
+#include "metadata/OOXmlMeta.h"
+#include "metadata/OdfMeta.h"
 #include "metadata/PngMeta.h"
+#include "metadata/PsdMeta.h"
 #include "metadata/QtffMeta.h"
 #include "metadata/RiffMeta.h"
+#include "metadata/SvgMeta.h"
 #include "metadata/TiffMeta.h"
+#include "metadata/XcfMeta.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 
@@ -25,10 +34,6 @@ constexpr TMetaFileTypes kVideo{TMetaFileType::mftVideo};
 constexpr TMetaFileTypes kAudio{TMetaFileType::mftAudio};
 constexpr TMetaFileTypes kDocument{TMetaFileType::mftDocument};
 constexpr TMetaFileTypes kOther{TMetaFileType::mftOther};
-
-// Formats whose reader has not been written yet: the kind of file is known (so items
-// count as images, videos, ...), nothing is read from the content.
-constexpr TMetaClass kPending = &NewMeta<TMetaData>;
 
 TRegistry& RawRegistry() {
   static TRegistry registry;
@@ -48,8 +53,8 @@ void RegisterReaders(TRegistry& reg) {
   // clang-format off
   Register(reg, &NewMeta<TJpegMeta>, {".jpg", ".jpeg", ".jpe", ".jif", ".jfif", ".jfi", ".mpo"}, kImage);
   Register(reg, &NewMeta<TPngMeta>, {".png"}, kImage);
-  Register(reg, kPending /* GIF */, {".gif"}, kImage);
-  Register(reg, kPending /* BMP */, {".bmp"}, kImage);
+  Register(reg, &NewMeta<TGifMeta>, {".gif"}, kImage);
+  Register(reg, &NewMeta<TBmpMeta>, {".bmp"}, kImage);
   Register(reg, &NewMeta<TTiffMeta>, {".tiff", ".tif", ".dng", ".cr2", ".3fr", ".arw", ".srf", ".sr2", ".pef",
                                     ".dcr", ".kdc", ".erf", ".nrw", ".nef", ".orf"}, kImage);
   Register(reg, &NewMeta<TRW2Meta>, {".rw2"}, kImage);
@@ -62,16 +67,16 @@ void RegisterReaders(TRegistry& reg) {
   Register(reg, &NewMeta<TQtffMeta>, {".m4a", ".m4b", ".m4p"}, kAudio);
   Register(reg, &NewMeta<TQtffMeta>, {".heic", ".cr3", ".heif", ".hif", ".avci"}, kImage);
   Register(reg, &NewMeta<TQtffMeta>, {".mp4"}, kVideo | kAudio);
-  Register(reg, kPending /* ICO */, {".ico", ".cur"}, kImage);
-  Register(reg, kPending /* PSD */, {".psd"}, kImage);
+  Register(reg, &NewMeta<TIcoMeta>, {".ico", ".cur"}, kImage);
+  Register(reg, &NewMeta<TPsdMeta>, {".psd"}, kImage);
   Register(reg, &NewMeta<TMp3Meta>, {".mp3"}, kAudio);
-  Register(reg, kPending /* XCF */, {".xcf"}, kImage);
-  Register(reg, kPending /* SVG */, {".svg"}, kImage);
+  Register(reg, &NewMeta<TXcfMeta>, {".xcf"}, kImage);
+  Register(reg, &NewMeta<TSvgMeta>, {".svg"}, kImage);
   Register(reg, &NewMeta<TFlacMeta>, {".flac"}, kAudio);
-  Register(reg, kPending /* OOXML */, {".docx", ".docm", ".pptx", ".pptm", ".xlsx", ".xlsm"}, kDocument);
-  Register(reg, kPending /* ODF */, {".odt", ".odp", ".ods"}, kDocument);
+  Register(reg, &NewMeta<TOOXmlMeta>, {".docx", ".docm", ".pptx", ".pptm", ".xlsx", ".xlsm"}, kDocument);
+  Register(reg, &NewMeta<TOdfMeta>, {".odt", ".odp", ".ods"}, kDocument);
   Register(reg, &NewMeta<TAiffMeta>, {".aif", ".aiff", ".aifc"}, kAudio);
-  Register(reg, kPending /* EXE */, {".exe"}, kOther);
+  Register(reg, &NewMeta<TExeMeta>, {".exe"}, kOther);
   Register(reg, &NewMeta<TExifToolMeta>, {".ai", ".apng", ".arq", ".avif", ".bpg", ".ciff", ".crw", ".fff", ".flif",
                                           ".jp2", ".jpf", ".jpx", ".jpm", ".jps", ".pns", ".k25", ".lif", ".mrw",
                                           ".ori", ".pcd", ".pct", ".pcx", ".psp", ".raf", ".rwl", ".rwz", ".srw"}, kImage);

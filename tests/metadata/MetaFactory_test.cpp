@@ -5,9 +5,18 @@
 #include <string>
 #include <typeinfo>
 
+#include "metadata/BmpMeta.h"
+#include "metadata/ExeMeta.h"
+#include "metadata/GifMeta.h"
+#include "metadata/IcoMeta.h"
 #include "metadata/JpegMeta.h"
+#include "metadata/OOXmlMeta.h"
+#include "metadata/OdfMeta.h"
 #include "metadata/PngMeta.h"
+#include "metadata/PsdMeta.h"
+#include "metadata/SvgMeta.h"
 #include "metadata/TiffMeta.h"
+#include "metadata/XcfMeta.h"
 
 namespace vant {
 namespace {
@@ -61,6 +70,11 @@ TEST_F(MetaFactoryTest, ReaderClassByExtension) {
       {".tif", &typeid(TTiffMeta)}, {".TIF", &typeid(TTiffMeta)},  {".cr2", &typeid(TTiffMeta)},
       {".nef", &typeid(TTiffMeta)}, {".rw2", &typeid(TRW2Meta)},   {".pdf", &typeid(TExifToolMeta)},
       {".mkv", &typeid(TExifToolMeta)}, {".raf", &typeid(TExifToolMeta)}, {".ogg", &typeid(TExifToolMeta)},
+      {".gif", &typeid(TGifMeta)},  {".bmp", &typeid(TBmpMeta)},   {".ico", &typeid(TIcoMeta)},
+      {".CUR", &typeid(TIcoMeta)},  {".psd", &typeid(TPsdMeta)},   {".xcf", &typeid(TXcfMeta)},
+      {".svg", &typeid(TSvgMeta)},  {".docx", &typeid(TOOXmlMeta)}, {".xlsm", &typeid(TOOXmlMeta)},
+      {".pptx", &typeid(TOOXmlMeta)}, {".odt", &typeid(TOdfMeta)}, {".ods", &typeid(TOdfMeta)},
+      {".exe", &typeid(TExeMeta)},
   };
   for (const auto& [ext, type] : cases) {
     auto reader = TMetaFileFactory::CreateMetaData(ext);

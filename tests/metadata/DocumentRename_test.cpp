@@ -1,0 +1,58 @@
+// End to end: the real vantc renames an Office document, an OpenDocument text and an
+// animated GIF by tags that their readers feed.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/VantcRun.h"
+#include "metadata/builders/GifBuilder.h"
+#include "metadata/builders/ZipBuilder.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+std::string MethodList(const std::string& mask) {
+  return "{\"type\": \"preset\", \"program\": \"Vantrel 4.04\", \"version\": 4040000, \"batchmode\": \"rename\", "
+         "\"pairrename\": true, \"namecollision.rule\": \"fail\", \"methods\": [{\"methodname\": \"newname\", "
+         "\"active\": true, \"mask\": \"" +
+         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}]}\n";
+}
+
+// Renames `name` (holding `content`) in a fresh folder with `mask`; returns the names
+// the folder holds afterwards.
+std::vector<std::string> RenameOne(const std::string& name, const std::string& content, const std::string& mask) {
+  test::TempDir dir;
+  const std::string work = dir / "work/";
+  const std::string data = dir / "data/";
+  test::WriteFile(data + ".keep", "");
+  test::WriteFile(work + name, content);
+  test::WriteFile(dir / "list.vant", MethodList(mask));
+  const test::TVantcResult run = test::RunVantc({"-e", dir / "list.vant", "-f", name}, work, data);
+  EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+  return test::VisibleNames(work);
+}
+
+TEST(DocumentRenameTest, VantcNamesDocumentsAndAnimationsByTheirProperties) {
+  const std::string docx = test::ZipBytes(
+      {{"[Content_Types].xml", "<Types/>"},
+       {"docProps/core.xml",
+        "<cp:coreProperties xmlns:cp='c' xmlns:dc='d'><dc:title>Quarterly</dc:title><dc:creator>Ann</dc:creator>"
+        "</cp:coreProperties>"}});
+  EXPECT_EQ(RenameOne("report.docx", docx, "<Title>_<Creator>"), std::vector<std::string>{"Quarterly_Ann.docx"});
+
+  const std::string odt = test::ZipBytes(
+      {{"mimetype", "application/vnd.oasis.opendocument.text"},
+       {"meta.xml",
+        "<office:document-meta xmlns:office='o' xmlns:meta='m'><office:meta>"
+        "<meta:document-statistic meta:page-count='3' meta:word-count='250'/></office:meta></office:document-meta>"}});
+  EXPECT_EQ(RenameOne("minutes.odt", odt, "<PageCount> pages"), std::vector<std::string>{"3 pages.odt"});
+
+  const std::string gif = test::GifBuilder("89a", 4, 4).Gce(10).Image().Gce(10).Image().Trailer().Build();
+  EXPECT_EQ(RenameOne("loop.gif", gif, "<GIFVersion>_<FrameCount>"), std::vector<std::string>{"89a_2.gif"});
+}
+
+}  // namespace
+}  // namespace vant
