@@ -14,13 +14,6 @@
 namespace vant {
 namespace {
 
-std::string MethodList(const std::string& mask) {
-  return "{\"type\": \"preset\", \"program\": \"Vantrel 4.04\", \"version\": 4040000, \"batchmode\": \"rename\", "
-         "\"pairrename\": true, \"namecollision.rule\": \"fail\", \"methods\": [{\"methodname\": \"newname\", "
-         "\"active\": true, \"mask\": \"" +
-         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}]}\n";
-}
-
 // Renames `name` (holding `content`) in a fresh folder with `mask`; returns the names
 // the folder holds afterwards.
 std::vector<std::string> RenameOne(const std::string& name, const std::string& content, const std::string& mask) {
@@ -29,7 +22,7 @@ std::vector<std::string> RenameOne(const std::string& name, const std::string& c
   const std::string data = dir / "data/";
   test::WriteFile(data + ".keep", "");
   test::WriteFile(work + name, content);
-  test::WriteFile(dir / "list.vant", MethodList(mask));
+  test::WriteFile(dir / "list.vant", test::NewNameMethodList(mask));
   const test::TVantcResult run = test::RunVantc({"-e", dir / "list.vant", "-f", name}, work, data);
   EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
   return test::VisibleNames(work);

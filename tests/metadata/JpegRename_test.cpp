@@ -18,19 +18,12 @@ namespace {
 
 using test::VisibleNames;
 
-std::string MethodList(const std::string& mask) {
-  return "{\"type\": \"preset\", \"program\": \"Vantrel 4.04\", \"version\": 4040000, \"batchmode\": \"rename\", "
-         "\"pairrename\": true, \"namecollision.rule\": \"fail\", \"methods\": [{\"methodname\": \"newname\", "
-         "\"active\": true, \"mask\": \"" +
-         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}]}\n";
-}
-
 TEST(JpegRenameTest, VantcNamesImagesBySizeAndDate) {
   test::TempDir dir;
   const std::string work = dir / "work/";
   const std::string data = dir / "data/";
   test::WriteFile(data + ".keep", "");
-  test::WriteFile(dir / "list.vant", MethodList("<Name> <Width>x<Height> <Img Year>-<Img Month>-<Img Day>"));
+  test::WriteFile(dir / "list.vant", test::NewNameMethodList("<Name> <Width>x<Height> <Img Year>-<Img Month>-<Img Day>"));
   // sample -> name it is copied to
   const std::vector<std::pair<std::string, std::string>> samples = {
       {"exif-mm.jpg", "a.jpg"}, {"exif-ii.jpg", "b.jpeg"}, {"xmp.jpg", "c.jpg"},
