@@ -20,15 +20,6 @@ struct TVantcResult {
   std::string Err;
 };
 
-// A method list of one active New Name method with `mask`, applied to names, failing
-// on name collisions.
-inline std::string NewNameMethodList(const std::string& mask) {
-  return "{\"type\": \"preset\", \"program\": \"Vantrel 4.04\", \"version\": 4040000, \"batchmode\": \"rename\", "
-         "\"pairrename\": true, \"namecollision.rule\": \"fail\", \"methods\": [{\"methodname\": \"newname\", "
-         "\"active\": true, \"mask\": \"" +
-         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}]}\n";
-}
-
 // Absolute, because the child runs in another folder.
 inline std::string VantcPath() {
   const char* env = std::getenv("VANTC");
