@@ -97,8 +97,6 @@ TRegistry& Registry() {
   return reg;
 }
 
-TMetaFileFactory::TFileTypeNameHook g_typeNameHook = nullptr;
-
 }  // namespace
 
 void TMetaFileFactory::RegisterReader(TMetaClass cls, std::initializer_list<std::string_view> exts,
@@ -132,20 +130,6 @@ std::unique_ptr<TMetaData> TMetaFileFactory::CreateMetaDataForFile(std::string_v
 }
 
 size_t TMetaFileFactory::Count() { return Registry().size(); }
-
-std::string TMetaFileFactory::GetFileTypeName(std::string_view fileName) {
-  if (g_typeNameHook) {
-    std::string name = g_typeNameHook(fileName);
-    if (!name.empty()) return name;
-  }
-  std::string ext = SplitExt(fileName).Ext;
-  for (char& c : ext) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return ext;
-}
-
-void TMetaFileFactory::SetFileTypeNameHook(TFileTypeNameHook hook) { g_typeNameHook = hook; }
 
 void TMetaFileFactory::ResetRegistry() {
   TRegistry& reg = RawRegistry();

@@ -45,12 +45,6 @@ class TMetaFileFactory {
   // Number of registered extensions.
   static size_t Count();
 
-  // The desktop's type name of the file name when a hook is installed and answers,
-  // else the upper-cased extension with its dot (".XYZ"); empty without an extension.
-  static std::string GetFileTypeName(std::string_view fileName);
-  using TFileTypeNameHook = std::string (*)(std::string_view fileName);
-  static void SetFileTypeNameHook(TFileTypeNameHook hook);
-
   // Restores the built-in table (tests that registered extra readers).
   static void ResetRegistry();
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/EngineServices.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
@@ -280,7 +281,7 @@ TBatchMode StrToBatchMode(std::string_view text) {
   throw EVantError(fmt::format("Batch mode not recognized ({})", text));
 }
 
-std::string BatchModeCaption(TBatchMode mode, const TTranslate& translate) {
+std::string BatchModeCaption(TBatchMode mode) {
   std::string_view id;
   std::string_view text;
   switch (mode) {
@@ -289,7 +290,7 @@ std::string BatchModeCaption(TBatchMode mode, const TTranslate& translate) {
     case TBatchMode::Copy: id = "txtbatchmodecopy"; text = "Copy"; break;
     default: ThrowUnknownMode(mode);
   }
-  return translate ? translate(id, text) : std::string(text);
+  return EngineServices().Translate(id, text);
 }
 
 std::string TFileResult::Reason() const {

@@ -11,7 +11,6 @@
 // failures; by default that is CurrentFileSystem().
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,14 +28,10 @@ std::string BatchModeToStr(TBatchMode mode);
 // "Batch mode not recognized (%s)" with `text` as given, the empty text included.
 TBatchMode StrToBatchMode(std::string_view text);
 
-// Looks up a user-interface text by its catalogue identifier; `fallback` is the
-// English text to use when the catalogue has none.
-using TTranslate = std::function<std::string(std::string_view id, std::string_view fallback)>;
-
 // The caption of the mode for the user interface ("txtbatchmoderename" etc.),
-// translated through `translate` when one is given, else English.
-// Throws "Unknown batch mode (%d)" like BatchModeToStr.
-std::string BatchModeCaption(TBatchMode mode, const TTranslate& translate = {});
+// translated through the engine services. Throws "Unknown batch mode (%d)" like
+// BatchModeToStr.
+std::string BatchModeCaption(TBatchMode mode);
 
 // The outcome of one file operation: the system's reason for a failure, and the entry
 // it concerns when that is neither the source nor the target (a folder that could not

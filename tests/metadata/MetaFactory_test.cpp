@@ -33,7 +33,6 @@ class MetaFactoryTest : public ::testing::Test {
  protected:
   void TearDown() override {
     TMetaFileFactory::ResetRegistry();
-    TMetaFileFactory::SetFileTypeNameHook(nullptr);
   }
 };
 
@@ -114,16 +113,5 @@ TEST_F(MetaFactoryTest, RegisteredClassIsCreated) {
   TMetaFileFactory::ResetRegistry();
   EXPECT_EQ(TMetaFileFactory::Find(".tst"), nullptr);
 }
-
-TEST_F(MetaFactoryTest, FileTypeName) {
-  EXPECT_EQ(TMetaFileFactory::GetFileTypeName("/a/b.xyz"), ".XYZ");
-  EXPECT_EQ(TMetaFileFactory::GetFileTypeName("/a/noext"), "");
-  TMetaFileFactory::SetFileTypeNameHook([](std::string_view name) -> std::string {
-    return name.ends_with(".png") ? "PNG image" : "";
-  });
-  EXPECT_EQ(TMetaFileFactory::GetFileTypeName("/a/b.png"), "PNG image");
-  EXPECT_EQ(TMetaFileFactory::GetFileTypeName("/a/b.jpg"), ".JPG");  // empty answer: the extension
-}
-
 }  // namespace
 }  // namespace vant

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/EngineServices.h"
 #include "platform/Errors.h"
 #include "support/TempDir.h"
 
@@ -603,10 +604,13 @@ TEST(FileOpsTest, BatchModeTexts) {
 
 TEST(FileOpsTest, BatchModeCaptionsTranslateThroughTheirIdentifiers) {
   EXPECT_EQ(BatchModeCaption(TBatchMode::Move), "Move");
-  TTranslate german = [](std::string_view id, std::string_view) {
-    return id == "txtbatchmodecopy" ? std::string("Kopieren") : std::string("?");
-  };
-  EXPECT_EQ(BatchModeCaption(TBatchMode::Copy, german), "Kopieren");
+  struct TGerman : TEngineServices {
+    std::string Translate(std::string_view id, std::string_view) const override {
+      return id == "txtbatchmodecopy" ? std::string("Kopieren") : std::string("?");
+    }
+  } german;
+  TEngineServicesScope use(german);
+  EXPECT_EQ(BatchModeCaption(TBatchMode::Copy), "Kopieren");
 }
 
 TEST(FileOpsTest, UnknownModeRaisesEverywhere) {

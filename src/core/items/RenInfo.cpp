@@ -7,6 +7,7 @@
 #include "core/items/StatusCodes.h"
 #include "platform/Digest.h"
 #include "platform/FileInfo.h"
+#include "platform/EngineServices.h"
 #include "platform/FileSize.h"
 #include "platform/FolderWalk.h"
 #include "platform/ItemCount.h"
@@ -15,11 +16,6 @@
 
 namespace vant {
 namespace {
-
-TRenInfoHooks& Hooks() {
-  static TRenInfoHooks hooks;
-  return hooks;
-}
 
 // Short date, then the time unless it is midnight; 0 shows nothing (a date-less
 // item must not display as 30 December 1899).
@@ -186,20 +182,18 @@ const std::string& TRenInfo::GetSha1() {
 const std::string& TRenInfo::GetFileTypeDescription() {
   std::string& type = Caches().FileType;
   if (type.empty()) {
-    const TRenInfoHooks& hooks = Hooks();
     if (isFile) {
-      if (hooks.FileTypeName) type = hooks.FileTypeName(Filename);
+      type = EngineServices().FileTypeName(Filename);
       if (type.empty()) type = utf8::Upper(Ext);
     } else {
-      type = hooks.FolderTypeName ? hooks.FolderTypeName() : std::string("Folder");
+      type = EngineServices().FolderTypeName();
     }
   }
   return type;
 }
 
 void TRenInfo::LoadIconIndex() {
-  const TRenInfoHooks& hooks = Hooks();
-  IconIndex = hooks.IconIndex ? hooks.IconIndex(Filename, isFile) : -1;
+  IconIndex = EngineServices().IconIndex(Filename, isFile);
 }
 
 // ---- Published properties ------------------------------------------------------
@@ -393,7 +387,5 @@ bool SetItemProperty(TRenInfo& item, int index, const TPropValue& value) {
   return entry.Set != nullptr && entry.Set(item, value);
 }
 
-void SetRenInfoHooks(TRenInfoHooks hooks) { Hooks() = std::move(hooks); }
-void ResetRenInfoHooks() { Hooks() = TRenInfoHooks{}; }
 
 }  // namespace vant

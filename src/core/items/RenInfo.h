@@ -112,7 +112,7 @@ class TRenInfo {
   // File-type description through the installed hook, cached; without a hook the
   // upper-cased extension with its dot, and "Folder" for a folder.
   const std::string& GetFileTypeDescription();
-  // Asks the installed icon hook (-1 without one) and stores the answer in IconIndex.
+  // Asks the engine services for the icon (-1 without one) and stores it in IconIndex.
   void LoadIconIndex();
 
   // Metadata facets (defined in RenInfoMeta.cpp). The place-name getters fire
@@ -279,20 +279,6 @@ TPropValue GetItemProperty(TRenInfo& item, int index);
 // nothing, for a read-only property, an index out of range or a value of the
 // wrong kind (an Integer property also takes a Float, truncated; a Float an Integer).
 bool SetItemProperty(TRenInfo& item, int index, const TPropValue& value);
-
-// ---- Desktop hooks the GUI installs (process-wide, main thread only). ----
-
-struct TRenInfoHooks {
-  // The desktop's type name of a file name (the file need not exist); empty when
-  // it has none.
-  std::function<std::string(const std::string& fileName)> FileTypeName;
-  // Index of the small icon for a name; -1 when none.
-  std::function<int32_t(const std::string& fileName, bool isFile)> IconIndex;
-  // Translated caption of a folder's type; "Folder" when not set.
-  std::function<std::string()> FolderTypeName;
-};
-void SetRenInfoHooks(TRenInfoHooks hooks);
-void ResetRenInfoHooks();
 
 // ---- The ExifTool bridge seam (process-wide, main thread only). ----
 

@@ -13,6 +13,7 @@
 #include "core/methods/MethodReplace.h"
 #include "core/methods/MethodTimestamp.h"
 #include "core/methods/MethodTrim.h"
+#include "platform/EngineServices.h"
 #include "platform/Errors.h"
 #include "platform/Utf8.h"
 
@@ -180,6 +181,13 @@ TJson StringsToJSONArray(const std::vector<std::string>& lines) {
 }
 
 // --- TBatchMethod ----------------------------------------------------------------------
+
+std::string MethodCaption(const TBatchMethodClass& cls) {
+  if (cls.Caption.empty()) return {};
+  return EngineServices().Translate(fmt::format("methodname_{}", cls.Name), cls.Caption);
+}
+
+std::string TBatchMethod::GetCaption() const { return MethodCaption(Class()); }
 
 void TBatchMethod::LoadFromStrings(const TKeyValueList& values) {
   LoadOptionsFromStrings(*this, Class().Options, values);

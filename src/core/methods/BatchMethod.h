@@ -112,6 +112,10 @@ struct TBatchMethodClass {
   std::span<const TMethodOption> Options;  // persisted options, in the order written
 };
 
+// The caption of a method class in the user's language: "methodname_<identifier>"
+// through the engine services, the row's caption as fallback; empty stays empty.
+std::string MethodCaption(const TBatchMethodClass& cls);
+
 // The factory of an identity row.
 template <class TMethod>
 std::unique_ptr<TBatchMethod> NewMethod() {
@@ -139,8 +143,8 @@ class TBatchMethod {
   // The main option texts joined with ":" (may be empty); the runner scans it for tags.
   virtual std::string GetSummary() const = 0;
 
-  // Display name (the identity row's caption).
-  std::string GetCaption() const { return std::string(Class().Caption); }
+  // Display name in the user's language (MethodCaption).
+  std::string GetCaption() const;
   // Identifier in method-list files ("add", "replace", ...).
   std::string GetMethodName() const { return std::string(Class().Name); }
 

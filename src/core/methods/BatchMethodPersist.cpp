@@ -19,11 +19,6 @@ namespace {
 // Method lists are a few kilobytes; this only bounds a hostile or mistaken file.
 constexpr size_t kMaxMethodFileSize = size_t(64) << 20;
 
-TTranslate& CaptionTranslator() {
-  static TTranslate translate;
-  return translate;
-}
-
 const TBatchMethodTable*& MethodTableOverride() {
   static const TBatchMethodTable* table = nullptr;
   return table;
@@ -93,8 +88,6 @@ std::unique_ptr<TNameCollisionRule> NewRule(std::string_view id, std::string sep
 
 }  // namespace
 
-void TBatchMethodPersist::SetCaptionTranslator(TTranslate translate) { CaptionTranslator() = std::move(translate); }
-
 void TBatchMethodPersist::SetMethodTable(const TBatchMethodTable* table) { MethodTableOverride() = table; }
 
 std::unique_ptr<TBatchMethod> TBatchMethodPersist::CreateMethodByName(std::string_view name) {
@@ -104,12 +97,9 @@ std::unique_ptr<TBatchMethod> TBatchMethodPersist::CreateMethodByName(std::strin
     if (found == nullptr && cls.Name == name) found = &cls;
   for (const auto& cls : classes)
     if (found == nullptr && cls.LegacyClassName == name) found = &cls;
-  const TTranslate& translate = CaptionTranslator();
   for (const auto& cls : classes) {
     if (found != nullptr) break;
-    std::string caption = translate ? translate(fmt::format("methodname_{}", cls.Name), cls.Caption)
-                                    : std::string(cls.Caption);
-    if (caption == name) found = &cls;
+    if (MethodCaption(cls) == name) found = &cls;
   }
   if (found == nullptr || found->Create == nullptr) throw EVantError(fmt::format("Unknown method ({})", name));
   return found->Create();

@@ -65,11 +65,9 @@ class TBatchMethodPersist {
                             std::unique_ptr<TNameCollisionRule>& rule, TBatchMode& batchMode,
                             std::string& outputFolder, bool& pairRename);
 
-  // Seams (process-wide, main thread only). The GUI installs the translation of the
-  // method captions ("methodname_<identifier>"); without one the default captions are
-  // compared. Tests may load through a table of their own; nullptr restores
-  // BatchMethods().
-  static void SetCaptionTranslator(TTranslate translate);
+  // Seam (process-wide, main thread only): tests may load through a table of their
+  // own; nullptr restores BatchMethods(). Captions are compared as MethodCaption gives
+  // them, in the user's language.
   static void SetMethodTable(const TBatchMethodTable* table);
 };
 

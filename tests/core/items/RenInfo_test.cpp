@@ -12,6 +12,7 @@
 #include "core/items/StatusCodes.h"
 #include "platform/FileInfo.h"
 #include "platform/ItemCount.h"
+#include "platform/EngineServices.h"
 #include "support/TempDir.h"
 
 namespace vant {
@@ -20,7 +21,6 @@ namespace {
 class RenInfoTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    ResetRenInfoHooks();
     ClearStatusTexts();
     ClearFolderCounters();
   }
@@ -269,11 +269,12 @@ TEST_F(RenInfoTest, FileTypeDescriptionFromHookOrExtension) {
   EXPECT_EQ(bare.GetFileTypeDescription(), "");
   EXPECT_EQ(folder.GetFileTypeDescription(), "Folder");
 
-  TRenInfoHooks hooks;
-  hooks.FileTypeName = [](const std::string& name) { return name.ends_with(".png") ? "PNG image" : ""; };
-  hooks.IconIndex = [](const std::string&, bool isFile) { return isFile ? 7 : 3; };
-  hooks.FolderTypeName = [] { return std::string("Ordner"); };
-  SetRenInfoHooks(hooks);
+  struct TDesktop : TEngineServices {
+    std::string FileTypeName(std::string_view name) const override { return name.ends_with(".png") ? "PNG image" : ""; }
+    int32_t IconIndex(std::string_view, bool isFile) const override { return isFile ? 7 : 3; }
+    std::string FolderTypeName() const override { return "Ordner"; }
+  } desktop;
+  TEngineServicesScope use(desktop);
   TRenInfo png("/d/b.png", true);
   TRenInfo other("/d/c.xyz", true);
   TRenInfo folder2("/d/g", false);

@@ -13,6 +13,7 @@
 #include "core/methods/MethodNewName.h"
 #include "core/methods/MethodReplace.h"
 #include "core/methods/NameCollisionRules.h"
+#include "platform/EngineServices.h"
 #include "platform/Errors.h"
 #include "support/TempDir.h"
 
@@ -33,7 +34,6 @@ class BatchMethodPersistTest : public ::testing::Test {
   }
   void TearDown() override {
     TBatchMethodPersist::SetMethodTable(nullptr);
-    TBatchMethodPersist::SetCaptionTranslator({});
   }
 
   // Loads `bytes` as a file into the fixture's variables.
@@ -274,9 +274,13 @@ TEST_F(BatchMethodPersistTest, MethodsByIdentifierLegacyClassNameOrCaption) {
     }
   }
   // A translated program knows its own captions, no longer the English ones.
-  TBatchMethodPersist::SetCaptionTranslator([](std::string_view id, std::string_view fallback) {
-    return id == "methodname_newname" ? std::string("Neuer Name") : std::string(fallback);
-  });
+  struct TGerman : TEngineServices {
+    std::string Translate(std::string_view id, std::string_view fallback) const override {
+      return id == "methodname_newname" ? std::string("Neuer Name") : std::string(fallback);
+    }
+  } german;
+  TEngineServicesScope use(german);
+  EXPECT_EQ(TBatchMethodPersist::CreateMethodByName("Neuer Name")->GetCaption(), "Neuer Name");
   EXPECT_EQ(TBatchMethodPersist::CreateMethodByName("Neuer Name")->GetMethodName(), "newname");
   EXPECT_EQ(TBatchMethodPersist::CreateMethodByName("TRenMethod_NewName")->GetMethodName(), "newname");
   try {
