@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/items/LangTexts.h"
+#include "platform/EngineServices.h"
 #include "platform/Utf8.h"
 
 namespace vant {
@@ -347,21 +348,20 @@ struct TTagNames {
 };
 
 template <size_t N>
-void Fill(std::array<std::string, N>& names, const char* const (&identifiers)[N],
-          std::string (*translate)(const char*, const char*)) {
+void Fill(std::array<std::string, N>& names, const char* const (&identifiers)[N], const TEngineServices& texts) {
   for (size_t i = 0; i < N; ++i) {
     const char* english = LangDefault(identifiers[i]);
-    names[i] = translate != nullptr ? translate(identifiers[i], english) : english;
+    names[i] = texts.Translate(identifiers[i], english);
   }
 }
 
 TTagNames& TagNames() {
   static TTagNames names = [] {
     TTagNames n;
-    Fill(n.MonthLong, kMonthLong, nullptr);
-    Fill(n.MonthShort, kMonthShort, nullptr);
-    Fill(n.DayLong, kDayLong, nullptr);
-    Fill(n.DayShort, kDayShort, nullptr);
+    Fill(n.MonthLong, kMonthLong, TEngineServices());
+    Fill(n.MonthShort, kMonthShort, TEngineServices());
+    Fill(n.DayLong, kDayLong, TEngineServices());
+    Fill(n.DayShort, kDayShort, TEngineServices());
     return n;
   }();
   return names;
@@ -406,14 +406,20 @@ const std::string& TagDayName(int weekday, bool longName) {
   return (longName ? n.DayLong : n.DayShort)[static_cast<size_t>(weekday - 1)];
 }
 
-void LoadTagDateNames(std::string (*translate)(const char* identifier, const char* english)) {
+namespace {
+
+void FillTagDateNames(const TEngineServices& texts) {
   TTagNames& n = TagNames();
-  Fill(n.MonthLong, kMonthLong, translate);
-  Fill(n.MonthShort, kMonthShort, translate);
-  Fill(n.DayLong, kDayLong, translate);
-  Fill(n.DayShort, kDayShort, translate);
+  Fill(n.MonthLong, kMonthLong, texts);
+  Fill(n.MonthShort, kMonthShort, texts);
+  Fill(n.DayLong, kDayLong, texts);
+  Fill(n.DayShort, kDayShort, texts);
 }
 
-void ResetTagDateNames() { LoadTagDateNames(nullptr); }
+}  // namespace
+
+void LoadTagDateNames() { FillTagDateNames(EngineServices()); }
+
+void ResetTagDateNames() { FillTagDateNames(TEngineServices()); }
 
 }  // namespace vant

@@ -70,9 +70,9 @@ std::string FormatDateTime(std::string_view format, TDateTime dt);
 // REQUIRES: 1 <= month <= 12; 1 <= weekday <= 7.
 const std::string& TagMonthName(int month, bool longName);
 const std::string& TagDayName(int weekday, bool longName);
-// Fills the names through `translate` (identifier, English default -> text).
-void LoadTagDateNames(std::string (*translate)(const char* identifier, const char* english));
-// Back to the English names.
+// Fills the names as the installed engine services translate them (EngineServices.h).
+void LoadTagDateNames();
+// Back to the English names, whatever services are installed.
 void ResetTagDateNames();
 
 }  // namespace vant

@@ -150,8 +150,6 @@ std::vector<std::pair<std::string, std::string>> FindCatalogues() {
   return found;
 }
 
-std::string TranslateC(const char* identifier, const char* english) { return TLang::Translate(identifier, english); }
-
 }  // namespace
 
 void TLang::SetLanguage(std::string_view code) {
@@ -165,7 +163,7 @@ void TLang::SetLanguage(std::string_view code) {
   }
   state.Current = std::string(code);
   LoadStatusMessages();
-  LoadTagDateNames(&TranslateC);
+  LoadTagDateNames();
 }
 
 const std::string& TLang::CurrentLanguage() { return State().Current; }
@@ -201,7 +199,7 @@ std::map<std::string, std::string> TLang::GetLanguageTable() {
   return table;
 }
 
-void TLang::LoadStatusMessages() { LoadStatusTexts(&TranslateC); }
+void TLang::LoadStatusMessages() { LoadStatusTexts(); }
 
 std::string TLang::Translate(std::string_view identifier, std::string_view fallback) {
   const auto& catalog = State().Catalog;
@@ -220,6 +218,12 @@ std::string TLang::Text(std::string_view identifier) {
 }
 
 void TLang::ResetForTesting() { State() = TLangState{}; }
+
+std::string TLangServices::Translate(std::string_view id, std::string_view fallback) const {
+  return TLang::Translate(id, fallback);
+}
+
+std::string TLangServices::FolderTypeName() const { return TLang::Text("txtfolder"); }
 
 std::string FormatLangText(std::string_view text, std::initializer_list<std::string_view> args) {
   std::string out;

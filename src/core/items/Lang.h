@@ -7,8 +7,11 @@
 // that exist, switches the program's texts to one of them, and refills the texts the
 // engine shows by itself (status texts, the date tags' month and day names).
 //
-// Only the desktop program uses this unit: the console program never loads a
-// catalogue and keeps the English defaults of LangTexts.h.
+// The engine asks for its texts through the installed engine services
+// (EngineServices.h); TLangServices answers them from TLang, and the desktop program
+// installs services derived from it (adding the desktop's type names and icons). Only
+// the desktop program uses this unit: the console program never loads a catalogue and
+// keeps the English defaults of LangTexts.h.
 //
 // Process-wide state, main thread only.
 #pragma once
@@ -18,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/EngineServices.h"
 
 namespace vant {
 
@@ -34,6 +39,8 @@ class TLang {
   // language. When no sound catalogue exists for the code, the texts stay as they are
   // (English, or the previous language's) and the code still becomes current. Either
   // way the status texts and the date tags' names are refilled afterwards.
+  // REQUIRES: the installed engine services translate through TLang (TLangServices or
+  // a class derived from it); otherwise those texts are refilled untranslated.
   static void SetLanguage(std::string_view code);
   // The code last passed to SetLanguage ("" before the first call).
   static const std::string& CurrentLanguage();
@@ -49,7 +56,7 @@ class TLang {
   static std::map<std::string, std::string> GetLanguageTable();
 
   // Fills the status-text table from the current texts (code 102 composed with the
-  // nine characters names cannot hold).
+  // nine characters names cannot hold), through the installed engine services.
   static void LoadStatusMessages();
 
   // The current text of `identifier`: its translation in the loaded catalogue, else
@@ -63,6 +70,16 @@ class TLang {
   // Tests: back to the state of a fresh process (no language, no catalogue, no cached
   // list; status texts and date names untouched).
   static void ResetForTesting();
+};
+
+// The engine services' texts from the language catalogues: Translate is
+// TLang::Translate, and a folder's type is "txtfolder" in the current language. The
+// desktop services (file-type names, icons) keep their defaults; the desktop program
+// overrides them in a derived class.
+class TLangServices : public TEngineServices {
+ public:
+  std::string Translate(std::string_view id, std::string_view fallback) const override;
+  std::string FolderTypeName() const override;
 };
 
 // `text` with each "%s" and "%d" replaced by the next of `args`, in order, and "%%" by

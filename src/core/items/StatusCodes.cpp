@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/items/LangTexts.h"
+#include "platform/EngineServices.h"
 
 namespace vant {
 
@@ -74,17 +75,21 @@ void ClearStatusTexts() {
   for (auto& t : Table()) t.clear();
 }
 
-void LoadStatusTexts(std::string (*translate)(const char*, const char*)) {
+namespace {
+
+void FillStatusTexts(const TEngineServices& texts) {
   ClearStatusTexts();
   for (const auto& d : kIdentifiers) {
-    std::string text = translate(d.Identifier, LangDefault(d.Identifier));
+    std::string text = texts.Translate(d.Identifier, LangDefault(d.Identifier));
     if (d.Code == scInvalidChars) text = std::string(kIllegalNameChars) + " " + text;
     SetStatusText(d.Code, std::move(text));
   }
 }
 
-void LoadDefaultStatusTexts() {
-  LoadStatusTexts([](const char*, const char* english) { return std::string(english); });
-}
+}  // namespace
+
+void LoadStatusTexts() { FillStatusTexts(EngineServices()); }
+
+void LoadDefaultStatusTexts() { FillStatusTexts(TEngineServices()); }
 
 }  // namespace vant

@@ -58,11 +58,11 @@ void ClearStatusTexts();
 // The nine characters that file names cannot hold, in the order the texts show them.
 constexpr std::string_view kIllegalNameChars = "<>:\"/\\|*?";
 
-// Fills the table through `translate` (identifier -> text; the English text of
-// LangTexts is passed as the fallback); code 102 is composed of the nine characters,
-// a blank and its text.
-void LoadStatusTexts(std::string (*translate)(const char* identifier, const char* english));
-// Fills the table with the English defaults.
+// Fills the table with each code's text as the installed engine services translate
+// it (EngineServices.h; the English text of LangTexts is the fallback); code 102 is
+// composed of the nine characters, a blank and its text.
+void LoadStatusTexts();
+// Fills the table with the English defaults, whatever services are installed.
 void LoadDefaultStatusTexts();
 
 }  // namespace vant

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/items/DateFormat.h"
+#include "platform/EngineServices.h"
 
 namespace vant {
 namespace {
@@ -120,9 +121,13 @@ TEST(DateFormatTest, TagNamesAreEnglishUntilTranslated) {
   EXPECT_EQ(TagMonthName(12, false), "Dec");
   EXPECT_EQ(TagDayName(1, true), "Monday");
   EXPECT_EQ(TagDayName(7, false), "Sun");
-  LoadTagDateNames([](const char* id, const char* english) {
-    return std::string(id) == "month_06_long" ? std::string("Juni") : std::string(english);
-  });
+  struct TGerman : TEngineServices {
+    std::string Translate(std::string_view id, std::string_view english) const override {
+      return std::string(id == "month_06_long" ? "Juni" : english);
+    }
+  } german;
+  TEngineServicesScope scope(german);
+  LoadTagDateNames();
   EXPECT_EQ(TagMonthName(6, true), "Juni");
   EXPECT_EQ(TagMonthName(7, true), "July");
   ResetTagDateNames();

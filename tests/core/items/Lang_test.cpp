@@ -45,6 +45,8 @@ class LangTest : public ::testing::Test {
   }
 
   test::TempDir program_;
+  TLangServices services_;
+  TEngineServicesScope scope_{services_};
 };
 
 TEST_F(LangTest, ListsLanguagesWhoseCatalogueExistsByName) {
@@ -78,6 +80,9 @@ TEST_F(LangTest, SetLanguageFindsCatalogueWhateverTheLetterCase) {
   EXPECT_EQ(GetStatusText(102), "<>:\"/\\|*? não é suportado em nomes de arquivos");
   EXPECT_EQ(TagMonthName(3, true), "março");
   EXPECT_EQ(TagMonthName(4, true), "April");
+  // Through the installed services, as the engine asks.
+  EXPECT_EQ(EngineServices().Translate("txtfolder", "Folder"), "Pasta");
+  EXPECT_EQ(EngineServices().FolderTypeName(), "Pasta");
 }
 
 TEST_F(LangTest, CodeWithoutSoundCatalogueKeepsTheTextsButBecomesCurrent) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/EngineServices.h"
+
 namespace vant {
 namespace {
 
@@ -27,9 +29,16 @@ TEST(StatusCodes, TextTable) {
   EXPECT_EQ(GetStatusText(99), "");
   EXPECT_EQ(GetStatusText(131), "");
   EXPECT_EQ(GetStatusText(-5), "");
-  LoadStatusTexts([](const char* id, const char*) { return std::string("T:") + id; });
+  struct TTagged : TEngineServices {
+    std::string Translate(std::string_view id, std::string_view) const override { return "T:" + std::string(id); }
+  } tagged;
+  TEngineServicesScope scope(tagged);
+  LoadStatusTexts();
   EXPECT_EQ(GetStatusText(102), "<>:\"/\\|*? T:err_102");
   EXPECT_EQ(GetStatusText(106), "");
+  // The console's table stays English whatever is installed.
+  LoadDefaultStatusTexts();
+  EXPECT_EQ(GetStatusText(116), "Invalid tag");
 }
 
 }  // namespace

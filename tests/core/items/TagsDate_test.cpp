@@ -13,6 +13,7 @@
 #include "core/items/DateFormat.h"
 #include "core/items/RenInfo.h"
 #include "core/items/TagParser.h"
+#include "platform/EngineServices.h"
 
 namespace vant {
 namespace {
@@ -228,12 +229,15 @@ TEST_F(DateTagsTest, ExifToolDateTexts) {
 }
 
 TEST_F(DateTagsTest, NamesFollowTheCatalogue) {
-  LoadTagDateNames([](const char* id, const char* english) {
-    std::string key = id;
-    if (key == "month_06_long") return std::string("Juni");
-    if (key == "day_short_3") return std::string("Mi");
-    return std::string(english);
-  });
+  struct TGerman : TEngineServices {
+    std::string Translate(std::string_view id, std::string_view english) const override {
+      if (id == "month_06_long") return "Juni";
+      if (id == "day_short_3") return "Mi";
+      return std::string(english);
+    }
+  } german;
+  TEngineServicesScope scope(german);
+  LoadTagDateNames();
   EXPECT_EQ(Expand("<Month:Xxxx> <Day:XX> <Date:mmmm>", file_), "Juni MI June");
   ResetTagDateNames();
 }
