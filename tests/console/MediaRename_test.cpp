@@ -28,16 +28,8 @@ TEST(MediaRenameTest, VantcNamesMediaByDurationLocationAndSize) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Sample);
-    test::TempDir dir;
-    const std::string work = dir / "work/";
-    const std::string data = dir / "data/";
-    test::WriteFile(data + ".keep", "");
-    test::WriteFile(dir / "list.vant", test::NewNameMethodList(c.Mask));
-    test::WriteFile(work + c.Name, test::LoadFixture(c.Sample));
-
-    const test::TVantcResult run = test::RunVantc({"-e", dir / "list.vant", "-f", c.Name}, work, data);
-    EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
-    EXPECT_EQ(test::VisibleNames(work), std::vector<std::string>{c.Expected}) << run.Out << run.Err;
+    EXPECT_EQ(test::RenameOneWithVantc(c.Name, test::LoadFixture(c.Sample), c.Mask),
+              std::vector<std::string>{c.Expected});
   }
 }
 

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+
 namespace vant::test {
 
 struct TVantcResult {
@@ -134,6 +138,21 @@ inline std::string NewNameMethodList(const std::string& mask) {
   return "{\n  \"batchmode\": \"rename\",\n  \"namecollision.rule\": \"fail\",\n"
          "  \"methods\": [{\"methodname\": \"newname\", \"active\": true, \"mask\": \"" +
          mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}]\n}\n";
+}
+
+// Renames `name` (holding `content`) in a fresh folder with a New name method of `mask`
+// through the real vantc; returns the names the folder holds afterwards.
+inline std::vector<std::string> RenameOneWithVantc(const std::string& name, const std::string& content,
+                                                   const std::string& mask) {
+  TempDir dir;
+  const std::string work = dir / "work/";
+  const std::string data = dir / "data/";
+  WriteFile(data + ".keep", "");
+  WriteFile(work + name, content);
+  WriteFile(dir / "list.vant", NewNameMethodList(mask));
+  const TVantcResult run = RunVantc({"-e", dir / "list.vant", "-f", name}, work, data);
+  EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
+  return VisibleNames(work);
 }
 
 }  // namespace vant::test

@@ -15,15 +15,6 @@
 namespace vant {
 namespace {
 
-using test::VisibleNames;
-
-std::string MethodList(const std::string& mask) {
-  return "{\"type\": \"preset\", \"program\": \"Vantrel 4.04\", \"version\": 4040000, \"batchmode\": \"rename\", "
-         "\"pairrename\": true, \"namecollision.rule\": \"fail\", \"methods\": [{\"methodname\": \"newname\", "
-         "\"active\": true, \"mask\": \"" +
-         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}]}\n";
-}
-
 TEST(AudioRenameTest, VantcNamesAudioFilesByTheirTags) {
   const struct {
     const char *Sample, *Name, *Mask, *Result;
@@ -37,15 +28,8 @@ TEST(AudioRenameTest, VantcNamesAudioFilesByTheirTags) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Sample);
-    test::TempDir dir;
-    const std::string work = dir / "work/";
-    const std::string data = dir / "data/";
-    test::WriteFile(data + ".keep", "");
-    test::WriteFile(dir / "list.vant", MethodList(c.Mask));
-    test::WriteFile(work + c.Name, test::LoadFixture(c.Sample));
-    const test::TVantcResult run = test::RunVantc({"-e", dir / "list.vant", "-f", c.Name}, work, data);
-    EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
-    EXPECT_EQ(VisibleNames(work), std::vector<std::string>{c.Result}) << run.Out;
+    EXPECT_EQ(test::RenameOneWithVantc(c.Name, test::LoadFixture(c.Sample), c.Mask),
+              std::vector<std::string>{c.Result});
   }
 }
 

@@ -14,37 +14,23 @@
 namespace vant {
 namespace {
 
-// Renames `name` (holding `content`) in a fresh folder with `mask`; returns the names
-// the folder holds afterwards.
-std::vector<std::string> RenameOne(const std::string& name, const std::string& content, const std::string& mask) {
-  test::TempDir dir;
-  const std::string work = dir / "work/";
-  const std::string data = dir / "data/";
-  test::WriteFile(data + ".keep", "");
-  test::WriteFile(work + name, content);
-  test::WriteFile(dir / "list.vant", test::NewNameMethodList(mask));
-  const test::TVantcResult run = test::RunVantc({"-e", dir / "list.vant", "-f", name}, work, data);
-  EXPECT_EQ(run.Code, 0) << run.Out << run.Err;
-  return test::VisibleNames(work);
-}
-
 TEST(DocumentRenameTest, VantcNamesDocumentsAndAnimationsByTheirProperties) {
   const std::string docx = test::ZipBytes(
       {{"[Content_Types].xml", "<Types/>"},
        {"docProps/core.xml",
         "<cp:coreProperties xmlns:cp='c' xmlns:dc='d'><dc:title>Quarterly</dc:title><dc:creator>Ann</dc:creator>"
         "</cp:coreProperties>"}});
-  EXPECT_EQ(RenameOne("report.docx", docx, "<Title>_<Creator>"), std::vector<std::string>{"Quarterly_Ann.docx"});
+  EXPECT_EQ(test::RenameOneWithVantc("report.docx", docx, "<Title>_<Creator>"), std::vector<std::string>{"Quarterly_Ann.docx"});
 
   const std::string odt = test::ZipBytes(
       {{"mimetype", "application/vnd.oasis.opendocument.text"},
        {"meta.xml",
         "<office:document-meta xmlns:office='o' xmlns:meta='m'><office:meta>"
         "<meta:document-statistic meta:page-count='3' meta:word-count='250'/></office:meta></office:document-meta>"}});
-  EXPECT_EQ(RenameOne("minutes.odt", odt, "<PageCount> pages"), std::vector<std::string>{"3 pages.odt"});
+  EXPECT_EQ(test::RenameOneWithVantc("minutes.odt", odt, "<PageCount> pages"), std::vector<std::string>{"3 pages.odt"});
 
   const std::string gif = test::GifBuilder("89a", 4, 4).Gce(10).Image().Gce(10).Image().Trailer().Build();
-  EXPECT_EQ(RenameOne("loop.gif", gif, "<GIFVersion>_<FrameCount>"), std::vector<std::string>{"89a_2.gif"});
+  EXPECT_EQ(test::RenameOneWithVantc("loop.gif", gif, "<GIFVersion>_<FrameCount>"), std::vector<std::string>{"89a_2.gif"});
 }
 
 }  // namespace
