@@ -1,10 +1,8 @@
 #include "core/methods/BatchRunner.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -19,11 +17,13 @@
 #include "core/items/StatusCodes.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/NameCollisionRules.h"
+#include "core/methods/RunIndexes.h"
 #include "core/methods/Undo.h"
 #include "platform/DateTime.h"
 #include "platform/ItemCount.h"
 #include "platform/Paths.h"
 #include "platform/PlatformUtils.h"
+#include "platform/SameName.h"
 #include "platform/Utf8.h"
 
 namespace vant {
@@ -41,16 +41,11 @@ bool WillBeTouched(const TRenInfo& item) {
   return item.Checked && IsOkCode(item.ErrorCode) && item.ErrorCode != scIgnoreOnDuplication;
 }
 
-struct TEntry {
-  bool Exists = false;
-  dev_t Dev = 0;
-  ino_t Ino = 0;
-};
-
-TEntry Probe(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return {};
-  return TEntry{true, st.st_dev, st.st_ino};
+// An entry other than `item` itself is at `target` (byte-equal names are the item).
+bool OtherEntryAt(const std::string& target, const TRenInfo& item) {
+  if (SameNameExactly(target, item.Filename)) return false;
+  const TEntryId entry = ProbeEntry(target);
+  return entry.Exists && !entry.SameEntry(ProbeEntry(item.Filename));
 }
 
 // Holds SIGINT, SIGTERM and SIGHUP back for its lifetime; a signal that arrives
@@ -88,94 +83,62 @@ struct TBatchRunner::TRun {
   std::vector<TRenInfo*> Items;  // the list in order (validation walks positions)
   TWorkList WorkList;
   std::vector<TPair> Pairs;
-  // Lower-cased (A to Z) new full name -> first item stored under it.
+  // A to Z folded new full name -> first checked item with it (the duplicate keys).
   std::unordered_map<std::string, TRenInfo*> Dictionary;
+  TDuplicateIndex Duplicates{Items};
+  TListPositions Positions{Items};
   bool CollisionSeen = false;
   bool ExtensionChanged = false;
   bool ExifToolRead = false;
   std::exception_ptr ExifToolError;  // how the run's one exiftool read failed
+};
 
-  // ---- Items whose IsDuplicate is set, by the folded new full name. ----
-  // A bucket may hold stale positions (the item was renamed since); DupKey tells the
-  // current key, and scans drop what no longer belongs.
-  std::unordered_map<std::string, std::vector<uint32_t>> DupBuckets;
-  std::vector<std::string> DupKey;
+// Whether a target is taken for the item at one position: an entry of that name exists
+// that is not the item itself, and no earlier item moves it away in time. Asked before
+// and after the rules; the answer holds while the target is unchanged (rules change only
+// the resolved item and later ones, never who frees a name), so the last one is kept.
+class TBatchRunner::TTargetProbe {
+ public:
+  TTargetProbe(TRun& run, size_t pos, bool copying) : run_(run), item_(*run.Items[pos]), pos_(pos), copying_(copying) {}
 
-  void IndexDuplicate(size_t pos) {
-    // Sized at the first duplicate: most runs have none.
-    if (DupKey.empty()) DupKey.resize(Items.size());
-    std::string key = utf8::Fold(Items[pos]->GetNewFullName());
-    if (DupKey[pos] == key) return;
-    DupKey[pos] = key;
-    DupBuckets[std::move(key)].push_back(static_cast<uint32_t>(pos));
+  bool Taken(const std::string& target) {
+    if (SameNameExactly(target, item_.Filename)) return false;
+    if (SameNameExactly(target, probed_)) return taken_;
+    probed_ = target;
+    taken_ = false;
+    const TEntryId entry = ProbeEntry(target);
+    if (!entry.Exists || entry.SameEntry(ProbeEntry(item_.Filename))) return false;
+    const TRenInfo* owner = run_.Positions.ItemAt(target, entry, pos_);
+    const bool vacated = owner != nullptr && !copying_ && WillBeTouched(*owner) &&
+                         !SameNameExactly(owner->GetNewFullName(), owner->Filename);
+    taken_ = !vacated;
+    return taken_;
   }
 
-  // True when an item other than `pos` with IsDuplicate set has the folded name `key`.
-  bool OtherDuplicateNamed(const std::string& key, size_t pos) {
-    auto it = DupBuckets.find(key);
-    if (it == DupBuckets.end()) return false;
-    auto& bucket = it->second;
-    for (size_t k = 0; k < bucket.size();) {
-      uint32_t p = bucket[k];
-      if (DupKey[p] != key) {
-        bucket[k] = bucket.back();
-        bucket.pop_back();
-        continue;
-      }
-      if (p != pos && Items[p]->IsDuplicate) return true;
-      ++k;
-    }
-    return false;
-  }
+ private:
+  TRun& run_;
+  const TRenInfo& item_;
+  size_t pos_;
+  bool copying_;
+  std::string probed_;
+  bool taken_ = false;
+};
 
-  // After a rule resolved the item at `pos` whose folded name was `oldKey`: rules change
-  // the item itself and, for some, later items of the same name, so those are indexed
-  // again under their new names.
-  void Reindex(size_t pos, const std::string& oldKey, bool othersToo) {
-    if (Items[pos]->IsDuplicate) IndexDuplicate(pos);
-    if (!othersToo) return;
-    auto it = DupBuckets.find(oldKey);
-    if (it == DupBuckets.end()) return;
-    std::vector<uint32_t> positions = it->second;  // IndexDuplicate may rehash the map
-    for (uint32_t p : positions)
-      if (p > pos && DupKey[p] == oldKey) IndexDuplicate(p);
-  }
+// The file pass's operations: which companion follows which leader, which operations
+// failed, and the entry of the operation under way.
+class TBatchRunner::TOperations {
+ public:
+  explicit TOperations(const TRun& run);
+  void Perform(TRenInfo& item, TUndoJournal& journal, TBatchMode mode);
+  // Returns the undo file made of the journal, or empty where that failed.
+  std::string FinishJournalAfterFailure(TUndoJournal& journal);
 
-  // ---- Which item, if any, frees a target before item `pos` is handled. ----
-  std::unordered_map<std::string_view, uint32_t> ByFilename;  // first position per path
-  std::unordered_map<std::string, std::vector<uint32_t>> ByFoldedFilename;
-  bool FoldedBuilt = false;
-  bool FilenamesIndexed = false;
+ private:
+  static void SetNewTimes(TRenInfo& item, const std::string& target);
 
-  // Built on first use: only a target that exists on disk asks.
-  void IndexFilenames() {
-    FilenamesIndexed = true;
-    ByFilename.reserve(Items.size());
-    for (size_t i = 0; i < Items.size(); ++i)
-      ByFilename.emplace(Items[i]->Filename, static_cast<uint32_t>(i));
-  }
-
-  // The first item at positions 0..pos that is the entry `target` names: byte-equal
-  // path, else (a case-folding file system) a case variant of its path that is the
-  // same device and inode.
-  const TRenInfo* ItemAt(const std::string& target, const TEntry& entry, size_t pos) {
-    if (!FilenamesIndexed) IndexFilenames();
-    auto exact = ByFilename.find(target);
-    if (exact != ByFilename.end()) return exact->second <= pos ? Items[exact->second] : nullptr;
-    if (!FoldedBuilt) {
-      for (size_t i = 0; i < Items.size(); ++i)
-        ByFoldedFilename[utf8::Fold(Items[i]->Filename)].push_back(static_cast<uint32_t>(i));
-      FoldedBuilt = true;
-    }
-    auto it = ByFoldedFilename.find(utf8::Fold(target));
-    if (it == ByFoldedFilename.end()) return nullptr;
-    for (uint32_t p : it->second) {
-      if (p > pos) break;
-      TEntry own = Probe(Items[p]->Filename);
-      if (own.Exists && own.Dev == entry.Dev && own.Ino == entry.Ino) return Items[p];
-    }
-    return nullptr;
-  }
+  std::vector<int32_t> leaderOf_;  // list position of each companion's leader, else -1
+  std::vector<bool> failed_;       // by list position
+  std::string pending_;            // the target of the operation under way
 };
 
 TBatchRunner::TBatchRunner() = default;
@@ -257,18 +220,7 @@ void TBatchRunner::CleanUp() {
   ElapsedMs = static_cast<int32_t>(TPlatformUtils::GetTickCount64() - startTick_);
 }
 
-// The items a confirmation is about: the items that failed (those FailedCount counts),
-// or the files whose extension changes.
-TConfirmation TBatchRunner::Question(const TRun& run, TConfirmation::TKind kind) {
-  TConfirmation question;
-  question.Kind = kind;
-  for (const TRenInfo* item : run.Items) {
-    const bool about = kind == TConfirmation::TKind::ExtensionChange ? item->ErrorCode == scExtensionChanged
-                                                                     : !IsOkCode(item->ErrorCode);
-    if (about) question.Items.push_back(item);
-  }
-  return question;
-}
+// ---- The run, step by step -----------------------------------------------------------
 
 void TBatchRunner::Run(bool testMode) {
   startTick_ = TPlatformUtils::GetTickCount64();
@@ -283,6 +235,23 @@ void TBatchRunner::Run(bool testMode) {
   run_ = std::make_unique<TRun>();
   TRun& run = *run_;
 
+  BuildWorkList(run);
+  FailedCount = 0;
+  OkCount = 0;
+  StartBatch(run);
+  if (!ApplyMethods(run)) return;
+  FollowLeaders(run);
+  MarkDuplicates(run);
+  Validate(run);
+  if (!Confirmed(run)) return;
+  FailedCount = 0;
+  FilePass(run);
+  if (!Cancelled) OnBatchFinished();
+}
+
+// The list in order, its companions paired with their leaders, and the work list the
+// stacked methods see: every item but the companions.
+void TBatchRunner::BuildWorkList(TRun& run) const {
   const size_t count = BatchList->Count();
   run.Items.reserve(count);
   for (size_t i = 0; i < count; ++i) {
@@ -290,26 +259,27 @@ void TBatchRunner::Run(bool testMode) {
     item->ListIndex = static_cast<int32_t>(i);
     run.Items.push_back(item);
   }
-
-  // Work list and pairs: every member after the first of a group of several files
-  // follows the first when pair renaming is on.
+  PairCompanions(run);
   std::vector<bool> follows(count, false);
-  for (const auto& [key, group] : BatchList->Groups()) {
-    const auto& members = group.Members;
-    if (members.size() < 2 || !Config.PairRename || !FilesMode) continue;
-    for (size_t j = 1; j < members.size(); ++j) {
-      if (!members[j]->isFile) continue;
-      run.Pairs.push_back(TRun::TPair{members[j], members[0]});
-      follows[static_cast<size_t>(members[j]->ListIndex)] = true;
-    }
-  }
+  for (const TRun::TPair& pair : run.Pairs) follows[static_cast<size_t>(pair.Item->ListIndex)] = true;
   run.WorkList.reserve(count - run.Pairs.size());
   for (size_t i = 0; i < count; ++i)
     if (!follows[i]) run.WorkList.push_back(run.Items[i]);
+}
 
-  FailedCount = 0;
-  OkCount = 0;
+// With pair renaming on, every file after the first of a group of several follows the
+// first, its leader.
+void TBatchRunner::PairCompanions(TRun& run) const {
+  if (!Config.PairRename || !FilesMode) return;
+  for (const auto& [key, group] : BatchList->Groups()) {
+    const auto& members = group.Members;
+    for (size_t j = 1; j < members.size(); ++j)
+      if (members[j]->isFile) run.Pairs.push_back(TRun::TPair{members[j], members[0]});
+  }
+}
 
+// The batch values over the work list, the rule's view of the list, fresh items.
+void TBatchRunner::StartBatch(TRun& run) {
   // The numbering tags count over the work list, so an index a method passes is an
   // index into the batch values.
   uint32_t itemCount = static_cast<uint32_t>(run.WorkList.size());
@@ -318,33 +288,39 @@ void TBatchRunner::Run(bool testMode) {
     for (const TRenInfo* item : run.WorkList) itemCount += item->Checked ? 1 : 0;
   }
   SetBatchValues(run.WorkList, itemCount, Now());
-
-  run.Dictionary.reserve(count);
+  run.Dictionary.reserve(run.Items.size());
   CollisionRule->SetBatchList(BatchList);
-
   PrepareItems();
   OnBatchStart();
+}
 
-  // Cancelled between methods: nothing has been touched yet.
+// The output-folder method (move and copy) on the whole list, then the stacked methods
+// on the work list. False when the observer cancelled between two methods: nothing has
+// been touched yet.
+bool TBatchRunner::ApplyMethods(TRun& run) {
   Cancelled = false;
   if (Observer != nullptr) Observer->StageStarted(TRunStage::Analysis, Methods.size());
   if (BatchMode != TBatchMode::Rename && OutputFolderMethod != nullptr) {
-    OutputFolderMethod->Execute(run.Items, testMode);
+    OutputFolderMethod->Execute(run.Items, TestMode);
     OnMethodDone();
   }
   size_t methodsDone = 0;
   for (const auto& method : Methods) {
     if (Observer != nullptr && !Observer->Progress(TRunStage::Analysis, methodsDone)) {
       Cancelled = true;
-      return;
+      return false;
     }
     ++methodsDone;
     if (!method) continue;
-    method->Execute(run.WorkList, testMode);
+    method->Execute(run.WorkList, TestMode);
     OnMethodDone();
   }
   if (Observer != nullptr) Observer->StageFinished(TRunStage::Analysis);
+  return true;
+}
 
+// A companion takes its leader's new base name, folder, status and changed values.
+void TBatchRunner::FollowLeaders(TRun& run) {
   for (const TRun::TPair& pair : run.Pairs) {
     TRenInfo& item = *pair.Item;
     const TRenInfo& main = *pair.MainItem;
@@ -357,8 +333,11 @@ void TBatchRunner::Run(bool testMode) {
     if (main.NewCreatedDate != main.CreatedDate) item.SetNewCreatedDate(main.NewCreatedDate);
     if (main.NewModifiedDate != main.ModifiedDate) item.SetNewModifiedDate(main.NewModifiedDate);
   }
+}
 
-  // Duplicates among the new names of the whole list.
+// Final new names (cleaned, overridden) and the duplicate keys among the checked items:
+// two items whose new full names are the same with A to Z folded are both duplicates.
+void TBatchRunner::MarkDuplicates(TRun& run) {
   for (TRenInfo* item : run.Items) {
     item->IsDuplicate = false;
     // Targets are compared as text from here on, so a new folder is made absolute
@@ -373,32 +352,19 @@ void TBatchRunner::Run(bool testMode) {
     // (validation looks at the disk for that); its new name takes no name from anyone.
     // Numbering that skips unchecked items gives them the number of the next checked one.
     if (!item->Checked) continue;
-    std::string key = item->GetNewFullName();
-    for (char& c : key) c = utf8::LowerAsciiChar(c);
-    auto [it, added] = run.Dictionary.try_emplace(std::move(key), item);
+    auto [it, added] = run.Dictionary.try_emplace(AsciiFoldedName(item->GetNewFullName()), item);
     if (!added) {
       item->IsDuplicate = true;
       it->second->IsDuplicate = true;
     }
   }
-
-  Validate(run);
-
-  if (!testMode && Observer != nullptr) {
-    if (FailedCount > 0 && !Observer->Confirm(Question(run, TConfirmation::TKind::ContinueWithErrors))) return;
-    if (run.ExtensionChanged && !Observer->Confirm(Question(run, TConfirmation::TKind::ExtensionChange))) return;
-  }
-
-  FailedCount = 0;
-  FilePass(run);
-  if (!Cancelled) OnBatchFinished();
 }
 
+// Every checked item in list order, then the checks that look at pairs and at the
+// whole list. FailedCount := the items that will not be touched.
 void TBatchRunner::Validate(TRun& run) {
-  const size_t count = run.Items.size();
-  run.DupKey.clear();
-  for (size_t i = 0; i < count; ++i)
-    if (run.Items[i]->IsDuplicate) run.IndexDuplicate(i);
+  for (size_t i = 0; i < run.Items.size(); ++i)
+    if (run.Items[i]->IsDuplicate) run.Duplicates.Add(i);
   // The leaders' targets that their companions were named after.
   std::vector<std::string> plannedLeaderTargets;
   plannedLeaderTargets.reserve(run.Pairs.size());
@@ -410,102 +376,103 @@ void TBatchRunner::Validate(TRun& run) {
                                  dynamic_cast<const TNameCollisionRuleAppendImgSubsec*>(&rule) == nullptr &&
                                  dynamic_cast<const TNameCollisionRuleAppendPattern*>(&rule) == nullptr &&
                                  dynamic_cast<const TNameCollisionRuleNewName*>(&rule) == nullptr;
-  const bool copying = BatchMode == TBatchMode::Copy;
+  for (size_t i = 0; i < run.Items.size(); ++i) ValidateItem(run, i, ruleRenamesOthers);
 
-  for (size_t i = 0; i < count; ++i) {
-    TRenInfo& item = *run.Items[i];
-    if (!item.Checked || !IsOkCode(item.ErrorCode)) continue;
-    if (item.NewName.empty()) {
-      item.SetErrorCode(scNoFilename);
-      continue;
-    }
-    std::string target = item.GetNewFullName();
-    // Such a name could be created, but never written to an undo file or shown.
-    if (!utf8::IsValid(target)) {
-      item.SetErrorCode(scInvalidChars);
-      continue;
-    }
+  MoveCompanionsWithRenamedLeaders(run, plannedLeaderTargets);
+  RefuseSharedTargets(run);
+  KeepCompanionsWithStayingLeaders(run);
+  for (const TRenInfo* item : run.Items)
+    if (!IsOkCode(item->ErrorCode)) ++FailedCount;
+}
 
-    // The target is taken when an entry of that name exists that is not this item
-    // itself, and no earlier item moves it away in time.
-    // Asked before and after the rules; the answer holds while the target is unchanged
-    // (rules change only the resolved item and later ones, never who frees a name).
-    std::string probed;
-    bool probedTaken = false;
-    auto occupied = [&](const std::string& name) {
-      if (name == item.Filename) return false;
-      if (name == probed) return probedTaken;
-      probed = name;
-      probedTaken = false;
-      TEntry entry = Probe(name);
-      if (!entry.Exists) return false;
-      TEntry self = Probe(item.Filename);
-      if (self.Exists && self.Dev == entry.Dev && self.Ino == entry.Ino) return false;
-      const TRenInfo* owner = run.ItemAt(name, entry, i);
-      bool vacated = owner != nullptr && !copying && WillBeTouched(*owner) &&
-                     owner->GetNewFullName() != owner->Filename;
-      probedTaken = !vacated;
-      return probedTaken;
-    };
-    auto resolve = [&]() {
-      std::string oldKey = utf8::Fold(target);
-      run.CollisionSeen = true;
-      CollisionRule->Resolve(item, i);
-      run.Reindex(i, oldKey, ruleRenamesOthers);
-      target = item.GetNewFullName();
-    };
+// One checked item: a name at all, a collision resolved through the rule, then the
+// checks of the final target.
+void TBatchRunner::ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers) {
+  TRenInfo& item = *run.Items[pos];
+  if (!item.Checked || !IsOkCode(item.ErrorCode)) return;
+  if (item.NewName.empty()) {
+    item.SetErrorCode(scNoFilename);
+    return;
+  }
+  // Such a name could be created, but never written to an undo file or shown.
+  if (!utf8::IsValid(item.GetNewFullName())) {
+    item.SetErrorCode(scInvalidChars);
+    return;
+  }
+  TTargetProbe probe(run, pos, BatchMode == TBatchMode::Copy);
+  const std::string target = ResolveCollision(run, pos, probe, ruleRenamesOthers);
+  CheckTarget(run, item, target, probe);
+}
 
-    if (occupied(target)) {
-      resolve();
-      item.IsDuplicate = true;
-      run.IndexDuplicate(i);
-      auto [it, added] = run.Dictionary.try_emplace(utf8::LowerAscii(target), &item);
-      if (!added && it->second != &item) {
-        it->second->IsDuplicate = true;
-        run.IndexDuplicate(static_cast<size_t>(it->second->ListIndex));
-      }
-    }
-    if (item.IsDuplicate && run.OtherDuplicateNamed(utf8::Fold(target), i)) resolve();
-    if (IsOkCode(item.ErrorCode) && run.CollisionSeen && run.OtherDuplicateNamed(utf8::Fold(target), i))
-      item.SetErrorCode(scDuplicateName);
-
-    // A name the rule made is no more writable to the undo file than a method's.
-    if (IsOkCode(item.ErrorCode) && !utf8::IsValid(target)) item.SetErrorCode(scInvalidChars);
-
-    const bool renamed = !utf8::EqualsIgnoreCase(target, item.Filename);
-    if (renamed) {
-      if (item.NewName.find_first_of(kIllegalNameChars) != std::string::npos) item.SetErrorCode(scInvalidChars);
-      if (IsOkCode(item.ErrorCode)) {
-        if (item.NewName.size() > kMaxNameBytes) {
-          item.SetErrorCode(scTooLong);
-        } else if (!item.isFile && ExcludeTrailingSlash(item.NewPath) != ExcludeTrailingSlash(item.Path) &&
-                   !TPlatformUtils::IsSameMount(item.Path, item.NewPath)) {
-          item.SetErrorCode(scOtherDrive);
-        }
-      }
-    }
-    // Also for a change of letter case only: on a case-sensitive file system that name
-    // may belong to another file.
-    if (IsOkCode(item.ErrorCode) && occupied(target)) item.SetErrorCode(scFileExists);
-    if (renamed && IsOkCode(item.ErrorCode) && item.isFile &&
-        !utf8::EqualsIgnoreCase(SplitExt(item.NewName).Ext, item.Ext)) {
-      item.SetErrorCode(scExtensionChanged);
-      run.ExtensionChanged = true;
-    }
-    if (IsOkCode(item.ErrorCode) && item.NewCreatedDate != item.CreatedDate) {
-      item.SetErrorCode(scUnknownError);
-      item.ErrorMessage = kCreationTimeMessage;
+// A target that is taken, or shared with another duplicate, goes to the collision rule;
+// returns the target after it. An item still sharing its name after a collision was
+// seen fails as a duplicate.
+std::string TBatchRunner::ResolveCollision(TRun& run, size_t pos, TTargetProbe& probe, bool ruleRenamesOthers) {
+  TRenInfo& item = *run.Items[pos];
+  std::string target = item.GetNewFullName();
+  auto resolve = [&]() {
+    const std::string oldKey = FoldedName(target);
+    run.CollisionSeen = true;
+    CollisionRule->Resolve(item, pos);
+    run.Duplicates.Reindex(pos, oldKey, ruleRenamesOthers);
+    target = item.GetNewFullName();
+  };
+  if (probe.Taken(target)) {
+    resolve();
+    item.IsDuplicate = true;
+    run.Duplicates.Add(pos);
+    auto [it, added] = run.Dictionary.try_emplace(AsciiFoldedName(target), &item);
+    if (!added && it->second != &item) {
+      it->second->IsDuplicate = true;
+      run.Duplicates.Add(static_cast<size_t>(it->second->ListIndex));
     }
   }
+  if (item.IsDuplicate && run.Duplicates.OtherDuplicateNamed(FoldedName(target), pos)) resolve();
+  if (IsOkCode(item.ErrorCode) && run.CollisionSeen && run.Duplicates.OtherDuplicateNamed(FoldedName(target), pos))
+    item.SetErrorCode(scDuplicateName);
+  return target;
+}
 
-  // A leader the rule renamed takes its companions along to its new name: under the name
-  // first planned, a companion would sit beside the file that caused the collision and
-  // pass for its companion. Where that name is taken, the companion stays.
+// The final target of one item: writable to the undo file, a legal name, not too long,
+// on the same mount for a folder, free, the same extension, no new creation time.
+void TBatchRunner::CheckTarget(TRun& run, TRenInfo& item, const std::string& target, TTargetProbe& probe) {
+  // A name the rule made is no more writable to the undo file than a method's.
+  if (IsOkCode(item.ErrorCode) && !utf8::IsValid(target)) item.SetErrorCode(scInvalidChars);
+
+  const bool renamed = !SameNameFolded(target, item.Filename);
+  if (renamed) {
+    if (item.NewName.find_first_of(kIllegalNameChars) != std::string::npos) item.SetErrorCode(scInvalidChars);
+    if (IsOkCode(item.ErrorCode)) {
+      if (item.NewName.size() > kMaxNameBytes) {
+        item.SetErrorCode(scTooLong);
+      } else if (!item.isFile && ExcludeTrailingSlash(item.NewPath) != ExcludeTrailingSlash(item.Path) &&
+                 !TPlatformUtils::IsSameMount(item.Path, item.NewPath)) {
+        item.SetErrorCode(scOtherDrive);
+      }
+    }
+  }
+  // Also for a change of letter case only: on a case-sensitive file system that name
+  // may belong to another file.
+  if (IsOkCode(item.ErrorCode) && probe.Taken(target)) item.SetErrorCode(scFileExists);
+  if (renamed && IsOkCode(item.ErrorCode) && item.isFile && !SameNameFolded(SplitExt(item.NewName).Ext, item.Ext)) {
+    item.SetErrorCode(scExtensionChanged);
+    run.ExtensionChanged = true;
+  }
+  if (IsOkCode(item.ErrorCode) && item.NewCreatedDate != item.CreatedDate) {
+    item.SetErrorCode(scUnknownError);
+    item.ErrorMessage = kCreationTimeMessage;
+  }
+}
+
+// A leader the rule renamed takes its companions along to its new name: under the name
+// first planned, a companion would sit beside the file that caused the collision and
+// pass for its companion. Where that name is taken, the companion stays.
+void TBatchRunner::MoveCompanionsWithRenamedLeaders(TRun& run, const std::vector<std::string>& plannedLeaderTargets) {
   for (size_t k = 0; k < run.Pairs.size(); ++k) {
     const TRenInfo& main = *run.Pairs[k].MainItem;
     TRenInfo& item = *run.Pairs[k].Item;
     if (!WillBeTouched(main) || !WillBeTouched(item) || !item.NewNameOverride.empty() ||
-        main.GetNewFullName() == plannedLeaderTargets[k])
+        SameNameExactly(main.GetNewFullName(), plannedLeaderTargets[k]))
       continue;
     item.NewName = main.GetNewBasename() + item.Ext;
     item.NewPath = main.NewPath;
@@ -513,37 +480,23 @@ void TBatchRunner::Validate(TRun& run) {
       item.SetErrorCode(scTooLong);
       continue;
     }
-    const std::string target = item.GetNewFullName();
-    if (target == item.Filename) continue;
-    const TEntry entry = Probe(target);
-    const TEntry self = Probe(item.Filename);
-    if (entry.Exists && !(self.Exists && self.Dev == entry.Dev && self.Ino == entry.Ino))
-      item.SetErrorCode(scFileExists);
+    if (OtherEntryAt(item.GetNewFullName(), item)) item.SetErrorCode(scFileExists);
   }
+}
 
-  // Whatever the rules did, no two items that will be touched may end on one target.
-  // Targets are filed by the hash of their folded text, not by a copy of it; where a
-  // hash is shared, the earlier item's target is folded again to compare.
-  std::unordered_multimap<uint64_t, uint32_t> targets;
-  targets.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
-    TRenInfo* item = run.Items[i];
-    if (!WillBeTouched(*item)) continue;
-    const std::string key = utf8::Fold(item->GetNewFullName());
-    const uint64_t hash = std::hash<std::string>{}(key);
-    bool taken = false;
-    for (auto [it, end] = targets.equal_range(hash); it != end && !taken; ++it)
-      taken = utf8::Fold(run.Items[it->second]->GetNewFullName()) == key;
-    if (taken) {
-      item->SetErrorCode(scDuplicateName);
-    } else {
-      targets.emplace(hash, static_cast<uint32_t>(i));
-    }
+// Whatever the rules did, no two items that will be touched may end on one target.
+void TBatchRunner::RefuseSharedTargets(TRun& run) {
+  TTargetSet targets(run.Items);
+  for (size_t i = 0; i < run.Items.size(); ++i) {
+    TRenInfo& item = *run.Items[i];
+    if (WillBeTouched(item) && !targets.Claim(i)) item.SetErrorCode(scDuplicateName);
   }
+}
 
-  // A companion goes only where its leader goes: left behind, a sidecar under its new
-  // name would pass for the companion of whatever file bears that name. A checked leader
-  // that will not be touched keeps its companions in place, with its own status.
+// A companion goes only where its leader goes: left behind, a sidecar under its new
+// name would pass for the companion of whatever file bears that name. A checked leader
+// that will not be touched keeps its companions in place, with its own status.
+void TBatchRunner::KeepCompanionsWithStayingLeaders(TRun& run) {
   for (const TRun::TPair& pair : run.Pairs) {
     const TRenInfo& main = *pair.MainItem;
     TRenInfo& item = *pair.Item;
@@ -555,11 +508,33 @@ void TBatchRunner::Validate(TRun& run) {
     item.SetErrorCode(main.ErrorCode);
     item.ErrorMessage = main.ErrorMessage;
   }
-
-  for (const TRenInfo* item : run.Items)
-    if (!IsOkCode(item->ErrorCode)) ++FailedCount;
 }
 
+// Real runs ask the observer before touching anything: whether to go on when items
+// failed, and whether extensions may change. False: stopped.
+bool TBatchRunner::Confirmed(const TRun& run) {
+  if (TestMode || Observer == nullptr) return true;
+  if (FailedCount > 0 && !Observer->Confirm(Question(run, TConfirmation::TKind::ContinueWithErrors))) return false;
+  if (run.ExtensionChanged && !Observer->Confirm(Question(run, TConfirmation::TKind::ExtensionChange))) return false;
+  return true;
+}
+
+// The items a confirmation is about: the items that failed (those FailedCount counts),
+// or the files whose extension changes.
+TConfirmation TBatchRunner::Question(const TRun& run, TConfirmation::TKind kind) {
+  TConfirmation question;
+  question.Kind = kind;
+  for (const TRenInfo* item : run.Items) {
+    const bool about = kind == TConfirmation::TKind::ExtensionChange ? item->ErrorCode == scExtensionChanged
+                                                                     : !IsOkCode(item->ErrorCode);
+    if (about) question.Items.push_back(item);
+  }
+  return question;
+}
+
+// The operations of a real run, item by item in list order, each written to the undo
+// journal before it is performed; a test run only counts. The observer may cancel
+// between two items.
 void TBatchRunner::FilePass(TRun& run) {
   std::optional<TSignalHold> hold;
   TUndoJournal journal;
@@ -569,16 +544,7 @@ void TBatchRunner::FilePass(TRun& run) {
     TUndoJournal::CompleteLeftovers(folder);
     journal.Open(folder, FilesMode ? TUndoType::Files : TUndoType::Folders, BatchMode);
   }
-
-  // The leader of every companion, by list position; a companion whose leader's
-  // operation failed earlier in the pass stays where it is.
-  std::vector<int32_t> leaderOf(run.Items.size(), -1);
-  for (const TRun::TPair& pair : run.Pairs) leaderOf[static_cast<size_t>(pair.Item->ListIndex)] = pair.MainItem->ListIndex;
-  std::vector<bool> operationFailed(run.Items.size(), false);
-
-  // The entry of the operation under way: kept on an exception only when its target
-  // exists, as a journal left by a killed run is completed.
-  std::string pending;
+  TOperations operations(run);
   const TRunStage stage = TestMode ? TRunStage::Preview : TRunStage::FilePass;
   if (Observer != nullptr) Observer->StageStarted(stage, run.Items.size());
   try {
@@ -590,42 +556,7 @@ void TBatchRunner::FilePass(TRun& run) {
       }
       TRenInfo& item = *run.Items[position];
       if (!item.Checked) continue;
-      if (!TestMode && WillBeTouched(item)) {
-        const int32_t leader = leaderOf[static_cast<size_t>(item.ListIndex)];
-        // A companion whose leader's operation failed is not attempted.
-        const bool attempted = leader < 0 || !operationFailed[static_cast<size_t>(leader)];
-        TFileResult result;
-        std::string target;
-        target.reserve(item.NewPath.size() + 1 + item.NewName.size());
-        target.append(item.NewPath);
-        if (target.empty() || target.back() != '/') target.push_back('/');
-        target.append(item.NewName);
-        if (attempted) {
-          journal.Append(item.Filename, target);
-          pending = target;
-          result = DoFileOperation(BatchMode, item.Filename, target);
-          pending.clear();
-          if (!result) {
-            journal.DropLast();
-            operationFailed[static_cast<size_t>(item.ListIndex)] = true;
-          }
-        }
-        if (!attempted || !result) {
-          item.SetErrorCode(scUnknownError);
-          item.ErrorMessage = attempted ? result.Reason() : "Error";
-        } else if (item.NewAccessedDate != item.AccessedDate || item.NewModifiedDate != item.ModifiedDate) {
-          // Times go onto the target after the operation, so a copy gets them, not its
-          // source.
-          try {
-            TPlatformUtils::SetFileTimes(target, kNoDate,
-                                         item.NewAccessedDate != item.AccessedDate ? item.NewAccessedDate : kNoDate,
-                                         item.NewModifiedDate != item.ModifiedDate ? item.NewModifiedDate : kNoDate);
-          } catch (const EVantError& e) {
-            item.SetErrorCode(scUnknownError);
-            item.ErrorMessage = e.what();
-          }
-        }
-      }
+      if (!TestMode && WillBeTouched(item)) operations.Perform(item, journal, BatchMode);
       if (IsOkCode(item.ErrorCode)) {
         ++OkCount;
       } else {
@@ -634,18 +565,74 @@ void TBatchRunner::FilePass(TRun& run) {
       OnItemDone(item);
     }
   } catch (...) {
-    if (journal.IsOpen()) {
-      try {
-        if (!pending.empty() && !Probe(pending).Exists) journal.DropLast();
-        UndoFileName = journal.Finish();
-      } catch (...) {
-        // The journal stays behind and is completed by the next run or listing.
-      }
-    }
+    UndoFileName = operations.FinishJournalAfterFailure(journal);
     throw;
   }
   if (journal.IsOpen()) UndoFileName = journal.Finish();
   if (Observer != nullptr) Observer->StageFinished(stage);
+}
+
+// ---- The file pass's operations --------------------------------------------------------
+
+TBatchRunner::TOperations::TOperations(const TRun& run)
+    : leaderOf_(run.Items.size(), -1), failed_(run.Items.size(), false) {
+  for (const TRun::TPair& pair : run.Pairs) leaderOf_[static_cast<size_t>(pair.Item->ListIndex)] = pair.MainItem->ListIndex;
+}
+
+// Journal entry, operation, new times. A companion whose leader's operation failed
+// earlier in the pass is not attempted and stays where it is.
+void TBatchRunner::TOperations::Perform(TRenInfo& item, TUndoJournal& journal, TBatchMode mode) {
+  const int32_t leader = leaderOf_[static_cast<size_t>(item.ListIndex)];
+  if (leader >= 0 && failed_[static_cast<size_t>(leader)]) {
+    item.SetErrorCode(scUnknownError);
+    item.ErrorMessage = "Error";
+    return;
+  }
+  std::string target;
+  target.reserve(item.NewPath.size() + 1 + item.NewName.size());
+  target.append(item.NewPath);
+  if (target.empty() || target.back() != '/') target.push_back('/');
+  target.append(item.NewName);
+
+  journal.Append(item.Filename, target);
+  pending_ = target;
+  const TFileResult result = DoFileOperation(mode, item.Filename, target);
+  pending_.clear();
+  if (!result) {
+    journal.DropLast();
+    failed_[static_cast<size_t>(item.ListIndex)] = true;
+    item.SetErrorCode(scUnknownError);
+    item.ErrorMessage = result.Reason();
+    return;
+  }
+  SetNewTimes(item, target);
+}
+
+// Times go onto the target after the operation, so a copy gets them, not its source.
+void TBatchRunner::TOperations::SetNewTimes(TRenInfo& item, const std::string& target) {
+  if (item.NewAccessedDate == item.AccessedDate && item.NewModifiedDate == item.ModifiedDate) return;
+  try {
+    TPlatformUtils::SetFileTimes(target, kNoDate,
+                                 item.NewAccessedDate != item.AccessedDate ? item.NewAccessedDate : kNoDate,
+                                 item.NewModifiedDate != item.ModifiedDate ? item.NewModifiedDate : kNoDate);
+  } catch (const EVantError& e) {
+    item.SetErrorCode(scUnknownError);
+    item.ErrorMessage = e.what();
+  }
+}
+
+// After an exception: the entry of the operation under way is kept only when its target
+// exists, as a journal left by a killed run is completed; what was done becomes the
+// undo file. Where even that fails, the journal stays behind and is completed by the
+// next run or listing.
+std::string TBatchRunner::TOperations::FinishJournalAfterFailure(TUndoJournal& journal) {
+  if (!journal.IsOpen()) return {};
+  try {
+    if (!pending_.empty() && !ProbeEntry(pending_).Exists) journal.DropLast();
+    return journal.Finish();
+  } catch (...) {
+    return {};
+  }
 }
 
 }  // namespace vant

@@ -26,6 +26,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/methods/RunObserver.h"
 #include "platform/FileOps.h"
@@ -98,8 +99,25 @@ class TBatchRunner {
 
  private:
   struct TRun;
-  static TConfirmation Question(const TRun& run, TConfirmation::TKind kind);
+  class TTargetProbe;
+  class TOperations;
+
+  // The steps of Run, in order.
+  void BuildWorkList(TRun& run) const;
+  void PairCompanions(TRun& run) const;
+  void StartBatch(TRun& run);
+  bool ApplyMethods(TRun& run);
+  static void FollowLeaders(TRun& run);
+  static void MarkDuplicates(TRun& run);
   void Validate(TRun& run);
+  void ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers);
+  std::string ResolveCollision(TRun& run, size_t pos, TTargetProbe& probe, bool ruleRenamesOthers);
+  static void CheckTarget(TRun& run, TRenInfo& item, const std::string& target, TTargetProbe& probe);
+  static void MoveCompanionsWithRenamedLeaders(TRun& run, const std::vector<std::string>& plannedLeaderTargets);
+  static void RefuseSharedTargets(TRun& run);
+  static void KeepCompanionsWithStayingLeaders(TRun& run);
+  bool Confirmed(const TRun& run);
+  static TConfirmation Question(const TRun& run, TConfirmation::TKind kind);
   void FilePass(TRun& run);
   void CleanUp();
 

@@ -9,6 +9,7 @@
 #include "core/items/StatusCodes.h"
 #include "core/items/TagParser.h"
 #include "platform/Paths.h"
+#include "platform/SameName.h"
 #include "platform/Utf8.h"
 
 namespace vant {
@@ -42,7 +43,7 @@ bool TNameCollisionRule::CanChange(const TRenInfo& item) {
 }
 
 std::string TNameCollisionRule::KeyOf(const TRenInfo& item) {
-  return utf8::LowerAscii(item.GetNewFullName());
+  return AsciiFoldedName(item.GetNewFullName());
 }
 
 void TNameCollisionRule::SplitNewName(const TRenInfo& item, std::string& base, std::string& ext) {

@@ -63,6 +63,8 @@ class TNameCollisionRule {
   void SetNewName(TRenInfo& item, size_t index, std::string newName);
   void SetNewNameAndPath(TRenInfo& item, size_t index, std::string newName, std::string newPath);
 
+  // The A to Z folded new full name: the rules group duplicates the way the runner
+  // keys them (AsciiFoldedName).
   static std::string KeyOf(const TRenInfo& item);
   // The new name split for appending: a folder's whole name has no extension.
   static void SplitNewName(const TRenInfo& item, std::string& base, std::string& ext);

@@ -1,0 +1,97 @@
+// RunIndexes: the look-ups that keep a run's validation linear on large lists.
+//
+// Validation asks three questions of the whole list for every item: is another
+// duplicate named like this one, which item is the entry on disk that is in this item's
+// way, and does an earlier item already end on this target. Asked by scanning the list,
+// each makes a run quadratic; these indexes answer them from hash maps instead. Each
+// borrows the run's item vector (positions are list positions) and reads the items'
+// current names, so a name changed by a collision rule is seen at the next question.
+//
+// The probe of the disk goes through the file-system seam (FileSystem.h), so tests can
+// fail it like any other call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vant {
+
+class TRenInfo;
+
+// What a path names on disk right now: nothing, or one device and inode. A link is
+// itself, never what it points to.
+struct TEntryId {
+  bool Exists = false;
+  uint64_t Dev = 0;
+  uint64_t Ino = 0;
+
+  // Both exist and are one entry.
+  bool SameEntry(const TEntryId& other) const {
+    return Exists && other.Exists && Dev == other.Dev && Ino == other.Ino;
+  }
+};
+
+// A failed look-up (missing entry, no permission, an injected fault) is "nothing there".
+TEntryId ProbeEntry(const std::string& path);
+
+// Items whose IsDuplicate is set, by folded new full name (FoldedName). A bucket may
+// hold stale positions (the item was renamed since); the current key of each position
+// tells, and the scans drop what no longer belongs.
+class TDuplicateIndex {
+ public:
+  explicit TDuplicateIndex(const std::vector<TRenInfo*>& items) : items_(items) {}
+
+  // Files the item at `pos` under its current folded new full name.
+  void Add(size_t pos);
+  // True when an item other than `pos`, with IsDuplicate set, has the folded name `key`.
+  bool OtherDuplicateNamed(const std::string& key, size_t pos);
+  // After a collision rule resolved the item at `pos`, whose folded name was `oldKey`:
+  // the item is filed again under its new name when it is a duplicate, and with
+  // `othersToo` so are the later items that were filed under `oldKey` (rules that rename
+  // more than the resolved item).
+  void Reindex(size_t pos, const std::string& oldKey, bool othersToo);
+
+ private:
+  const std::vector<TRenInfo*>& items_;
+  std::unordered_map<std::string, std::vector<uint32_t>> buckets_;
+  std::vector<std::string> keys_;  // sized at the first duplicate: most runs have none
+};
+
+// Which item of the list is a given entry on disk, built on first use: only a target
+// that exists on disk asks.
+class TListPositions {
+ public:
+  explicit TListPositions(const std::vector<TRenInfo*>& items) : items_(items) {}
+
+  // The first item at positions 0..pos that is the entry `target` names (`entry` is its
+  // probe): a byte-equal path, else, as on a case-folding file system, a path that folds
+  // alike and is the same device and inode.
+  const TRenInfo* ItemAt(const std::string& target, const TEntryId& entry, size_t pos);
+
+ private:
+  const std::vector<TRenInfo*>& items_;
+  std::unordered_map<std::string_view, uint32_t> byFilename_;  // first position per path
+  std::unordered_map<std::string, std::vector<uint32_t>> byFoldedFilename_;
+  bool indexed_ = false;
+  bool foldedIndexed_ = false;
+};
+
+// The last word on targets: no two items end on one folded new full name. Targets are
+// filed by the hash of their folded text, not by a copy of it; where a hash is shared,
+// the earlier item's target is folded again to compare.
+class TTargetSet {
+ public:
+  explicit TTargetSet(const std::vector<TRenInfo*>& items);
+
+  // Claims the target of the item at `pos`; false when an item claimed before holds it.
+  bool Claim(size_t pos);
+
+ private:
+  const std::vector<TRenInfo*>& items_;
+  std::unordered_multimap<uint64_t, uint32_t> targets_;
+};
+
+}  // namespace vant

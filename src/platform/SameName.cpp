@@ -1,0 +1,15 @@
+#include "platform/SameName.h"
+
+#include "platform/Utf8.h"
+
+namespace vant {
+
+std::string AsciiFoldedName(std::string_view name) { return utf8::LowerAscii(name); }
+
+bool SameNameAsciiFolded(std::string_view a, std::string_view b) { return utf8::EqualsIgnoreAsciiCase(a, b); }
+
+std::string FoldedName(std::string_view name) { return utf8::Fold(name); }
+
+bool SameNameFolded(std::string_view a, std::string_view b) { return utf8::EqualsIgnoreCase(a, b); }
+
+}  // namespace vant

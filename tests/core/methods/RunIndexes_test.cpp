@@ -1,0 +1,103 @@
+#include "core/methods/RunIndexes.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/items/RenInfo.h"
+#include "platform/SameName.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+using test::TempDir;
+using test::WriteFile;
+
+std::string FoldedNameOf(const TRenInfo& item) { return FoldedName(item.GetNewFullName()); }
+
+// Items of one folder with the new names the test gives them.
+class Items {
+ public:
+  Items(const std::string& folder, std::initializer_list<std::pair<const char*, const char*>> files) {
+    for (const auto& [current, newName] : files) {
+      owned_.push_back(std::make_unique<TRenInfo>(folder + current, true));
+      owned_.back()->NewPath = folder;
+      owned_.back()->NewName = newName;
+      ptrs.push_back(owned_.back().get());
+    }
+  }
+  TRenInfo& operator[](size_t i) { return *ptrs[i]; }
+  std::vector<TRenInfo*> ptrs;
+
+ private:
+  std::vector<std::unique_ptr<TRenInfo>> owned_;
+};
+
+TEST(RunIndexesTest, DuplicateIndexFindsOtherDuplicatesByFoldedNameAndForgetsRenamedOnes) {
+  Items items("/d/", {{"1", "Ärger.txt"}, {"2", "ärger.TXT"}, {"3", "other.txt"}, {"4", "ärger.txt"}});
+  for (size_t i : {0, 1, 3}) items[i].IsDuplicate = true;
+  TDuplicateIndex index(items.ptrs);
+  for (size_t i : {0, 1, 3}) index.Add(i);
+  const std::string key = FoldedNameOf(items[0]);
+  EXPECT_TRUE(index.OtherDuplicateNamed(key, 0));
+  EXPECT_FALSE(index.OtherDuplicateNamed(FoldedNameOf(items[2]), 2));  // never added
+
+  // A rule renames item 1 only: item 3 still shares the name with item 0.
+  items[1].NewName = "renamed.txt";
+  index.Reindex(1, key, false);
+  EXPECT_TRUE(index.OtherDuplicateNamed(key, 0));
+  EXPECT_TRUE(index.OtherDuplicateNamed(FoldedNameOf(items[1]), 2));
+  EXPECT_FALSE(index.OtherDuplicateNamed(FoldedNameOf(items[1]), 1));
+
+  // A rule renames item 0 and the later items of its name: nobody is left under it.
+  items[0].NewName = "first.txt";
+  items[3].NewName = "fourth.txt";
+  index.Reindex(0, key, true);
+  EXPECT_FALSE(index.OtherDuplicateNamed(key, 99));
+  EXPECT_TRUE(index.OtherDuplicateNamed(FoldedNameOf(items[3]), 0));
+
+  // An item no longer marked duplicate does not count.
+  items[3].IsDuplicate = false;
+  EXPECT_FALSE(index.OtherDuplicateNamed(FoldedNameOf(items[3]), 0));
+}
+
+TEST(RunIndexesTest, ListPositionsNameTheEarliestItemThatIsTheEntry) {
+  TempDir dir;
+  WriteFile(dir / "a.txt", "a");
+  WriteFile(dir / "b.txt", "b");
+  Items items(dir.Path(), {{"a.txt", "x"}, {"b.txt", "y"}, {"c.txt", "z"}});
+  TListPositions positions(items.ptrs);
+  const std::string b = dir / "b.txt";
+  const TEntryId entry = ProbeEntry(b);
+  ASSERT_TRUE(entry.Exists);
+  EXPECT_EQ(positions.ItemAt(b, entry, 1), &items[1]);
+  EXPECT_EQ(positions.ItemAt(b, entry, 2), &items[1]);
+  EXPECT_EQ(positions.ItemAt(b, entry, 0), nullptr);  // only earlier items free a name
+  // Another letter case names the item only where it is the same entry on disk, as on a
+  // case-folding file system; here "B.txt" does not exist, so nobody is it.
+  EXPECT_EQ(positions.ItemAt(dir / "B.txt", ProbeEntry(dir / "B.txt"), 2), nullptr);
+  // A case variant that is the same entry (a link stands in for a case-folding file
+  // system) is the item.
+  ASSERT_EQ(::link(b.c_str(), (dir / "B.TXT").c_str()), 0);
+  const TEntryId variant = ProbeEntry(dir / "B.TXT");
+  EXPECT_TRUE(variant.SameEntry(entry));
+  EXPECT_EQ(positions.ItemAt(dir / "B.TXT", variant, 2), &items[1]);
+  EXPECT_EQ(positions.ItemAt(dir / "A.TXT", variant, 2), nullptr);
+  EXPECT_FALSE(ProbeEntry(dir / "missing").Exists);
+}
+
+TEST(RunIndexesTest, TargetSetLetsOneItemClaimEachFoldedTarget) {
+  Items items("/d/", {{"1", "a.txt"}, {"2", "A.TXT"}, {"3", "b.txt"}, {"4", "Ä.txt"}, {"5", "ä.txt"}});
+  TTargetSet targets(items.ptrs);
+  std::vector<bool> claimed;
+  for (size_t i = 0; i < items.ptrs.size(); ++i) claimed.push_back(targets.Claim(i));
+  EXPECT_EQ(claimed, (std::vector<bool>{true, false, true, true, false}));
+}
+
+}  // namespace
+}  // namespace vant
