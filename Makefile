@@ -11,9 +11,9 @@ build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVANT_TESTS=OFF
 	cmake --build build -j$(JOBS)
 
-# Until the desktop program has its main window, `make run` starts the console program vantc.
+# Starts the desktop program; without a display it says so and names vantc.
 run: build
-	./build/vantc $(ARGS)
+	./build/Vantrel $(ARGS)
 
 test: deps
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVANT_SANITIZE=ON -DVANT_TESTS=ON

@@ -26,5 +26,5 @@ endif()
 
 # The desktop program only; the engine libraries and vantc never see Qt.
 if(VANT_GUI)
-  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Test)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Network Test)
 endif()

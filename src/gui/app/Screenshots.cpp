@@ -9,12 +9,14 @@
 #include <memory>
 
 #include "gui/widgets/About.h"
+#include "gui/widgets/VantMain.h"
 
 namespace vant {
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows() {
   static const std::vector<TScreenshotWindow> windows = {
       {"about", [](IUi& ui, QWidget* owner) -> QWidget* { return new TAbout(ui, owner); }},
+      {"main", [](IUi& ui, QWidget*) -> QWidget* { return new TVantMain(ui, {}); }},
   };
   return windows;
 }

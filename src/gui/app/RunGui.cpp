@@ -1,0 +1,86 @@
+#include "gui/app/RunGui.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/items/Config.h"
+#include "core/items/Lang.h"
+#include "gui/app/Startup.h"
+#include "gui/core/CommandLineController.h"
+#include "gui/widgets/VantApplication.h"
+#include "gui/widgets/VantMain.h"
+#include "gui/widgets/WidgetUi.h"
+#include "platform/EngineServices.h"
+#include "platform/Paths.h"
+
+namespace vant {
+
+namespace {
+
+std::function<bool()>& LanguageChoice() {
+  static std::function<bool()> choose;
+  return choose;
+}
+
+bool HasEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Without a display Qt would abort with a long message about platform plug-ins.
+bool DisplayAvailable() {
+  return HasEnvironment("QT_QPA_PLATFORM") || HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+void SetLanguageChoice(std::function<bool()> choose) { LanguageChoice() = std::move(choose); }
+
+void ChooseStartupLanguage() {
+  if (!Config.Language.empty()) {
+    TLang::SetLanguage(Config.Language);
+  } else if (LanguageChoice() && LanguageChoice()()) {
+    Config.TryLoadConfig();
+    if (!Config.Language.empty()) TLang::SetLanguage(Config.Language);
+  }
+}
+
+std::unique_ptr<TVantMain> CreateMainWindow(IUi& ui, std::vector<std::string> args) {
+  return std::make_unique<TVantMain>(ui, std::move(args), CurrentFolder());
+}
+
+int RunGuiApplication(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty()) {
+    const TCommandLineController::TResult keywords = TCommandLineController::Execute(args);
+    for (const std::string& error : keywords.Errors) std::fprintf(stderr, "Vantrel: %s\n", error.c_str());
+    if (keywords.AllKeywords) return keywords.Errors.empty() ? 0 : 1;
+  }
+  if (!DisplayAvailable()) {
+    std::fprintf(stderr,
+                 "Vantrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                 "the console program is vantc (vantc -h lists its options).\n");
+    return 1;
+  }
+
+  QApplication::setApplicationName(QStringLiteral("Vantrel"));
+  TVantApplication app(argc, argv);
+  TWidgetUi ui;
+  app.SetUi(&ui);
+  static const TLangServices services;
+  InstallEngineServices(&services);
+  PrepareApplication(app);
+  ChooseStartupLanguage();
+
+  std::unique_ptr<TVantMain> window = CreateMainWindow(ui, std::move(args));
+  ui.SetOwner(window.get());
+  window->show();
+  const int code = app.exec();
+  window.reset();
+  InstallEngineServices(nullptr);
+  return code;
+}
+
+}  // namespace vant

@@ -1,0 +1,36 @@
+// RunGui: the desktop program's start, from the command line to the event loop.
+//
+// In this order: the keywords (before any application object exists, so they work
+// without a display; the program ends there when every argument was one), the check
+// that a display exists, the application with its colour mode and configuration, the
+// engine services and the language (chosen before the window is built, so nothing
+// needs retranslating), then the main window, which takes the other arguments as
+// names when it is first shown.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vant {
+
+class IUi;
+class TVantMain;
+
+// The whole program; returns the process's exit code.
+int RunGuiApplication(int argc, char** argv);
+
+// Sets the language of "language"; with none configured, asks the installed language
+// choice (when one is installed) and, when it was confirmed, the configuration is read
+// again by the window's ApplySettings.
+void ChooseStartupLanguage();
+// The language choice of the settings part: returns whether the user confirmed one
+// (it stores the choice in the configuration itself).
+void SetLanguageChoice(std::function<bool()> choose);
+
+// The main window for `args` (the command-line arguments), names relative to the
+// current folder. REQUIRES: the application exists and is prepared.
+std::unique_ptr<TVantMain> CreateMainWindow(IUi& ui, std::vector<std::string> args);
+
+}  // namespace vant

@@ -1,0 +1,269 @@
+#include "gui/core/MainController.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "core/items/AppPaths.h"
+#include "core/items/Config.h"
+#include "core/items/Lang.h"
+#include "core/items/RenInfo.h"
+#include "core/items/VersionConvert.h"
+#include "core/methods/BatchMethod.h"
+#include "gui/core/CopyData.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/Ui.h"
+#include "metadata/ExifToolUtil.h"
+#include "platform/FolderWalk.h"
+#include "platform/Paths.h"
+#include "platform/Utf8.h"
+
+namespace vant {
+
+namespace {
+
+constexpr size_t kMaxRecent = 20;
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Sorted without regard to case, each path once.
+void SortUniqueFolded(std::vector<std::string>& paths) {
+  auto key = [](const std::string& p) { return std::make_pair(utf8::Fold(p), p); };
+  std::sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+}
+
+}  // namespace
+
+TAddFolderChoice StoredAddFolderChoice() {
+  TAddFolderChoice choice;
+  choice.AddFiles = Config.AddFolderChoiceFiles != "folders";
+  choice.IncludeSubfolders = Config.AddFolderChoiceSubfolders;
+  choice.Mask = Config.AddFolderChoiceMask;
+  choice.Regex = Config.AddFolderChoiceRegex;
+  choice.NotMatching = Config.AddFolderChoiceNotMatching;
+  choice.AddRootFolders = Config.AddFolderChoiceAddRootFolders;
+  choice.AddSubfolders = Config.AddFolderChoiceAddSubfolders;
+  return choice;
+}
+
+TVantMainController::TVantMainController(IUi& ui, QObject* parent) : QObject(parent), ui_(ui) {
+  CollisionRule = std::make_unique<TNameCollisionRuleFail>();
+  OutputFolderMethod = std::make_unique<TBatchMethodOutputFolder>();
+  // Broken stored defaults cost only the defaults, never the start.
+  RunGuarded(ui_, [this] {
+    if (const auto* defaults = Config.GetMethodDefaults(TBatchMethodOutputFolder::kClass.Name)) {
+      OutputFolderMethod->LoadFromJSON(*defaults);
+    }
+  });
+  fileMode_ = !Config.FolderMode;
+}
+
+TVantMainController::~TVantMainController() { FreeAll(); }
+
+bool TVantMainController::SetFileMode(bool fileMode) {
+  if (fileMode == fileMode_) return true;
+  if (!fileMode && BatchMode == TBatchMode::Copy) {
+    ui_.ShowMessage(TMessageKind::Error, TLang::Text("msg_info_batchmodenotsupportedforfolders"));
+    return false;
+  }
+  fileMode_ = fileMode;
+  emit FileModeChanged();
+  emit ItemsChanged();
+  return true;
+}
+
+bool TVantMainController::ImportVersion3Settings() {
+  std::string version;
+  if (!TVersionConvert::OldVersionAvailable(version)) return false;
+  if (version.empty()) version = "3.xx";
+  const std::string question = FormatLangText(TLang::Text("msg_confirm_importoldsettings"), {version});
+  if (ui_.Ask(question, TQuestionButtons::YesNo) == TAnswer::Yes) TVersionConvert::ConvertAll();
+  return true;
+}
+
+void TVantMainController::LoadExifToolSupport() {
+  TExifToolUtil exifTool;
+  exifTool.LoadCapabilities();
+  WritableTags = TExifToolUtil::LoadWritableTags(GetAppPath(apWriteable));
+}
+
+void TVantMainController::LoadStartupMethods() {
+  const std::string path = GetAppPath(apMethodsVant);
+  if (!IsRegularFile(path)) return;
+  RunGuarded(ui_, [&] { LoadMethodsFile(path, false); });
+}
+
+void TVantMainController::HandleCommandLine(const std::vector<std::string>& args, const std::string& base) {
+  if (args.empty()) return;
+  std::vector<std::string> names = args;
+  if (utf8::LowerAscii(SplitExt(ExtractFileName(names.front())).Ext) == ".vant") {
+    const std::string methodFile = MakeAbsolutePath(names.front(), base);
+    names.erase(names.begin());
+    // A broken method list must not cost the names that follow it.
+    RunGuarded(ui_, [&] { LoadMethodsFile(methodFile, true); });
+  }
+  if (names.empty()) return;
+  const TExistingPaths paths = SortExistingPaths(names, base, false);
+  AddPaths(paths.Files, paths.Folders);
+}
+
+void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addToRecent) {
+  TBatchMethods methods;
+  std::unique_ptr<TNameCollisionRule> rule;
+  TBatchMode batchMode = BatchMode;
+  std::string outputFolder = OutputFolderMethod->OutputFolder;
+  bool pairRename = Config.PairRename;
+  TBatchMethodPersist::LoadMethodFile(fileName, methods, rule, batchMode, outputFolder, pairRename);
+  if (!rule) rule = std::make_unique<TNameCollisionRuleFail>();
+  // Copy is offered for files only.
+  if (!fileMode_ && batchMode == TBatchMode::Copy) batchMode = TBatchMode::Rename;
+
+  Methods = std::move(methods);
+  CollisionRuleManager.Separator = rule->Separator;
+  CollisionRuleManager.Pattern = rule->Pattern;
+  CollisionRule = std::move(rule);
+  BatchMode = batchMode;
+  OutputFolderMethod->OutputFolder = outputFolder;
+  Config.PairRename = pairRename;
+  if (addToRecent) AddToRecent(fileName);
+  emit MethodsChanged();
+  emit BatchSettingsChanged();
+}
+
+void TVantMainController::SaveMethodsFile(const std::string& fileName, bool addToRecent) const {
+  TBatchMethodPersist::SaveMethodFile(fileName, Methods, *CollisionRule, BatchMode, OutputFolderMethod->OutputFolder,
+                                      Config.PairRename);
+  if (addToRecent) AddToRecent(fileName);
+}
+
+void TVantMainController::AddToRecent(const std::string& fileName) {
+  auto& recent = Config.MethodsRecent.Items;
+  // Paths on this system are case-sensitive: only an identical entry is the same file.
+  std::erase(recent, fileName);
+  recent.insert(recent.begin(), fileName);
+  if (recent.size() > kMaxRecent) recent.resize(kMaxRecent);
+}
+
+void TVantMainController::AddPaths(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  if (!files.empty()) {
+    SetFileMode(true);
+    AddToList(files);
+  }
+  if (folders.empty()) return;
+  const std::optional<TAddFolderChoice> choice =
+      AskAddFolderChoice ? AskAddFolderChoice(folders) : std::optional(StoredAddFolderChoice());
+  if (!choice) return;
+  if (choice->AddFiles) {
+    SetFileMode(true);
+    AddFolderContents(folders, choice->IncludeSubfolders, choice->Mask, choice->Regex, choice->NotMatching);
+  } else if (SetFileMode(false)) {
+    AddFoldersAsFolders(folders, choice->AddRootFolders, choice->AddSubfolders);
+  }
+}
+
+void TVantMainController::AddToList(const std::vector<std::string>& paths) {
+  CancelRequested = false;
+  TBatchList& list = Items();
+  const bool isFile = fileMode_;
+  if (list.Count() + paths.size() > static_cast<size_t>(Config.ListLimit)) {
+    ui_.ShowMessage(TMessageKind::Error, FormatLangText(TLang::Text("msg_error_cannotaddsomanyfiles"),
+                                                        {std::to_string(Config.ListLimit)}));
+    return;
+  }
+  const size_t start = list.Count();
+  size_t alreadyListed = 0;
+  list.Reserve(paths.size());
+  for (const std::string& given : paths) {
+    if (given.empty() || IsShortcutFile(given)) continue;
+    std::string path = given;
+    if (!isFile && path.size() > 1 && path.back() == '/') path.pop_back();
+    try {
+      auto item = std::make_unique<TRenInfo>(MakeAbsolutePath(path), isFile);
+      item->ExifToolItems = &list;
+      list.Add(std::move(item));
+    } catch (const std::exception&) {
+      // Already listed, or a name the list cannot hold: the Part counts both alike.
+      ++alreadyListed;
+    }
+  }
+  for (size_t i = start; i < list.Count(); ++i) list[i]->LoadFileInfo();
+  emit ItemsChanged();
+  if (alreadyListed > 0) {
+    ui_.ShowMessage(TMessageKind::Information,
+                    FormatLangText(TLang::Text("msg_info_itemsalreadyinlist"), {std::to_string(alreadyListed)}));
+  }
+}
+
+void TVantMainController::AddFoldersAsFolders(const std::vector<std::string>& folders, bool addRoot,
+                                              bool addSubfolders) {
+  std::vector<std::string> result;
+  for (const std::string& folder : folders) {
+    if (addSubfolders) {
+      std::vector<std::string> subfolders;
+      ListSubfolders(IncludeTrailingSlash(folder), subfolders, true);
+      SortUniqueFolded(subfolders);
+      result.insert(result.end(), subfolders.begin(), subfolders.end());
+    }
+    if (addRoot) result.push_back(folder);
+  }
+  AddToList(result);
+}
+
+void TVantMainController::AddFolderContents(const std::vector<std::string>& folders, bool recursive,
+                                            const std::string& masks, const std::string& regex, bool notMatching) {
+  std::string text = masks.empty() ? "*.*" : masks;
+  if (text.back() != ';') text += ';';
+  std::vector<std::string> maskList;
+  for (size_t start = 0, semi; (semi = text.find(';', start)) != std::string::npos; start = semi + 1) {
+    maskList.push_back(text.substr(start, semi - start));
+  }
+  std::vector<std::string> found;
+  for (const std::string& folder : folders) {
+    FindFilesByMasks(IncludeTrailingSlash(folder), recursive, found, maskList, regex, notMatching);
+  }
+  if (!found.empty()) AddToList(found);
+}
+
+void TVantMainController::QueueIncomingNames(std::vector<std::string> names, std::function<void()> done) {
+  incoming_.push_back({std::move(names), std::move(done)});
+}
+
+void TVantMainController::HandleIncomingNames() {
+  while (!incoming_.empty()) {
+    TIncoming request = std::move(incoming_.front());
+    incoming_.pop_front();
+    RunGuarded(ui_, [&] {
+      const TExistingPaths paths = SortExistingPaths(request.Names, CurrentFolder());
+      AddPaths(paths.Files, paths.Folders);
+    });
+    if (request.Done) request.Done();
+  }
+}
+
+void TVantMainController::StoreMethodDefaults() {
+  for (const auto& method : Methods) Config.SetMethodDefaults(method->GetMethodName(), method->SaveToJSON());
+  Config.SetMethodDefaults(std::string(TBatchMethodOutputFolder::kClass.Name), OutputFolderMethod->SaveToJSON());
+}
+
+void TVantMainController::SaveOnClose() {
+  RunGuarded(ui_, [] { Config.SaveConfig(); });
+  RunGuarded(ui_, [this] { SaveMethodsFile(GetAppPath(apMethodsVant), false); });
+  RunGuarded(ui_, [] {
+    // Left over by an old version beside the program; nothing reads it any more.
+    const std::string oldUndo = GetAppPath(apProgramFolder) + "data/undo.dat";
+    if (IsRegularFile(oldUndo)) ::unlink(oldUndo.c_str());
+  });
+}
+
+void TVantMainController::FreeAll() {
+  FileItems.Clear();
+  FolderItems.Clear();
+  Methods.clear();
+}
+
+}  // namespace vant

@@ -1,0 +1,226 @@
+#include "gui/widgets/VantMain.h"
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSessionManager>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/items/AppPaths.h"
+#include "core/items/Config.h"
+#include "core/items/Version.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/MainController.h"
+#include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/NameServer.h"
+#include "gui/widgets/SignalCloser.h"
+#include "platform/Paths.h"
+
+namespace vant {
+
+namespace {
+
+// The designed size and the smallest one the layout still works at.
+constexpr int kDesignWidth = 1237;
+constexpr int kDesignHeight = 772;
+constexpr int kMinimumWidth = 878;
+constexpr int kMinimumHeight = 465;
+constexpr int kLeftPanelMinimum = 370;
+// How often queued names are tried again while the window is not idle.
+constexpr int kIncomingRetryMs = 100;
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(ui),
+      controller_(std::make_unique<TVantMainController>(ui)),
+      args_(std::move(args)),
+      base_(base.empty() ? CurrentFolder() : IncludeTrailingSlash(base)) {
+  setObjectName(QStringLiteral("VantMain"));
+  setWindowTitle(ToQString(kProgramTitle));
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  TAppGuiHelper::SetHelpKeyword(this, "gettingstarted");
+  TAppGuiHelper::InstallHelpKey(ui_, this);
+
+  // First size: the designed one, but never wider than 80 % of the screen's free
+  // area (nor taller than that area); a saved size restored below wins.
+  QSize size(kDesignWidth, kDesignHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect available = screen->availableGeometry();
+    const int widest = static_cast<int>(std::lround(available.width() * 0.8));
+    if (size.width() > widest) size.setWidth(std::max(widest, kMinimumWidth));
+    size.setHeight(std::min(size.height(), std::max(available.height(), kMinimumHeight)));
+  }
+  resize(size);
+
+  BuildLayout();
+
+  RunGuarded(ui_, [this] { controller_->ImportVersion3Settings(); });
+  ApplySettings();
+  TAppGuiHelper::RestoreWindowSize(this);
+
+  int leftWidth = std::max(Config.LeftPanelWidth, kLeftPanelMinimum);
+  if (std::lround(width() * 0.8) < leftWidth) leftWidth = kLeftPanelMinimum;
+  splitMain_->setSizes({leftWidth, std::max(width() - leftWidth, 1)});
+
+  if (!IsFolder(Config.MethodsFolder)) Config.MethodsFolder = GetAppPath(apBatchMethods);
+
+  connect(controller_.get(), &TVantMainController::ItemsChanged, this, Guarded(ui_, [this] { UpdateGettingStarted(); }));
+  connect(controller_.get(), &TVantMainController::MethodsChanged, this, Guarded(ui_, [this] { UpdateNoMethodsLabel(); }));
+  connect(controller_.get(), &TVantMainController::FileModeChanged, this,
+          Guarded(ui_, [this] { UpdateOutputFolderControls(); }));
+  connect(controller_.get(), &TVantMainController::BatchSettingsChanged, this,
+          Guarded(ui_, [this] { UpdateOutputFolderControls(); }));
+
+  controller_->LoadStartupMethods();
+  UpdateNoMethodsLabel();
+  UpdateOutputFolderControls();
+  RunGuarded(ui_, [this] { controller_->LoadExifToolSupport(); });
+
+  // Names from the file manager: listened for from here on, added once idle.
+  incomingTimer_ = new QTimer(this);
+  incomingTimer_->setSingleShot(true);
+  incomingTimer_->setInterval(kIncomingRetryMs);
+  connect(incomingTimer_, &QTimer::timeout, this, Guarded(ui_, [this] { ScheduleIncomingNames(); }));
+  nameServer_ = new TNameServer(*controller_, this);
+  connect(nameServer_, &TNameServer::NamesQueued, this, Guarded(ui_, [this] { ScheduleIncomingNames(); }));
+  nameServer_->Listen();
+
+  // SIGTERM, SIGINT and the end of the session save as a close does.
+  new TSignalCloser(this);
+  connect(qApp, &QGuiApplication::commitDataRequest, this, Guarded(ui_, [this] { SaveState(); }));
+  connect(qApp, &QCoreApplication::aboutToQuit, this, Guarded(ui_, [this] {
+            if (!stateSaved_) SaveState();
+          }));
+}
+
+TVantMain::~TVantMain() {
+  // Nothing may show an item after this point; the controller frees them.
+  if (lstItems_) lstItems_->setModel(nullptr);
+}
+
+void TVantMain::ShowLeftPage(TLeftPage page) {
+  leftPage_ = page;
+  const std::array<QWidget*, 3> pages = {pnlMethodsOuter_, FileInfoPanel_, pnlFolderPanel_};
+  for (size_t i = 0; i < pages.size(); ++i) {
+    pages[i]->setVisible(i == static_cast<size_t>(page));
+    leftPageButtons_[i]->setChecked(i == static_cast<size_t>(page));
+  }
+}
+
+void TVantMain::ApplySettings() {
+  Config.TryLoadConfig();
+  TAppGuiHelper::ApplyThemeColours();
+  lstItems_->setShowGrid(Config.ListGrid);
+  pnlMethodsAdd_->setVisible(Config.MethodQuickAdd);
+  UpdateGettingStarted();
+  PlaceStartButton();
+}
+
+void TVantMain::SetUpdateCheck(std::unique_ptr<IUpdateCheck> check) { updateCheck_ = std::move(check); }
+
+void TVantMain::CheckForUpdates() {
+  if (!Config.CheckForUpdates || !updateCheck_) return;
+  QPointer<TVantMain> self(this);
+  updateCheck_->Start([self](bool updateAvailable) {
+    if (self) self->UpdateCheckDone(updateAvailable);
+  });
+}
+
+void TVantMain::UpdateCheckDone(bool updateAvailable) {
+  if (updateAvailable) ShowUpdateBanner();
+}
+
+void TVantMain::ShowUpdateBanner() { pnlUpgrade_->show(); }
+
+bool TVantMain::UpdateBannerVisible() const { return !pnlUpgrade_->isHidden(); }
+
+bool TVantMain::IsIdle() const {
+  return firstShowDone_ && !controller_->Busy && QApplication::activeModalWidget() == nullptr;
+}
+
+bool TVantMain::ListensForNames() const { return nameServer_->IsListening(); }
+
+void TVantMain::ScheduleIncomingNames() {
+  if (!controller_->HasIncomingNames()) return;
+  if (IsIdle()) {
+    controller_->HandleIncomingNames();
+  } else {
+    incomingTimer_->start();
+  }
+}
+
+void TVantMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  // After the window is on screen, so dialogs the names cause have it as their owner.
+  QTimer::singleShot(0, this, Guarded(ui_, [this] { FirstShow(); }));
+}
+
+void TVantMain::FirstShow() {
+  std::vector<std::string> args = std::move(args_);
+  args_.clear();
+  // A window restored maximised takes the maximised size of its own monitor.
+  if (isMaximized()) {
+    showNormal();
+    showMaximized();
+  }
+  ShowLeftPage(leftPage_);
+  RunGuarded(ui_, [&] { controller_->HandleCommandLine(args, base_); });
+  firstShowDone_ = true;
+  CheckForUpdates();
+  UpdateOutputFolderControls();
+  ScheduleIncomingNames();
+}
+
+void TVantMain::closeEvent(QCloseEvent* event) {
+  // A run keeps its items; the window closes once it has ended.
+  if (controller_->Busy) {
+    event->ignore();
+    QTimer::singleShot(kIncomingRetryMs, this, &QWidget::close);
+    return;
+  }
+  SaveState();
+  stateSaved_ = true;
+  QMainWindow::closeEvent(event);
+}
+
+void TVantMain::SaveState() {
+  TAppGuiHelper::SaveWindowSize(this);
+  Config.LeftPanelWidth = std::max(pnlLeft_->width(), kLeftPanelMinimum);
+  Config.FolderMode = !controller_->FileMode();
+  controller_->StoreMethodDefaults();
+  controller_->SaveOnClose();
+}
+
+void TVantMain::UpdateNoMethodsLabel() { lblNoMethodsFound_->setVisible(controller_->Methods.empty()); }
+
+void TVantMain::UpdateGettingStarted() {
+  pnlHelpGettingStarted_->setVisible(Config.HelpGettingStarted && controller_->FileItems.Empty() &&
+                                     controller_->FolderItems.Empty());
+}
+
+}  // namespace vant

@@ -1,0 +1,172 @@
+// VantMain: TVantMain, the program's one main window (objectName and "windowsizes"
+// key "VantMain").
+//
+// The window shows and edits what its controller (TVantMainController, gui/core)
+// holds. This file owns the window's life: the creation steps, the first showing
+// (command-line names, the update check), ApplySettings, and the close path that
+// stores the window's state, config.json and methods.vant; it also listens on the
+// per-user socket for names from the file manager and closes normally on SIGTERM,
+// SIGINT and session logout. VantMainLayout.cpp builds the widgets.
+//
+// Where the later parts plug in (each a named, empty place until its part lands):
+//   - the item grid: `lstItems` (ItemsView) inside the list area `Panel3`, refreshed
+//     on the controller's ItemsChanged;
+//   - the method accordion: the scroll area `pnlMethods` (MethodsArea) on the methods
+//     page `pnlMethodsOuter`, with `lblNoMethodsFound` and the quick-add bar
+//     `pnlMethodsAdd`, rebuilt on MethodsChanged;
+//   - the menu bar `pnlListMenu` (MenuBarPane) at the top of the list area;
+//   - the batch controls `pnlBatchMode` below the list: `cbBatchMode`,
+//     `edtOutputFolder`, `mnNameCollisionRule`, `btnStartBatch`;
+//   - the left pages `FileInfoPanel` (item details) and `pnlFolderPanel`;
+//   - the update banner `pnlUpgrade`, fed by an IUpdateCheck.
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+namespace vant {
+
+class IUi;
+class TNameServer;
+class TVantMainController;
+
+// The main window's side of the background update check; the check itself (state
+// file, request, thread) installs an implementation.
+class IUpdateCheck {
+ public:
+  virtual ~IUpdateCheck() = default;
+  // Starts a check when one is due. `done(updateAvailable)` runs on the main thread,
+  // at once when the stored state already answers, or not at all when no check runs.
+  virtual void Start(std::function<void(bool updateAvailable)> done) = 0;
+};
+
+class TVantMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  enum TLeftPage { lpMethods = 0, lpItemDetails = 1, lpFolderPanel = 2 };
+
+  // Runs the creation steps: builds the widgets, the controller and its objects, asks
+  // the version-3 question, restores the saved size, loads methods.vant, reads
+  // exiftool's capabilities, and starts listening for names. `args` are the
+  // command-line arguments, taken when the window is first shown; relative names are
+  // taken against `base` (the current folder when empty). `ui` must outlive it.
+  TVantMain(IUi& ui, std::vector<std::string> args, std::string base = {}, QWidget* parent = nullptr);
+  ~TVantMain() override;
+
+  TVantMainController& Controller() const { return *controller_; }
+  IUi& Ui() const { return ui_; }
+
+  // The places the later parts fill.
+  QTableView* ItemsView() const { return lstItems_; }
+  QWidget* ListArea() const { return Panel3_; }
+  QWidget* MenuBarPane() const { return pnlListMenu_; }
+  QWidget* MethodsPage() const { return pnlMethodsOuter_; }
+  QScrollArea* MethodsArea() const { return pnlMethods_; }
+  QWidget* MethodsQuickAddBar() const { return pnlMethodsAdd_; }
+  QLabel* NoMethodsLabel() const { return lblNoMethodsFound_; }
+  QWidget* ItemDetailsPage() const { return FileInfoPanel_; }
+  QWidget* FolderPage() const { return pnlFolderPanel_; }
+  QWidget* BatchModePane() const { return pnlBatchMode_; }
+  QComboBox* BatchModeCombo() const { return cbBatchMode_; }
+  QPushButton* StartBatchButton() const { return btnStartBatch_; }
+
+  // Shows one page of the left panel and hides the other two.
+  void ShowLeftPage(TLeftPage page);
+  TLeftPage CurrentLeftPage() const { return leftPage_; }
+
+  // Reads config.json again and applies it: theme colours, grid lines, the quick-add
+  // bar, the getting-started panel, the start button's side.
+  void ApplySettings();
+
+  // The update check (a no-op without an installed IUpdateCheck or with
+  // "main.checkforupdates" off), its completion and the banner.
+  void SetUpdateCheck(std::unique_ptr<IUpdateCheck> check);
+  void CheckForUpdates();
+  void UpdateCheckDone(bool updateAvailable);
+  void ShowUpdateBanner();
+  bool UpdateBannerVisible() const;
+
+  // True when names from the file manager may be added now: the window was shown, no
+  // run is busy and no modal dialog is open.
+  bool IsIdle() const;
+  // Whether the window listens for names (false when another instance does).
+  bool ListensForNames() const;
+
+  // The close path's saving (window size, panel settings, method defaults,
+  // config.json, methods.vant); runs once, from the first close or from the
+  // application's quit, whichever comes first.
+  void SaveState();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void BuildLeftPanel(QSplitter* splitter);
+  void BuildListArea(QSplitter* splitter);
+  void BuildBatchModePanel(QWidget* parent);
+  void BuildUpdateBanner(QWidget* parent);
+  void BuildGettingStarted(QWidget* parent);
+  void FirstShow();
+  void UpdateNoMethodsLabel();
+  void UpdateOutputFolderControls();
+  void UpdateGettingStarted();
+  void PlaceStartButton();
+  void ScheduleIncomingNames();
+
+  IUi& ui_;
+  std::unique_ptr<TVantMainController> controller_;
+  std::vector<std::string> args_;
+  std::string base_;
+  bool shownOnce_ = false;
+  bool firstShowDone_ = false;
+  bool stateSaved_ = false;
+  TLeftPage leftPage_ = lpMethods;
+  std::unique_ptr<IUpdateCheck> updateCheck_;
+  TNameServer* nameServer_ = nullptr;
+  QTimer* incomingTimer_ = nullptr;
+
+  // Widgets, named as the window's components are.
+  QSplitter* splitMain_ = nullptr;
+  QWidget* pnlLeft_ = nullptr;
+  std::array<QToolButton*, 3> leftPageButtons_{};  // btnLeftPanelMethods, ...ItemDetails, ...Folders
+  QWidget* pnlMethodsOuter_ = nullptr;
+  QLabel* lblRenamingMethods_ = nullptr;
+  QWidget* pnlMethodsAdd_ = nullptr;
+  QFrame* pnlUpgrade_ = nullptr;
+  QScrollArea* pnlMethods_ = nullptr;
+  QLabel* lblNoMethodsFound_ = nullptr;
+  QWidget* FileInfoPanel_ = nullptr;
+  QWidget* pnlFolderPanel_ = nullptr;
+  QWidget* Panel3_ = nullptr;
+  QWidget* pnlListMenu_ = nullptr;
+  QFrame* pnlHelpGettingStarted_ = nullptr;
+  QTableView* lstItems_ = nullptr;
+  QWidget* pnlBatchMode_ = nullptr;
+  QWidget* pnlBatchModeInner_ = nullptr;
+  QComboBox* cbBatchMode_ = nullptr;
+  QLabel* lblOutputFolder_ = nullptr;
+  QLineEdit* edtOutputFolder_ = nullptr;
+  QComboBox* mnNameCollisionRule_ = nullptr;
+  QPushButton* btnStartBatch_ = nullptr;
+};
+
+}  // namespace vant

@@ -1,0 +1,305 @@
+// VantMainLayout: the widgets of the main window and the few controls whose whole
+// behaviour is the window's own (left pages, batch mode, output folder, collision
+// rule choice, help menu, getting-started panel, update banner). Qt layouts replace
+// the designed pixel positions: the left panel and the list area share a splitter,
+// the menu bar sits at the top of the list area, the batch controls below it.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/items/Config.h"
+#include "core/items/Lang.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/MainController.h"
+#include "gui/core/ProgramInfo.h"
+#include "gui/widgets/About.h"
+#include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/VantMain.h"
+
+namespace vant {
+
+namespace {
+
+template <class W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+QLabel* PanelTitle(const QString& text, const char* name, QWidget* parent) {
+  auto* label = Named(new QLabel(text, parent), name);
+  QFont font = label->font();
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.15);
+  label->setFont(font);
+  return label;
+}
+
+QVBoxLayout* PageLayout(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  return layout;
+}
+
+// A page of the left panel whose content comes with its own part: the title, and the
+// place below it.
+QWidget* TitledPage(const QString& title, const char* pageName, const char* titleName, QWidget* parent) {
+  auto* page = Named(new QWidget(parent), pageName);
+  QVBoxLayout* layout = PageLayout(page);
+  layout->addWidget(PanelTitle(title, titleName, page));
+  layout->addStretch(1);
+  return page;
+}
+
+}  // namespace
+
+void TVantMain::BuildLayout() {
+  auto* central = Named(new QWidget(this), "pnlMain");
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(6, 6, 6, 6);
+  splitMain_ = Named(new QSplitter(Qt::Horizontal, central), "splitMain");
+  splitMain_->setChildrenCollapsible(false);
+  BuildLeftPanel(splitMain_);
+  BuildListArea(splitMain_);
+  splitMain_->setStretchFactor(0, 0);
+  splitMain_->setStretchFactor(1, 1);
+  layout->addWidget(splitMain_);
+  setCentralWidget(central);
+  ShowLeftPage(lpMethods);
+}
+
+void TVantMain::BuildLeftPanel(QSplitter* splitter) {
+  pnlLeft_ = Named(new QWidget(splitter), "pnlLeft");
+  // One minimum width for the left panel, however it is resized.
+  pnlLeft_->setMinimumWidth(370);
+  QVBoxLayout* layout = PageLayout(pnlLeft_);
+
+  auto* pages = new QHBoxLayout;
+  pages->setSpacing(2);
+  const std::array<std::pair<QString, const char*>, 3> buttons = {{
+      {tr("Methods"), "btnLeftPanelMethods"},
+      {tr("Item details"), "btnLeftPanelItemDetails"},
+      {tr("Folders"), "btnLeftPanelFolders"},
+  }};
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    auto* button = Named(new QToolButton(pnlLeft_), buttons[i].second);
+    button->setText(buttons[i].first);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    connect(button, &QToolButton::clicked, this,
+            Guarded(ui_, [this, i] { ShowLeftPage(static_cast<TLeftPage>(i)); }));
+    leftPageButtons_[i] = button;
+    pages->addWidget(button);
+  }
+  pages->addStretch(1);
+  layout->addLayout(pages);
+
+  pnlMethodsOuter_ = Named(new QWidget(pnlLeft_), "pnlMethodsOuter");
+  QVBoxLayout* methods = PageLayout(pnlMethodsOuter_);
+  lblRenamingMethods_ = PanelTitle(tr("Renaming methods"), "lblRenamingMethods", pnlMethodsOuter_);
+  methods->addWidget(lblRenamingMethods_);
+  pnlMethodsAdd_ = Named(new QWidget(pnlMethodsOuter_), "pnlMethodsAdd");
+  auto* quickAdd = new QHBoxLayout(pnlMethodsAdd_);
+  quickAdd->setContentsMargins(0, 0, 0, 0);
+  quickAdd->addStretch(1);
+  methods->addWidget(pnlMethodsAdd_);
+  BuildUpdateBanner(pnlMethodsOuter_);
+  methods->addWidget(pnlUpgrade_);
+
+  pnlMethods_ = Named(new QScrollArea(pnlMethodsOuter_), "pnlMethods");
+  pnlMethods_->setWidgetResizable(true);
+  pnlMethods_->setFrameShape(QFrame::StyledPanel);
+  auto* methodsInner = Named(new QWidget(pnlMethods_), "pnlMethodsInner");
+  auto* inner = new QVBoxLayout(methodsInner);
+  lblNoMethodsFound_ = Named(new QLabel(ToQString(TLang::Text("txtnomethods")), methodsInner), "lblNoMethodsFound");
+  lblNoMethodsFound_->setAlignment(Qt::AlignCenter);
+  lblNoMethodsFound_->setWordWrap(true);
+  lblNoMethodsFound_->setEnabled(false);
+  inner->addStretch(1);
+  inner->addWidget(lblNoMethodsFound_);
+  inner->addStretch(2);
+  pnlMethods_->setWidget(methodsInner);
+  methods->addWidget(pnlMethods_, 1);
+  layout->addWidget(pnlMethodsOuter_, 1);
+
+  FileInfoPanel_ = TitledPage(tr("Item details"), "FileInfoPanel", "lblFileInfoPanelTitle", pnlLeft_);
+  layout->addWidget(FileInfoPanel_, 1);
+  pnlFolderPanel_ = TitledPage(tr("Folder panel"), "pnlFolderPanel", "lblFolderPanelTitle", pnlLeft_);
+  layout->addWidget(pnlFolderPanel_, 1);
+}
+
+void TVantMain::BuildUpdateBanner(QWidget* parent) {
+  pnlUpgrade_ = Named(new QFrame(parent), "pnlUpgrade");
+  pnlUpgrade_->setFrameShape(QFrame::StyledPanel);
+  pnlUpgrade_->setAutoFillBackground(true);
+  QPalette palette = pnlUpgrade_->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
+  pnlUpgrade_->setPalette(palette);
+  auto* layout = new QHBoxLayout(pnlUpgrade_);
+  layout->setContentsMargins(8, 4, 8, 4);
+  auto* text = Named(new QLabel(tr("A new version of Vantrel is available. "), pnlUpgrade_), "lblUpgrade");
+  text->setWordWrap(true);
+  auto* close = Named(new QLabel(QStringLiteral("<a href=\"close\">%1</a>").arg(tr("close")), pnlUpgrade_),
+                      "lblUpdateCloseBtn");
+  close->setTextFormat(Qt::RichText);
+  close->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  connect(close, &QLabel::linkActivated, this, Guarded(ui_, [this] { pnlUpgrade_->hide(); }));
+  layout->addWidget(text, 1);
+  layout->addWidget(close, 0, Qt::AlignTop);
+  pnlUpgrade_->hide();
+}
+
+void TVantMain::BuildListArea(QSplitter* splitter) {
+  Panel3_ = Named(new QWidget(splitter), "Panel3");
+  QVBoxLayout* layout = PageLayout(Panel3_);
+
+  // The menu bar: its button groups come with the layout part; the name-collision
+  // rule and help groups are the window's own.
+  pnlListMenu_ = Named(new QWidget(Panel3_), "pnlListMenu");
+  auto* menu = new QHBoxLayout(pnlListMenu_);
+  menu->setContentsMargins(0, 0, 0, 0);
+  menu->addStretch(1);
+
+  auto* ruleGroup = Named(new QWidget(pnlListMenu_), "pnlMenuNameCollisionRule");
+  auto* rule = new QVBoxLayout(ruleGroup);
+  rule->setContentsMargins(0, 0, 0, 0);
+  rule->setSpacing(2);
+  rule->addWidget(Named(new QLabel(tr("Name collision rule"), ruleGroup), "lblToolbarNameCollisionRule"));
+  mnNameCollisionRule_ = Named(new QComboBox(ruleGroup), "mnNameCollisionRule");
+  for (const std::string& caption : controller_->CollisionRuleManager.GetCaptions()) {
+    mnNameCollisionRule_->addItem(ToQString(caption));
+  }
+  connect(mnNameCollisionRule_, &QComboBox::activated, this, Guarded(ui_, [this](int index) {
+            TVantMainController& c = *controller_;
+            c.CollisionRule = c.CollisionRuleManager.CreateRule(c.CollisionRuleManager.GetRuleInfo(index));
+          }));
+  rule->addWidget(mnNameCollisionRule_);
+  menu->addWidget(ruleGroup);
+
+  auto* help = Named(new QPushButton(tr("Help"), pnlListMenu_), "btnHelp");
+  auto* popupHelp = Named(new QMenu(help), "PopupHelp");
+  popupHelp->addAction(tr("&User guide..."), this,
+                       Guarded(ui_, [this] { TAppGuiHelper::OpenHelpPage(ui_, "gettingstarted"); }));
+  popupHelp->addAction(tr("Visit the online &forum..."), this,
+                       Guarded(ui_, [this] { ui_.OpenUrl(MakerForumUrl()); }));
+  popupHelp->addSeparator();
+  popupHelp->addAction(tr("&About..."), this, Guarded(ui_, [this] { (new TAbout(ui_, this))->show(); }));
+  help->setMenu(popupHelp);
+  menu->addWidget(help, 0, Qt::AlignBottom);
+  layout->addWidget(pnlListMenu_);
+
+  BuildGettingStarted(Panel3_);
+  layout->addWidget(pnlHelpGettingStarted_);
+
+  lstItems_ = Named(new QTableView(Panel3_), "lstItems");
+  lstItems_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lstItems_->verticalHeader()->hide();
+  lstItems_->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(lstItems_, 1);
+
+  BuildBatchModePanel(Panel3_);
+  layout->addWidget(pnlBatchMode_);
+}
+
+void TVantMain::BuildGettingStarted(QWidget* parent) {
+  pnlHelpGettingStarted_ = Named(new QFrame(parent), "pnlHelpGettingStarted");
+  auto* layout = new QHBoxLayout(pnlHelpGettingStarted_);
+  layout->setContentsMargins(0, 2, 0, 2);
+  auto* link = Named(new QLabel(QStringLiteral("<a href=\"help\">%1</a>").arg(tr("Need help getting started?")),
+                                pnlHelpGettingStarted_),
+                     "lblHelpGettingStarted");
+  link->setTextFormat(Qt::RichText);
+  link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  connect(link, &QLabel::linkActivated, this,
+          Guarded(ui_, [this] { TAppGuiHelper::OpenHelpPage(ui_, "gettingstarted"); }));
+  auto* skip = Named(new QCheckBox(tr("Do not show again"), pnlHelpGettingStarted_), "chkHelpGettingStartedSkip");
+  connect(skip, &QCheckBox::clicked, this, Guarded(ui_, [this] {
+            Config.HelpGettingStarted = false;
+            pnlHelpGettingStarted_->hide();
+            Config.SaveConfig();
+          }));
+  layout->addWidget(link);
+  layout->addSpacing(16);
+  layout->addWidget(skip);
+  layout->addStretch(1);
+}
+
+void TVantMain::BuildBatchModePanel(QWidget* parent) {
+  pnlBatchMode_ = Named(new QWidget(parent), "pnlBatchMode");
+  auto* outer = new QHBoxLayout(pnlBatchMode_);
+  outer->setContentsMargins(0, 4, 0, 0);
+
+  pnlBatchModeInner_ = Named(new QWidget(pnlBatchMode_), "pnlBatchModeInner");
+  auto* inner = new QHBoxLayout(pnlBatchModeInner_);
+  inner->setContentsMargins(0, 0, 0, 0);
+  inner->addWidget(Named(new QLabel(tr("Batch mode:"), pnlBatchModeInner_), "lblBatchMode"));
+  cbBatchMode_ = Named(new QComboBox(pnlBatchModeInner_), "cbBatchMode");
+  connect(cbBatchMode_, &QComboBox::activated, this, Guarded(ui_, [this] {
+            controller_->BatchMode = static_cast<TBatchMode>(cbBatchMode_->currentData().toInt());
+            UpdateOutputFolderControls();
+          }));
+  inner->addWidget(cbBatchMode_);
+  lblOutputFolder_ = Named(new QLabel(tr("Output folder:"), pnlBatchModeInner_), "lblOutputFolder");
+  inner->addWidget(lblOutputFolder_);
+  edtOutputFolder_ = Named(new QLineEdit(pnlBatchModeInner_), "edtOutputFolder");
+  // The output-folder method is the one store of the folder; the edit writes into it.
+  connect(edtOutputFolder_, &QLineEdit::textEdited, this, Guarded(ui_, [this](const QString& text) {
+            controller_->OutputFolderMethod->OutputFolder = ToUtf8(text);
+          }));
+  inner->addWidget(edtOutputFolder_, 1);
+  inner->addStretch(0);
+
+  btnStartBatch_ = Named(new QPushButton(tr("Start batch"), pnlBatchMode_), "btnStartBatch");
+  btnStartBatch_->setToolTip(btnStartBatch_->text() + QStringLiteral(" (F9)"));
+  QFont bold = btnStartBatch_->font();
+  bold.setBold(true);
+  btnStartBatch_->setFont(bold);
+  btnStartBatch_->setMinimumWidth(120);
+  // The batch run is its own part; until it is there the button does nothing, so it
+  // says so by being disabled.
+  btnStartBatch_->setEnabled(false);
+
+  outer->addWidget(pnlBatchModeInner_, 1);
+  outer->addWidget(btnStartBatch_);
+}
+
+void TVantMain::PlaceStartButton() {
+  auto* outer = static_cast<QHBoxLayout*>(pnlBatchMode_->layout());
+  outer->removeWidget(btnStartBatch_);
+  outer->removeWidget(pnlBatchModeInner_);
+  if (Config.StartButtonLeft) {
+    outer->addWidget(btnStartBatch_);
+    outer->addWidget(pnlBatchModeInner_, 1);
+  } else {
+    outer->addWidget(pnlBatchModeInner_, 1);
+    outer->addWidget(btnStartBatch_);
+  }
+}
+
+void TVantMain::UpdateOutputFolderControls() {
+  TAppGuiHelper::FillBatchModeCombo(cbBatchMode_, controller_->FileMode());
+  const int index = cbBatchMode_->findData(static_cast<int>(controller_->BatchMode));
+  if (index >= 0) cbBatchMode_->setCurrentIndex(index);
+  const bool moveOrCopy = controller_->BatchMode != TBatchMode::Rename;
+  lblOutputFolder_->setVisible(moveOrCopy);
+  edtOutputFolder_->setVisible(moveOrCopy);
+  edtOutputFolder_->setText(ToQString(controller_->OutputFolderMethod->OutputFolder));
+  mnNameCollisionRule_->setCurrentIndex(
+      static_cast<int>(controller_->CollisionRuleManager.IndexOfRule(*controller_->CollisionRule)));
+}
+
+}  // namespace vant

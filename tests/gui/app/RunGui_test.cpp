@@ -1,0 +1,70 @@
+#include "gui/app/RunGui.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "gui/core/CommandLineController.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+struct TRun {
+  int ExitCode = -1;
+  std::string Output;
+};
+
+// Runs the real program without any display and with private home folders.
+TRun RunVantrel(const std::string& home, const std::string& args) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME='" + home +
+                              "' XDG_CONFIG_HOME='" + home + "' '" VANT_BINARY_DIR "/Vantrel' " + args + " 2>&1";
+  TRun run;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) run.Output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
+  return run;
+}
+
+TEST(RunGui, KeywordsRunWithoutADisplayAndEndTheProgram) {
+  test::TempDir home;
+  // Shell integration is not built yet: the keyword says so and the exit code tells
+  // the package script that nothing was registered. No window was attempted: without
+  // a display that would have failed with the display message.
+  const TRun run = RunVantrel(home.Path(), "registercontextmenu");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Output, "Vantrel: registercontextmenu: Shell integration is not available\n");
+  EXPECT_TRUE(test::VisibleNames(home.Path()).empty());
+}
+
+TEST(RunGui, WithoutADisplayTheProgramNamesTheConsoleProgram) {
+  test::TempDir home;
+  const TRun run = RunVantrel(home.Path(), "");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Output,
+            "Vantrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the console program is vantc "
+            "(vantc -h lists its options).\n");
+}
+
+TEST(RunGui, KeywordsAreExactAndEveryOneRuns) {
+  EXPECT_TRUE(TCommandLineController::IsKeyword("clearsettings"));
+  EXPECT_FALSE(TCommandLineController::IsKeyword("ClearSettings"));
+  EXPECT_FALSE(TCommandLineController::IsKeyword("-clearsettings"));
+
+  const auto onlyKeywords = TCommandLineController::Execute({"addfileassociation", "removefileassociation"});
+  EXPECT_TRUE(onlyKeywords.AllKeywords);
+  EXPECT_EQ(onlyKeywords.Errors.size(), 2u);
+  const auto mixed = TCommandLineController::Execute({"photo.jpg", "unregistercontextmenu"});
+  EXPECT_FALSE(mixed.AllKeywords);
+  EXPECT_EQ(mixed.Errors, (std::vector<std::string>{"unregistercontextmenu: Shell integration is not available"}));
+  EXPECT_TRUE(TCommandLineController::Execute({}).AllKeywords);
+}
+
+}  // namespace
+}  // namespace vant

@@ -1,0 +1,227 @@
+#include "gui/widgets/VantMain.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocalSocket>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTableView>
+
+#include <csignal>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/items/RenInfo.h"
+#include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
+#include "gui/core/CopyData.h"
+#include "gui/core/MainController.h"
+#include "gui/widgets/NameServer.h"
+
+namespace vant {
+namespace {
+
+using namespace std::string_literals;
+
+// Runs the event loop until `done` holds (or a generous limit passes, which fails).
+bool ProcessUntil(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 20000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+class VantMainWindow : public test::MainWindowTest {
+ protected:
+  std::unique_ptr<TVantMain> Show(std::vector<std::string> args = {}) {
+    auto window = std::make_unique<TVantMain>(ui_, std::move(args), files_.Path());
+    window->show();
+    EXPECT_TRUE(ProcessUntil([&] { return window->IsIdle(); }));
+    return window;
+  }
+
+  static std::vector<std::string> ItemNames(const TBatchList& list) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < list.Count(); ++i) names.push_back(list[i]->Path + list[i]->Name + list[i]->Ext);
+    return names;
+  }
+
+  // Sends one request over the socket and waits for the reply byte.
+  static bool Send(const std::string& request) {
+    QLocalSocket socket;
+    socket.connectToServer(TNameServer::SocketPath());
+    if (!socket.waitForConnected(5000)) return false;
+    socket.write(request.data(), static_cast<qint64>(request.size()));
+    socket.flush();
+    QByteArray reply;
+    if (!ProcessUntil([&] {
+          reply += socket.readAll();
+          return !reply.isEmpty();
+        })) {
+      return false;
+    }
+    return reply == QByteArray(1, kCopyDataReply);
+  }
+
+  static std::string Request(const std::string& payload) {
+    std::string header;
+    for (int i = 0; i < 4; ++i) header += static_cast<char>((payload.size() >> (8 * i)) & 0xFF);
+    return header + payload;
+  }
+
+  test::FakeUi ui_;
+};
+
+TEST_F(VantMainWindow, TheEmptyWindowHasItsPlacesAndClosingWritesBothFiles) {
+  auto window = Show();
+  EXPECT_EQ(window->objectName(), QStringLiteral("VantMain"));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantrel 4.04"));
+  for (const char* name : {"lstItems", "pnlMethods", "pnlMethodsOuter", "FileInfoPanel", "pnlFolderPanel", "Panel3",
+                           "pnlListMenu", "cbBatchMode", "edtOutputFolder", "btnStartBatch", "mnNameCollisionRule",
+                           "pnlUpgrade", "pnlHelpGettingStarted", "lblNoMethodsFound"}) {
+    EXPECT_NE(window->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+  }
+  auto* noMethods = window->findChild<QLabel*>(QStringLiteral("lblNoMethodsFound"));
+  EXPECT_EQ(noMethods->text(), QStringLiteral("No methods in use.\n\nClick the Add button to add new methods."));
+  EXPECT_TRUE(noMethods->isVisible());
+  EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("btnStartBatch"))->toolTip(),
+            QStringLiteral("Start batch (F9)"));
+  EXPECT_TRUE(window->MethodsPage()->isVisible());
+  EXPECT_FALSE(window->FolderPage()->isVisible());
+  window->ShowLeftPage(TVantMain::lpFolderPanel);
+  EXPECT_TRUE(window->FolderPage()->isVisible());
+  EXPECT_FALSE(window->MethodsPage()->isVisible());
+  EXPECT_GE(window->findChild<QWidget*>(QStringLiteral("pnlLeft"))->width(), 370);
+
+  EXPECT_FALSE(test::Exists(GetAppPath(apConfigJson)));
+  EXPECT_FALSE(test::Exists(GetAppPath(apMethodsVant)));
+  window->close();
+  const auto config = nlohmann::json::parse(test::ReadFile(GetAppPath(apConfigJson)));
+  EXPECT_TRUE(config["windowsizes"].contains("VantMain"));
+  const auto methods = nlohmann::json::parse(test::ReadFile(GetAppPath(apMethodsVant)));
+  EXPECT_EQ(methods["methods"], nlohmann::json::array());
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(VantMainWindow, AKeywordAmongTheArgumentsIsJustAName) {
+  test::WriteFile(files_ / "Holiday/a.jpg", "a");
+  Config.AddFolderChoiceFiles = "folders";
+  auto window = Show({"registercontextmenu", files_ / "Holiday"});
+  EXPECT_FALSE(window->Controller().FileMode());
+  EXPECT_EQ(ItemNames(window->Controller().FolderItems), (std::vector<std::string>{files_ / "Holiday"}));
+}
+
+TEST_F(VantMainWindow, SigtermClosesAndSavesTheLoadedList) {
+  WriteMethodList(files_ / "p.VANT", "IMG");
+  test::WriteFile(files_ / "photo.jpg", "jpeg");
+  auto window = Show({"p.VANT", "photo.jpg"});
+  EXPECT_EQ(ItemNames(window->Controller().FileItems), (std::vector<std::string>{files_ / "photo.jpg"}));
+  EXPECT_FALSE(window->findChild<QLabel*>(QStringLiteral("lblNoMethodsFound"))->isVisible());
+
+  ASSERT_EQ(::raise(SIGTERM), 0);
+  ASSERT_TRUE(ProcessUntil([&] { return !window->isVisible(); }));
+  const auto methods = nlohmann::json::parse(test::ReadFile(GetAppPath(apMethodsVant)));
+  ASSERT_EQ(methods["methods"].size(), 1u);
+  EXPECT_EQ(methods["methods"][0]["replace"], "IMG");
+  const auto config = nlohmann::json::parse(test::ReadFile(GetAppPath(apConfigJson)));
+  EXPECT_EQ(config["methods.recent"][0], files_ / "p.VANT");
+}
+
+TEST_F(VantMainWindow, ABrokenMethodsVantDoesNotPreventTheStart) {
+  test::WriteFile(GetAppPath(apMethodsVant), "{ not json");
+  auto window = Show();
+  EXPECT_TRUE(window->Controller().Methods.empty());
+  ASSERT_EQ(ui_.Messages.size(), 1u);
+  EXPECT_EQ(ui_.Messages[0].Text.rfind("Error\n\n", 0), 0u) << ui_.Messages[0].Text;
+}
+
+TEST_F(VantMainWindow, NamesArriveOverTheSocket) {
+  test::WriteFile(files_ / "b.txt", "b");
+  test::WriteFile(files_ / "a.txt", "a");
+  test::WriteFile(files_ / "Folder/c.txt", "c");
+  auto window = Show();
+  ASSERT_TRUE(window->ListensForNames());
+  TVantMainController& controller = window->Controller();
+  std::vector<std::string> askedFolders;
+  controller.AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
+    askedFolders = folders;
+    return std::optional<TAddFolderChoice>();
+  };
+
+  // One name without its CR: nothing.
+  ASSERT_TRUE(Send(Request(files_ / "a.txt" + "\0"s)));
+  EXPECT_EQ(controller.FileItems.Count(), 0u);
+  // Two names, the announced length twice the text.
+  const std::string text = files_ / "b.txt" + "\r" + files_ / "a.txt" + "\r\0";
+  ASSERT_TRUE(Send(Request(text + std::string(text.size(), '\0'))));
+  EXPECT_EQ(ItemNames(controller.FileItems), (std::vector<std::string>{files_ / "a.txt", files_ / "b.txt"}));
+  // A folder opens the add-folder choice.
+  ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "Folder"})));
+  EXPECT_EQ(askedFolders, (std::vector<std::string>{files_ / "Folder"}));
+
+  // While a run is busy the names wait, and are added once it has ended.
+  controller.Busy = true;
+  test::WriteFile(files_ / "d.txt", "d");
+  QLocalSocket socket;
+  socket.connectToServer(TNameServer::SocketPath());
+  ASSERT_TRUE(socket.waitForConnected(5000));
+  const std::string request = BuildCopyDataRequest({files_ / "d.txt"});
+  socket.write(request.data(), static_cast<qint64>(request.size()));
+  ASSERT_TRUE(ProcessUntil([&] { return controller.HasIncomingNames(); }));
+  EXPECT_EQ(controller.FileItems.Count(), 2u);
+  controller.Busy = false;
+  ASSERT_TRUE(ProcessUntil([&] { return !socket.readAll().isEmpty(); }));
+  EXPECT_EQ(controller.FileItems.Count(), 3u);
+}
+
+TEST_F(VantMainWindow, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
+  auto first = Show();
+  EXPECT_TRUE(first->ListensForNames());
+  // A second window leaves the socket to the first.
+  TVantMain second(ui_, {});
+  EXPECT_FALSE(second.ListensForNames());
+  first.reset();
+  // A socket file whose owner died: the next window removes it and listens.
+  test::WriteFile(TNameServer::SocketPath().toStdString(), "");
+  auto third = Show();
+  EXPECT_TRUE(third->ListensForNames());
+}
+
+class FakeUpdateCheck : public IUpdateCheck {
+ public:
+  explicit FakeUpdateCheck(int& starts) : starts_(starts) {}
+  void Start(std::function<void(bool)> done) override {
+    ++starts_;
+    done(true);
+  }
+
+ private:
+  int& starts_;
+};
+
+TEST_F(VantMainWindow, TheUpdateBannerShowsWhenTheCheckFindsANewVersion) {
+  for (bool enabled : {false, true}) {
+    Config.CheckForUpdates = enabled;
+    int starts = 0;
+    TVantMain window(ui_, {});
+    window.SetUpdateCheck(std::make_unique<FakeUpdateCheck>(starts));
+    window.show();
+    ASSERT_TRUE(ProcessUntil([&] { return window.IsIdle(); }));
+    EXPECT_EQ(starts, enabled ? 1 : 0);
+    EXPECT_EQ(window.UpdateBannerVisible(), enabled);
+    auto* close = window.findChild<QLabel*>(QStringLiteral("lblUpdateCloseBtn"));
+    emit close->linkActivated(QStringLiteral("close"));
+    EXPECT_FALSE(window.UpdateBannerVisible());
+  }
+}
+
+}  // namespace
+}  // namespace vant
