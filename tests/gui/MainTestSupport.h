@@ -11,6 +11,7 @@
 
 #include "core/items/AppPaths.h"
 #include "core/items/Config.h"
+#include "core/items/VersionConvert.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/NameCollisionRules.h"
@@ -24,6 +25,7 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
     ForgetDataFolder();
+    TVersionConvert::ResetForTesting();
     ResetConfig();
     Config.Language = "en";
     Config.CheckForUpdates = false;
@@ -33,6 +35,7 @@ class MainWindowTest : public ::testing::Test {
     SetExifToolProgram("");
     ResetConfig();
     ForgetDataFolder();
+    TVersionConvert::ResetForTesting();
   }
 
   // A method list holding one Replace of `search`, written to `path`.

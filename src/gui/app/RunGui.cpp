@@ -1,6 +1,9 @@
 #include "gui/app/RunGui.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include "core/items/Config.h"
 #include "core/items/Lang.h"
 #include "gui/app/Startup.h"
+#include "gui/core/CatalogueTranslator.h"
 #include "gui/core/CommandLineController.h"
 #include "gui/widgets/VantApplication.h"
 #include "gui/widgets/VantMain.h"
@@ -73,6 +77,17 @@ int RunGuiApplication(int argc, char** argv) {
   InstallEngineServices(&services);
   PrepareApplication(app);
   ChooseStartupLanguage();
+  // Qt's own texts (standard buttons) first, the program's catalogue above them.
+  QTranslator qtTexts;
+  if (!TLang::IsEnglish()) {
+    QLocale locale(QString::fromStdString(TLang::CurrentLanguage()).replace(QLatin1Char('-'), QLatin1Char('_')));
+    if (qtTexts.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QApplication::installTranslator(&qtTexts);
+    }
+  }
+  TCatalogueTranslator catalogue;
+  QApplication::installTranslator(&catalogue);
 
   std::unique_ptr<TVantMain> window = CreateMainWindow(ui, std::move(args));
   ui.SetOwner(window.get());

@@ -137,6 +137,7 @@ void TVantMain::ApplySettings() {
   pnlMethodsAdd_->setVisible(Config.MethodQuickAdd);
   UpdateGettingStarted();
   PlaceStartButton();
+  emit SettingsApplied();
 }
 
 void TVantMain::SetUpdateCheck(std::unique_ptr<IUpdateCheck> check) { updateCheck_ = std::move(check); }

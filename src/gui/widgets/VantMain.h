@@ -92,7 +92,8 @@ class TVantMain : public QMainWindow {
   TLeftPage CurrentLeftPage() const { return leftPage_; }
 
   // Reads config.json again and applies it: theme colours, grid lines, the quick-add
-  // bar, the getting-started panel, the start button's side.
+  // bar, the getting-started panel, the start button's side; then SettingsApplied lets
+  // the other parts apply theirs (menu bar, presets, method frames, editors).
   void ApplySettings();
 
   // The update check (a no-op without an installed IUpdateCheck or with
@@ -113,6 +114,9 @@ class TVantMain : public QMainWindow {
   // config.json, methods.vant); runs once, from the first close or from the
   // application's quit, whichever comes first.
   void SaveState();
+
+ signals:
+  void SettingsApplied();
 
  protected:
   void showEvent(QShowEvent* event) override;

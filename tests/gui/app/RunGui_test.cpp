@@ -7,7 +7,19 @@
 #include <cstdio>
 #include <string>
 
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/items/AppPaths.h"
+#include "core/items/Config.h"
+#include "core/items/Lang.h"
+#include "gui/FakeUi.h"
+#include "gui/core/CatalogueTranslator.h"
 #include "gui/core/CommandLineController.h"
+#include "gui/widgets/VantMain.h"
+#include "platform/Paths.h"
+#include "support/Catalogues.h"
 #include "support/TempDir.h"
 
 namespace vant {
@@ -64,6 +76,71 @@ TEST(RunGui, KeywordsAreExactAndEveryOneRuns) {
   EXPECT_FALSE(mixed.AllKeywords);
   EXPECT_EQ(mixed.Errors, (std::vector<std::string>{"unregistercontextmenu: Shell integration is not available"}));
   EXPECT_TRUE(TCommandLineController::Execute({}).AllKeywords);
+}
+
+// The language is chosen before the window exists; the window's own texts and the
+// program's texts then come from its catalogue.
+class StartupLanguage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+    ForgetDataFolder();
+    SetProgramFolderForTesting(program_.Path());
+    test::CompileCatalogue(test::PoText("|Renaming methods|Umbenennungsmethoden\n"
+                                        "txtnomethods|No methods in use.|Keine Methoden.\n"),
+                           program_ / "Lang/de.mo");
+    ResetConfig();
+    Config.CheckForUpdates = false;
+    TLang::ResetForTesting();
+  }
+  void TearDown() override {
+    SetLanguageChoice(nullptr);
+    TLang::ResetForTesting();
+    ResetConfig();
+    SetProgramFolderForTesting(ProgramFolder());
+  }
+
+  test::TempDir home_;
+  test::TempDir program_;
+};
+
+TEST_F(StartupLanguage, TheConfiguredLanguageTranslatesTheWindow) {
+  Config.Language = "de";
+  ChooseStartupLanguage();
+  EXPECT_EQ(TLang::CurrentLanguage(), "de");
+  TCatalogueTranslator translator;
+  QApplication::installTranslator(&translator);
+  test::FakeUi ui;
+  {
+    TVantMain window(ui, {});
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("lblRenamingMethods"))->text(),
+              QStringLiteral("Umbenennungsmethoden"));
+    EXPECT_EQ(window.NoMethodsLabel()->text(), QStringLiteral("Keine Methoden."));
+    // Texts the catalogue does not hold stay English.
+    EXPECT_EQ(window.StartBatchButton()->text(), QStringLiteral("Start batch"));
+  }
+  QApplication::removeTranslator(&translator);
+}
+
+TEST_F(StartupLanguage, WithoutALanguageTheChoiceIsAskedAndItsConfigurationRead) {
+  int asked = 0;
+  SetLanguageChoice([&] {
+    ++asked;
+    TConfig::WriteJSONFile("{\"language\": \"de\"}");
+    return true;
+  });
+  ChooseStartupLanguage();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Config.Language, "de");
+  EXPECT_EQ(TLang::CurrentLanguage(), "de");
+
+  // Cancelled: nothing is read and the texts stay English.
+  TLang::ResetForTesting();
+  ResetConfig();
+  SetLanguageChoice([&] { return false; });
+  ChooseStartupLanguage();
+  EXPECT_TRUE(TLang::IsEnglish());
+  EXPECT_EQ(Config.Language, "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/items/RenInfo.h"
+#include "core/items/VersionConvert.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 
@@ -153,6 +154,38 @@ TEST_F(MainController, ClosingStoresDefaultsAndWritesBothFiles) {
   // A new window starts with the stored output folder.
   TVantMainController next(ui_);
   EXPECT_EQ(next.OutputFolderMethod->OutputFolder, "/out/<Year>");
+}
+
+TEST_F(MainController, Version3SettingsAreOfferedAndImportedOnYes) {
+  // The old program kept UTF-16 text in the per-user data base.
+  const std::string ini = "[Vantrel]\r\nver=3940000\r\nReplaceChar=#\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : ini) utf16 += std::string{c, '\0'};
+  for (TAnswer answer : {TAnswer::No, TAnswer::Yes}) {
+    TVersionConvert::ResetForTesting();
+    test::WriteFile(home_ / "data/Brisquel/Vantrel 3/Data/settings.ini", utf16);
+    test::FakeUi ui;
+    ui.Answers.push_back(answer);
+    TVantMainController controller(ui);
+    EXPECT_TRUE(controller.ImportVersion3Settings());
+    EXPECT_EQ(ui.Questions,
+              (std::vector<std::string>{"Settings from version 3.94 has been found.\n\nDo you want to import these settings?"}));
+    EXPECT_EQ(test::Exists(GetAppPath(apConfigJson)), answer == TAnswer::Yes);
+  }
+  // Imported: config.json exists now, so the question is not asked again.
+  test::FakeUi ui;
+  TVantMainController controller(ui);
+  EXPECT_FALSE(controller.ImportVersion3Settings());
+  EXPECT_EQ(Config.ReplaceChar, "#");
+}
+
+TEST_F(MainController, WithoutExiftoolTheWritableTagsAreStillRead) {
+  TVantMainController controller(ui_);
+  controller.LoadExifToolSupport();
+  EXPECT_TRUE(ExifToolCapabilities().SupportedExtensions.empty());
+  EXPECT_GT(controller.WritableTags.size(), 1000u);
+  EXPECT_NE(std::find(controller.WritableTags.begin(), controller.WritableTags.end(), "Artist"),
+            controller.WritableTags.end());
 }
 
 TEST_F(MainController, FolderModeIsRefusedInCopyMode) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocalSocket>
@@ -193,6 +194,70 @@ TEST_F(VantMainWindow, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
   test::WriteFile(TNameServer::SocketPath().toStdString(), "");
   auto third = Show();
   EXPECT_TRUE(third->ListensForNames());
+}
+
+TEST_F(VantMainWindow, NamesWaitWhileAModalDialogIsOpen) {
+  test::WriteFile(files_ / "a.txt", "a");
+  auto window = Show();
+  QDialog dialog(window.get());
+  dialog.setModal(true);
+  dialog.show();
+  ASSERT_TRUE(ProcessUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+  EXPECT_FALSE(window->IsIdle());
+  window->Controller().QueueIncomingNames({files_ / "a.txt"}, nullptr);
+  emit window->findChild<TNameServer*>()->NamesQueued();
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(window->Controller().FileItems.Count(), 0u);
+  dialog.hide();
+  ASSERT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 1; }));
+}
+
+TEST_F(VantMainWindow, ModeAndLeftPanelComeBackAndATooWidePanelIsNarrowed) {
+  Config.FolderMode = true;
+  Config.LeftPanelWidth = 420;
+  {
+    auto window = Show();
+    EXPECT_FALSE(window->Controller().FileMode());
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("pnlLeft"))->width(), 420);
+    // Copy is offered in file mode only.
+    EXPECT_EQ(window->BatchModeCombo()->count(), 2);
+    ASSERT_TRUE(window->Controller().SetFileMode(true));
+    EXPECT_EQ(window->BatchModeCombo()->count(), 3);
+    window->close();
+  }
+  ResetConfig();
+  Config.TryLoadConfig();
+  EXPECT_FALSE(Config.FolderMode);
+  EXPECT_EQ(Config.LeftPanelWidth, 420);
+  Config.CheckForUpdates = false;
+
+  // The window reads config.json again while it is created.
+  Config.LeftPanelWidth = 5000;
+  Config.SaveConfig();
+  auto window = Show();
+  EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("pnlLeft"))->width(), 370);
+}
+
+TEST_F(VantMainWindow, SettingsPlaceTheControls) {
+  Config.MethodQuickAdd = false;
+  Config.StartButtonLeft = true;
+  Config.ListGrid = true;
+  auto window = Show();
+  int applied = 0;
+  QObject::connect(window.get(), &TVantMain::SettingsApplied, [&] { ++applied; });
+  EXPECT_FALSE(window->MethodsQuickAddBar()->isVisible());
+  EXPECT_TRUE(window->ItemsView()->showGrid());
+  auto* inner = window->findChild<QWidget*>(QStringLiteral("pnlBatchModeInner"));
+  EXPECT_LT(window->StartBatchButton()->x(), inner->x());
+
+  Config.MethodQuickAdd = true;
+  Config.StartButtonLeft = false;
+  Config.ListGrid = false;
+  window->ApplySettings();
+  ASSERT_TRUE(ProcessUntil([&] { return window->StartBatchButton()->x() > inner->x(); }));
+  EXPECT_TRUE(window->MethodsQuickAddBar()->isVisible());
+  EXPECT_FALSE(window->ItemsView()->showGrid());
+  EXPECT_EQ(applied, 1);
 }
 
 class FakeUpdateCheck : public IUpdateCheck {
