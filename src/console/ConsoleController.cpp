@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "console/CommandLine.h"
+#include "console/ConsoleSignals.h"
 #include "core/items/BatchList.h"
 #include "core/items/Config.h"
 #include "core/items/ItemSort.h"
@@ -139,19 +140,22 @@ int TConsoleController::Run() {
   if (!LogFile.empty()) OpenLogFile();
   Validate();
 
-  std::vector<std::unique_ptr<TBatchMethod>> methods;
-  std::unique_ptr<TNameCollisionRule> rule;
-  TBatchMode fileMode = Mode;
-  std::string fileOutputFolder = Destination;
-  TBatchMethodPersist::LoadMethodFile(MethodListFile, methods, rule, fileMode, fileOutputFolder,
-                                      Config.PairRename);
+  // The file's batch settings replace the command line's and the user's where it holds
+  // them; the user's settings themselves stay as they are.
+  TMethodList list;
+  list.BatchMode = Mode;
+  list.OutputFolder = Destination;
+  list.PairRename = Config.PairRename;
+  TBatchMethodPersist::LoadMethodFile(MethodListFile, list);
   // Options given on the command line win over the file's values.
-  if (ModeText.empty()) Mode = fileMode;
-  if (Destination.empty()) Destination = fileOutputFolder;
-  if (!rule) rule = std::make_unique<TNameCollisionRuleFail>();
+  if (ModeText.empty()) Mode = list.BatchMode;
+  if (Destination.empty()) Destination = list.OutputFolder;
+  if (!list.Rule) list.Rule = std::make_unique<TNameCollisionRuleFail>();
 
-  runner_->Methods = methods;
-  runner_->CollisionRule = rule.get();
+  runner_->Methods = list.Methods;
+  runner_->CollisionRule = list.Rule.get();
+  runner_->Switches.PairRename = list.PairRename;
+  runner_->Switches.IncNrSkipUnchecked = Config.IncNrSkipUnchecked;
 
   AddItems(CollectItems());
 
@@ -162,6 +166,12 @@ int TConsoleController::Run() {
   // A column that cannot sort leaves the order of adding.
   SortByColumn(*items_, GetOrderColumn(), OrderDescending);
 
+  TFilePassSignalHold signalHold;
+  runner_->Observer = &signalHold;
+  struct TForget {
+    TBatchRunner& runner;
+    ~TForget() { runner.Observer = nullptr; }
+  } forget{*runner_};
   runner_->Run(Verify);
   const int exitCode = runner_->FailedCount > 0 ? ecItemsFailed : ecOk;
   runner_->Methods = {};

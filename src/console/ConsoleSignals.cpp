@@ -24,6 +24,14 @@ extern "C" void OnTerminationSignal(int sig) {
 
 }  // namespace
 
+void TFilePassSignalHold::StageStarted(TRunStage stage, size_t) {
+  if (stage == TRunStage::FilePass) hold_.emplace();
+}
+
+void TFilePassSignalHold::StageFinished(TRunStage stage) {
+  if (stage == TRunStage::FilePass) hold_.reset();
+}
+
 void InstallTerminationHandlers() {
   struct sigaction sa {};
   sa.sa_handler = OnTerminationSignal;

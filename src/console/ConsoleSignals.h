@@ -1,7 +1,7 @@
 // ConsoleSignals: what Ctrl-C (SIGINT), SIGTERM and SIGHUP do to vantc.
 //
-// Before any file is touched they end the program at once, as usual. The runner holds
-// them back while it renames and writes the undo file; once that is done, a signal that
+// Before any file is touched they end the program at once, as usual. TFilePassSignalHold
+// holds them back while the runner renames and writes the undo file; once that is done, a signal that
 // arrived meanwhile would end the program before the totals are printed and before the
 // buffered output and log file are written out. So from the first file operation on,
 // the signal is only recorded, and main() raises it again after everything is flushed:
@@ -10,7 +10,25 @@
 // Process-wide; main thread only.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+
+#include "core/items/RunObserver.h"
+#include "platform/SignalHold.h"
+
 namespace vant {
+
+// The runner's observer in vantc: holds SIGINT, SIGTERM and SIGHUP back from the start
+// to the end of a real run's file pass (the undo file is complete when it ends), and
+// releases them when it is destroyed, also after a run that ended by an exception.
+class TFilePassSignalHold : public TRunObserver {
+ public:
+  void StageStarted(TRunStage stage, size_t total) override;
+  void StageFinished(TRunStage stage) override;
+
+ private:
+  std::optional<TSignalHold> hold_;
+};
 
 // Installs the handler for SIGINT, SIGTERM and SIGHUP.
 void InstallTerminationHandlers();

@@ -227,18 +227,23 @@ void TBatchList::Reserve(size_t more) {
   groups_.reserve(groups_.size() + more);
 }
 
-void TBatchList::AddFiles(const std::vector<std::string>& lines) {
+bool TBatchList::AddPaths(const std::vector<std::string>& lines, bool isFolder, TRunObserver* observer) {
   Reserve(lines.size());
-  for (const auto& line : lines) {
-    if (!line.empty()) AddFile(line);
+  if (observer != nullptr) observer->StageStarted(TRunStage::Loading, lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (observer != nullptr && !observer->Progress(TRunStage::Loading, i)) return false;
+    if (!lines[i].empty()) AddPath(lines[i], isFolder);
   }
+  if (observer != nullptr) observer->StageFinished(TRunStage::Loading);
+  return true;
 }
 
-void TBatchList::AddFolders(const std::vector<std::string>& lines) {
-  Reserve(lines.size());
-  for (const auto& line : lines) {
-    if (!line.empty()) AddFolder(line);
-  }
+bool TBatchList::AddFiles(const std::vector<std::string>& lines, TRunObserver* observer) {
+  return AddPaths(lines, false, observer);
+}
+
+bool TBatchList::AddFolders(const std::vector<std::string>& lines, TRunObserver* observer) {
+  return AddPaths(lines, true, observer);
 }
 
 }  // namespace vant

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/items/RenInfo.h"
+#include "core/items/RunObserver.h"
 #include "platform/Errors.h"
 
 namespace vant {
@@ -103,12 +104,16 @@ class TBatchList {
   TRenInfo* AddPath(std::string_view path, bool isFolder);
   TRenInfo* AddFile(std::string_view path) { return AddPath(path, false); }
   TRenInfo* AddFolder(std::string_view path) { return AddPath(path, true); }
-  void AddFiles(const std::vector<std::string>& lines);
-  void AddFolders(const std::vector<std::string>& lines);
+  // Adds every line in order and reports the Loading stage to `observer` when given
+  // (total: the number of lines; progress before each line). Returns false when the
+  // observer cancelled: the lines before stay added, the rest are not.
+  bool AddFiles(const std::vector<std::string>& lines, TRunObserver* observer = nullptr);
+  bool AddFolders(const std::vector<std::string>& lines, TRunObserver* observer = nullptr);
   // Makes room for `more` items (and as many groups) so adding them reallocates nothing.
   void Reserve(size_t more);
 
  private:
+  bool AddPaths(const std::vector<std::string>& lines, bool isFolder, TRunObserver* observer);
   // Companion flags of a group after it changed: the leader never follows; the
   // others follow when the leader is a media item.
   static void UpdateCompanions(TBatchGroup& group);

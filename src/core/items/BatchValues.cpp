@@ -24,6 +24,7 @@ struct TBatchState {
   TBatchItemList items;
   uint32_t itemCount = 0;
   TDateTime startTime{};
+  bool skipUnchecked = false;
   uint64_t runId = 0;
   // checkedBefore[i] = checked items among the first i items; grows on demand.
   std::vector<uint32_t> checkedBefore{0};
@@ -37,11 +38,12 @@ TBatchState& State() {
 
 }  // namespace
 
-void SetBatchValues(TBatchItemList items, uint32_t itemCount, TDateTime startTime) {
+void SetBatchValues(TBatchItemList items, uint32_t itemCount, TDateTime startTime, bool skipUnchecked) {
   TBatchState& s = State();
   s.items = std::move(items);
   s.itemCount = itemCount;
   s.startTime = startTime;
+  s.skipUnchecked = skipUnchecked;
   ++s.runId;
   s.checkedBefore.assign(1, 0);
 }
@@ -57,6 +59,7 @@ const TBatchItemList& BatchItemList() { return State().items; }
 uint32_t BatchItemCount() { return State().itemCount; }
 TDateTime BatchStartTime() { return State().startTime; }
 uint64_t BatchRunId() { return State().runId; }
+bool BatchSkipsUnchecked() { return State().skipUnchecked; }
 
 size_t CountCheckedBefore(size_t n) {
   TBatchState& s = State();

@@ -25,11 +25,12 @@ class TRenInfo;
 // Borrowed pointers to the items of the running batch, in work-list order.
 using TBatchItemList = std::vector<TRenInfo*>;
 
-// Writes the three batch values. `itemCount` is what the numbering tags count to: the
-// number of items, or of checked items when unchecked items are skipped. Also starts a
-// new run generation (see BatchRunId) and forgets the checked-count cache.
+// Writes the batch values. `itemCount` is what the numbering tags count to: the number
+// of items, or of checked items when `skipUnchecked` (the run's switch: the numbering
+// passes over unchecked items). Also starts a new run generation (see BatchRunId) and
+// forgets the checked-count cache.
 // REQUIRES: every pointer stays valid while tags are expanded for this run.
-void SetBatchValues(TBatchItemList items, uint32_t itemCount, TDateTime startTime);
+void SetBatchValues(TBatchItemList items, uint32_t itemCount, TDateTime startTime, bool skipUnchecked = false);
 
 // Forgets the item pointers but keeps the count and start time: for the runner's clean-up,
 // so no tag expanded after the run (a sort by pattern) can reach a freed item.
@@ -39,6 +40,8 @@ const TBatchItemList& BatchItemList();
 // 32 bits: 16 would wrap above 65,535 items and break padding and counting down.
 uint32_t BatchItemCount();
 TDateTime BatchStartTime();
+// The run's switch: numbering counts checked items only.
+bool BatchSkipsUnchecked();
 
 // Increases with every SetBatchValues; lets per-item caches tell one run from the next.
 uint64_t BatchRunId();

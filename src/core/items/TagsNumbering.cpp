@@ -39,7 +39,7 @@ int64_t CheckedSequence(int64_t start, int64_t step, int64_t k) {
 // Position of the item in the numbering.
 int64_t NumberingPosition(int index) {
   if (index < 0) index = 0;
-  if (Config.IncNrSkipUnchecked) return static_cast<int64_t>(CountCheckedBefore(static_cast<size_t>(index)));
+  if (BatchSkipsUnchecked()) return static_cast<int64_t>(CountCheckedBefore(static_cast<size_t>(index)));
   return index;
 }
 
@@ -161,7 +161,7 @@ void TagRandStr(TTagParser&, std::string& value, const TTagParams& params, int, 
 void TagIncNrDir(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
   TCounter counter(params);
   int64_t number = 0;  // an unchecked item while skipping: no counter moves
-  if (item.Checked || !Config.IncNrSkipUnchecked)
+  if (item.Checked || !BatchSkipsUnchecked())
     number = NextFolderNumber(ExtractFilePath(item.Filename), counter.start, counter.step);
   int64_t entries = item.isFile ? item.FilesInDir : item.DirsInDir;
   value = counter.Format(number, std::max<int64_t>(entries, 1) - 1, 10);

@@ -105,21 +105,24 @@ std::unique_ptr<TBatchMethod> TBatchMethodPersist::CreateMethodByName(std::strin
   return found->Create();
 }
 
-void TBatchMethodPersist::LoadMethodFile(const std::string& fileName, TBatchMethods& methods,
-                                         std::unique_ptr<TNameCollisionRule>& rule, TBatchMode& batchMode,
-                                         std::string& outputFolder, bool& pairRename) {
+TMethodList::TMethodList() = default;
+TMethodList::~TMethodList() = default;
+TMethodList::TMethodList(TMethodList&&) noexcept = default;
+TMethodList& TMethodList::operator=(TMethodList&&) noexcept = default;
+
+void TBatchMethodPersist::LoadMethodFile(const std::string& fileName, TMethodList& list) {
   std::string bytes = ReadFileBytes(fileName, kMaxMethodFileSize);
   if (bytes.size() < 2) {
-    rule = NewRule("fail", "_", "");
+    list.Rule = NewRule("fail", "_", "");
     return;
   }
   std::string text = DecodeTextBytes(bytes);
   const bool ini = text.size() >= 2 && text[0] == '[' && text[1] >= 'A' && text[1] <= 'z';
   try {
     if (ini) {
-      LoadIniFormat(text, methods, rule, batchMode, outputFolder, pairRename);
+      LoadIniFormat(text, list);
     } else {
-      LoadJSONFormat(text, methods, rule, batchMode, outputFolder, pairRename);
+      LoadJSONFormat(text, list);
     }
   } catch (const nlohmann::json::exception& e) {
     // The parser's own words, with the file they concern.
@@ -127,9 +130,7 @@ void TBatchMethodPersist::LoadMethodFile(const std::string& fileName, TBatchMeth
   }
 }
 
-void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TBatchMethods& methods,
-                                         std::unique_ptr<TNameCollisionRule>& rule, TBatchMode& batchMode,
-                                         std::string& outputFolder, bool& pairRename) {
+void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TMethodList& list) {
   const TJson json = TJson::parse(text);
   if (!json.is_object()) throw EVantError("Method list file is not a JSON object");
   const TJson kText = "";
@@ -137,10 +138,10 @@ void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TBatchMethods& m
   const TJson kList = TJson::array();
   const TJson kObject = TJson::object();
 
-  const TJson* list = Member(json, "methods", kList);
-  if (list == nullptr) throw EVantError("Method list file holds no methods");
+  const TJson* entries = Member(json, "methods", kList);
+  if (entries == nullptr) throw EVantError("Method list file holds no methods");
   const TJson conditionKinds = TBatchMethodCondition().SaveToJSON();
-  for (const TJson& element : *list) {
+  for (const TJson& element : *entries) {
     if (!element.is_object()) ThrowWrongType("methods", kObject, " entry");
     const TJson* nameValue = Member(element, "methodname", kText);
     std::string name = nameValue != nullptr ? nameValue->get<std::string>() : std::string();
@@ -154,24 +155,22 @@ void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TBatchMethods& m
     } catch (const nlohmann::json::exception& e) {
       throw EVantError(fmt::format("Method list file: a value of method {} has the wrong type ({})", name, e.what()));
     }
-    methods.push_back(std::move(method));
+    list.Methods.push_back(std::move(method));
   }
 
   const TJson* ruleId = Member(json, "namecollision.rule", kText);
   const TJson* separator = Member(json, "namecollision.separator", kText);
   const TJson* pattern = Member(json, "namecollision.pattern", kText);
-  rule = NewRule(ruleId ? ruleId->get<std::string>() : "fail", separator ? separator->get<std::string>() : "_",
+  list.Rule = NewRule(ruleId ? ruleId->get<std::string>() : "fail", separator ? separator->get<std::string>() : "_",
                  pattern ? pattern->get<std::string>() : "");
 
   if (const TJson* mode = Member(json, "batchmode", kText); mode != nullptr && !mode->get_ref<const std::string&>().empty())
-    batchMode = StrToBatchMode(mode->get<std::string>());
-  if (const TJson* folder = Member(json, "outputfolder", kText)) outputFolder = folder->get<std::string>();
-  if (const TJson* pair = Member(json, "pairrename", kBool)) pairRename = pair->get<bool>();
+    list.BatchMode = StrToBatchMode(mode->get<std::string>());
+  if (const TJson* folder = Member(json, "outputfolder", kText)) list.OutputFolder = folder->get<std::string>();
+  if (const TJson* pair = Member(json, "pairrename", kBool)) list.PairRename = pair->get<bool>();
 }
 
-void TBatchMethodPersist::LoadIniFormat(std::string_view text, TBatchMethods& methods,
-                                        std::unique_ptr<TNameCollisionRule>& rule, TBatchMode& batchMode,
-                                        std::string& outputFolder, bool& pairRename) {
+void TBatchMethodPersist::LoadIniFormat(std::string_view text, TMethodList& list) {
   // The methods section is read line by line: every entry counts, also one without "="
   // (an empty value, which names no method and so is refused) and a repeated key.
   std::string_view rest = text;
@@ -194,17 +193,17 @@ void TBatchMethodPersist::LoadIniFormat(std::string_view text, TBatchMethods& me
     std::string_view value = eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
     std::unique_ptr<TBatchMethod> method = CreateMethodByName(ParseKeyValueText(value).Value("methodname"));
     method->LoadLegacy(value);
-    methods.push_back(std::move(method));
+    list.Methods.push_back(std::move(method));
   }
 
   TIniFile ini = TIniFile::FromBytes(text);
-  rule = NewRule(ini.ReadString("namecollision", "rule", "fail"), ini.ReadString("namecollision", "separator", "_"),
+  list.Rule = NewRule(ini.ReadString("namecollision", "rule", "fail"), ini.ReadString("namecollision", "separator", "_"),
                  ini.ReadString("namecollision", "pattern", ""));
   std::string mode = ini.ReadString("header", "batchmode");
-  if (!mode.empty()) batchMode = StrToBatchMode(mode);
-  if (ini.ValueExists("header", "outputfolder")) outputFolder = ini.ReadString("header", "outputfolder");
+  if (!mode.empty()) list.BatchMode = StrToBatchMode(mode);
+  if (ini.ValueExists("header", "outputfolder")) list.OutputFolder = ini.ReadString("header", "outputfolder");
   std::string pair = ini.ReadString("header", "pairrename");
-  if (!pair.empty()) pairRename = pair.front() == '1';
+  if (!pair.empty()) list.PairRename = pair.front() == '1';
 }
 
 std::string TBatchMethodPersist::ToJSONText(std::span<const std::unique_ptr<TBatchMethod>> methods,

@@ -29,20 +29,34 @@ class TNameCollisionRule;
 
 using TBatchMethods = std::vector<std::unique_ptr<TBatchMethod>>;
 
+// A method list as a value: the stack of methods and the batch settings saved with it.
+// A load updates it in place: the caller puts its own batch mode, output folder and
+// pair-renaming switch in first, and the file's values replace them where it holds them.
+struct TMethodList {
+  TBatchMethods Methods;                      // owned; a load appends
+  std::unique_ptr<TNameCollisionRule> Rule;   // a load replaces it by a new rule
+  TBatchMode BatchMode = TBatchMode::Rename;
+  std::string OutputFolder;
+  bool PairRename = true;
+
+  TMethodList();
+  ~TMethodList();
+  TMethodList(TMethodList&&) noexcept;
+  TMethodList& operator=(TMethodList&&) noexcept;
+};
+
 class TBatchMethodPersist {
  public:
   TBatchMethodPersist() = delete;
 
-  // Appends the file's methods to `methods` (the caller empties it first), replaces
-  // `rule` by a new rule, and updates the three batch settings where the file holds
+  // Appends the file's methods to `list.Methods` (the caller empties it first), replaces
+  // `list.Rule` by a new rule, and updates the three batch settings where the file holds
   // them. A file shorter than 2 bytes loads nothing but still leaves a "fail" rule.
   // Throws EVantError: "Unknown method (%s)", "Batch mode not recognized (%s)",
   // "Method list file holds no methods", a message naming a key whose value has the
   // wrong type, a method's own converter messages, or the file name with the reason
   // when the file cannot be read or is not valid JSON.
-  static void LoadMethodFile(const std::string& fileName, TBatchMethods& methods,
-                             std::unique_ptr<TNameCollisionRule>& rule, TBatchMode& batchMode,
-                             std::string& outputFolder, bool& pairRename);
+  static void LoadMethodFile(const std::string& fileName, TMethodList& list);
 
   // Writes the JSON form (atomically). Throws EFileError when the file cannot be written.
   static void SaveMethodFile(const std::string& fileName, std::span<const std::unique_ptr<TBatchMethod>> methods,
@@ -57,13 +71,9 @@ class TBatchMethodPersist {
   // in that order). Throws EVantError "Unknown method (%s)".
   static std::unique_ptr<TBatchMethod> CreateMethodByName(std::string_view name);
 
-  // The two readers over decoded (UTF-8) text, with LoadMethodFile's parameters.
-  static void LoadJSONFormat(std::string_view text, TBatchMethods& methods,
-                             std::unique_ptr<TNameCollisionRule>& rule, TBatchMode& batchMode,
-                             std::string& outputFolder, bool& pairRename);
-  static void LoadIniFormat(std::string_view text, TBatchMethods& methods,
-                            std::unique_ptr<TNameCollisionRule>& rule, TBatchMode& batchMode,
-                            std::string& outputFolder, bool& pairRename);
+  // The two readers over decoded (UTF-8) text, like LoadMethodFile.
+  static void LoadJSONFormat(std::string_view text, TMethodList& list);
+  static void LoadIniFormat(std::string_view text, TMethodList& list);
 
   // Seam (process-wide, main thread only): tests may load through a table of their
   // own; nullptr restores BatchMethods(). Captions are compared as MethodCaption gives

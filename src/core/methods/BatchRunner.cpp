@@ -1,17 +1,13 @@
 #include "core/methods/BatchRunner.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <exception>
-#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/items/BatchList.h"
 #include "core/items/BatchValues.h"
-#include "core/items/Config.h"
 #include "core/items/GeoCoding.h"
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
@@ -47,29 +43,6 @@ bool OtherEntryAt(const std::string& target, const TRenInfo& item) {
   const TEntryId entry = ProbeEntry(target);
   return entry.Exists && !entry.SameEntry(ProbeEntry(item.Filename));
 }
-
-// Holds SIGINT, SIGTERM and SIGHUP back for its lifetime; a signal that arrives
-// meanwhile is delivered when the mask is restored.
-class TSignalHold {
- public:
-  TSignalHold() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGHUP);
-    held_ = ::pthread_sigmask(SIG_BLOCK, &set, &previous_) == 0;
-  }
-  ~TSignalHold() {
-    if (held_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  TSignalHold(const TSignalHold&) = delete;
-  TSignalHold& operator=(const TSignalHold&) = delete;
-
- private:
-  sigset_t previous_;
-  bool held_ = false;
-};
 
 }  // namespace
 
@@ -270,7 +243,7 @@ void TBatchRunner::BuildWorkList(TRun& run) const {
 // With pair renaming on, every file after the first of a group of several follows the
 // first, its leader.
 void TBatchRunner::PairCompanions(TRun& run) const {
-  if (!Config.PairRename || !FilesMode) return;
+  if (!Switches.PairRename || !FilesMode) return;
   for (const auto& [key, group] : BatchList->Groups()) {
     const auto& members = group.Members;
     for (size_t j = 1; j < members.size(); ++j)
@@ -283,11 +256,11 @@ void TBatchRunner::StartBatch(TRun& run) {
   // The numbering tags count over the work list, so an index a method passes is an
   // index into the batch values.
   uint32_t itemCount = static_cast<uint32_t>(run.WorkList.size());
-  if (Config.IncNrSkipUnchecked) {
+  if (Switches.IncNrSkipUnchecked) {
     itemCount = 0;
     for (const TRenInfo* item : run.WorkList) itemCount += item->Checked ? 1 : 0;
   }
-  SetBatchValues(run.WorkList, itemCount, Now());
+  SetBatchValues(run.WorkList, itemCount, Now(), Switches.IncNrSkipUnchecked);
   run.Dictionary.reserve(run.Items.size());
   CollisionRule->SetBatchList(BatchList);
   PrepareItems();
@@ -536,10 +509,8 @@ TConfirmation TBatchRunner::Question(const TRun& run, TConfirmation::TKind kind)
 // journal before it is performed; a test run only counts. The observer may cancel
 // between two items.
 void TBatchRunner::FilePass(TRun& run) {
-  std::optional<TSignalHold> hold;
   TUndoJournal journal;
   if (!TestMode) {
-    hold.emplace();
     std::string folder = vant::UndoFolder(UndoFolder);
     TUndoJournal::CompleteLeftovers(folder);
     journal.Open(folder, FilesMode ? TUndoType::Files : TUndoType::Folders, BatchMode);

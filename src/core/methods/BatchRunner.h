@@ -15,8 +15,9 @@
 // - every operation is written to an undo journal before it is performed, and the
 //   journal becomes the run's undo file at the end, after an exception too; one left by
 //   a killed process is completed by the next run or the next undo-folder listing;
-// - SIGINT, SIGTERM and SIGHUP are held back while files are being touched, so they
-//   end the process only after the undo file is complete.
+// - the observer hears when the file pass starts and ends, so a program can hold the
+//   termination signals back for it (TSignalHold) and be ended only after the undo
+//   file is complete; the runner itself leaves the process's signals alone.
 //
 // Main thread only. Runs never overlap or nest: the batch values, the numbering
 // counters and the folder-count cache are process-wide.
@@ -28,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "core/methods/RunObserver.h"
+#include "core/items/RunObserver.h"
 #include "platform/FileOps.h"
 
 namespace vant {
@@ -37,6 +38,17 @@ class TBatchList;
 class TBatchMethod;
 class TNameCollisionRule;
 class TRenInfo;
+
+// How a run treats its list. They are fields of the run, set by the caller before every
+// run (from the method list or the program's settings); the runner never reads them from
+// the user's settings, and loading a method list never writes them there.
+struct TRunSwitches {
+  // Every later file of a group of several follows the group's first file (its leader).
+  bool PairRename = true;
+  // The numbering tags count checked items only; an unchecked item gets the number of the
+  // next checked one.
+  bool IncNrSkipUnchecked = false;
+};
 
 class TBatchRunner {
  public:
@@ -52,6 +64,7 @@ class TBatchRunner {
   TBatchMode BatchMode = TBatchMode::Rename;
   TBatchMethod* OutputFolderMethod = nullptr;         // applied in move and copy mode when set
   bool FilesMode = true;                              // false: the list holds folders
+  TRunSwitches Switches;
   // Folder that receives the undo file; empty: the data folder's "UndoLists".
   std::string UndoFolder;
   // Progress, cancel and confirmations; nullptr: no progress, every question answered

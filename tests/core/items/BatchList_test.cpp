@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/Paths.h"
 #include "platform/RegExpr.h"
 #include "support/TempDir.h"
@@ -196,6 +200,41 @@ TEST(BatchList, AddingHelpers) {
   EXPECT_THROW(list.AddFile(dir / "f1.txt"), EAlreadyInListException);
   EXPECT_THROW(list.AddFile(dir / "bad\xFF.txt"), EVantError);
   EXPECT_EQ(list.Count(), 3u);
+}
+
+// Adding reports the Loading stage; a cancel keeps what was added and adds no more.
+TEST(BatchList, AddingReportsLoadingAndStopsOnCancel) {
+  struct TRecorder : TRunObserver {
+    std::vector<std::string> events;
+    size_t cancelAt = SIZE_MAX;
+    void StageStarted(TRunStage stage, size_t total) override {
+      events.push_back("start " + std::to_string(static_cast<int>(stage)) + " " + std::to_string(total));
+    }
+    bool Progress(TRunStage, size_t done) override {
+      events.push_back(std::to_string(done));
+      return done != cancelAt;
+    }
+    void StageFinished(TRunStage) override { events.push_back("end"); }
+  };
+  test::TempDir dir;
+  std::vector<std::string> paths;
+  for (const char* name : {"a", "b", "c"}) {
+    test::WriteFile(dir / name, name);
+    paths.push_back(dir / name);
+  }
+  const std::string loading = "start " + std::to_string(static_cast<int>(TRunStage::Loading)) + " 3";
+  TBatchList list;
+  TRecorder all;
+  EXPECT_TRUE(list.AddFiles(paths, &all));
+  EXPECT_EQ(all.events, (std::vector<std::string>{loading, "0", "1", "2", "end"}));
+  EXPECT_EQ(list.Count(), 3u);
+
+  TBatchList cancelled;
+  TRecorder stop;
+  stop.cancelAt = 2;
+  EXPECT_FALSE(cancelled.AddFolders(paths, &stop));
+  EXPECT_EQ(stop.events, (std::vector<std::string>{loading, "0", "1", "2"}));
+  EXPECT_EQ(cancelled.Count(), 2u);
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ class NumberingTest : public ::testing::Test {
       list.push_back(items_.back().get());
     }
     uint32_t count = static_cast<uint32_t>(list.size());
-    if (Config.IncNrSkipUnchecked) count = static_cast<uint32_t>(std::count_if(
+    if (skipUnchecked_) count = static_cast<uint32_t>(std::count_if(
         list.begin(), list.end(), [](TRenInfo* r) { return r->Checked; }));
-    SetBatchValues(std::move(list), count, 0);
+    SetBatchValues(std::move(list), count, 0, skipUnchecked_);
   }
   void MakeItems(size_t n) { MakeItems(std::vector<std::string>(n, "/tmp/vant-num/")); }
 
@@ -49,6 +49,7 @@ class NumberingTest : public ::testing::Test {
   }
 
   std::vector<std::unique_ptr<TRenInfo>> items_;
+  bool skipUnchecked_ = false;  // the run switch the batch values get
 };
 
 using Names = std::vector<std::string>;
@@ -108,11 +109,10 @@ TEST_F(NumberingTest, CountAboveSixteenBitsStillPads) {
 }
 
 TEST_F(NumberingTest, SkippingUncheckedItemsCountsCheckedOnly) {
-  Config.IncNrSkipUnchecked = true;
   items_.clear();
   for (int i = 0; i < 3; ++i) items_.push_back(std::make_unique<TRenInfo>("/tmp/vant-num/x" + std::to_string(i), true));
   items_[1]->Checked = false;
-  SetBatchValues({items_[0].get(), items_[1].get(), items_[2].get()}, 2, 0);
+  SetBatchValues({items_[0].get(), items_[1].get(), items_[2].get()}, 2, 0, true);
   Names inc = ExpandAll("<Inc Nr>");
   EXPECT_EQ(inc[0], "1");
   EXPECT_EQ(inc[2], "2");
@@ -185,7 +185,7 @@ TEST_F(NumberingTest, FolderCountersPadToTheFolderSize) {
 }
 
 TEST_F(NumberingTest, UncheckedItemLeavesFolderCounterAlone) {
-  Config.IncNrSkipUnchecked = true;
+  skipUnchecked_ = true;
   Config.IncNrZeroPadding = false;
   MakeItems({"/tmp/vant-num/A/", "/tmp/vant-num/A/", "/tmp/vant-num/A/"});
   items_[1]->Checked = false;

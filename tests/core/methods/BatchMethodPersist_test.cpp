@@ -39,7 +39,7 @@ class BatchMethodPersistTest : public ::testing::Test {
   // Loads `bytes` as a file into the fixture's variables.
   void Load(std::string_view bytes) {
     WriteFile(dir / "list.vant", bytes);
-    TBatchMethodPersist::LoadMethodFile(dir / "list.vant", methods, rule, mode, outputFolder, pairRename);
+    TBatchMethodPersist::LoadMethodFile(dir / "list.vant", list);
   }
   std::string LoadError(std::string_view bytes) {
     try {
@@ -51,12 +51,22 @@ class BatchMethodPersistTest : public ::testing::Test {
   }
   std::string RuleId() const { return std::string(TNameCollisionRuleManager().GetRuleInfoFor(*rule).Id); }
 
+  // What the caller passes in: its own batch settings, which the file may replace.
+  static TMethodList CallersList() {
+    TMethodList list;
+    list.BatchMode = TBatchMode::Move;
+    list.OutputFolder = "/caller/out/";
+    list.PairRename = true;
+    return list;
+  }
+
   TempDir dir;
-  TBatchMethods methods;
-  std::unique_ptr<TNameCollisionRule> rule;
-  TBatchMode mode = TBatchMode::Move;
-  std::string outputFolder = "/caller/out/";
-  bool pairRename = true;
+  TMethodList list = CallersList();
+  TBatchMethods& methods = list.Methods;
+  std::unique_ptr<TNameCollisionRule>& rule = list.Rule;
+  TBatchMode& mode = list.BatchMode;
+  std::string& outputFolder = list.OutputFolder;
+  bool& pairRename = list.PairRename;
 
  private:
   TBatchMethodTable table_;
@@ -101,7 +111,7 @@ TEST_F(BatchMethodPersistTest, SavedFileLoadsBackTheSameStack) {
 
   mode = TBatchMode::Rename;
   pairRename = true;
-  TBatchMethodPersist::LoadMethodFile(dir / "list.vant", methods, rule, mode, outputFolder, pairRename);
+  TBatchMethodPersist::LoadMethodFile(dir / "list.vant", list);
   ASSERT_EQ(methods.size(), 2u);
   for (size_t i = 0; i < methods.size(); ++i) EXPECT_EQ(methods[i]->SaveToJSON(), saved[i]->SaveToJSON());
   EXPECT_EQ(RuleId(), "append_pattern");

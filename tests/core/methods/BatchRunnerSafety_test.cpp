@@ -34,6 +34,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/PlatformUtils.h"
+#include "platform/SignalHold.h"
 #include "core/methods/RunnerTestSupport.h"
 #include "support/TempDir.h"
 
@@ -60,12 +61,23 @@ class THookRunner : public TBatchRunner, public TRunObserver {
     return true;
   }
   bool Progress(TRunStage stage, size_t done) override { return !OnProgress || OnProgress(stage, done); }
+  // Holds the termination signals for the file pass, as the console does.
+  bool HoldSignals = false;
+  void StageStarted(TRunStage stage, size_t) override {
+    if (HoldSignals && stage == TRunStage::FilePass) hold_.emplace();
+  }
+  void StageFinished(TRunStage stage) override {
+    if (stage == TRunStage::FilePass) hold_.reset();
+  }
 
  protected:
   void OnItemDone(TRenInfo& item) override {
     if (ItemDone) ItemDone(item);
   }
   void OnBatchFinished() override { Finished = true; }
+
+ private:
+  std::optional<TSignalHold> hold_;
 };
 
 // Forwards to the real file system; the nth rename calls `onRename` first.
@@ -580,11 +592,13 @@ TEST_F(BatchRunnerSafetyTest, ChangedCreationTimeIsRefusedBeforeAnythingHappens)
   EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
-// A termination request that arrives while files are being renamed ends the process
-// only after the pass, with the undo file complete.
-TEST_F(BatchRunnerSafetyTest, TerminationWaitsForTheEndOfTheFilePass) {
+// The runner leaves the process's signals alone; an observer that holds them for the
+// file pass (as the console does) gets a termination request that arrives while files
+// are being renamed only after the pass, with the undo file complete.
+TEST_F(BatchRunnerSafetyTest, TerminationHeldForTheFilePassComesAfterACompleteUndoFile) {
   AddNumberedFiles(5);
   Prepare();
+  runner.HoldSignals = true;
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -606,6 +620,20 @@ TEST_F(BatchRunnerSafetyTest, TerminationWaitsForTheEndOfTheFilePass) {
   ASSERT_EQ(undoFiles.size(), 1u);
   EXPECT_NE(undoFiles[0].front(), '.');
   EXPECT_EQ(EntriesOf(undo / undoFiles[0]), Renamed(1, 5));
+}
+
+// Which stretch holds the termination signals is the program's choice.
+TEST_F(BatchRunnerSafetyTest, RunnerItselfLeavesTheSignalsAlone) {
+  AddNumberedFiles(2);
+  int blocked = 0;
+  runner.ItemDone = [&](TRenInfo&) {
+    sigset_t current;
+    ::pthread_sigmask(SIG_BLOCK, nullptr, &current);
+    blocked += sigismember(&current, SIGTERM);
+  };
+  Run(false);
+  EXPECT_EQ(runner.OkCount, 2);
+  EXPECT_EQ(blocked, 0);
 }
 
 TEST_F(BatchRunnerSafetyTest, FolderCannotLeaveItsMount) {

@@ -193,6 +193,8 @@ TEST_F(BatchRunnerTest, DuplicateNewNamesGoToTheRule) {
 }
 
 TEST_F(BatchRunnerTest, CompanionFollowsItsLeader) {
+  // The run's switch decides, not the user's setting.
+  Config.PairRename = false;
   TRenInfo* leader = AddFile("IMG_1.JPG");
   AddFile("IMG_1.xmp");
   RenameBy({{"IMG_1.JPG", "2024-01-01.JPG"}});
@@ -213,7 +215,7 @@ TEST_F(BatchRunnerTest, CompanionFollowsItsLeader) {
   EXPECT_EQ(runner.OkCount, 2);
 
   // With pair renaming off the second file is a work item of its own.
-  Config.PairRename = false;
+  runner.Switches.PairRename = false;
   list.Clear();
   methods.clear();
   AddFile("IMG_1.JPG");
@@ -334,7 +336,7 @@ TEST_F(BatchRunnerTest, BatchValuesDescribeTheWorkList) {
   Run(true);
   EXPECT_EQ(seenCount, 4u);  // the companion a.xmp is not a work item
   EXPECT_EQ(seenList, (std::vector<TRenInfo*>{list[0], list[2], list[3], list[4]}));
-  Config.IncNrSkipUnchecked = true;
+  runner.Switches.IncNrSkipUnchecked = true;
   Run(true);
   EXPECT_EQ(seenCount, 2u);
   EXPECT_TRUE(BatchItemList().empty());  // no pointer outlives the run
@@ -417,7 +419,7 @@ TEST_F(BatchRunnerTest, StackedMethodsNumberTheWorkListAndMoveIntoTheOutputFolde
   runner.BatchMode = TBatchMode::Move;
   // Skipped by the numbering, the unchecked item shares the next item's new name; it
   // stays where it is, so that takes the name from nobody.
-  Config.IncNrSkipUnchecked = true;
+  runner.Switches.IncNrSkipUnchecked = true;
   Run(false);
   EXPECT_EQ(Codes(), (std::vector<int>{scOk, scFilePair, scOk, scOk}));
   EXPECT_EQ(ReadFile(dir / "sorted/first.jpg"), "content of x.jpg");

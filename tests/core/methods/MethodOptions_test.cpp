@@ -158,14 +158,10 @@ TEST(MethodOptionsTest, JSONNumbersMustBeWhole32BitNumbers) {
 // Through the method-list reader, the message names the method as well.
 TEST(MethodOptionsTest, MethodListNamesTheKeyOfABadNumber) {
   for (const char* value : {"1.5", "9999999999"}) {
-    TBatchMethods methods;
-    std::unique_ptr<TNameCollisionRule> rule;
-    TBatchMode mode = TBatchMode::Rename;
-    std::string folder;
-    bool pair = false;
+    TMethodList list;
     const std::string text = std::string(R"({"methods": [{"methodname": "replace", "occurrence": )") + value + "}]}";
     try {
-      TBatchMethodPersist::LoadJSONFormat(text, methods, rule, mode, folder, pair);
+      TBatchMethodPersist::LoadJSONFormat(text, list);
       ADD_FAILURE() << value << " was accepted";
     } catch (const EVantError& e) {
       EXPECT_STREQ(e.what(), "Method list file: \"occurrence\" of method replace must be a whole number from "

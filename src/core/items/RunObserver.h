@@ -6,7 +6,8 @@
 // starts, never inside one, so every operation performed is complete and in the undo
 // file. The base class answers every question with "go on".
 //
-// Usage: derive, override what you need, set TBatchRunner::Observer before Run.
+// Usage: derive, override what you need, set TBatchRunner::Observer before Run and pass
+// the same object to TBatchList::AddFiles / AddFolders.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@ class TRenInfo;
 // The long passes of a run, in the order they happen. Loading (adding items to the
 // list) belongs to the list, which reports through the same observer.
 enum class TRunStage : uint8_t {
-  Loading,   // items being added; total = entries found so far
+  Loading,   // items being added (TBatchList::AddFiles); total = paths to add
   Analysis,  // methods being applied; total = number of methods
   Preview,   // a test run's pass over the items; total = number of items
   FilePass,  // a real run's file operations; total = number of items

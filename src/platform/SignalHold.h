@@ -1,0 +1,29 @@
+// SignalHold: keeps the termination signals from ending the process for a while.
+//
+// A program that touches files holds SIGINT, SIGTERM and SIGHUP back while it does, so
+// that a Ctrl-C or a shutdown ends it only after the record of what it did (the undo
+// file) is complete. Which stretch deserves that is the program's decision, not the
+// engine's: the console holds them for a real run's file pass.
+//
+// The mask is per thread: create it on the thread that does the work.
+#pragma once
+
+#include <signal.h>
+
+namespace vant {
+
+// Holds SIGINT, SIGTERM and SIGHUP back for its lifetime; a signal that arrives
+// meanwhile is delivered when the previous mask is restored.
+class TSignalHold {
+ public:
+  TSignalHold();
+  ~TSignalHold();
+  TSignalHold(const TSignalHold&) = delete;
+  TSignalHold& operator=(const TSignalHold&) = delete;
+
+ private:
+  sigset_t previous_;
+  bool held_ = false;
+};
+
+}  // namespace vant
