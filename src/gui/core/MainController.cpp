@@ -113,23 +113,22 @@ void TVantMainController::HandleCommandLine(const std::vector<std::string>& args
 }
 
 void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addToRecent) {
-  TBatchMethods methods;
-  std::unique_ptr<TNameCollisionRule> rule;
-  TBatchMode batchMode = BatchMode;
-  std::string outputFolder = OutputFolderMethod->OutputFolder;
-  bool pairRename = Config.PairRename;
-  TBatchMethodPersist::LoadMethodFile(fileName, methods, rule, batchMode, outputFolder, pairRename);
-  if (!rule) rule = std::make_unique<TNameCollisionRuleFail>();
+  TMethodList list;
+  list.BatchMode = BatchMode;
+  list.OutputFolder = OutputFolderMethod->OutputFolder;
+  list.PairRename = Config.PairRename;
+  TBatchMethodPersist::LoadMethodFile(fileName, list);
+  if (!list.Rule) list.Rule = std::make_unique<TNameCollisionRuleFail>();
   // Copy is offered for files only.
-  if (!fileMode_ && batchMode == TBatchMode::Copy) batchMode = TBatchMode::Rename;
+  if (!fileMode_ && list.BatchMode == TBatchMode::Copy) list.BatchMode = TBatchMode::Rename;
 
-  Methods = std::move(methods);
-  CollisionRuleManager.Separator = rule->Separator;
-  CollisionRuleManager.Pattern = rule->Pattern;
-  CollisionRule = std::move(rule);
-  BatchMode = batchMode;
-  OutputFolderMethod->OutputFolder = outputFolder;
-  Config.PairRename = pairRename;
+  Methods = std::move(list.Methods);
+  CollisionRuleManager.Separator = list.Rule->Separator;
+  CollisionRuleManager.Pattern = list.Rule->Pattern;
+  CollisionRule = std::move(list.Rule);
+  BatchMode = list.BatchMode;
+  OutputFolderMethod->OutputFolder = list.OutputFolder;
+  Config.PairRename = list.PairRename;
   if (addToRecent) AddToRecent(fileName);
   emit MethodsChanged();
   emit BatchSettingsChanged();
