@@ -59,6 +59,17 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
       args_(std::move(args)),
       base_(base.empty() ? CurrentFolder() : IncludeTrailingSlash(base)) {
   setObjectName(QStringLiteral("VantMain"));
+  // Names from the file manager: listened for before the slow steps below (questions,
+  // exiftool), so a helper that connects meanwhile waits for this window instead of
+  // starting another; they are added once the window is shown and idle.
+  incomingTimer_ = new QTimer(this);
+  incomingTimer_->setSingleShot(true);
+  incomingTimer_->setInterval(kIncomingRetryMs);
+  connect(incomingTimer_, &QTimer::timeout, this, Guarded(ui_, [this] { ScheduleIncomingNames(); }));
+  nameServer_ = new TNameServer(*controller_, this);
+  connect(nameServer_, &TNameServer::NamesQueued, this, Guarded(ui_, [this] { ScheduleIncomingNames(); }));
+  nameServer_->Listen();
+
   setWindowTitle(ToQString(kProgramTitle));
   setMinimumSize(kMinimumWidth, kMinimumHeight);
   TAppGuiHelper::SetHelpKeyword(this, "gettingstarted");
@@ -67,7 +78,7 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   // First size: the designed one, but never wider than 80 % of the screen's free
   // area (nor taller than that area); a saved size restored below wins.
   QSize size(kDesignWidth, kDesignHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+  if (const QScreen* screen = this->screen()) {
     const QRect available = screen->availableGeometry();
     const int widest = static_cast<int>(std::lround(available.width() * 0.8));
     if (size.width() > widest) size.setWidth(std::max(widest, kMinimumWidth));
@@ -98,15 +109,6 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   UpdateNoMethodsLabel();
   UpdateOutputFolderControls();
   RunGuarded(ui_, [this] { controller_->LoadExifToolSupport(); });
-
-  // Names from the file manager: listened for from here on, added once idle.
-  incomingTimer_ = new QTimer(this);
-  incomingTimer_->setSingleShot(true);
-  incomingTimer_->setInterval(kIncomingRetryMs);
-  connect(incomingTimer_, &QTimer::timeout, this, Guarded(ui_, [this] { ScheduleIncomingNames(); }));
-  nameServer_ = new TNameServer(*controller_, this);
-  connect(nameServer_, &TNameServer::NamesQueued, this, Guarded(ui_, [this] { ScheduleIncomingNames(); }));
-  nameServer_->Listen();
 
   // SIGTERM, SIGINT and the end of the session save as a close does.
   new TSignalCloser(this);
