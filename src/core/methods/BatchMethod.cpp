@@ -11,6 +11,7 @@
 #include "core/methods/MethodRemovePattern.h"
 #include "core/methods/MethodRenumber.h"
 #include "core/methods/MethodReplace.h"
+#include "core/methods/MethodScript.h"
 #include "core/methods/MethodTimestamp.h"
 #include "core/methods/MethodTrim.h"
 #include "platform/EngineServices.h"
@@ -258,9 +259,9 @@ void RegisterBuiltinBatchMethods(TBatchMethodTable& table) {
   const TBatchMethodClass* const classes[] = {
       &TBatchMethodNewName::kClass,     &TBatchMethodNewCase::kClass,   &TBatchMethodRemove::kClass,
       &TBatchMethodReplace::kClass,     &TBatchMethodAdd::kClass,       &TBatchMethodList::kClass,
-      &TBatchMethodListReplace::kClass, &TBatchMethodTimestamp::kClass, &TBatchMethodMove::kClass,
-      &TBatchMethodRemovePattern::kClass, &TBatchMethodTrim::kClass,    &TBatchMethodRenumber::kClass,
-      &TBatchMethodSwap::kClass,
+      &TBatchMethodListReplace::kClass, &TBatchMethodTimestamp::kClass, &TBatchMethodScript::kClass,
+      &TBatchMethodMove::kClass,        &TBatchMethodRemovePattern::kClass, &TBatchMethodTrim::kClass,
+      &TBatchMethodRenumber::kClass,    &TBatchMethodSwap::kClass,
   };
   for (const TBatchMethodClass* cls : classes) table.Register(*cls);
 }

@@ -138,7 +138,12 @@ void LoadOptionsFromStrings(TBatchMethod& method, std::span<const TMethodOption>
     const std::string& value = values.Value(option.LegacyName());
     switch (option.Type) {
       case TOptionType::Text:
-        FieldOf<std::string>(option, method) = value.empty() ? DefaultText(option) : value;
+        if (value.empty()) {
+          FieldOf<std::string>(option, method) = DefaultText(option);
+        } else {
+          FieldOf<std::string>(option, method) =
+              (option.Flags & kLegacyLineBreaks) != 0 ? UnescapeLineBreaks(value) : value;
+        }
         break;
       case TOptionType::Bool:
         FieldOf<bool>(option, method) = value.empty() ? option.NumberDefault != 0 : LegacyBool(value);

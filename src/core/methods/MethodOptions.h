@@ -35,6 +35,8 @@
 // - kEmptyIsDefault: an empty text read from either form becomes the default.
 // - kUnknownIsDefault: an enumeration whose converters never raise; a text outside its
 //   table reads as the default.
+// - kLegacyLineBreaks: a text whose legacy value holds its line breaks escaped
+//   (UnescapeLineBreaks), as the multi-line script texts do.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +97,7 @@ enum TOptionFlags : uint8_t {
   kNoOptionFlags = 0,
   kEmptyIsDefault = 1,    // an empty text loads as the default
   kUnknownIsDefault = 2,  // an enumeration text outside the table loads as the default
+  kLegacyLineBreaks = 4,  // a text that may span lines: its legacy value has them escaped
 };
 
 // The legacy name of an option that the legacy form does not hold.

@@ -1,0 +1,560 @@
+#include "core/methods/MethodScriptQuickJS.h"
+
+extern "C" {
+#include <quickjs.h>
+}
+
+#include <fmt/format.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "core/items/RenInfo.h"
+#include "core/items/TagParser.h"
+#include "platform/Paths.h"
+#include "platform/Utf8.h"
+
+namespace vant {
+
+namespace {
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// ---- Memory ---------------------------------------------------------------------------
+
+// What one run's engine and its log hold. The engine's own limit refuses allocations,
+// which some of its paths do not survive; this count lets the interrupt handler stop the
+// script cleanly instead, and refuses only what would pass the hard ceiling.
+struct TJsHeap {
+  explicit TJsHeap(size_t limit) : Limit(limit), HardLimit(limit + limit / 2) {}
+
+  // Whether `more` bytes may be added; marks the run as over its limit when not. Past
+  // the limit only small blocks are granted: enough for the engine to raise and unwind
+  // its errors, while a script that catches them and goes on allocating fails fast until
+  // the interrupt handler gets its turn.
+  bool Admit(size_t more) {
+    if (more > HardLimit - std::min(Used, HardLimit) || (Exceeded && more > kBlockPastLimit)) {
+      Exceeded = true;
+      return false;
+    }
+    return true;
+  }
+  void Add(size_t n) {
+    Used += n;
+    if (Used > Limit) Exceeded = true;
+  }
+  void Remove(size_t n) { Used -= std::min(n, Used); }
+
+  static constexpr size_t kBlockPastLimit = 4096;
+
+  size_t Used = 0;
+  const size_t Limit;
+  const size_t HardLimit;
+  bool Exceeded = false;
+  bool Reported = false;  // the stop is in the log
+};
+
+TJsHeap& HeapOf(JSMallocState* s) { return *static_cast<TJsHeap*>(s->opaque); }
+
+size_t UsableSize(const void* p) { return p == nullptr ? 0 : malloc_usable_size(const_cast<void*>(p)); }
+
+// The engine also keeps malloc_size itself: its garbage collector runs by that figure.
+void* JsMalloc(JSMallocState* s, size_t size) {
+  TJsHeap& heap = HeapOf(s);
+  if (size == 0 || !heap.Admit(size)) return nullptr;
+  void* p = std::malloc(size);
+  if (p == nullptr) return nullptr;
+  const size_t got = malloc_usable_size(p);
+  s->malloc_count++;
+  s->malloc_size += got;
+  heap.Add(got);
+  return p;
+}
+
+void JsFree(JSMallocState* s, void* p) {
+  if (p == nullptr) return;
+  const size_t got = UsableSize(p);
+  s->malloc_count--;
+  s->malloc_size -= got;
+  HeapOf(s).Remove(got);
+  std::free(p);
+}
+
+void* JsRealloc(JSMallocState* s, void* p, size_t size) {
+  if (p == nullptr) return JsMalloc(s, size);
+  if (size == 0) {
+    JsFree(s, p);
+    return nullptr;
+  }
+  TJsHeap& heap = HeapOf(s);
+  const size_t old = UsableSize(p);
+  if (size > old && !heap.Admit(size - old)) return nullptr;
+  void* q = std::realloc(p, size);
+  if (q == nullptr) return nullptr;
+  const size_t got = malloc_usable_size(q);
+  s->malloc_size = s->malloc_size - old + got;
+  heap.Remove(old);
+  heap.Add(got);
+  return q;
+}
+
+const JSMallocFunctions kAllocator = {JsMalloc, JsFree, JsRealloc, UsableSize};
+
+TJsHeap& HeapOf(JSContext* ctx) { return *static_cast<TJsHeap*>(JS_GetRuntimeOpaque(JS_GetRuntime(ctx))); }
+
+// ---- Owners of engine objects ---------------------------------------------------------
+
+struct TRuntimeFree {
+  void operator()(JSRuntime* rt) const { JS_FreeRuntime(rt); }
+};
+struct TContextFree {
+  void operator()(JSContext* ctx) const { JS_FreeContext(ctx); }
+};
+using TJsRuntime = std::unique_ptr<JSRuntime, TRuntimeFree>;
+using TJsContext = std::unique_ptr<JSContext, TContextFree>;
+
+// One owned engine value.
+class TJsValue {
+ public:
+  TJsValue(JSContext* ctx, JSValue value) : ctx_(ctx), value_(value) {}
+  ~TJsValue() { JS_FreeValue(ctx_, value_); }
+  TJsValue(const TJsValue&) = delete;
+  TJsValue& operator=(const TJsValue&) = delete;
+  JSValueConst Get() const { return value_; }
+
+ private:
+  JSContext* ctx_;
+  JSValue value_;
+};
+
+// ---- Texts ----------------------------------------------------------------------------
+
+// The engine hands out strings holding lone surrogates as three-byte forms, which are not
+// UTF-8; each becomes one U+FFFD, like any other invalid byte.
+std::string ToValidUtf8(std::string_view bytes) {
+  if (utf8::IsValid(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t pos = 0; pos < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[pos]);
+    if (lead == 0xED && pos + 2 < bytes.size() && (static_cast<unsigned char>(bytes[pos + 1]) & 0xE0) == 0xA0) {
+      utf8::Append(out, utf8::kReplacement);
+      pos += 3;
+    } else {
+      utf8::Append(out, utf8::Decode(bytes, pos));
+    }
+  }
+  return out;
+}
+
+// The value as a UTF-8 text; false with the engine's exception pending when the value
+// cannot be converted (a Symbol, an object whose toString throws).
+bool ValueToText(JSContext* ctx, JSValueConst value, std::string& out) {
+  size_t length = 0;
+  const char* bytes = JS_ToCStringLen2(ctx, &length, value, 0);
+  if (bytes == nullptr) return false;
+  try {
+    out = ToValidUtf8(std::string_view(bytes, length));
+  } catch (...) {
+    JS_FreeCString(ctx, bytes);
+    throw;
+  }
+  JS_FreeCString(ctx, bytes);
+  return true;
+}
+
+// The value converted to a UTF-8 text; empty when the conversion fails (its exception is
+// dropped, so nothing stays pending).
+std::string JSValueToString(JSContext* ctx, JSValueConst value) {
+  std::string text;
+  if (!ValueToText(ctx, value, text)) {
+    TJsValue dropped(ctx, JS_GetException(ctx));
+    text.clear();
+  }
+  return text;
+}
+
+JSValue NewText(JSContext* ctx, std::string_view text) {
+  if (utf8::IsValid(text)) return JS_NewStringLen(ctx, text.data(), text.size());
+  const std::string repaired = utf8::Repair(text);
+  return JS_NewStringLen(ctx, repaired.data(), repaired.size());
+}
+
+// ---- Errors ---------------------------------------------------------------------------
+
+// Takes the pending exception as the run's error. Past the memory limit the engine's own
+// text ("out of memory", "interrupted") says less than ours.
+void RecordException(JSContext* ctx) {
+  TJsValue exception(ctx, JS_GetException(ctx));
+  std::string text = HeapOf(ctx).Exceeded ? std::string(kScriptMemoryError) : JSValueToString(ctx, exception.Get());
+  // An exception is never a success, whatever its text.
+  if (text.empty()) text = kScriptUnknownError;
+  ScriptRunState().ScriptLastError = std::move(text);
+}
+
+// Stops the script at once: an error no try/catch of the script can hold on to.
+JSValue ThrowMemoryLimit(JSContext* ctx) {
+  HeapOf(ctx).Exceeded = true;
+  JS_ThrowInternalError(ctx, "%s", kScriptMemoryError.data());
+  JSValue error = JS_GetException(ctx);
+  JS_SetUncatchableError(ctx, error, 1);
+  return JS_Throw(ctx, error);
+}
+
+// Called by the engine from time to time while code runs; non-zero aborts the code with
+// an exception the script cannot catch. Called from C: must not throw.
+int InterruptHandler(JSRuntime* /*rt*/, void* opaque) noexcept {
+  TJsHeap& heap = *static_cast<TJsHeap*>(opaque);
+  TScriptRunState& state = ScriptRunState();
+  try {
+    if (heap.Exceeded) {
+      if (!heap.Reported) {
+        heap.Reported = true;
+        state.ScriptRunLog.emplace_back(kScriptMemoryError);
+      }
+      return 1;
+    }
+    const int64_t elapsed = NowMs() - state.ScriptStartTime;
+    if (elapsed < state.ScriptTimeoutMs) return 0;
+    if (!heap.Reported) {
+      heap.Reported = true;
+      std::string line = fmt::format("{}{}ms", kScriptTimeoutPrefix, elapsed);
+      state.ScriptLastError = line;
+      state.ScriptRunLog.push_back(std::move(line));
+    }
+  } catch (...) {
+    // Out of memory while noting the stop: stop all the same.
+  }
+  return 1;
+}
+
+// ---- Native functions -----------------------------------------------------------------
+
+using TNativeBody = JSValue (*)(JSContext* ctx, int argc, JSValueConst* argv);
+
+// No C++ exception may unwind through the engine's C frames: each becomes a JavaScript
+// error, which ends the script like any other.
+template <TNativeBody Body>
+JSValue Native(JSContext* ctx, JSValueConst /*thisValue*/, int argc, JSValueConst* argv) {
+  try {
+    return Body(ctx, argc, argv);
+  } catch (const std::bad_alloc&) {
+    return ThrowMemoryLimit(ctx);
+  } catch (const std::exception& e) {
+    return JS_ThrowInternalError(ctx, "%s", e.what());
+  } catch (...) {
+    return JS_ThrowInternalError(ctx, "%s", "Unexpected error in a native function");
+  }
+}
+
+// The item named by the first argument. False with an exception pending when the
+// argument cannot be made a number; `item` is null when it names no item.
+bool ItemArgument(JSContext* ctx, JSValueConst* argv, int32_t& index, TRenInfo*& item) {
+  if (JS_ToInt32(ctx, &index, argv[0]) < 0) return false;
+  item = GetScriptItem(index);
+  return true;
+}
+
+JSValue AppLog(JSContext* ctx, int argc, JSValueConst* argv) {
+  if (argc < 2) return JS_UNDEFINED;
+  int32_t index = 0;
+  TRenInfo* item = nullptr;
+  if (!ItemArgument(ctx, argv, index, item)) return JS_EXCEPTION;
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    std::string part;
+    if (!ValueToText(ctx, argv[i], part)) return JS_EXCEPTION;
+    if (i > 1) text += ", ";
+    text += part;
+  }
+  // Logged text lives outside the engine's heap but counts against the same limit.
+  TJsHeap& heap = HeapOf(ctx);
+  const size_t cost = text.size() + sizeof(std::string) + (item != nullptr ? text.size() + 2 : 0);
+  if (!heap.Admit(cost)) return ThrowMemoryLimit(ctx);
+  heap.Add(cost);
+  if (heap.Exceeded) return ThrowMemoryLimit(ctx);
+  if (item != nullptr) item->ScriptLog.append(text).append("\r\n");
+  ScriptRunState().ScriptRunLog.push_back(std::move(text));
+  return JS_UNDEFINED;
+}
+
+// The bodies of the three look-ups that take an item and one text.
+template <std::string (*Lookup)(TRenInfo& item, int index, const std::string& text)>
+JSValue ItemTextLookup(JSContext* ctx, int argc, JSValueConst* argv) {
+  if (argc < 2) return JS_UNDEFINED;
+  int32_t index = 0;
+  TRenInfo* item = nullptr;
+  if (!ItemArgument(ctx, argv, index, item)) return JS_EXCEPTION;
+  if (item == nullptr) return JS_UNDEFINED;
+  std::string text;
+  if (!ValueToText(ctx, argv[1], text)) return JS_EXCEPTION;
+  return NewText(ctx, Lookup(*item, index, text));
+}
+
+std::string ExpandTags(TRenInfo& item, int index, const std::string& text) {
+  return ReplaceTags(PrepareTags(text), index, item);
+}
+std::string ExifToolLookup(TRenInfo& item, int /*index*/, const std::string& tag) { return item.ExifToolValue(tag); }
+std::string MetadataLookup(TRenInfo& item, int /*index*/, const std::string& key) { return item.GetMetaValue(key); }
+
+// The item properties a script reads by name (lower case); any other name is a
+// metadata key.
+struct TScriptProperty {
+  std::string_view Name;
+  JSValue (*Get)(JSContext* ctx, TRenInfo& item);
+};
+
+constexpr TScriptProperty kScriptProperties[] = {
+    {"name", [](JSContext* c, TRenInfo& i) { return NewText(c, i.Name); }},
+    {"newname", [](JSContext* c, TRenInfo& i) { return NewText(c, i.NewName); }},
+    {"path", [](JSContext* c, TRenInfo& i) { return NewText(c, i.Path); }},
+    {"newpath", [](JSContext* c, TRenInfo& i) { return NewText(c, i.NewPath); }},
+    {"ext", [](JSContext* c, TRenInfo& i) { return NewText(c, i.Ext); }},
+    {"extension", [](JSContext* c, TRenInfo& i) { return NewText(c, i.Ext); }},
+    {"newext", [](JSContext* c, TRenInfo& i) { return NewText(c, i.GetNewExt()); }},
+    {"newbasename", [](JSContext* c, TRenInfo& i) { return NewText(c, i.GetNewBasename()); }},
+    {"filename", [](JSContext* c, TRenInfo& i) { return NewText(c, i.Filename); }},
+    {"errormessage", [](JSContext* c, TRenInfo& i) { return NewText(c, i.ErrorMessage); }},
+    {"errorcode", [](JSContext* c, TRenInfo& i) { return JS_NewInt32(c, i.ErrorCode); }},
+    // The whole size: files past 4 GiB are common, and a double holds it exactly.
+    {"size", [](JSContext* c, TRenInfo& i) { return JS_NewInt64(c, i.Size); }},
+};
+
+// An item meeting an operator or a text conversion is asked for these two; giving it
+// the ordinary objects' ones makes '' + item "[object Object]" instead of a TypeError
+// (no metadata key has these names).
+JSValue PlainObjectMethod(JSContext* ctx, const std::string& name) {
+  TJsValue plain(ctx, JS_NewObject(ctx));
+  if (JS_IsException(plain.Get())) return JS_EXCEPTION;
+  return JS_GetPropertyStr(ctx, plain.Get(), name.c_str());
+}
+
+JSValue RenInfoProperty(JSContext* ctx, int argc, JSValueConst* argv) {
+  if (argc < 2) return JS_UNDEFINED;
+  int32_t index = 0;
+  TRenInfo* item = nullptr;
+  if (!ItemArgument(ctx, argv, index, item)) return JS_EXCEPTION;
+  // The engine asks for Symbol.toPrimitive and the like when an item meets an operator;
+  // no item property has a Symbol name.
+  if (item == nullptr || JS_IsSymbol(argv[1])) return JS_UNDEFINED;
+  std::string name;
+  if (!ValueToText(ctx, argv[1], name)) return JS_EXCEPTION;
+  const std::string lower = utf8::LowerAscii(name);
+  for (const TScriptProperty& property : kScriptProperties)
+    if (property.Name == lower) return property.Get(ctx, *item);
+  if (name == "toString" || name == "valueOf") return PlainObjectMethod(ctx, name);
+  return NewText(ctx, item->GetMetaValue(name));
+}
+
+// A new folder from a script: control characters dropped (a NUL would cut the path the
+// file operations see), a relative folder taken inside the item's own folder.
+std::string ScriptNewPath(const TRenInfo& item, std::string_view value) {
+  std::string clean;
+  clean.reserve(value.size());
+  for (char c : value)
+    if (static_cast<unsigned char>(c) >= 32) clean.push_back(c);
+  return IncludeTrailingSlash(MakeAbsolutePath(clean, item.Path));
+}
+
+JSValue SetRenInfoProperty(JSContext* ctx, int argc, JSValueConst* argv) {
+  if (argc < 3) return JS_UNDEFINED;
+  int32_t index = 0;
+  TRenInfo* item = nullptr;
+  if (!ItemArgument(ctx, argv, index, item)) return JS_EXCEPTION;
+  if (item == nullptr) return JS_UNDEFINED;
+  if (JS_IsSymbol(argv[1])) return JS_TRUE;
+  std::string name;
+  if (!ValueToText(ctx, argv[1], name)) return JS_EXCEPTION;
+  const std::string lower = utf8::LowerAscii(name);
+  if (lower == "newname" || lower == "newpath") {
+    std::string value;
+    if (!ValueToText(ctx, argv[2], value)) return JS_EXCEPTION;
+    if (lower == "newname") {
+      item->NewName = std::move(value);
+    } else {
+      item->NewPath = ScriptNewPath(*item, value);
+    }
+  }
+  return JS_TRUE;
+}
+
+struct TNativeFunction {
+  const char* Name;
+  JSCFunction* Function;
+};
+
+// Registered in this order.
+constexpr TNativeFunction kNativeFunctions[] = {
+    {"appLog", Native<AppLog>},
+    {"parseTags", Native<ItemTextLookup<ExpandTags>>},
+    {"exifToolValue", Native<ItemTextLookup<ExifToolLookup>>},
+    {"metadata", Native<ItemTextLookup<MetadataLookup>>},
+    {"RenInfoProperty", Native<RenInfoProperty>},
+    {"SetRenInfoProperty", Native<SetRenInfoProperty>},
+};
+
+// ---- Generated sources ----------------------------------------------------------------
+
+constexpr std::string_view kPreludeHead[] = {
+    R"(var log = function(val) { var valType = typeof val; appLog(app.currentItem == null ? -1 : app.currentIndex, valType == "object" ? JSON.stringify(val, null, 2) : String(val)) };)",
+    R"(function RenInfo(index) { this.index = index; this.metadata = function(field) { return metadata(index, field); } };)",
+    R"(var renInfoHandler = {get: function(target, prop, receiver) { if (prop == 'index') { return target.index; } if (prop == 'metadata') { return target[prop].bind(target); } return RenInfoProperty(target.index, prop); }, set: function(target, prop, value) { return SetRenInfoProperty(target.index, prop, value); }};)",
+};
+
+constexpr std::string_view kPreludeTail[] = {
+    R"(var app = {parseTags: function(tags) { return parseTags(app.currentIndex, tags); }, exifToolValue: function(tags) { return exifToolValue(app.currentIndex, tags); }, log: log, currentIndex: 0, currentItem: null, itemCount: items.length, prevItem: null, getItem: function(index) { return items[index]; }, metadata: function(field) { return metadata(app.currentIndex, field); } };)",
+    "var console = {log: log};",
+    "var document = app;",
+    "var window = app;",
+};
+
+constexpr std::string_view kCrLf = "\r\n";
+
+}  // namespace
+
+// ---- Run state ------------------------------------------------------------------------
+
+TScriptRunState& ScriptRunState() {
+  static TScriptRunState state;
+  return state;
+}
+
+TScriptLimits& ScriptLimits() {
+  static TScriptLimits limits;
+  return limits;
+}
+
+void ResetScriptLimits() { ScriptLimits() = TScriptLimits(); }
+
+int32_t ScriptTimeoutFor(size_t itemCount) {
+  const TScriptLimits& limits = ScriptLimits();
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  const int64_t perItem = limits.TimeoutMsPerItem;
+  const int64_t count = static_cast<int64_t>(std::min<size_t>(itemCount, static_cast<size_t>(kMax)));
+  const int64_t total = count * perItem + limits.BaseTimeoutMs;
+  return static_cast<int32_t>(std::min(total, kMax));
+}
+
+TRenInfo* GetScriptItem(int64_t index) {
+  const TBatchMethod_Script_QuickJS* job = ScriptRunState().ScriptCurrentJob;
+  if (job == nullptr || index < 0 || static_cast<uint64_t>(index) >= job->Items.size()) return nullptr;
+  return job->Items[static_cast<size_t>(index)];
+}
+
+// ---- TBatchMethod_Script_QuickJS ------------------------------------------------------
+
+void TBatchMethod_Script_QuickJS::ResetRunState() {
+  TScriptRunState& state = ScriptRunState();
+  state.ScriptCurrentJob = this;
+  state.ScriptLastError.clear();
+  state.ScriptRunLog.clear();
+  state.ScriptStartTime = NowMs();
+  state.ScriptTimeoutMs = ScriptTimeoutFor(Items.size());
+}
+
+std::string TBatchMethod_Script_QuickJS::BuildPrelude() const {
+  std::string text;
+  text.reserve(2048 + Items.size() * 48);
+  for (std::string_view line : kPreludeHead) text.append(line).append(kCrLf);
+  text += "var items = [";
+  for (size_t k = 0; k < Items.size(); ++k) {
+    if (k > 0) text += ',';
+    text.append("new Proxy(new RenInfo(").append(std::to_string(k)).append("), renInfoHandler)");
+  }
+  text.append("];").append(kCrLf);
+  for (std::string_view line : kPreludeTail) text.append(line).append(kCrLf);
+  return text;
+}
+
+std::string TBatchMethod_Script_QuickJS::BuildItemFunction() const {
+  // The line break keeps the closing brace out of a line comment that ends the script.
+  return "var _itemFunc = function(index, item) { " + Script + "\r\n}";
+}
+
+std::string TBatchMethod_Script_QuickJS::BuildMainLoop() const {
+  std::string_view result;
+  switch (ApplyTo) {
+    // The new extension, not the original one: an earlier method may have changed it.
+    case TApplyTo::Name: result = "newName+item.newExt"; break;
+    case TApplyTo::Extension:
+      result = "item.newBasename+((newName!='' && newName[0]=='.')?'':'.')+newName";
+      break;
+    case TApplyTo::NameAndExtension: result = "newName"; break;
+  }
+  const std::string_view lines[] = {
+      "for (var index=0; index<app.itemCount; index++ ) {",
+      "var item = items[index];",
+      "app.currentIndex = index;",
+      "app.currentItem = item;",
+      "var newName = _itemFunc.call(item, index, item);",
+      {},  // the assignment, below
+      "app.prevItem = item;",
+      "}",
+  };
+  std::string text;
+  for (std::string_view line : lines) {
+    if (!text.empty()) text += kCrLf;
+    if (line.empty()) {
+      text.append("item.newName = (newName == undefined) ? item.newName : ").append(result).append(";");
+    } else {
+      text += line;
+    }
+  }
+  return text;
+}
+
+void TBatchMethod_Script_QuickJS::RegisterGlobals(JSContext* ctx) {
+  TJsValue global(ctx, JS_GetGlobalObject(ctx));
+  for (const TNativeFunction& native : kNativeFunctions) {
+    // The property takes the function value over, also when storing it fails.
+    if (JS_SetPropertyStr(ctx, global.Get(), native.Name,
+                          JS_NewCFunction2(ctx, native.Function, native.Name, 1, JS_CFUNC_generic, 0)) < 0) {
+      RecordException(ctx);
+      return;
+    }
+  }
+}
+
+void TBatchMethod_Script_QuickJS::EvalScript(JSContext* ctx, const std::string& source) {
+  if (!ScriptRunState().ScriptLastError.empty()) return;
+  // The engine reads the text up to its first NUL (and needs one after it).
+  TJsValue result(ctx, JS_Eval(ctx, source.c_str(), std::strlen(source.c_str()), "main", JS_EVAL_TYPE_GLOBAL));
+  if (JS_IsException(result.Get())) RecordException(ctx);
+}
+
+void TBatchMethod_Script_QuickJS::RunScript() {
+  ResetRunState();
+  struct TJobGuard {
+    ~TJobGuard() { ScriptRunState().ScriptCurrentJob = nullptr; }
+  } jobGuard;
+  const std::string sources[] = {BuildPrelude(), PreScript, BuildItemFunction(), BuildMainLoop()};
+
+  // Declared in this order so that they are freed context first, heap last.
+  TJsHeap heap(ScriptLimits().MemoryLimit);
+  TJsRuntime runtime(JS_NewRuntime2(&kAllocator, &heap));
+  TJsContext context(runtime ? JS_NewContext(runtime.get()) : nullptr);
+  if (!context) {
+    // Without an engine nothing was computed: that must not look like a sound run.
+    ScriptRunState().ScriptLastError = kScriptEngineError;
+    return;
+  }
+  JS_SetRuntimeOpaque(runtime.get(), &heap);
+  JS_SetInterruptHandler(runtime.get(), InterruptHandler, &heap);
+  JS_SetCanBlock(runtime.get(), 0);  // Atomics.wait would wait past any time-out
+
+  RegisterGlobals(context.get());
+  for (const std::string& source : sources) EvalScript(context.get(), source);
+}
+
+}  // namespace vant

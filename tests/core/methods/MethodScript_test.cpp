@@ -1,0 +1,399 @@
+// Script: the generated sources, what a script sees of the items and what its results
+// become, errors, the time and memory bounds, the run state, persistence and
+// registration. The same method driven by vantc over real files is in
+// tests/console/ScriptE2E_test.cpp.
+#include "core/methods/MethodScript.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "core/methods/MethodScriptQuickJS.h"
+#include "core/methods/MethodTestSupport.h"
+#include "platform/Errors.h"
+
+namespace vant {
+namespace {
+
+using test::KeysOf;
+using test::TItems;
+using TNames = std::vector<std::string>;
+
+class ScriptTest : public test::MethodTest {
+ protected:
+  void TearDown() override {
+    ResetScriptLimits();
+    test::MethodTest::TearDown();
+  }
+};
+
+std::unique_ptr<TBatchMethodScript> Method(std::string script, TApplyTo applyTo = TApplyTo::Name,
+                                           std::string preScript = {}) {
+  auto method = std::make_unique<TBatchMethodScript>();
+  method->Script = std::move(script);
+  method->ApplyTo = applyTo;
+  method->PreScript = std::move(preScript);
+  return method;
+}
+
+std::vector<int> Codes(TItems& items, size_t count) {
+  std::vector<int> codes;
+  for (size_t i = 0; i < count; ++i) codes.push_back(items[i].ErrorCode);
+  return codes;
+}
+
+// ---- generated sources ------------------------------------------------------------------
+
+TEST_F(ScriptTest, PreludeDefinesTheItemProxiesAppAndLog) {
+  TItems items{"a.txt", "b.txt"};
+  TBatchMethod_Script_QuickJS job(items.List(), "", "", TApplyTo::Name);
+  const std::string expected =
+      "var log = function(val) { var valType = typeof val; appLog(app.currentItem == null ? -1 : app.currentIndex, "
+      "valType == \"object\" ? JSON.stringify(val, null, 2) : String(val)) };\r\n"
+      "function RenInfo(index) { this.index = index; this.metadata = function(field) { return metadata(index, "
+      "field); } };\r\n"
+      "var renInfoHandler = {get: function(target, prop, receiver) { if (prop == 'index') { return target.index; } "
+      "if (prop == 'metadata') { return target[prop].bind(target); } return RenInfoProperty(target.index, prop); }, "
+      "set: function(target, prop, value) { return SetRenInfoProperty(target.index, prop, value); }};\r\n"
+      "var items = [new Proxy(new RenInfo(0), renInfoHandler),new Proxy(new RenInfo(1), renInfoHandler)];\r\n"
+      "var app = {parseTags: function(tags) { return parseTags(app.currentIndex, tags); }, exifToolValue: "
+      "function(tags) { return exifToolValue(app.currentIndex, tags); }, log: log, currentIndex: 0, currentItem: "
+      "null, itemCount: items.length, prevItem: null, getItem: function(index) { return items[index]; }, metadata: "
+      "function(field) { return metadata(app.currentIndex, field); } };\r\n"
+      "var console = {log: log};\r\n"
+      "var document = app;\r\n"
+      "var window = app;\r\n";
+  EXPECT_EQ(job.BuildPrelude(), expected);
+}
+
+TEST_F(ScriptTest, ItemFunctionAndMainLoopFollowApplyTo) {
+  TItems items{"a.txt"};
+  const std::string head =
+      "for (var index=0; index<app.itemCount; index++ ) {\r\nvar item = items[index];\r\napp.currentIndex = "
+      "index;\r\napp.currentItem = item;\r\nvar newName = _itemFunc.call(item, index, item);\r\nitem.newName = "
+      "(newName == undefined) ? item.newName : ";
+  const std::string tail = ";\r\napp.prevItem = item;\r\n}";
+  const struct {
+    TApplyTo applyTo;
+    const char* result;
+  } cases[] = {
+      {TApplyTo::Name, "newName+item.newExt"},
+      {TApplyTo::Extension, "item.newBasename+((newName!='' && newName[0]=='.')?'':'.')+newName"},
+      {TApplyTo::NameAndExtension, "newName"},
+  };
+  for (const auto& c : cases) {
+    TBatchMethod_Script_QuickJS job(items.List(), "", "return 1; // one", c.applyTo);
+    EXPECT_EQ(job.BuildMainLoop(), head + c.result + tail) << c.result;
+    EXPECT_EQ(job.BuildItemFunction(), "var _itemFunc = function(index, item) { return 1; // one\r\n}");
+  }
+}
+
+// ---- results ----------------------------------------------------------------------------
+
+struct ResultCase {
+  const char* label;
+  const char* script;
+  TApplyTo applyTo;
+  const char* preScript;
+  TNames expected;  // for the items photo.jpg, notes.txt
+};
+
+class ScriptResultTest : public ScriptTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(ScriptResultTest, BecomesTheNewName) {
+  const ResultCase& c = GetParam();
+  TItems items{"photo.jpg", "notes.txt"};
+  auto method = Method(c.script, c.applyTo, c.preScript);
+  method->Execute(items.List(), true);
+  EXPECT_EQ(items.NewNames(), c.expected) << ScriptRunState().ScriptLastError;
+  EXPECT_EQ(Codes(items, 2), (std::vector<int>{100, 100}));
+  EXPECT_EQ(ScriptRunState().ScriptLastError, "");
+}
+
+constexpr TApplyTo kName = TApplyTo::Name;
+constexpr TApplyTo kExt = TApplyTo::Extension;
+constexpr TApplyTo kWhole = TApplyTo::NameAndExtension;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptResultTest,
+    ::testing::Values(
+        ResultCase{"DefaultScriptChangesNothing", "return item.newBasename;", kName, "", {"photo.jpg", "notes.txt"}},
+        ResultCase{"NumberGetsTheExtension", "return 5;", kName, "", {"5.jpg", "5.txt"}},
+        ResultCase{"ExtensionWithoutDot", "return 'md';", kExt, "", {"photo.md", "notes.md"}},
+        ResultCase{"ExtensionWithDot", "return '.md';", kExt, "", {"photo.md", "notes.md"}},
+        ResultCase{"WholeName", "return 'x' + index + '.y';", kWhole, "", {"x0.y", "x1.y"}},
+        ResultCase{"NoReturnChangesNothing", "var unused = 1;", kName, "", {"photo.jpg", "notes.txt"}},
+        ResultCase{"NullChangesNothing", "return null;", kName, "", {"photo.jpg", "notes.txt"}},
+        ResultCase{"EndsInALineComment", "return 'x'; // done", kName, "", {"x.jpg", "x.txt"}},
+        ResultCase{"PropertiesIgnoreCase", "return item.NEWBASENAME + '-' + this.Name + item.EXT;", kName, "",
+                   {"photo-photo.jpg.jpg", "notes-notes.txt.txt"}},
+        ResultCase{"ErrorCodeIsANumber", "return typeof item.errorcode + item.errorcode;", kName, "",
+                   {"number100.jpg", "number100.txt"}},
+        ResultCase{"PathAndFileName", "return item.path.length + '_' + item.filename.length;", kName, "",
+                   {"6_15.jpg", "6_15.txt"}},
+        ResultCase{"UnknownPropertyIsMetadata", "return 'w' + item.width + item.metadata('Height');", kName, "",
+                   {"w.jpg", "w.txt"}},
+        ResultCase{"PrevItem", "return app.prevItem == null ? 'first' : 'after-' + app.prevItem.name;", kName, "",
+                   {"first.jpg", "after-photo.txt"}},
+        ResultCase{"ItemsAndAppFromThePreScript", "return prefix + app.getItem(1 - index).name;", kName,
+                   "var prefix = items[1].name + app.itemCount + '_';", {"notes2_notes.jpg", "notes2_photo.txt"}},
+        ResultCase{"ParseTags", "return app.parseTags('<Name>-<Inc Nr:1>');", kName, "", {"photo-1.jpg", "notes-2.txt"}},
+        ResultCase{"ItemTurnsIntoText", "return ('' + item) + `${this}`.length;", kWhole, "",
+                   {"[object Object]15", "[object Object]15"}},
+        ResultCase{"LoneSurrogateBecomesReplacementCharacter", "return '\\uD800x';", kName, "",
+                   {"\xEF\xBF\xBDx.jpg", "\xEF\xBF\xBDx.txt"}},
+        ResultCase{"NativesIgnoreMissingArgumentsAndOtherItems",
+                   "return [RenInfoProperty(0), RenInfoProperty(7, 'name'), SetRenInfoProperty(-1, 'newname', 'x'),"
+                   " parseTags(index), appLog(index)].join('|');",
+                   kName, "", {"||||.jpg", "||||.txt"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ScriptTest, NameKeepsTheExtensionAnEarlierMethodGave) {
+  TItems items{"photo.jpg"};
+  items[0].NewName = "photo.png";
+  TBatchMethodScript method;  // the default script
+  method.Execute(items.List(), true);
+  EXPECT_EQ(items[0].NewName, "photo.png");
+}
+
+TEST_F(ScriptTest, SizeIsTheWholeSize) {
+  TItems items{"big.iso", "folder"};
+  items[0].SetSize(int64_t{5} << 30);
+  auto method = Method("return item.size;", kWhole);
+  method->Execute(items.List(), true);
+  EXPECT_EQ(items.NewNames(), (TNames{"5368709120", "-1"}));
+}
+
+TEST_F(ScriptTest, OnlyNewNameAndNewPathCanBeWritten) {
+  TItems items{"a.txt", "b.txt", "c.txt"};
+  auto method = Method(
+      "item.name = 'ignored'; item.newName = 'n' + index + '.txt';"
+      " item.newPath = ['sub/../deeper', '/elsewhere', 'x\\u0000y'][index];");
+  method->Execute(items.List(), true);
+  EXPECT_EQ(items.NewNames(), (TNames{"n0.txt", "n1.txt", "n2.txt"}));
+  EXPECT_EQ(items[0].NewPath, "/data/deeper/");
+  EXPECT_EQ(items[1].NewPath, "/elsewhere/");
+  EXPECT_EQ(items[2].NewPath, "/data/xy/");
+  EXPECT_EQ(items[0].Name, "a");
+}
+
+// ---- logging and run state -------------------------------------------------------------
+
+TEST_F(ScriptTest, LogWritesTheRunLogAndTheItemsLog) {
+  TItems items{"a.txt", "b.txt"};
+  auto method =
+      Method("if (index == 0) log({a: 1}); else console.log('two', 'ignored'); appLog(index, 'x', 2);", kName,
+             "log('before'); app.log([1]);");
+  method->Execute(items.List(), true);
+  EXPECT_EQ(ScriptRunState().ScriptRunLog,
+            (TNames{"before", "[\n  1\n]", "{\n  \"a\": 1\n}", "x, 2", "two", "x, 2"}));
+  EXPECT_EQ(items[0].ScriptLog, "{\n  \"a\": 1\n}\r\nx, 2\r\n");
+  EXPECT_EQ(items[1].ScriptLog, "two\r\nx, 2\r\n");
+  EXPECT_EQ(ScriptRunState().ScriptCurrentJob, nullptr);
+}
+
+TEST_F(ScriptTest, TwoRunsShareNoGlobalsAndStartWithAnEmptyState) {
+  TItems items{"a.txt"};
+  auto first = Method("throw new Error('first');", kName, "var leftover = 1; log('first');");
+  first->Execute(items.List(), true);
+  EXPECT_EQ(ScriptRunState().ScriptLastError, "Error: first");
+  items[0].SetErrorCode(100);
+  auto second = Method("return typeof leftover;");
+  second->Execute(items.List(), true);
+  EXPECT_EQ(items[0].NewName, "undefined.txt");
+  EXPECT_EQ(ScriptRunState().ScriptLastError, "");
+  EXPECT_TRUE(ScriptRunState().ScriptRunLog.empty());
+}
+
+TEST_F(ScriptTest, TimeOutFollowsTheItemCount) {
+  TItems items{"a.txt", "b.txt", "c.txt"};
+  TBatchMethodScript method;
+  method.Execute(items.List(), true);
+  EXPECT_EQ(ScriptRunState().ScriptTimeoutMs, 3 * 10 + 3000);
+  EXPECT_EQ(ScriptTimeoutFor(100), 4000);
+  EXPECT_EQ(ScriptTimeoutFor(size_t{1} << 40), INT32_MAX);
+  EXPECT_EQ(ScriptLimits().MemoryLimit, size_t{512} << 20);
+}
+
+// ---- failures ---------------------------------------------------------------------------
+
+struct FailureCase {
+  const char* label;
+  const char* preScript;
+  const char* script;
+  const char* error;  // the whole text, or its start when it ends in "*"
+};
+
+class ScriptFailureTest : public ScriptTest, public ::testing::WithParamInterface<FailureCase> {};
+
+// Every item fails with the error, also those whose names the script had set already.
+TEST_P(ScriptFailureTest, FailsEveryItem) {
+  const FailureCase& c = GetParam();
+  TItems items{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"};
+  auto method = Method(c.script, kName, c.preScript);
+  method->Execute(items.List(), true);
+  std::string error = c.error;
+  const std::string& actual = ScriptRunState().ScriptLastError;
+  if (!error.empty() && error.back() == '*') {
+    error.pop_back();
+    EXPECT_EQ(actual.substr(0, error.size()), error) << actual;
+  } else {
+    EXPECT_EQ(actual, error);
+  }
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(items[i].ErrorCode, scInvalidScript) << i;
+    EXPECT_EQ(items[i].ErrorMessage, actual) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptFailureTest,
+    ::testing::Values(
+        FailureCase{"ThrowOnTheFifthItem", "", "if (index == 4) throw new Error('boom'); return 'x' + index;",
+                    "Error: boom"},
+        FailureCase{"SyntaxErrorInThePreScript", "var = ;", "", "SyntaxError: *"},
+        FailureCase{"SyntaxErrorInTheScript", "", "return (;", "SyntaxError: *"},
+        FailureCase{"UnknownName", "", "return missing.name;", "ReferenceError: 'missing' is not defined"},
+        FailureCase{"EmptyText", "", "throw '';", "Script error without a message"},
+        FailureCase{"UnconvertibleValue", "", "throw {toString: function() { throw 1; }};",
+                    "Script error without a message"},
+        FailureCase{"SymbolWrittenAsName", "", "item.newName = Symbol('s');", "TypeError: *"},
+        FailureCase{"UnclosedCommentCannotSwallowTheLoop", "", "return 1; /*", "SyntaxError: *"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ScriptTest, ThrowOnTheFifthItemLeavesTheFirstNamesSet) {
+  TItems items{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
+  auto method = Method("if (index == 4) throw new Error('boom'); return 'x' + index;");
+  method->Execute(items.List(), true);
+  EXPECT_EQ(items.NewNames(), (TNames{"x0.txt", "x1.txt", "x2.txt", "x3.txt", "e.txt"}));
+}
+
+// A C++ exception inside a native function ends the script as a JavaScript error.
+TEST_F(ScriptTest, NativeFailureBecomesAScriptError) {
+  TItems items{"a.txt"};
+  items[0].OnLoadExifTool = [](TRenInfo&) { throw EVantError("ExifTool not found (exiftool)"); };
+  auto method = Method("try { return app.exifToolValue('Title'); } catch (e) { return 'caught ' + e; }");
+  method->Execute(items.List(), true);
+  EXPECT_EQ(items[0].NewName, "caught InternalError: ExifTool not found (exiftool).txt");
+  auto uncaught = Method("return app.exifToolValue('Title');");
+  uncaught->Execute(items.List(), true);
+  EXPECT_EQ(items[0].ErrorCode, scInvalidScript);
+  EXPECT_EQ(items[0].ErrorMessage, "InternalError: ExifTool not found (exiftool)");
+}
+
+// ---- bounds -------------------------------------------------------------------------------
+
+// The milliseconds of "Script timeout: Running time: <n>ms".
+int64_t LoggedRunningTime(const std::string& line) {
+  const std::string prefix(kScriptTimeoutPrefix);
+  if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + 3 || line.substr(line.size() - 2) != "ms")
+    return -1;
+  int64_t ms = -1;
+  const char* first = line.data() + prefix.size();
+  const char* last = line.data() + line.size() - 2;
+  return std::from_chars(first, last, ms).ptr == last ? ms : -1;
+}
+
+struct EndlessCase {
+  const char* label;
+  const char* preScript;
+  const char* script;
+};
+
+class ScriptEndlessTest : public ScriptTest, public ::testing::WithParamInterface<EndlessCase> {};
+
+TEST_P(ScriptEndlessTest, IsStoppedAfterItsTime) {
+  const EndlessCase& c = GetParam();
+  ScriptLimits().BaseTimeoutMs = 150;
+  ScriptLimits().TimeoutMsPerItem = 10;
+  TItems items{"a.txt", "b.txt"};
+  auto method = Method(c.script, kName, c.preScript);
+  method->Execute(items.List(), true);
+  const TScriptRunState& state = ScriptRunState();
+  EXPECT_EQ(state.ScriptTimeoutMs, 170);
+  EXPECT_EQ(state.ScriptLastError, "InternalError: interrupted");
+  ASSERT_EQ(state.ScriptRunLog.size(), 1u);
+  EXPECT_GE(LoggedRunningTime(state.ScriptRunLog[0]), 170) << state.ScriptRunLog[0];
+  EXPECT_EQ(Codes(items, 2), (std::vector<int>{scInvalidScript, scInvalidScript}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptEndlessTest,
+    ::testing::Values(EndlessCase{"PreScript", "while (true) {}", ""},
+                      EndlessCase{"ItemScriptCatchingEverything", "", "for (;;) { try { while (true) {} } catch (e) {} }"},
+                      EndlessCase{"Recursion", "", "function f() { try { f(); } catch (e) { f(); } } f();"},
+                      EndlessCase{"RegularExpression", "", "while (true) /(a+)+$/.test('a'.repeat(30) + 'b');"},
+                      EndlessCase{"AtomicsWait", "",
+                                  "try { Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0); } catch (e) {}"
+                                  " while (true) {}"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct MemoryCase {
+  const char* label;
+  const char* script;
+};
+
+class ScriptMemoryTest : public ScriptTest, public ::testing::WithParamInterface<MemoryCase> {};
+
+TEST_P(ScriptMemoryTest, IsStoppedAtTheLimit) {
+  ScriptLimits().MemoryLimit = size_t{32} << 20;
+  TItems items{"a.txt"};
+  auto method = Method(GetParam().script);
+  method->Execute(items.List(), true);
+  EXPECT_EQ(ScriptRunState().ScriptLastError, kScriptMemoryError);
+  EXPECT_EQ(items[0].ErrorCode, scInvalidScript);
+  EXPECT_EQ(items[0].ErrorMessage, kScriptMemoryError);
+  EXPECT_LT(items[0].ScriptLog.size(), size_t{48} << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptMemoryTest,
+    ::testing::Values(MemoryCase{"GrowingArray", "var a = []; while (true) a.push('x'.repeat(1000) + a.length);"},
+                      MemoryCase{"OneHugeString", "var s = 'x'.repeat(1 << 29); return s.length;"},
+                      MemoryCase{"CatchingTheError", "var a = []; for (;;) { try { a.push(new Array(1e5).fill(1)); } catch (e) {} }"},
+                      MemoryCase{"NativeFill", "return new Array(1e8).fill(0).length;"},
+                      MemoryCase{"LogFlood", "var s = 'y'.repeat(1 << 20); for (;;) { try { log(s); } catch (e) {} }"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// ---- persistence and registration -------------------------------------------------------
+
+TEST_F(ScriptTest, SavesAndLoadsItsOptions) {
+  auto method = Method("return 'a';\r\nreturn 'b';", kExt, "var x = 1;");
+  const TJson saved = method->SaveToJSON();
+  EXPECT_EQ(KeysOf(saved), (TNames{"methodname", "active", "script", "prescript", "applyto"}));
+  EXPECT_EQ(saved["applyto"], "extension");
+  TBatchMethodScript loaded;
+  loaded.LoadFromJSON(saved);
+  EXPECT_EQ(loaded.SaveToJSON(), saved);
+  EXPECT_EQ(loaded.GetSummary(), "var x = 1;:return 'a';\r\nreturn 'b';");
+
+  auto empty = Method("x");
+  empty->LoadFromJSON(TJson{{"script", ""}});
+  EXPECT_EQ(empty->Script, TBatchMethodScript::kDefaultScript);
+  EXPECT_EQ(empty->PreScript, "");
+  EXPECT_EQ(empty->ApplyTo, kName);
+}
+
+TEST_F(ScriptTest, LegacyLineHoldsEscapedLineBreaks) {
+  TBatchMethodScript method;
+  method.LoadLegacy(
+      R"(methodname:"script";script:"var a = 1;$?$13$:$$?$10$:$return a;";prescript:"// p$?$10$:$";applyto:"nameandextension";)");
+  EXPECT_EQ(method.Script, "var a = 1;\r\nreturn a;");
+  EXPECT_EQ(method.PreScript, "// p\n");
+  EXPECT_EQ(method.ApplyTo, kWhole);
+  TBatchMethodScript missing;
+  missing.LoadLegacy(R"(methodname:"script";)");
+  EXPECT_EQ(missing.Script, TBatchMethodScript::kDefaultScript);
+}
+
+TEST_F(ScriptTest, IsCreatedByEveryName) {
+  test::ExpectCreatedByEveryName("script", "TRenMethod_Script", "Script");
+}
+
+}  // namespace
+}  // namespace vant
