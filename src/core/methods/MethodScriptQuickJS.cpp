@@ -241,14 +241,31 @@ int InterruptHandler(JSRuntime* /*rt*/, void* opaque) noexcept {
 
 // ---- Native functions -----------------------------------------------------------------
 
-using TNativeBody = JSValue (*)(JSContext* ctx, int argc, JSValueConst* argv);
+// One call of a native function: its arguments and the item its first argument names
+// (null when it names none).
+struct TNativeCall {
+  JSContext* Ctx;
+  int Argc;
+  JSValueConst* Argv;
+  int32_t Index;
+  TRenInfo* Item;
+};
 
+using TNativeBody = JSValue (*)(const TNativeCall& call);
+
+// Every native function: called with fewer than `MinArgs` arguments, or (with
+// `NeedsItem`) with an index that names no item, it returns undefined and does nothing.
 // No C++ exception may unwind through the engine's C frames: each becomes a JavaScript
 // error, which ends the script like any other.
-template <TNativeBody Body>
+template <int MinArgs, bool NeedsItem, TNativeBody Body>
 JSValue Native(JSContext* ctx, JSValueConst /*thisValue*/, int argc, JSValueConst* argv) {
   try {
-    return Body(ctx, argc, argv);
+    if (argc < MinArgs) return JS_UNDEFINED;
+    TNativeCall call{ctx, argc, argv, 0, nullptr};
+    if (JS_ToInt32(ctx, &call.Index, argv[0]) < 0) return JS_EXCEPTION;
+    call.Item = GetScriptItem(call.Index);
+    if (NeedsItem && call.Item == nullptr) return JS_UNDEFINED;
+    return Body(call);
   } catch (const std::bad_alloc&) {
     return ThrowMemoryLimit(ctx);
   } catch (const std::exception& e) {
@@ -258,48 +275,32 @@ JSValue Native(JSContext* ctx, JSValueConst /*thisValue*/, int argc, JSValueCons
   }
 }
 
-// The item named by the first argument. False with an exception pending when the
-// argument cannot be made a number; `item` is null when it names no item.
-bool ItemArgument(JSContext* ctx, JSValueConst* argv, int32_t& index, TRenInfo*& item) {
-  if (JS_ToInt32(ctx, &index, argv[0]) < 0) return false;
-  item = GetScriptItem(index);
-  return true;
-}
-
-JSValue AppLog(JSContext* ctx, int argc, JSValueConst* argv) {
-  if (argc < 2) return JS_UNDEFINED;
-  int32_t index = 0;
-  TRenInfo* item = nullptr;
-  if (!ItemArgument(ctx, argv, index, item)) return JS_EXCEPTION;
+// appLog(index, value, ...): logs without an item too (the pre-script's index is -1).
+JSValue AppLog(const TNativeCall& call) {
   std::string text;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < call.Argc; ++i) {
     std::string part;
-    if (!ValueToText(ctx, argv[i], part)) return JS_EXCEPTION;
+    if (!ValueToText(call.Ctx, call.Argv[i], part)) return JS_EXCEPTION;
     if (i > 1) text += ", ";
     text += part;
   }
   // Logged text lives outside the engine's heap but counts against the same limit.
-  TJsHeap& heap = HeapOf(ctx);
-  const size_t cost = text.size() + sizeof(std::string) + (item != nullptr ? text.size() + 2 : 0);
-  if (!heap.Admit(cost)) return ThrowMemoryLimit(ctx);
+  TJsHeap& heap = HeapOf(call.Ctx);
+  const size_t cost = text.size() + sizeof(std::string) + (call.Item != nullptr ? text.size() + 2 : 0);
+  if (!heap.Admit(cost)) return ThrowMemoryLimit(call.Ctx);
   heap.Add(cost);
-  if (heap.Exceeded) return ThrowMemoryLimit(ctx);
-  if (item != nullptr) item->ScriptLog.append(text).append("\r\n");
+  if (heap.Exceeded) return ThrowMemoryLimit(call.Ctx);
+  if (call.Item != nullptr) call.Item->ScriptLog.append(text).append("\r\n");
   ScriptRunState().ScriptRunLog.push_back(std::move(text));
   return JS_UNDEFINED;
 }
 
-// The bodies of the three look-ups that take an item and one text.
+// The bodies of the three look-ups that take one text after the index.
 template <std::string (*Lookup)(TRenInfo& item, int index, const std::string& text)>
-JSValue ItemTextLookup(JSContext* ctx, int argc, JSValueConst* argv) {
-  if (argc < 2) return JS_UNDEFINED;
-  int32_t index = 0;
-  TRenInfo* item = nullptr;
-  if (!ItemArgument(ctx, argv, index, item)) return JS_EXCEPTION;
-  if (item == nullptr) return JS_UNDEFINED;
+JSValue ItemTextLookup(const TNativeCall& call) {
   std::string text;
-  if (!ValueToText(ctx, argv[1], text)) return JS_EXCEPTION;
-  return NewText(ctx, Lookup(*item, index, text));
+  if (!ValueToText(call.Ctx, call.Argv[1], text)) return JS_EXCEPTION;
+  return NewText(call.Ctx, Lookup(*call.Item, call.Index, text));
 }
 
 std::string ExpandTags(TRenInfo& item, int index, const std::string& text) {
@@ -340,21 +341,17 @@ JSValue PlainObjectMethod(JSContext* ctx, const std::string& name) {
   return JS_GetPropertyStr(ctx, plain.Get(), name.c_str());
 }
 
-JSValue RenInfoProperty(JSContext* ctx, int argc, JSValueConst* argv) {
-  if (argc < 2) return JS_UNDEFINED;
-  int32_t index = 0;
-  TRenInfo* item = nullptr;
-  if (!ItemArgument(ctx, argv, index, item)) return JS_EXCEPTION;
+JSValue RenInfoProperty(const TNativeCall& call) {
   // The engine asks for Symbol.toPrimitive and the like when an item meets an operator;
   // no item property has a Symbol name.
-  if (item == nullptr || JS_IsSymbol(argv[1])) return JS_UNDEFINED;
+  if (JS_IsSymbol(call.Argv[1])) return JS_UNDEFINED;
   std::string name;
-  if (!ValueToText(ctx, argv[1], name)) return JS_EXCEPTION;
+  if (!ValueToText(call.Ctx, call.Argv[1], name)) return JS_EXCEPTION;
   const std::string lower = utf8::LowerAscii(name);
   for (const TScriptProperty& property : kScriptProperties)
-    if (property.Name == lower) return property.Get(ctx, *item);
-  if (name == "toString" || name == "valueOf") return PlainObjectMethod(ctx, name);
-  return NewText(ctx, item->GetMetaValue(name));
+    if (property.Name == lower) return property.Get(call.Ctx, *call.Item);
+  if (name == "toString" || name == "valueOf") return PlainObjectMethod(call.Ctx, name);
+  return NewText(call.Ctx, call.Item->GetMetaValue(name));
 }
 
 // A new folder from a script: control characters dropped (a NUL would cut the path the
@@ -367,23 +364,18 @@ std::string ScriptNewPath(const TRenInfo& item, std::string_view value) {
   return IncludeTrailingSlash(MakeAbsolutePath(clean, item.Path));
 }
 
-JSValue SetRenInfoProperty(JSContext* ctx, int argc, JSValueConst* argv) {
-  if (argc < 3) return JS_UNDEFINED;
-  int32_t index = 0;
-  TRenInfo* item = nullptr;
-  if (!ItemArgument(ctx, argv, index, item)) return JS_EXCEPTION;
-  if (item == nullptr) return JS_UNDEFINED;
-  if (JS_IsSymbol(argv[1])) return JS_TRUE;
+JSValue SetRenInfoProperty(const TNativeCall& call) {
+  if (JS_IsSymbol(call.Argv[1])) return JS_TRUE;
   std::string name;
-  if (!ValueToText(ctx, argv[1], name)) return JS_EXCEPTION;
+  if (!ValueToText(call.Ctx, call.Argv[1], name)) return JS_EXCEPTION;
   const std::string lower = utf8::LowerAscii(name);
   if (lower == "newname" || lower == "newpath") {
     std::string value;
-    if (!ValueToText(ctx, argv[2], value)) return JS_EXCEPTION;
+    if (!ValueToText(call.Ctx, call.Argv[2], value)) return JS_EXCEPTION;
     if (lower == "newname") {
-      item->NewName = std::move(value);
+      call.Item->NewName = std::move(value);
     } else {
-      item->NewPath = ScriptNewPath(*item, value);
+      call.Item->NewPath = ScriptNewPath(*call.Item, value);
     }
   }
   return JS_TRUE;
@@ -396,12 +388,12 @@ struct TNativeFunction {
 
 // Registered in this order.
 constexpr TNativeFunction kNativeFunctions[] = {
-    {"appLog", Native<AppLog>},
-    {"parseTags", Native<ItemTextLookup<ExpandTags>>},
-    {"exifToolValue", Native<ItemTextLookup<ExifToolLookup>>},
-    {"metadata", Native<ItemTextLookup<MetadataLookup>>},
-    {"RenInfoProperty", Native<RenInfoProperty>},
-    {"SetRenInfoProperty", Native<SetRenInfoProperty>},
+    {"appLog", Native<2, false, AppLog>},
+    {"parseTags", Native<2, true, ItemTextLookup<ExpandTags>>},
+    {"exifToolValue", Native<2, true, ItemTextLookup<ExifToolLookup>>},
+    {"metadata", Native<2, true, ItemTextLookup<MetadataLookup>>},
+    {"RenInfoProperty", Native<2, true, RenInfoProperty>},
+    {"SetRenInfoProperty", Native<3, true, SetRenInfoProperty>},
 };
 
 // ---- Generated sources ----------------------------------------------------------------
