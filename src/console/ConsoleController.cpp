@@ -1,12 +1,11 @@
 #include "console/ConsoleController.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "console/CommandLine.h"
 #include "console/ConsoleSignals.h"
+#include "platform/FileIO.h"
 #include "core/items/BatchList.h"
 #include "core/items/Config.h"
 #include "core/items/ItemSort.h"
@@ -22,12 +21,11 @@ namespace vant {
 
 namespace {
 
-enum class TEntryKind { None, File, Folder };
-
+// What a path given on the command line names, links followed: anything but a folder
+// counts as a file here, as the file operations judge it later.
 TEntryKind EntryKind(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return TEntryKind::None;
-  return S_ISDIR(st.st_mode) ? TEntryKind::Folder : TEntryKind::File;
+  const TEntryKind kind = EntryKindOf(path);
+  return kind == TEntryKind::None || kind == TEntryKind::Folder ? kind : TEntryKind::File;
 }
 
 }  // namespace

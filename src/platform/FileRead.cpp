@@ -1,7 +1,5 @@
 #include "platform/FileRead.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,38 +7,27 @@
 #include <limits>
 
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/Utf8.h"
 
 namespace vant {
 
 namespace {
 
+// An open regular file and its size.
 class TReadFile {
  public:
   explicit TReadFile(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd_ < 0) throw EFileError(path, errno);
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) {
-      int err = errno;
-      ::close(fd_);
-      throw EFileError(path, err);
-    }
-    if (!S_ISREG(st.st_mode)) {
-      ::close(fd_);
-      throw EFileError(path, "not a regular file");
-    }
-    size_ = st.st_size;
+    TFileStat st;
+    fd_ = OpenRegularFile(path, st);
+    size_ = st.Size;
   }
-  ~TReadFile() { ::close(fd_); }
-  TReadFile(const TReadFile&) = delete;
-  TReadFile& operator=(const TReadFile&) = delete;
 
-  int Fd() const { return fd_; }
+  int Fd() const { return fd_.Get(); }
   std::int64_t Size() const { return size_; }
 
  private:
-  int fd_ = -1;
+  TUniqueFd fd_;
   std::int64_t size_ = 0;
 };
 

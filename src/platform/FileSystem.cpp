@@ -1,11 +1,14 @@
 #include "platform/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace vant {
@@ -13,6 +16,13 @@ namespace vant {
 bool TFileStat::IsDir() const { return S_ISDIR(Mode); }
 bool TFileStat::IsRegular() const { return S_ISREG(Mode); }
 bool TFileStat::IsLink() const { return S_ISLNK(Mode); }
+
+TEntryKind TFileStat::Kind() const {
+  if (S_ISREG(Mode)) return TEntryKind::File;
+  if (S_ISDIR(Mode)) return TEntryKind::Folder;
+  if (S_ISLNK(Mode)) return TEntryKind::Link;
+  return TEntryKind::Other;
+}
 
 namespace {
 
@@ -53,6 +63,20 @@ int CopyByReadWrite(int in, int out, off_t inOff, off_t outOff, std::int64_t siz
     inOff += n;
   }
   return 0;
+}
+
+// One read(2) or write(2), retried when a signal interrupts it.
+template <class TCall>
+int Transfer(TCall call, std::size_t& done) {
+  done = 0;
+  for (;;) {
+    const ssize_t n = call();
+    if (n >= 0) {
+      done = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
 }
 
 class TPosixFileSystem final : public TFileSystem {
@@ -118,6 +142,50 @@ class TPosixFileSystem final : public TFileSystem {
     return Result(::futimens(fd, times));
   }
   int Close(int fd) override { return Result(::close(fd)); }
+  int Open(const std::string& path, int flags, mode_t mode, int& fd) override {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    return fd < 0 ? errno : 0;
+  }
+  int Read(int fd, void* buf, std::size_t size, std::size_t& done) override {
+    return Transfer([&] { return ::read(fd, buf, size); }, done);
+  }
+  int Write(int fd, const void* buf, std::size_t size, std::size_t& done) override {
+    return Transfer([&] { return ::write(fd, buf, size); }, done);
+  }
+  int Truncate(int fd, std::int64_t size) override {
+    if (::ftruncate(fd, static_cast<off_t>(size)) != 0) return errno;
+    return ::lseek(fd, static_cast<off_t>(size), SEEK_SET) < 0 ? errno : 0;
+  }
+  int Lock(int fd, bool wait) override {
+    for (;;) {
+      if (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return 0;
+      if (errno != EINTR) return errno;
+    }
+  }
+  int ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) override {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return errno;
+    errno = 0;
+    while (dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") out.push_back(TFolderEntry{std::string(name), KindOf(entry->d_type)});
+      errno = 0;
+    }
+    const int err = errno;
+    ::closedir(dir);
+    return err;
+  }
+
+ private:
+  static TEntryKind KindOf(unsigned char type) {
+    switch (type) {
+      case DT_REG: return TEntryKind::File;
+      case DT_DIR: return TEntryKind::Folder;
+      case DT_LNK: return TEntryKind::Link;
+      case DT_UNKNOWN: return TEntryKind::None;
+      default: return TEntryKind::Other;
+    }
+  }
 };
 
 TFileSystem* g_current = nullptr;
@@ -210,6 +278,38 @@ int TFaultyFileSystem::Sync(int fd) {
 int TFaultyFileSystem::SetModeAndTimes(int fd, const TFileStat& from) {
   if (int e = Enter(TFsOp::SetModeAndTimes)) return e;
   return inner_.SetModeAndTimes(fd, from);
+}
+int TFaultyFileSystem::Open(const std::string& path, int flags, mode_t mode, int& fd) {
+  fd = -1;
+  if (int e = Enter(TFsOp::Open)) return e;
+  return inner_.Open(path, flags, mode, fd);
+}
+int TFaultyFileSystem::Read(int fd, void* buf, std::size_t size, std::size_t& done) {
+  done = 0;
+  if (int e = Enter(TFsOp::Read)) return e;
+  return inner_.Read(fd, buf, size, done);
+}
+int TFaultyFileSystem::Write(int fd, const void* buf, std::size_t size, std::size_t& done) {
+  done = 0;
+  if (int e = Enter(TFsOp::Write)) {
+    // Leave part of the text behind, as a disk that fills up in the middle would.
+    if (size > 1) inner_.Write(fd, buf, size / 2, done);
+    done = 0;
+    return e;
+  }
+  return inner_.Write(fd, buf, size, done);
+}
+int TFaultyFileSystem::Truncate(int fd, std::int64_t size) {
+  if (int e = Enter(TFsOp::Truncate)) return e;
+  return inner_.Truncate(fd, size);
+}
+int TFaultyFileSystem::Lock(int fd, bool wait) {
+  if (int e = Enter(TFsOp::Lock)) return e;
+  return inner_.Lock(fd, wait);
+}
+int TFaultyFileSystem::ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) {
+  if (int e = Enter(TFsOp::ListFolder)) return e;
+  return inner_.ListFolder(folder, out);
 }
 int TFaultyFileSystem::Close(int fd) {
   int e = Enter(TFsOp::Close);

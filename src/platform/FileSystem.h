@@ -1,10 +1,11 @@
-// FileSystem: the seam between the file operations and the kernel.
+// FileSystem: the seam between the program's own file work and the kernel.
 //
-// Every call that DoFileOperation, UndoFileOperation and MakeUniqueFileName make on
-// the disk goes through TFileSystem, so that tests can put TFaultyFileSystem in its
-// place and make exactly the n-th rename, unlink or write fail. That is how rollback
-// paths (a failed second step of a case-only rename, a source that cannot be removed
-// after a copy to another file system) are tested without a real disk fault.
+// Every call that the file operations, the undo journal, the runner's probes and the
+// file primitives (FileIO.h) make on the disk goes through TFileSystem, so that tests
+// can put TFaultyFileSystem in its place and make exactly the n-th rename, unlink or
+// write fail. That is how rollback paths (a failed second step of a case-only rename,
+// a source that cannot be removed after a copy to another file system, a journal entry
+// cut short by a full disk) are tested without a real disk fault.
 //
 // The calls are deliberately thin: each is one system call (CopyData is a loop of
 // them), returns 0 or an errno value, and never throws. The policy (never replace an
@@ -14,11 +15,23 @@
 #include <sys/types.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace vant {
+
+// What a directory entry is. A link is Link only where links are not followed.
+enum class TEntryKind : uint8_t { None, File, Folder, Link, Other };
+
+// One name of a folder listing, with its kind as the listing tells it (None where the
+// file system does not say: ask Stat).
+struct TFolderEntry {
+  std::string Name;
+  TEntryKind Kind = TEntryKind::None;
+};
 
 struct TFileStat {
   std::uint64_t Dev = 0;
@@ -33,6 +46,7 @@ struct TFileStat {
   bool IsRegular() const;
   bool IsLink() const;
   bool SameEntity(const TFileStat& other) const { return Dev == other.Dev && Ino == other.Ino; }
+  TEntryKind Kind() const;
 };
 
 class TFileSystem {
@@ -62,6 +76,17 @@ class TFileSystem {
   // Gives `fd` the permission bits and access/modification times of `from`.
   virtual int SetModeAndTimes(int fd, const TFileStat& from) = 0;
   virtual int Close(int fd) = 0;
+  // open(2) with O_CLOEXEC added; `mode` only counts with O_CREAT.
+  virtual int Open(const std::string& path, int flags, mode_t mode, int& fd) = 0;
+  // One read(2) or write(2) (EINTR already retried); `done` bytes were moved.
+  virtual int Read(int fd, void* buf, std::size_t size, std::size_t& done) = 0;
+  virtual int Write(int fd, const void* buf, std::size_t size, std::size_t& done) = 0;
+  // Cuts the file to `size` bytes and puts the file offset there.
+  virtual int Truncate(int fd, std::int64_t size) = 0;
+  // An exclusive advisory lock (flock); `wait` false: EWOULDBLOCK when another holds it.
+  virtual int Lock(int fd, bool wait) = 0;
+  // Every name in `folder` but "." and "..", in the order the file system gives them.
+  virtual int ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) = 0;
 };
 
 // The real file system.
@@ -86,6 +111,7 @@ class TFileSystemOverride {
 enum class TFsOp {
   Stat, RenameNoReplace, RenameReplace, Link, Unlink, MakeDir, RemoveDir,
   OpenRead, CreateNew, CopyData, Sync, SetModeAndTimes, Close,
+  Open, Read, Write, Truncate, Lock, ListFolder,
   Count
 };
 
@@ -116,6 +142,12 @@ class TFaultyFileSystem : public TFileSystem {
   int Sync(int fd) override;
   int SetModeAndTimes(int fd, const TFileStat& from) override;
   int Close(int fd) override;
+  int Open(const std::string& path, int flags, mode_t mode, int& fd) override;
+  int Read(int fd, void* buf, std::size_t size, std::size_t& done) override;
+  int Write(int fd, const void* buf, std::size_t size, std::size_t& done) override;
+  int Truncate(int fd, std::int64_t size) override;
+  int Lock(int fd, bool wait) override;
+  int ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) override;
 
  private:
   struct TRule {

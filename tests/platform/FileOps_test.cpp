@@ -182,6 +182,18 @@ class TCaseFoldingFs : public TFileSystem {
   int Sync(int fd) override { return inner_.Sync(fd); }
   int SetModeAndTimes(int fd, const TFileStat& from) override { return inner_.SetModeAndTimes(fd, from); }
   int Close(int fd) override { return inner_.Close(fd); }
+  int Open(const std::string& path, int flags, mode_t mode, int& fd) override {
+    return inner_.Open(Resolve(path), flags, mode, fd);
+  }
+  int Read(int fd, void* buf, std::size_t size, std::size_t& done) override { return inner_.Read(fd, buf, size, done); }
+  int Write(int fd, const void* buf, std::size_t size, std::size_t& done) override {
+    return inner_.Write(fd, buf, size, done);
+  }
+  int Truncate(int fd, std::int64_t size) override { return inner_.Truncate(fd, size); }
+  int Lock(int fd, bool wait) override { return inner_.Lock(fd, wait); }
+  int ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) override {
+    return inner_.ListFolder(folder, out);
+  }
 
  private:
   static std::string Lower(std::string s) {

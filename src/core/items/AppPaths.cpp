@@ -1,3 +1,4 @@
+#include "platform/FileIO.h"
 #include "core/items/AppPaths.h"
 
 #include <pwd.h>
@@ -35,10 +36,7 @@ const std::string& ProgramDir() {
   return *cache;
 }
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
+bool Exists(const std::string& path) { return EntryKindOf(path) != TEntryKind::None; }
 
 // Read-only resources beside the program in a build or portable layout, else in
 // the installed shared-data folder.

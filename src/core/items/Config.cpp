@@ -25,6 +25,8 @@
 #include "core/items/Version.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
+#include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
@@ -364,25 +366,6 @@ bool ReadConfigText(std::string& text) {
   }
 }
 
-// Moves a config file that does not parse out of the way, so the save that follows
-// cannot destroy what the user may still want to repair by hand.
-void MoveAsideBrokenConfig(const std::string& path) {
-  for (int i = 0; i < 1000; ++i) {
-    std::string target = i == 0 ? path + ".bak" : fmt::format("{}.bak{}", path, i);
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
-    int err = errno;
-    if (err == EEXIST) continue;
-    if (err != EINVAL && err != ENOSYS) throw EFileError(path, err);
-    // File systems without a no-replace rename: a hard link never replaces either.
-    if (::link(path.c_str(), target.c_str()) == 0) {
-      ::unlink(path.c_str());
-      return;
-    }
-    if (errno == EEXIST) continue;
-    throw EFileError(path, errno);
-  }
-  throw EFileError(path, "no free name to move the unreadable file aside");
-}
 
 void FormatValue(std::string& out, const json& value, int indent) {
   auto pad = [&](int n) { out.append(static_cast<size_t>(n) * 2, ' '); };
@@ -537,7 +520,9 @@ void TConfig::SaveConfig() const {
     try {
       root = ParseConfigText(text);
     } catch (const EVantError&) {
-      MoveAsideBrokenConfig(ConfigPath());
+      // Out of the way, so this save cannot destroy what the user may still want to
+      // repair by hand.
+      MoveAside(ConfigPath());
     }
   }
   root["program"] = kProgramTitle;
@@ -651,8 +636,7 @@ void TConfig::SetSettingsLocation(int32_t location) {
 }
 
 bool TConfig::CanChangeSettingsLocation() const {
-  struct stat st;
-  return ::stat(GetAppPath(apGlobalSettings).c_str(), &st) == 0 && !IsInstalledInProgramFiles();
+  return EntryKindOf(GetAppPath(apGlobalSettings)) != TEntryKind::None && !IsInstalledInProgramFiles();
 }
 
 bool TConfig::IsContextMenuRegistered() const { return vant::IsContextMenuRegistered(); }

@@ -1,3 +1,4 @@
+#include "platform/FileIO.h"
 #include "core/items/VersionConvert.h"
 
 #include <sys/stat.h>
@@ -28,17 +29,6 @@ constexpr size_t kMaxPatternFileSize = 16u << 20;
 std::string& OldDataFolderCache() {
   static std::string folder;
   return folder;
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Any directory entry, a dangling link included: what must never be replaced.
-bool EntryExists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
 }
 
 TIniFile LoadOldSettings() { return TIniFile::Load(TVersionConvert::OldDataPath(odSettings)); }

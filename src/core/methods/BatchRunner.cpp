@@ -112,6 +112,7 @@ class TBatchRunner::TOperations {
   std::vector<int32_t> leaderOf_;  // list position of each companion's leader, else -1
   std::vector<bool> failed_;       // by list position
   std::string pending_;            // the target of the operation under way
+  bool entryOfFailure_ = false;    // the journal's last entry is of a failed operation
 };
 
 TBatchRunner::TBatchRunner() = default;
@@ -570,7 +571,10 @@ void TBatchRunner::TOperations::Perform(TRenInfo& item, TUndoJournal& journal, T
   const TFileResult result = DoFileOperation(mode, item.Filename, target);
   pending_.clear();
   if (!result) {
+    // Until the entry is cut off, the journal names an operation that never happened.
+    entryOfFailure_ = true;
     journal.DropLast();
+    entryOfFailure_ = false;
     failed_[static_cast<size_t>(item.ListIndex)] = true;
     item.SetErrorCode(scUnknownError);
     item.ErrorMessage = result.Reason();
@@ -593,13 +597,13 @@ void TBatchRunner::TOperations::SetNewTimes(TRenInfo& item, const std::string& t
 }
 
 // After an exception: the entry of the operation under way is kept only when its target
-// exists, as a journal left by a killed run is completed; what was done becomes the
-// undo file. Where even that fails, the journal stays behind and is completed by the
+// exists, as a journal left by a killed run is completed, and the entry of a failed
+// operation that could not be cut off is cut now; what was done becomes the undo file. Where even that fails, the journal stays behind and is completed by the
 // next run or listing.
 std::string TBatchRunner::TOperations::FinishJournalAfterFailure(TUndoJournal& journal) {
   if (!journal.IsOpen()) return {};
   try {
-    if (!pending_.empty() && !ProbeEntry(pending_).Exists) journal.DropLast();
+    if (entryOfFailure_ || (!pending_.empty() && !ProbeEntry(pending_).Exists)) journal.DropLast();
     return journal.Finish();
   } catch (...) {
     return {};

@@ -1,10 +1,6 @@
 #include "core/methods/Undo.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -46,41 +42,17 @@ std::string EntryText(const std::string& oldFilename, const std::string& newFile
                      TJson(oldFilename).dump(), TJson(newFilename).dump());
 }
 
-bool PathExists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-void WriteAll(int fd, std::string_view text, const std::string& path) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw EFileError(path, errno);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-}
-
-// Regular files directly in `folder` whose names end with `suffix`, sorted by name.
+// Regular files (or links to them) directly in `folder` whose names end with `suffix`,
+// sorted by name; hidden ones only, or none of them.
 std::vector<std::string> ListFolder(const std::string& folder, std::string_view suffix, bool hidden) {
   std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
+  for (TFolderEntry& entry : vant::ListFolder(folder)) {
+    const std::string_view name = entry.Name;
     if (name.empty() || (name[0] == '.') != hidden) continue;
     if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) continue;
-    struct stat st;
-    std::string path = folder + std::string(name);
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    names.emplace_back(name);
+    if (!IsRegularFile(folder + entry.Name)) continue;
+    names.push_back(std::move(entry.Name));
   }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -149,7 +121,7 @@ std::string TUndoList::SaveToUndoFolder(const std::string& folder, std::time_t e
   try {
     SaveToFile(path, UnixToDateTime(endedAt));
   } catch (...) {
-    ::unlink(path.c_str());  // give the claimed name back rather than leave an empty file
+    CurrentFileSystem().Unlink(path);  // give the claimed name back rather than leave an empty file
     throw;
   }
   return path;
@@ -204,12 +176,14 @@ std::string ClaimUndoFileName(const std::string& folder, int64_t seconds) {
   std::string base = dir + std::to_string(seconds);
   for (int n = 1;; ++n) {
     std::string path = n == 1 ? base + ".json" : base + std::to_string(n) + ".json";
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
+    TFileSystem& fs = CurrentFileSystem();
+    int fd = -1;
+    const int err = fs.CreateNew(path, 0666, fd);
+    if (err == 0) {
+      fs.Close(fd);
       return path;
     }
-    if (errno != EEXIST) throw EFileError(path, errno);
+    if (err != EEXIST) throw EFileError(path, err);
   }
 }
 
@@ -240,7 +214,7 @@ void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) 
     if (dt > cutoff) {
       Jobs.push_back(TUndoJob{std::move(path), dt});
     } else {
-      ::unlink(path.c_str());
+      CurrentFileSystem().Unlink(path);
     }
   }
 }
@@ -263,30 +237,29 @@ void TUndoJournal::Open(const std::string& folder, TUndoType undoType, TBatchMod
   std::string dir = UndoFolder(folder);
   std::string target = ClaimUndoFileName(dir, UndoFileSeconds(startedAt));
   std::string journal = dir + "." + ExtractFileName(target) + ".part";
-  int fd = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    int err = errno;
-    ::unlink(target.c_str());
-    throw EFileError(journal, err);
-  }
-  // Held until the journal is finished (or the process ends), so that a listing by
+  // Locked until the journal is finished (or the process ends), so that a listing by
   // another process never completes a journal that is still being written.
-  ::flock(fd, LOCK_EX);
+  TJournalFile file;
+  try {
+    file.Create(journal);
+  } catch (...) {
+    CurrentFileSystem().Unlink(target);
+    throw;
+  }
   // The header is the finished file's text up to the opening of the "files" array.
   std::string header = HeaderObject(UnixToDateTime(startedAt), undoType, batchMode).dump(2);
   header.resize(header.size() - std::string_view("]\n}").size());
   try {
-    WriteAll(fd, header, journal);
+    file.Append(header);
   } catch (...) {
-    ::close(fd);
-    ::unlink(journal.c_str());
-    ::unlink(target.c_str());
+    file.Close();
+    CurrentFileSystem().Unlink(journal);
+    CurrentFileSystem().Unlink(target);
     throw;
   }
-  fd_ = fd;
+  file_ = std::move(file);
   count_ = 0;
-  size_ = static_cast<int64_t>(header.size());
-  lastEntryOffset_ = size_;
+  lastEntryOffset_ = file_.Size();
   target_ = std::move(target);
   journal_ = std::move(journal);
 }
@@ -294,60 +267,36 @@ void TUndoJournal::Open(const std::string& folder, TUndoType undoType, TBatchMod
 void TUndoJournal::Append(const std::string& oldFilename, const std::string& newFilename) {
   if (!IsOpen()) throw EVantError("Undo journal not open");
   TUndoItem check(oldFilename, newFilename);  // the same refusals as a loaded file
-  std::string text = (count_ == 0 ? "\n" : ",\n") + EntryText(oldFilename, newFilename);
-  try {
-    WriteAll(fd_, text, journal_);
-  } catch (...) {
-    // A part of the entry may have reached the file (a full disk): cut it off again so
-    // the journal stays well formed.
-    if (::ftruncate(fd_, size_) == 0) ::lseek(fd_, size_, SEEK_SET);
-    throw;
-  }
-  lastEntryOffset_ = size_;
-  size_ += static_cast<int64_t>(text.size());
+  const int64_t before = file_.Size();
+  file_.Append((count_ == 0 ? "\n" : ",\n") + EntryText(oldFilename, newFilename));
+  lastEntryOffset_ = before;
   ++count_;
 }
 
 void TUndoJournal::DropLast() {
-  if (!IsOpen() || count_ == 0 || lastEntryOffset_ == size_) return;
-  if (::ftruncate(fd_, lastEntryOffset_) != 0 || ::lseek(fd_, lastEntryOffset_, SEEK_SET) < 0)
-    throw EFileError(journal_, errno);
-  size_ = lastEntryOffset_;
+  if (!IsOpen() || count_ == 0 || lastEntryOffset_ == file_.Size()) return;
+  file_.TruncateTo(lastEntryOffset_);
   --count_;
   // Only one entry can be dropped: the one before it has no recorded offset.
-  lastEntryOffset_ = size_;
+  lastEntryOffset_ = file_.Size();
 }
 
 std::string TUndoJournal::Finish() {
   if (!IsOpen()) return target_;
-  int fd = fd_;
-  fd_ = -1;
+  TJournalFile file = std::move(file_);
   try {
-    WriteAll(fd, count_ == 0 ? "]\n}" : "\n  ]\n}", journal_);
-    if (::fsync(fd) != 0) throw EFileError(journal_, errno);
+    file.Append(count_ == 0 ? "]\n}" : "\n  ]\n}");
   } catch (...) {
-    ::close(fd);
+    file.Close();
     throw;
   }
-  if (::close(fd) != 0) throw EFileError(journal_, errno);
-  if (::rename(journal_.c_str(), target_.c_str()) != 0) throw EFileError(target_, errno);
-  int dir = ::open(ExtractFilePath(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  file.SyncAndClose();
+  if (int err = CurrentFileSystem().RenameReplace(journal_, target_)) throw EFileError(target_, err);
+  SyncFolder(ExtractFilePath(target_));
   return target_;
 }
 
 namespace {
-
-// Closes a descriptor (and so releases its lock) on every path out of a scope.
-struct TFdGuard {
-  int fd;
-  ~TFdGuard() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 // The journal's content as a finished undo object: the array closed after the last
 // complete entry. Entries are written whole, one write each; a journal cut inside an
@@ -370,8 +319,11 @@ void TUndoJournal::CompleteLeftovers(const std::string& folder) {
   for (const std::string& name : ListFolder(dir, ".json.part", true)) {
     std::string journal = dir + name;
     std::string target = dir + name.substr(1, name.size() - 1 - std::string_view(".part").size());
-    TFdGuard lock{::open(journal.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (lock.fd < 0 || ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) continue;  // a run still writes it
+    TFileSystem& fs = CurrentFileSystem();
+    int raw = -1;
+    if (fs.Open(journal, O_RDONLY, 0, raw) != 0) continue;
+    const TUniqueFd lock(raw, fs);
+    if (fs.Lock(lock.Get(), false) != 0) continue;  // a run still writes it
     try {
       TJson json = ParseJournal(ReadFileBytes(journal, kMaxUndoFileSize));
       if (json.is_discarded() || !json.is_object() || !json.contains("files") || !json["files"].is_array())
@@ -384,10 +336,10 @@ void TUndoJournal::CompleteLeftovers(const std::string& folder) {
       if (!files.empty()) {
         const TJson& last = files.back();
         std::string newName = last.is_object() ? last.value("newfilename", std::string()) : std::string();
-        if (newName.empty() || !PathExists(newName)) files.erase(files.size() - 1);
+        if (newName.empty() || !EntryExists(newName)) files.erase(files.size() - 1);
       }
-      struct stat st;
-      if (::stat(target.c_str(), &st) == 0 && st.st_size > 0) {
+      TFileStat st;
+      if (fs.Stat(target, st, true) == 0 && st.Size > 0) {
         // Not our empty placeholder: never replace another run's record.
         std::string base = ExtractFileName(target);
         base.resize(base.size() - std::string_view(".json").size());
@@ -396,7 +348,7 @@ void TUndoJournal::CompleteLeftovers(const std::string& folder) {
         target = ClaimUndoFileName(dir, seconds);
       }
       WriteFileAtomic(target, json.dump(2));
-      ::unlink(journal.c_str());
+      fs.Unlink(journal);
     } catch (const std::exception&) {
       // Left in place for a later attempt.
     }

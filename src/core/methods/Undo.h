@@ -10,6 +10,9 @@
 // A run that may be killed midway writes its record through TUndoJournal instead: the
 // entries reach the disk one by one before each operation, and a journal left behind by
 // a killed run is completed the next time the folder is listed.
+//
+// Every disk call here goes through the current file system (FileSystem.h), so fault
+// injection reaches the undo record as it reaches the operations it records.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/DateTime.h"
+#include "platform/FileIO.h"
 #include "platform/FileOps.h"
 
 namespace vant {
@@ -132,7 +136,7 @@ class TUndoJournal {
   void DropLast();
   // Returns the finished file's path. Throws EFileError.
   std::string Finish();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   const std::string& FileName() const { return target_; }
 
   // Completes every ".*.json.part" journal in `folder`: keeps its complete entries (the
@@ -142,10 +146,9 @@ class TUndoJournal {
   static void CompleteLeftovers(const std::string& folder);
 
  private:
-  int fd_ = -1;
+  TJournalFile file_;
   size_t count_ = 0;
   int64_t lastEntryOffset_ = 0;  // file size before the last entry
-  int64_t size_ = 0;
   std::string target_;
   std::string journal_;
 };

@@ -17,6 +17,7 @@
 #include "metadata/ExifToolUtil.h"
 #include "platform/FolderWalk.h"
 #include "platform/Paths.h"
+#include "platform/FileIO.h"
 #include "platform/Utf8.h"
 
 namespace vant {
@@ -24,11 +25,6 @@ namespace vant {
 namespace {
 
 constexpr size_t kMaxRecent = 20;
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // Sorted without regard to case, each path once.
 void SortUniqueFolded(std::vector<std::string>& paths) {
@@ -255,7 +251,7 @@ void TVantMainController::SaveOnClose() {
   RunGuarded(ui_, [] {
     // Left over by an old version beside the program; nothing reads it any more.
     const std::string oldUndo = GetAppPath(apProgramFolder) + "data/undo.dat";
-    if (IsRegularFile(oldUndo)) ::unlink(oldUndo.c_str());
+    if (IsRegularFile(oldUndo)) CurrentFileSystem().Unlink(oldUndo);
   });
 }
 

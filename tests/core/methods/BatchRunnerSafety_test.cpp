@@ -305,6 +305,86 @@ TEST_F(BatchRunnerSafetyTest, EveryRuleKeepsEveryFileAndItsRunCanBeUndone) {
   }
 }
 
+// Every call the run makes on the disk fails in turn: the probes of validation, the undo
+// journal's claim, writes, cuts and rename, and the operations themselves. Whatever
+// fails, no file is lost, the undo record (completed by the next listing where the run
+// could not finish it) names exactly the operations performed, and reverting it brings
+// the folder back.
+TEST_F(BatchRunnerSafetyTest, EveryFailingCallKeepsEveryFileAndAnExactUndoRecord) {
+  const std::map<std::string, std::string> renames = {
+      {"b.txt", "c.txt"}, {"a.txt", "b.txt"}, {"p.jpg", "q.jpg"}};  // a.txt frees b.txt in time
+  auto prepare = [&] {
+    list.Clear();
+    methods.clear();
+    for (const std::string& name : Names(dir.Path())) ::unlink((dir / name).c_str());
+    for (const std::string& name : Names(undo.Path())) ::unlink((undo / name).c_str());
+    for (const char* name : {"b.txt", "a.txt", "p.jpg", "p.xmp"}) AddFile(name);
+    RenameBy(renames);
+    Prepare();
+  };
+  prepare();
+  const Files before = Folder();
+  int total = 0;
+  for (int failAt = 0; failAt <= total; ++failAt) {
+    SCOPED_TRACE("failing call " + std::to_string(failAt));
+    if (failAt > 0) prepare();
+    TFaultyFileSystem faulty;
+    if (failAt > 0) faulty.FailOnCall(failAt, EIO);
+    {
+      TFileSystemOverride route(faulty);
+      try {
+        runner.Run(false);
+      } catch (const EVantError&) {
+        // The run ended early; what it did must still be recorded.
+      }
+    }
+    if (failAt == 0) {
+      total = faulty.TotalCalls();
+      ASSERT_GT(total, 20);
+      EXPECT_EQ(runner.OkCount, 4);
+      // Each kind of call is reached: the probes, the journal and the operations.
+      for (TFsOp op : {TFsOp::Stat, TFsOp::CreateNew, TFsOp::Open, TFsOp::Lock, TFsOp::Write, TFsOp::Sync,
+                       TFsOp::RenameNoReplace, TFsOp::RenameReplace})
+        EXPECT_GT(faulty.Calls(op), 0) << static_cast<int>(op);
+    }
+    std::multiset<std::string> contentsBefore, contentsAfter;
+    for (const auto& [name, content] : before) contentsBefore.insert(content);
+    for (const auto& [name, content] : Folder()) contentsAfter.insert(content);
+    ASSERT_EQ(contentsAfter, contentsBefore);
+
+    TUndoJobList jobs;
+    jobs.LoadFromUndoFolder(undo.Path());
+    ASSERT_LE(jobs.Jobs.size(), 1u);
+    Entries recorded = jobs.Jobs.empty() ? Entries{} : EntriesOf(jobs.Jobs[0].FileName);
+    Entries performed;
+    for (const auto& [name, content] : Folder())
+      if (content != "content of " + name) performed.emplace_back(content.substr(11), name);
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_EQ(recorded, performed);
+    if (jobs.Jobs.empty()) continue;
+    TUndoList undoList;
+    undoList.LoadFromFile(jobs.Jobs[0].FileName);
+    EXPECT_EQ(RevertUndoList(undoList), 0);
+    EXPECT_EQ(Folder(), before);
+  }
+}
+
+// An operation fails and the journal cannot cut its entry off again: the run ends, and
+// the undo file still holds no entry for what was never done.
+TEST_F(BatchRunnerSafetyTest, EntryOfAFailedOperationThatCouldNotBeCutIsDroppedAtTheEnd) {
+  AddNumberedFiles(2);
+  Prepare();
+  TFaultyFileSystem faulty;
+  faulty.FailOn(TFsOp::RenameNoReplace, 2, EACCES);
+  faulty.FailOn(TFsOp::Truncate, 1, EIO);
+  {
+    TFileSystemOverride route(faulty);
+    EXPECT_THROW(runner.Run(false), EFileError);
+  }
+  EXPECT_EQ(EntriesOf(runner.UndoFileName), Renamed(1, 1));
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"f2.txt", "g1.txt"}));
+}
+
 // A leader that the rule gives another name takes its companion along to that name: under
 // the name first planned, the companion would sit beside the file that caused the
 // collision and pass for its companion.
