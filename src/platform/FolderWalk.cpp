@@ -1,16 +1,13 @@
 #include "platform/FolderWalk.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <set>
 #include <utility>
 
+#include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/RegExpr.h"
@@ -28,7 +25,7 @@ struct TEntry {
   TKind Kind;
 };
 
-using TDirId = std::pair<dev_t, ino_t>;
+using TDirId = std::pair<std::uint64_t, std::uint64_t>;
 
 // ASCII letter case ignored first, bytes as the tie break: a strict weak order.
 bool NameLess(std::string_view a, std::string_view b) {
@@ -42,56 +39,37 @@ bool NameLess(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-TKind KindOfMode(mode_t mode) {
-  if (S_ISREG(mode)) return TKind::File;
-  if (S_ISDIR(mode)) return TKind::Dir;
+TKind KindOf(TEntryKind kind) {
+  if (kind == TEntryKind::File) return TKind::File;
+  if (kind == TEntryKind::Folder) return TKind::Dir;
   return TKind::Other;
 }
 
-TKind Classify(int dirFd, const dirent& d) {
-  struct stat st;
-  switch (d.d_type) {
-    case DT_REG: return TKind::File;
-    case DT_DIR: return TKind::Dir;
-    case DT_LNK: break;
-    case DT_UNKNOWN:
-      if (::fstatat(dirFd, d.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return TKind::Other;
-      if (!S_ISLNK(st.st_mode)) return KindOfMode(st.st_mode);
-      break;
-    default: return TKind::Other;
-  }
-  // A link: what it points to decides; a link to a folder is never walked into.
-  if (::fstatat(dirFd, d.d_name, &st, 0) != 0) return TKind::Other;
-  TKind target = KindOfMode(st.st_mode);
+// What an entry of a listing is. A link: what it points to decides, and a link to a
+// folder is never walked into.
+TKind Classify(TFileSystem& fs, const std::string& folder, const TFolderEntry& e) {
+  TEntryKind kind = e.Kind;
+  if (kind == TEntryKind::None) kind = EntryKindOf(folder + e.Name, false, fs);
+  if (kind != TEntryKind::Link) return KindOf(kind);
+  const TKind target = KindOf(EntryKindOf(folder + e.Name, true, fs));
   return target == TKind::Dir ? TKind::LinkToDir : target;
 }
 
 // The visible entries of `folder` (trailing "/"), sorted. False when the folder
 // cannot be read. `followLink` allows the folder itself to be a link (a folder the
-// user named); folders found by a walk are opened without following.
+// user named); folders found by a walk are not followed when they have become links.
 bool ReadFolder(const std::string& folder, bool followLink, std::vector<TEntry>& out, TDirId* id) {
   out.clear();
-  int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-  int fd = ::open(folder.c_str(), flags);
-  if (fd < 0) return false;
-  if (id) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-      ::close(fd);
-      return false;
-    }
-    *id = {st.st_dev, st.st_ino};
+  TFileSystem& fs = CurrentFileSystem();
+  TFileStat st;
+  if (fs.Stat(folder, st, followLink) != 0 || !st.IsDir()) return false;
+  if (id) *id = {st.Dev, st.Ino};
+  std::vector<TFolderEntry> listing;
+  if (fs.ListFolder(folder, listing) != 0) return false;
+  for (const TFolderEntry& e : listing) {
+    if (e.Name[0] == '.') continue;  // hidden
+    out.push_back({e.Name, Classify(fs, folder, e)});
   }
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return false;
-  }
-  while (const dirent* d = ::readdir(dir)) {
-    if (d->d_name[0] == '.') continue;  // hidden, "." and ".."
-    out.push_back({d->d_name, Classify(fd, *d)});
-  }
-  ::closedir(dir);
   std::sort(out.begin(), out.end(), [](const TEntry& a, const TEntry& b) { return NameLess(a.Name, b.Name); });
   return true;
 }
@@ -297,8 +275,7 @@ bool CopyFolder(const std::string& source, const std::string& target, bool dropT
   std::string src = ResolvedLocation(source);
   std::string dst = ResolvedLocation(target);
   if (src.empty() || dst.empty() || dst.starts_with(src)) return false;
-  struct stat st;
-  if (::stat(src.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (EntryKindOf(src) != TEntryKind::Folder) return false;
 
   bool ok = true;
   // Pairs of (source folder, target folder), both with "/".

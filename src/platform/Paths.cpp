@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 namespace vant {
 
 TNameExt SplitExt(std::string_view fileName) {
@@ -102,17 +104,20 @@ std::string TempFolder() {
 }
 
 bool ForceDirectories(const std::string& path) {
+  TFileSystem& fs = CurrentFileSystem();
   std::string p = ExcludeTrailingSlash(path);
   if (p.empty()) return true;
-  struct stat st;
-  if (stat(p.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return true;
+  TFileStat st;
+  if (fs.Stat(p, st, true) == 0) {
+    if (st.IsDir()) return true;
     errno = ENOTDIR;
     return false;
   }
   std::string parent = ExcludeTrailingSlash(ExtractFilePath(p));
   if (!parent.empty() && parent != p && !ForceDirectories(parent)) return false;
-  if (mkdir(p.c_str(), 0777) == 0 || errno == EEXIST) return true;
+  const int err = fs.MakeDir(p);
+  if (err == 0 || err == EEXIST) return true;
+  errno = err;
   return false;
 }
 
