@@ -309,7 +309,7 @@ void TBatchRunner::FollowLeaders(TRun& run) {
   }
 }
 
-// Final new names (cleaned, overridden) and the duplicate keys among the checked items:
+// Final new names (changed ones cleaned, overridden) and the duplicate keys among the checked items:
 // two items whose new full names are the same with A to Z folded are both duplicates.
 void TBatchRunner::MarkDuplicates(TRun& run) {
   for (TRenInfo* item : run.Items) {
@@ -317,7 +317,10 @@ void TBatchRunner::MarkDuplicates(TRun& run) {
     // Targets are compared as text from here on, so a new folder is made absolute
     // (against the item's folder) and lexically normal first.
     if (item->NewPath != item->Path) item->NewPath = IncludeTrailingSlash(MakeAbsolutePath(item->NewPath, item->Path));
-    if (IsOkCode(item->ErrorCode) && item->Checked) item->NewName = CleanNewName(item->NewName);
+    // Trailing dots and control characters are legal here: a name nobody changed keeps
+    // them, only a new one is cleaned.
+    if (IsOkCode(item->ErrorCode) && item->Checked && !SameNameExactly(item->NewName, ExtractFileName(item->Filename)))
+      item->NewName = CleanNewName(item->NewName);
     if (!item->NewNameOverride.empty()) {
       item->NewName = CleanNewName(item->NewNameOverride);
       item->SetErrorCode(scNameOverride);

@@ -77,8 +77,9 @@ class TBatchRunner {
   int32_t OkCount = 0;
   bool NeedsGPS = false;
   int32_t ElapsedMs = 0;
-  // The undo file the last real run wrote; empty after a test run or a stopped run.
-  // A run cancelled during its file pass has one, holding what was done.
+  // The undo file the last real run wrote; empty after a test run, a stopped run or a
+  // run that performed no operation. A run cancelled during its file pass has one when
+  // it did something, holding what was done.
   std::string UndoFileName;
   // The observer cancelled the last run.
   bool Cancelled = false;

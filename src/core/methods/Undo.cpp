@@ -284,8 +284,17 @@ void TUndoJournal::DropLast() {
 std::string TUndoJournal::Finish() {
   if (!IsOpen()) return target_;
   TJournalFile file = std::move(file_);
+  if (count_ == 0) {
+    // Nothing was performed: no record to keep, and no name claimed for one.
+    file.Close();
+    TFileSystem& fs = CurrentFileSystem();
+    fs.Unlink(journal_);
+    fs.Unlink(target_);
+    target_.clear();
+    return target_;
+  }
   try {
-    file.Append(count_ == 0 ? "]\n}" : "\n  ]\n}");
+    file.Append("\n  ]\n}");
   } catch (...) {
     file.Close();
     throw;
@@ -339,7 +348,14 @@ void TUndoJournal::CompleteLeftovers(const std::string& folder) {
         if (newName.empty() || !EntryExists(newName)) files.erase(files.size() - 1);
       }
       TFileStat st;
-      if (fs.Stat(target, st, true) == 0 && st.Size > 0) {
+      const bool placeholder = fs.Stat(target, st, true) == 0 && st.Size == 0;
+      if (files.empty()) {
+        // A run killed before it performed anything leaves no record.
+        if (placeholder) fs.Unlink(target);
+        fs.Unlink(journal);
+        continue;
+      }
+      if (!placeholder && st.Size > 0) {
         // Not our empty placeholder: never replace another run's record.
         std::string base = ExtractFileName(target);
         base.resize(base.size() - std::string_view(".json").size());

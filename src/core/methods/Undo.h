@@ -134,14 +134,17 @@ class TUndoJournal {
   // Drops the entry of the last Append again (its operation failed); a second call
   // before the next Append does nothing. Throws EFileError.
   void DropLast();
-  // Returns the finished file's path. Throws EFileError.
+  // Returns the finished file's path; a journal that holds no entry is removed with its
+  // claimed name instead (a run that performed nothing leaves no undo file) and the
+  // result is empty. Throws EFileError.
   std::string Finish();
   bool IsOpen() const { return file_.IsOpen(); }
   const std::string& FileName() const { return target_; }
 
   // Completes every ".*.json.part" journal in `folder`: keeps its complete entries (the
   // last one only when its new path exists: its operation may not have happened), closes
-  // the array and renames it to its claimed name. Never throws; a journal that cannot be
+  // the array and renames it to its claimed name; one left without entries is removed
+  // with its claimed name. Never throws; a journal that cannot be
   // completed is left in place.
   static void CompleteLeftovers(const std::string& folder);
 

@@ -225,7 +225,9 @@ TEST_F(BatchRunnerSafetyTest, CompanionStaysWhenItsLeaderFails) {
     EXPECT_EQ(Folder(), (Files{{"2024.JPG", "another photo"},
                                {"IMG_1.JPG", "content of IMG_1.JPG"},
                                {"IMG_1.xmp", "content of IMG_1.xmp"}}));
-    EXPECT_EQ(EntriesOf(runner.UndoFileName), Entries{});
+    // Nothing was performed: no undo file.
+    EXPECT_EQ(runner.UndoFileName, "");
+    EXPECT_EQ(Names(undo.Path()), std::vector<std::string>{});
     EXPECT_EQ(runner.OkCount, 0);
   }
 }
@@ -296,6 +298,10 @@ TEST_F(BatchRunnerSafetyTest, EveryRuleKeepsEveryFileAndItsRunCanBeUndone) {
         if (IsOkCode(item.ErrorCode) && item.ErrorCode != scIgnoreOnDuplication) {
           EXPECT_EQ(ReadFile(item.GetNewFullName()), "content of " + ExtractFileName(item.Filename));
         }
+      }
+      if (runner.UndoFileName.empty()) {  // nothing was performed
+        EXPECT_EQ(Folder(), before);
+        continue;
       }
       TUndoList undoList;
       undoList.LoadFromFile(runner.UndoFileName);

@@ -226,6 +226,31 @@ TEST_F(BatchRunnerTest, CompanionFollowsItsLeader) {
   EXPECT_EQ(list[1]->NewName, "1.xmp");
 }
 
+// Trailing dots and control characters are legal in names here: only a name a method
+// changed is cleaned of them.
+TEST_F(BatchRunnerTest, NamesNobodyChangedKeepTheirTrailingDotsAndControlCharacters) {
+  AddFile("a.");
+  AddFile("x\x01y.txt");
+  AddFile("c.txt");
+  RenameBy({{"c.txt", "d.txt.."}});
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scOk, scOk}));
+  EXPECT_EQ(Folder(), (Files{{"a.", "content of a."}, {"x\x01y.txt", "content of x\x01y.txt"}, {"d.txt", "content of c.txt"}}));
+  EXPECT_EQ(UndoEntries(), (Entries{{"a.", "a."}, {"x\x01y.txt", "x\x01y.txt"}, {"c.txt", "d.txt"}}));
+}
+
+// Every checked item failed validation: the run performs nothing and leaves no undo file.
+TEST_F(BatchRunnerTest, RunThatPerformsNothingLeavesNoUndoFile) {
+  AddFile("a.txt");
+  AddFile("b.txt");
+  RenameBy({{"a.txt", ""}, {"b.txt", ""}});
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scNoFilename, scNoFilename}));
+  EXPECT_EQ(runner.UndoFileName, "");
+  EXPECT_EQ(UndoFileCount(), 0u);
+  EXPECT_EQ(Names(undo.Path()), std::vector<std::string>{});  // no journal, no claimed name
+}
+
 TEST_F(BatchRunnerTest, IgnoredItemIsReportedAsOkButNotTouched) {
   AddFile("a.txt");
   AddFile("b.txt");

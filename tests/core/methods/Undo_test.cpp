@@ -226,6 +226,12 @@ TEST(UndoJournalTest, FinishedJournalEqualsTheSavedText) {
     journal.DropLast();  // nothing more to drop: the earlier entries were performed
     std::string path = journal.Finish();
     EXPECT_FALSE(journal.IsOpen());
+    if (entries == 0) {
+      // Nothing performed: no undo file, no claimed name, no journal.
+      EXPECT_EQ(path, "");
+      EXPECT_TRUE(ListFolder(dir.Path()).empty());
+      continue;
+    }
     EXPECT_EQ(ReadFile(path), list.ToText(UnixToDateTime(t))) << entries;
     EXPECT_FALSE(Exists(dir.Path() + "." + path.substr(dir.Path().size()) + ".part"));
   }
@@ -317,6 +323,9 @@ TEST(UndoJournalTest, ClosedJournalLeftBeforeItsRenameIsCompleted) {
     TUndoJobList jobs;
     jobs.LoadFromUndoFolder(dir.Path());
     EXPECT_FALSE(Exists(dir / ("." + name + ".part")));
+    // A journal without entries leaves nothing: its run performed nothing.
+    ASSERT_EQ(Exists(dir / name), withEntry);
+    if (!withEntry) continue;
     TUndoList loaded;
     loaded.LoadFromFile(dir / name);
     EXPECT_EQ(loaded.Count(), list.Count());
