@@ -49,13 +49,8 @@ TConsoleController::TConsoleController(TLineWriter output) : output_(std::move(o
 }
 
 TConsoleController::~TConsoleController() {
-  if (logStream_) {
-    // The batch has run by now; a log that could not be written is only worth a word.
-    const bool failed = std::ferror(logStream_) != 0;
-    if (std::fclose(logStream_) != 0 || failed) {
-      std::fprintf(stderr, "The log file could not be written completely: %s\n", LogFile.c_str());
-    }
-  }
+  // After an error the log is closed here; its own failure is then only worth a word.
+  CloseLogFile();
   // The runner borrows the list and the method; it goes first.
   runner_.reset();
   items_->Clear();
@@ -65,6 +60,16 @@ void TConsoleController::OpenLogFile() {
   // "a" appends to what the file holds and creates it when missing; never truncates.
   logStream_ = std::fopen(LogFile.c_str(), "ae");
   if (!logStream_) throw EFileError(LogFile, errno);
+}
+
+bool TConsoleController::CloseLogFile() {
+  if (!logStream_) return true;
+  const bool failed = std::ferror(logStream_) != 0;
+  const bool closeFailed = std::fclose(logStream_) != 0;
+  logStream_ = nullptr;
+  if (!failed && !closeFailed) return true;
+  std::fprintf(stderr, "The log file could not be written completely: %s\n", LogFile.c_str());
+  return false;
 }
 
 void TConsoleController::WriteOutputLine(std::string_view line) {
@@ -171,9 +176,11 @@ int TConsoleController::Run() {
     ~TForget() { runner.Observer = nullptr; }
   } forget{*runner_};
   runner_->Run(Verify);
-  const int exitCode = runner_->FailedCount > 0 ? ecItemsFailed : ecOk;
+  int exitCode = runner_->FailedCount > 0 ? ecItemsFailed : ecOk;
   runner_->Methods = {};
   runner_->CollisionRule = nullptr;
+  // A report that did not reach its log is an error, even after a batch that ran.
+  if (!CloseLogFile()) exitCode = ecError;
   return exitCode;
 }
 

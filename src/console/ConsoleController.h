@@ -78,6 +78,9 @@ class TConsoleController {
  private:
   // Opens (creating when missing) the log file for appending. Throws EFileError.
   void OpenLogFile();
+  // Closes the log; false (and a warning on standard error) when it could not be
+  // written completely.
+  bool CloseLogFile();
 
   TLineWriter output_;
   std::unique_ptr<TBatchList> items_;

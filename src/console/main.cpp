@@ -21,8 +21,13 @@ int main(int argc, char** argv) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
   });
-  const int code = console.ExecuteCommandLine(args);
-  std::fflush(stdout);
+  int code = console.ExecuteCommandLine(args);
+  // A report that did not reach standard output (a full disk, a closed pipe) is an
+  // error, even after a batch that ran.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "The output could not be written completely\n");
+    code = vant::ecError;
+  }
   // A signal that came while files were being touched ends the program now, after the
   // report and the log file are complete.
   vant::RaisePendingTermination();

@@ -370,9 +370,9 @@ TEST_F(VantcTest, AppendsToTheLogFileWithCrLf) {
   EXPECT_EQ(third.Code, 1);
   EXPECT_EQ(third.Out, "Error: File already in list\n");
   EXPECT_EQ(ReadFile(work_ + "log.txt"), expected);
-  // A log that cannot be written does not undo a batch that ran, but it is not silent.
+  // A log that cannot be written does not undo a batch that ran, but it is an error.
   const auto full = Run({"-v", "-e", "list.vant", "-f", "b.txt", "-l", "/dev/full"});
-  EXPECT_EQ(full.Code, 0);
+  EXPECT_EQ(full.Code, 1);
   EXPECT_NE(full.Err.find("The log file could not be written completely: /dev/full"), std::string::npos);
 }
 
@@ -417,11 +417,13 @@ TEST_F(VantcTest, FailedItemGivesExitCode3AndIsNotTouched) {
   EXPECT_EQ(ReadFile(work_ + "taken.txt"), "T");
 }
 
-TEST_F(VantcTest, ClosedOutputDoesNotStopTheBatch) {
+TEST_F(VantcTest, ClosedOutputDoesNotStopTheBatchButIsAnError) {
   WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
   for (int i = 0; i < 2000; ++i) WriteFile(work_ + "d/a" + std::to_string(i) + ".txt", "");
   const auto r = Run({"-e", "list.vant", "-p", "d"}, /*closedStdout=*/true);
-  EXPECT_EQ(r.Code, 0) << r.Err;
+  // The batch ran to its end, but its report was lost: an error, said on standard error.
+  EXPECT_EQ(r.Code, 1) << r.Err;
+  EXPECT_NE(r.Err.find("The output could not be written completely"), std::string::npos) << r.Err;
   const Lines left = VisibleNames(work_ + "d");
   ASSERT_EQ(left.size(), 2000u);
   EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](const std::string& n) { return n[0] == 'b'; }));
