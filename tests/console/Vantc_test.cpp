@@ -118,6 +118,8 @@ TEST_F(VantcTest, ShowsHelpAndOrderHelp) {
       {{"-h", "ORDER"}, &help},
       {{"help", "order"}, &order},
       {{"help"}, &help},
+      {{"-e", "list.vant", "-p", ".", "--help"}, &help},  // anywhere: nothing runs
+      {{"-v", "-H"}, &help},
   };
   for (const auto& c : cases) {
     const auto r = Run(c.args);
@@ -149,6 +151,10 @@ TEST_F(VantcTest, RefusesInvalidInputInOrderWithExitCode2) {
       {{"-e", "x", "-m", "Delete"}, "Invalid batch mode: delete"},
       {{"-e", "x", "-m", "move", "-d"}, "Invalid destination folder"},
       {{"-e", "x", "-o", "-od"}, "Invalid order column"},
+      // An argument that looks like an option but is none stops everything.
+      {{"-e", "list.vant", "-p", ".", "--dry-run"}, "Invalid option: --dry-run"},
+      {{"-e", "list.vant", "-X", "-p", "."}, "Invalid option: -X"},
+      {{"-e", "list.vant", "-f", "a.txt", "-m", "move", "-d", "out", "-dest", "x"}, "Invalid option: -dest"},
       // Validation, in its order.
       {{"-v", "-p", "/nonexistent"}, "No method list file"},
       {{"-e", "missing.vant", "-i", "missing.txt"}, "Method list file not found: missing.vant"},
