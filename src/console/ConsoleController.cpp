@@ -40,6 +40,8 @@ std::string ColumnOrderKey(const TColumn& column) {
 
 TConsoleController::TConsoleController(TLineWriter output) : output_(std::move(output)) {
   Config.LoadConfig();
+  // A setting of the wrong type was left at its default: the user should know which.
+  for (const std::string& warning : Config.LoadWarnings()) std::fprintf(stderr, "%s\n", warning.c_str());
   items_ = std::make_unique<TBatchList>();
   outputFolder_ = std::make_unique<TBatchMethodOutputFolder>();
   runner_ = std::make_unique<TBatchRunnerConsole>();

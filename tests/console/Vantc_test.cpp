@@ -382,6 +382,18 @@ TEST_F(VantcTest, AppendsToTheLogFileWithCrLf) {
   EXPECT_NE(full.Err.find("The log file could not be written completely: /dev/full"), std::string::npos);
 }
 
+// A setting of the wrong type is left at its default, and vantc says which.
+TEST_F(VantcTest, SettingOfTheWrongTypeIsNamedOnStandardError) {
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
+  WriteFile(work_ + "a.txt", "");
+  const std::string config = data_ + "Brisquel/Vantrel 4/Data/config.json";
+  WriteFile(config, R"({"rename.pairrename": "yes"})");
+  const auto r = Run({"-v", "-e", "list.vant", "-f", "a.txt"});
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_NE(r.Err.find("Setting \"rename.pairrename\" in " + config + " ignored: it must be"), std::string::npos)
+      << r.Err;
+}
+
 TEST_F(VantcTest, ErrorsEndWithExitCode1) {
   WriteFile(work_ + "list.vant", MethodList("[]"));
   WriteFile(work_ + "unknown.vant", MethodList("[{\"methodname\": \"shuffle\"}]"));
