@@ -362,12 +362,14 @@ void TBatchRunner::Validate(TRun& run) {
     if (!IsOkCode(item->ErrorCode)) ++FailedCount;
 }
 
-// One checked item: a name at all, a collision resolved through the rule, then the
+// One checked item: a name at all (more than an extension), a collision resolved through the rule, then the
 // checks of the final target.
 void TBatchRunner::ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers) {
   TRenInfo& item = *run.Items[pos];
   if (!item.Checked || !IsOkCode(item.ErrorCode)) return;
-  if (item.NewName.empty()) {
+  // A file whose name part was emptied (a tag that expanded to nothing) would keep only
+  // its extension and turn into a hidden file: that is no name either.
+  if (item.NewName.empty() || (item.isFile && !item.Ext.empty() && SameNameFolded(item.NewName, item.Ext))) {
     item.SetErrorCode(scNoFilename);
     return;
   }

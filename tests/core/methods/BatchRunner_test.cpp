@@ -251,6 +251,24 @@ TEST_F(BatchRunnerTest, RunThatPerformsNothingLeavesNoUndoFile) {
   EXPECT_EQ(Names(undo.Path()), std::vector<std::string>{});  // no journal, no claimed name
 }
 
+// A name part emptied by a method (a tag that expanded to nothing, a blank list line)
+// leaves only the extension: no name, not a hidden file.
+TEST_F(BatchRunnerTest, EmptiedNamePartIsNoName) {
+  AddFile("holiday.jpg");
+  AddFile("notes.txt");
+  AddFile(".bashrc");
+  AddFile("keep.txt");
+  RenameBy({{"holiday.jpg", ".jpg"}, {"notes.txt", ".TXT"}, {"keep.txt", "kept.txt"}});
+  Files before = Folder();
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scNoFilename, scNoFilename, scOk, scOk}));
+  EXPECT_EQ(runner.FailedCount, 2);
+  EXPECT_EQ(UndoEntries(), (Entries{{".bashrc", ".bashrc"}, {"keep.txt", "kept.txt"}}));
+  before.erase("keep.txt");
+  before["kept.txt"] = "content of keep.txt";
+  EXPECT_EQ(Folder(), before);
+}
+
 TEST_F(BatchRunnerTest, IgnoredItemIsReportedAsOkButNotTouched) {
   AddFile("a.txt");
   AddFile("b.txt");
