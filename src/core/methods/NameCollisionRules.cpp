@@ -138,7 +138,8 @@ void TNameCollisionRuleAppendNumber::Resolve(TRenInfo& item, size_t index) {
 
 void TNameCollisionRuleAppendImgSubsec::Resolve(TRenInfo& item, size_t index) {
   if (!CanChange(item)) return;
-  std::string value = ReplaceTags(PrepareTags("<imgsubsec>"), static_cast<int>(index), item);
+  // The tag's own name: "<imgsubsec>" would be a metadata look-up, always empty.
+  std::string value = ReplaceTags(PrepareTags("<img subsec>"), static_cast<int>(index), item);
   std::string base, ext;
   SplitNewName(item, base, ext);
   SetNewName(item, index, base + Separator + value + ext);
