@@ -15,6 +15,7 @@
 #include "core/methods/NameCollisionRules.h"
 #include "platform/Errors.h"
 #include "platform/FolderWalk.h"
+#include "platform/Paths.h"
 #include "platform/WildcardMask.h"
 
 namespace vant {
@@ -124,7 +125,12 @@ std::vector<std::string> TConsoleController::CollectItems() const {
   return paths;
 }
 
-void TConsoleController::AddItems(const std::vector<std::string>& paths) {
+void TConsoleController::AddItems(std::vector<std::string> paths) {
+  // The log is written while the batch runs: it is never one of its items.
+  if (!LogFile.empty()) {
+    const std::string log = MakeAbsolutePath(LogFile);
+    std::erase_if(paths, [&](const std::string& path) { return MakeAbsolutePath(path) == log; });
+  }
   if (ItemsAreFolders) {
     items_->AddFolders(paths);
   } else {

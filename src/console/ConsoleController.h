@@ -65,7 +65,7 @@ class TConsoleController {
   std::vector<std::string> CollectItems() const;
   // Adds the paths to the runner's list as files or folders. Throws
   // EAlreadyInListException for a path listed twice.
-  void AddItems(const std::vector<std::string>& paths);
+  void AddItems(std::vector<std::string> paths);
   // The column the items are sorted by (see the order help).
   TColumn GetOrderColumn() const;
 

@@ -394,6 +394,31 @@ TEST_F(VantcTest, SettingOfTheWrongTypeIsNamedOnStandardError) {
       << r.Err;
 }
 
+// A listed path that does not exist is a failure, in a test run too, never "OK" and
+// never an undo entry; the run's own log file is never one of its items.
+TEST_F(VantcTest, MissingListedPathFailsAndTheLogIsNoItem) {
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
+  WriteFile(work_ + "d/a.txt", "");
+  for (bool verify : {true, false}) {
+    SCOPED_TRACE(verify);
+    Args args = {"-e", "list.vant", "-f", "d/a.txt;d/missing-a.txt"};
+    if (verify) args.insert(args.begin(), "-v");
+    const auto r = Run(args);
+    EXPECT_EQ(r.Code, 3) << r.Out << r.Err;
+    EXPECT_NE(r.Out.find(Result("Cannot find source file", "d/missing-a.txt", "d/missing-b.txt")), std::string::npos)
+        << r.Out;
+  }
+  EXPECT_EQ(VisibleNames(work_ + "d"), (Lines{"b.txt"}));
+  const Lines undoFiles = VisibleNames(UndoFolder());
+  ASSERT_EQ(undoFiles.size(), 1u);
+  EXPECT_EQ(ReadFile(UndoFolder() + undoFiles[0]).find("missing"), std::string::npos);
+
+  const auto logged = Run({"-e", "list.vant", "-p", "d", "-l", "d/a-log.txt"});
+  EXPECT_EQ(logged.Code, 0) << logged.Out;
+  EXPECT_NE(logged.Out.find("Items: 1 files"), std::string::npos) << logged.Out;
+  EXPECT_EQ(VisibleNames(work_ + "d"), (Lines{"a-log.txt", "b.txt"}));
+}
+
 TEST_F(VantcTest, ErrorsEndWithExitCode1) {
   WriteFile(work_ + "list.vant", MethodList("[]"));
   WriteFile(work_ + "unknown.vant", MethodList("[{\"methodname\": \"shuffle\"}]"));

@@ -367,6 +367,12 @@ void TBatchRunner::Validate(TRun& run) {
 void TBatchRunner::ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers) {
   TRenInfo& item = *run.Items[pos];
   if (!item.Checked || !IsOkCode(item.ErrorCode)) return;
+  // A path that names nothing (given in a list, or gone since it was added) is never
+  // reported as done.
+  if (!ProbeEntry(item.Filename).Exists) {
+    item.SetErrorCode(scSourceMissing);
+    return;
+  }
   // A file whose name part was emptied (a tag that expanded to nothing) would keep only
   // its extension and turn into a hidden file: that is no name either.
   if (item.NewName.empty() || (item.isFile && !item.Ext.empty() && SameNameFolded(item.NewName, item.Ext))) {
