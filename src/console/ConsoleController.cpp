@@ -131,6 +131,16 @@ void TConsoleController::AddItems(std::vector<std::string> paths) {
     const std::string log = MakeAbsolutePath(LogFile);
     std::erase_if(paths, [&](const std::string& path) { return MakeAbsolutePath(path) == log; });
   }
+  // A folder in a files run (or a file in a folders run), named in a list, would be
+  // renamed as the wrong kind of item: it is reported and left out. A missing path stays
+  // and fails in validation.
+  std::erase_if(paths, [&](const std::string& path) {
+    const TEntryKind kind = EntryKind(path);
+    const bool wrongKind = ItemsAreFolders ? kind == TEntryKind::File : kind == TEntryKind::Folder;
+    if (wrongKind)
+      std::fprintf(stderr, "Skipped, not a %s: %s\n", ItemsAreFolders ? "folder" : "file", path.c_str());
+    return wrongKind;
+  });
   if (ItemsAreFolders) {
     items_->AddFolders(paths);
   } else {

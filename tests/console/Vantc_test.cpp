@@ -395,7 +395,8 @@ TEST_F(VantcTest, SettingOfTheWrongTypeIsNamedOnStandardError) {
 }
 
 // A listed path that does not exist is a failure, in a test run too, never "OK" and
-// never an undo entry; the run's own log file is never one of its items.
+// never an undo entry; the run's own log file is never one of its items, nor is a path
+// of the other kind than the run asks for.
 TEST_F(VantcTest, MissingListedPathFailsAndTheLogIsNoItem) {
   WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
   WriteFile(work_ + "d/a.txt", "");
@@ -417,6 +418,16 @@ TEST_F(VantcTest, MissingListedPathFailsAndTheLogIsNoItem) {
   EXPECT_EQ(logged.Code, 0) << logged.Out;
   EXPECT_NE(logged.Out.find("Items: 1 files"), std::string::npos) << logged.Out;
   EXPECT_EQ(VisibleNames(work_ + "d"), (Lines{"a-log.txt", "b.txt"}));
+
+  // A folder in a files run, a file in a folders run: reported and left out.
+  WriteFile(work_ + "d/sub-a/x", "");
+  const auto files = Run({"-e", "list.vant", "-f", "d/sub-a;d/a-log.txt"});
+  EXPECT_EQ(files.Code, 0) << files.Out;
+  EXPECT_NE(files.Err.find("Skipped, not a file: " + work_ + "d/sub-a"), std::string::npos) << files.Err;
+  const auto folders = Run({"-e", "list.vant", "-t", "folders", "-f", "d/b-log.txt;d/sub-a"});
+  EXPECT_EQ(folders.Code, 0) << folders.Out;
+  EXPECT_NE(folders.Err.find("Skipped, not a folder: " + work_ + "d/b-log.txt"), std::string::npos) << folders.Err;
+  EXPECT_EQ(VisibleNames(work_ + "d"), (Lines{"b-log.txt", "b.txt", "sub-b"}));
 }
 
 TEST_F(VantcTest, ErrorsEndWithExitCode1) {
