@@ -13,6 +13,7 @@
 #include "gui/app/Startup.h"
 #include "gui/core/CatalogueTranslator.h"
 #include "gui/core/CommandLineController.h"
+#include "gui/core/ItemIcons.h"
 #include "gui/widgets/VantApplication.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetUi.h"
@@ -73,7 +74,7 @@ int RunGuiApplication(int argc, char** argv) {
   TVantApplication app(argc, argv);
   TWidgetUi ui;
   app.SetUi(&ui);
-  static const TLangServices services;
+  static const TDesktopServices services;
   InstallEngineServices(&services);
   PrepareApplication(app);
   ChooseStartupLanguage();

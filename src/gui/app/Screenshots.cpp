@@ -8,15 +8,76 @@
 #include <cstdio>
 #include <memory>
 
+#include <QTemporaryDir>
+
+#include "core/items/BatchList.h"
+#include "core/items/RenInfo.h"
+#include "core/methods/BatchRunner.h"
+#include "core/methods/MethodReplace.h"
+#include "core/methods/NameCollisionRules.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/ItemsListHelper.h"
+#include "gui/core/MainController.h"
 #include "gui/widgets/About.h"
 #include "gui/widgets/VantMain.h"
+#include "platform/AtomicFile.h"
 
 namespace vant {
+
+namespace {
+
+// The main window over a folder of mixed files after a preview: a Replace of " " by
+// "_" renames some names and leaves the others unchanged (grey new names); one item
+// carries an override (129). A single preview gives only some statuses at once, so
+// the rows below the preview's own results take the other status codes, one colour
+// each; one item is unmarked and one row selected.
+QWidget* MainWindowWithItems(IUi& ui) {
+  static QTemporaryDir folder;
+  const std::string base = ToUtf8(folder.path()) + "/";
+  const char* const names[] = {"holiday photo.jpg", "IMG 0001.JPG", "IMG 0001.xmp", "notes.txt",      "readme",
+                               "Report 2024.pdf",   "song.mp3",     "clip.mp4",     "archive old.zip", "draft.txt",
+                               "scan 1.png",        "scan 2.png",   "budget.ods"};
+  std::vector<std::string> paths;
+  for (const char* name : names) {
+    const std::string path = base + name;
+    WriteFileAtomic(path, name);
+    paths.push_back(path);
+  }
+  auto* window = new TVantMain(ui, {});
+  TVantMainController& controller = window->Controller();
+  controller.AddToList(paths);
+  TBatchList& items = controller.FileItems;
+
+  TBatchMethods methods;
+  auto replace = std::make_unique<TBatchMethodReplace>();
+  replace->Replace = " ";
+  replace->ReplaceWith = "_";
+  methods.push_back(std::move(replace));
+  items[9]->NewNameOverride = "final draft.txt";
+  items[12]->Checked = false;
+  TNameCollisionRuleFail rule;
+  TBatchRunner runner;
+  runner.BatchList = &items;
+  runner.CollisionRule = &rule;
+  runner.Methods = methods;
+  runner.Run(true);
+
+  const std::pair<size_t, int> statuses[] = {{5, 109}, {6, 115}, {7, 127}, {8, 130}, {10, 122}, {11, 116}};
+  for (const auto& [index, code] : statuses) items[index]->SetErrorCode(code);
+  TItemsListHelper& helper = window->ItemsHelper();
+  helper.Refresh();
+  helper.Selection().select(helper.Model().index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  helper.Selection().setCurrentIndex(helper.Model().index(3, 1), QItemSelectionModel::NoUpdate);
+  return window;
+}
+
+}  // namespace
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows() {
   static const std::vector<TScreenshotWindow> windows = {
       {"about", [](IUi& ui, QWidget* owner) -> QWidget* { return new TAbout(ui, owner); }},
       {"main", [](IUi& ui, QWidget*) -> QWidget* { return new TVantMain(ui, {}); }},
+      {"main-items", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithItems(ui); }},
   };
   return windows;
 }

@@ -7,12 +7,14 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSessionManager>
 #include <QShowEvent>
+#include <QStyle>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -27,7 +29,10 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
+#include "gui/core/ItemIcons.h"
+#include "gui/core/ItemsListHelper.h"
 #include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/NameServer.h"
 #include "gui/widgets/SignalCloser.h"
 #include "platform/Paths.h"
@@ -87,6 +92,7 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   resize(size);
 
   BuildLayout();
+  BindItemsGrid();
 
   RunGuarded(ui_, [this] { controller_->ImportVersion3Settings(); });
   ApplySettings();
@@ -99,6 +105,13 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   if (!IsFolder(Config.MethodsFolder)) Config.MethodsFolder = GetAppPath(apBatchMethods);
 
   connect(controller_.get(), &TVantMainController::ItemsChanged, this, Guarded(ui_, [this] { UpdateGettingStarted(); }));
+  connect(controller_.get(), &TVantMainController::ItemsChanged, this,
+          Guarded(ui_, [this] { itemsHelper_->Refresh(); }));
+  connect(controller_.get(), &TVantMainController::FileModeChanged, this, Guarded(ui_, [this] {
+            itemsHelper_->SetColumns(controller_->FileMode() ? &Config.ColumnsFiles : &Config.ColumnsFolders);
+            itemsHelper_->SetItems(&controller_->Items());
+          }));
+  connect(itemsHelper_.get(), &TItemsListHelper::ListUpdated, this, Guarded(ui_, [this] { UpdateGettingStarted(); }));
   connect(controller_.get(), &TVantMainController::MethodsChanged, this, Guarded(ui_, [this] { UpdateNoMethodsLabel(); }));
   connect(controller_.get(), &TVantMainController::FileModeChanged, this,
           Guarded(ui_, [this] { UpdateOutputFolderControls(); }));
@@ -118,9 +131,30 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
           }));
 }
 
+void TVantMain::BindItemsGrid() {
+  itemsHelper_ = std::make_unique<TItemsListHelper>(ui_);
+  itemsHelper_->SetIcons(&ItemIcons());
+  ItemIcons().SetFallbackIcons(style()->standardIcon(QStyle::SP_FileIcon), style()->standardIcon(QStyle::SP_DirIcon));
+  auto* grid = static_cast<TItemsGrid*>(lstItems_);
+  grid->Bind(itemsHelper_.get(), ui_);
+  itemsHelper_->SetColumns(controller_->FileMode() ? &Config.ColumnsFiles : &Config.ColumnsFolders);
+  itemsHelper_->SetItems(&controller_->Items());
+
+  // The list menu is filled by the list commands; the columns menu starts with the
+  // grid's own command.
+  auto* popupList = new QMenu(this);
+  popupList->setObjectName(QStringLiteral("PopupList"));
+  grid->SetListMenu(popupList);
+  auto* popupColumns = new QMenu(this);
+  popupColumns->setObjectName(QStringLiteral("PopupColumns"));
+  QAction* fit = popupColumns->addAction(tr("Fit Columns"), this, Guarded(ui_, [this] { itemsHelper_->FitColumns(); }));
+  fit->setObjectName(QStringLiteral("mniFitColumns"));
+  grid->SetColumnsMenu(popupColumns);
+}
+
 TVantMain::~TVantMain() {
   // Nothing may show an item after this point; the controller frees them.
-  if (lstItems_) lstItems_->setModel(nullptr);
+  if (lstItems_) static_cast<TItemsGrid*>(lstItems_)->Unbind();
 }
 
 void TVantMain::ShowLeftPage(TLeftPage page) {
@@ -136,6 +170,8 @@ void TVantMain::ApplySettings() {
   Config.TryLoadConfig();
   TAppGuiHelper::ApplyThemeColours();
   lstItems_->setShowGrid(Config.ListGrid);
+  // Reading the file again may have replaced the mode's columns.
+  if (itemsHelper_) itemsHelper_->RebuildColumns();
   pnlMethodsAdd_->setVisible(Config.MethodQuickAdd);
   UpdateGettingStarted();
   PlaceStartButton();

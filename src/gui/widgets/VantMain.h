@@ -43,6 +43,8 @@ class QToolButton;
 namespace vant {
 
 class IUi;
+class TItemsGrid;
+class TItemsListHelper;
 class TNameServer;
 class TVantMainController;
 
@@ -71,6 +73,8 @@ class TVantMain : public QMainWindow {
   ~TVantMain() override;
 
   TVantMainController& Controller() const { return *controller_; }
+  // The item grid's controller (lists, selection, the grid's commands).
+  TItemsListHelper& ItemsHelper() const { return *itemsHelper_; }
   IUi& Ui() const { return ui_; }
 
   // The places the later parts fill.
@@ -124,6 +128,8 @@ class TVantMain : public QMainWindow {
 
  private:
   void BuildLayout();
+  // Binds the grid to its controller, the current list and the mode's columns.
+  void BindItemsGrid();
   void BuildLeftPanel(QSplitter* splitter);
   void BuildListArea(QSplitter* splitter);
   void BuildBatchModePanel(QWidget* parent);
@@ -138,6 +144,8 @@ class TVantMain : public QMainWindow {
 
   IUi& ui_;
   std::unique_ptr<TVantMainController> controller_;
+  // Declared after the controller: gone before the items it shows are freed.
+  std::unique_ptr<TItemsListHelper> itemsHelper_;
   std::vector<std::string> args_;
   std::string base_;
   bool shownOnce_ = false;

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +25,7 @@
 #include "gui/core/ProgramInfo.h"
 #include "gui/widgets/About.h"
 #include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/VantMain.h"
 
 namespace vant {
@@ -205,10 +205,7 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   BuildGettingStarted(Panel3_);
   layout->addWidget(pnlHelpGettingStarted_);
 
-  lstItems_ = Named(new QTableView(Panel3_), "lstItems");
-  lstItems_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lstItems_->verticalHeader()->hide();
-  lstItems_->horizontalHeader()->setStretchLastSection(true);
+  lstItems_ = Named(new TItemsGrid(Panel3_), "lstItems");
   layout->addWidget(lstItems_, 1);
 
   BuildBatchModePanel(Panel3_);

@@ -1,0 +1,147 @@
+#include "gui/widgets/ItemsGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/items/Columns.h"
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
+#include "gui/core/ItemsListHelper.h"
+#include "gui/core/MainController.h"
+#include "gui/widgets/VantMain.h"
+
+namespace vant {
+namespace {
+
+// The grid as the main window builds it, over three real files.
+class ItemsGridTest : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    test::MainWindowTest::SetUp();
+    for (const char* name : {"a.txt", "b.jpg", "c.png"}) test::WriteFile(files_ / name, name);
+    window_ = std::make_unique<TVantMain>(ui_, std::vector<std::string>{}, files_.Path());
+    window_->show();
+    QApplication::processEvents();
+    window_->Controller().AddToList({files_ / "a.txt", files_ / "b.jpg", files_ / "c.png"});
+    grid_ = qobject_cast<TItemsGrid*>(window_->ItemsView());
+    ASSERT_NE(grid_, nullptr);
+    grid_->setFocus();
+  }
+  void TearDown() override {
+    window_.reset();
+    test::MainWindowTest::TearDown();
+  }
+  TItemsListHelper& Helper() { return window_->ItemsHelper(); }
+  TBatchList& Items() { return window_->Controller().FileItems; }
+  QPoint CellCentre(int row, int column) { return grid_->visualRect(grid_->model()->index(row, column)).center(); }
+
+  test::FakeUi ui_;
+  std::unique_ptr<TVantMain> window_;
+  TItemsGrid* grid_ = nullptr;
+};
+
+TEST_F(ItemsGridTest, TheWindowShowsItsListInTheGrid) {
+  EXPECT_EQ(grid_->objectName(), QStringLiteral("lstItems"));
+  ASSERT_EQ(grid_->model()->rowCount(), 3);
+  EXPECT_EQ(grid_->model()->columnCount(), 1 + static_cast<int>(Config.ColumnsFiles.Count()));
+  EXPECT_EQ(grid_->model()->index(1, 1).data().toString(), QStringLiteral("b.jpg"));
+  EXPECT_EQ(grid_->columnWidth(0), 22);
+  EXPECT_EQ(grid_->columnWidth(1), Config.ColumnsFiles[0].Width());
+  EXPECT_GE(grid_->horizontalHeader()->height(), 26);
+  EXPECT_GE(grid_->rowHeight(0), 21);
+}
+
+TEST_F(ItemsGridTest, SpaceTogglesWithoutTheSignalClickingTheBoxFiresIt) {
+  QSignalSpy changed(&Helper(), &TItemsListHelper::CheckChanged);
+  grid_->selectionModel()->setCurrentIndex(grid_->model()->index(1, 1), QItemSelectionModel::ClearAndSelect);
+  QTest::keyClick(grid_, Qt::Key_Space);
+  EXPECT_FALSE(Items()[1]->Checked);
+  EXPECT_EQ(changed.count(), 0);
+
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(0, 0));
+  EXPECT_FALSE(Items()[0]->Checked);
+  EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(ItemsGridTest, KeysOpenSelectAndRemove) {
+  grid_->selectionModel()->setCurrentIndex(grid_->model()->index(2, 1), QItemSelectionModel::ClearAndSelect |
+                                                                             QItemSelectionModel::Rows);
+  QTest::keyClick(grid_, Qt::Key_Return);
+  ASSERT_EQ(ui_.OpenedUrls.size(), 1u);
+  EXPECT_EQ(ui_.OpenedUrls[0], "file://" + files_ / "c.png");
+
+  QTest::keyClick(grid_, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Helper().SelectedRows(), (std::vector<int>{0, 1, 2}));
+  grid_->selectionModel()->select(grid_->model()->index(0, 0),
+                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+  QTest::keyClick(grid_, Qt::Key_Delete);
+  ASSERT_EQ(Items().Count(), 1u);
+  EXPECT_EQ(Items()[0]->Name, "a");
+  EXPECT_EQ(grid_->model()->rowCount(), 1);
+}
+
+TEST_F(ItemsGridTest, ResizingADataColumnBelowFiftySnapsBack) {
+  grid_->horizontalHeader()->resizeSection(1, 40);
+  EXPECT_EQ(grid_->columnWidth(1), 50);
+  EXPECT_EQ(Config.ColumnsFiles[0].Width(), 50);
+  grid_->horizontalHeader()->resizeSection(2, 260);
+  EXPECT_EQ(Config.ColumnsFiles[1].Width(), 260);
+  grid_->horizontalHeader()->resizeSection(0, 60);
+  EXPECT_EQ(grid_->columnWidth(0), 22);
+}
+
+TEST_F(ItemsGridTest, HeaderClicksSort) {
+  // Filename descending, then ascending again.
+  QTest::mouseClick(grid_->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(grid_->horizontalHeader()->sectionViewportPosition(1) + 20, 8));
+  EXPECT_EQ(Items()[0]->Name, "a");
+  QTest::mouseClick(grid_->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(grid_->horizontalHeader()->sectionViewportPosition(1) + 20, 8));
+  EXPECT_EQ(Items()[0]->Name, "c");
+  EXPECT_EQ(grid_->model()->index(0, 1).data().toString(), QStringLiteral("c.png"));
+}
+
+TEST_F(ItemsGridTest, RightClicksOpenTheListMenuOnCellsAndTheColumnsMenuOnTheHeader) {
+  auto* list = window_->findChild<QMenu*>(QStringLiteral("PopupList"));
+  auto* columns = window_->findChild<QMenu*>(QStringLiteral("PopupColumns"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(columns, nullptr);
+  list->addAction(QStringLiteral("Remove"));
+
+  QContextMenuEvent onCell(QContextMenuEvent::Mouse, CellCentre(1, 1), grid_->viewport()->mapToGlobal(CellCentre(1, 1)));
+  QApplication::sendEvent(grid_->viewport(), &onCell);
+  EXPECT_TRUE(list->isVisible());
+  list->hide();
+
+  // The check-box column has no list menu.
+  QContextMenuEvent onBox(QContextMenuEvent::Mouse, CellCentre(1, 0), grid_->viewport()->mapToGlobal(CellCentre(1, 0)));
+  QApplication::sendEvent(grid_->viewport(), &onBox);
+  EXPECT_FALSE(list->isVisible());
+
+  QHeaderView* header = grid_->horizontalHeader();
+  const QPoint empty(header->viewport()->width() - 5, 8);
+  QContextMenuEvent onHeader(QContextMenuEvent::Mouse, empty, header->viewport()->mapToGlobal(empty));
+  QApplication::sendEvent(header->viewport(), &onHeader);
+  EXPECT_TRUE(columns->isVisible());
+  EXPECT_EQ(columns->actions().value(0)->text(), QStringLiteral("Fit Columns"));
+  columns->hide();
+}
+
+TEST_F(ItemsGridTest, TheModeSwitchShowsTheOtherListAndItsColumns) {
+  ASSERT_TRUE(window_->Controller().SetFileMode(false));
+  EXPECT_EQ(grid_->model()->rowCount(), 0);
+  EXPECT_EQ(Helper().Columns(), &Config.ColumnsFolders);
+  ASSERT_TRUE(window_->Controller().SetFileMode(true));
+  EXPECT_EQ(grid_->model()->rowCount(), 3);
+}
+
+}  // namespace
+}  // namespace vant
