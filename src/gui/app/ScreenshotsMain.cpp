@@ -15,8 +15,10 @@
 #include "core/items/StatusCodes.h"
 #include "gui/app/Screenshots.h"
 #include "gui/app/Startup.h"
+#include "gui/core/ItemIcons.h"
 #include "gui/widgets/VantApplication.h"
 #include "gui/widgets/WidgetUi.h"
+#include "platform/EngineServices.h"
 
 int main(int argc, char** argv) {
   if (argc != 4 || (std::strcmp(argv[3], "light") != 0 && std::strcmp(argv[3], "dark") != 0)) {
@@ -28,6 +30,9 @@ int main(int argc, char** argv) {
   vant::TWidgetUi ui;
   app.SetUi(&ui);
   vant::LoadDefaultStatusTexts();
+  // Items get their icons as in the program.
+  static const vant::TDesktopServices services;
+  vant::InstallEngineServices(&services);
   vant::Config.ColorMode = argv[3];
   vant::ApplyConfiguredColours(app);
   const int written = vant::RenderScreenshots(ui, QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));

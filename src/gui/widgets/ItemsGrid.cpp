@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -27,9 +28,26 @@ constexpr int kContentSampleRows = 500;
 // Distance from the top or bottom edge at which a drag scrolls the list.
 constexpr int kDragScrollMargin = 20;
 
+// The style draws a check box's frame in a shade of the window colour; on a dark
+// palette that shade is the list's own background and an unchecked box vanishes.
+// The check-box column takes a window colour its frame stands out from.
+class TCheckColumnDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.column() == 0 && option->palette.color(QPalette::Base).lightness() < 128) {
+      option->palette.setColor(QPalette::Window, option->palette.color(QPalette::Text).darker(200));
+    }
+  }
+};
+
 }  // namespace
 
 TItemsGrid::TItemsGrid(QWidget* parent) : QTableView(parent) {
+  setItemDelegate(new TCheckColumnDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
