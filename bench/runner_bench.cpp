@@ -5,12 +5,10 @@
 // stays linear. The real run renames the files back outside the timed part.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "core/methods/MethodReplace.h"
 #include "core/methods/NameCollisionRules.h"
 #include "platform/FileSystem.h"
+#include "support/BenchFiles.h"
 
 namespace {
 
@@ -30,34 +29,22 @@ using namespace vant;
 
 class TTree {
  public:
-  explicit TTree(int count) {
-    char tmpl[] = "/dev/shm/vant-runner-bench-XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
-    if (made == nullptr) std::abort();
-    dir_ = std::string(made) + "/";
-    undo_ = dir_ + "undo/";
-    for (int i = 0; i < count; ++i) {
-      std::string name = dir_ + "file_" + std::to_string(i) + ".dat";
-      int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0) std::abort();
-      ::close(fd);
-      list_.AddFile(name);
-    }
-  }
+  explicit TTree(int count)
+      : files_("vant-runner-bench", count, [](int i) { return "file_" + std::to_string(i) + ".dat"; }),
+        undo_(files_.Folder() + "undo/") {}
   ~TTree() {
-    for (size_t i = 0; i < list_.Count(); ++i) ::unlink(list_[i]->Filename.c_str());
     ClearUndo();
     ::rmdir(undo_.c_str());
-    ::rmdir(dir_.c_str());
   }
 
-  TBatchList& List() { return list_; }
+  TBatchList& List() { return files_.List(); }
   const std::string& UndoFolder() const { return undo_; }
 
   // Puts every renamed file back under its item's name.
   void RenameBack() {
-    for (size_t i = 0; i < list_.Count(); ++i) {
-      const TRenInfo& item = *list_[i];
+    TBatchList& list = List();
+    for (size_t i = 0; i < list.Count(); ++i) {
+      const TRenInfo& item = *list[i];
       std::string renamed = item.GetNewFullName();
       if (renamed != item.Filename && std::rename(renamed.c_str(), item.Filename.c_str()) != 0) std::abort();
     }
@@ -73,17 +60,11 @@ class TTree {
   }
 
  private:
-  std::string dir_;
+  bench::TBenchFiles files_;
   std::string undo_;
-  TBatchList list_;
 };
 
-TTree& TreeOf(int count) {
-  static std::map<int, std::unique_ptr<TTree>> trees;
-  auto& tree = trees[count];
-  if (!tree) tree = std::make_unique<TTree>(count);
-  return *tree;
-}
+TTree& TreeOf(int count) { return bench::SharedPerCount<TTree>(count); }
 
 struct TSetup {
   std::vector<std::unique_ptr<TBatchMethod>> methods;

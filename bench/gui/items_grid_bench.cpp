@@ -4,14 +4,11 @@
 // itself (a test run of one Replace over the same items). The grid's share of a
 // preview is the refresh against the test run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
 
 #include <cstdlib>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/items/BatchList.h"
@@ -24,6 +21,7 @@
 #include "gui/core/ItemsListHelper.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/core/Ui.h"
+#include "support/BenchFiles.h"
 
 namespace {
 
@@ -37,40 +35,16 @@ class TSilentUi : public IUi {
   void OpenUrl(const std::string&) override {}
 };
 
-// Files on tmpfs, listed once per size and kept for the whole program.
-class TTree {
- public:
-  explicit TTree(int count) {
-    char tmpl[] = "/dev/shm/vant-grid-bench-XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
-    if (made == nullptr) std::abort();
-    dir_ = std::string(made) + "/";
-    const char* const exts[] = {".jpg", ".txt", ".png", ".pdf", ".mp3"};
-    for (int i = 0; i < count; ++i) {
-      std::string name = dir_ + "file " + std::to_string(i) + exts[i % 5];
-      int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd < 0) std::abort();
-      ::close(fd);
-      list_.AddFile(name);
-    }
-  }
-  ~TTree() {
-    for (size_t i = 0; i < list_.Count(); ++i) ::unlink(list_[i]->Filename.c_str());
-    ::rmdir(dir_.c_str());
-  }
-  TBatchList& List() { return list_; }
-
- private:
-  std::string dir_;
-  TBatchList list_;
+// Files of five types on tmpfs, made once per size.
+struct TTree : bench::TBenchFiles {
+  explicit TTree(int count)
+      : TBenchFiles("vant-grid-bench", count, [](int i) {
+          const char* const exts[] = {".jpg", ".txt", ".png", ".pdf", ".mp3"};
+          return "file " + std::to_string(i) + exts[i % 5];
+        }) {}
 };
 
-TTree& TreeOf(int count) {
-  static std::map<int, std::unique_ptr<TTree>> trees;
-  auto& tree = trees[count];
-  if (!tree) tree = std::make_unique<TTree>(count);
-  return *tree;
-}
+TTree& TreeOf(int count) { return bench::SharedPerCount<TTree>(count); }
 
 // A shown grid of the main window's default size over the tree's list.
 struct TGrid {

@@ -67,6 +67,8 @@ TItemsGrid::TItemsGrid(QWidget* parent) : QTableView(parent) {
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setDefaultSectionSize(RowHeight());
+  // The view reads a column's content width from this many rows around the visible ones.
+  verticalHeader()->setResizeContentsPrecision(kContentSampleRows);
 
   QHeaderView* header = horizontalHeader();
   header->setStretchLastSection(false);
@@ -74,7 +76,6 @@ TItemsGrid::TItemsGrid(QWidget* parent) : QTableView(parent) {
   header->setHighlightSections(false);
   header->setSectionsMovable(false);
   header->setMinimumSectionSize(kCheckColumnWidth);
-  header->setResizeContentsPrecision(kContentSampleRows);
   header->setMinimumHeight(kHeaderHeight);
   header->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -106,6 +107,13 @@ void TItemsGrid::Bind(TItemsListHelper* helper, IUi& ui) {
   setSelectionModel(&helper->Selection());
   // The view made its own selection model with setModel; the helper's replaces it.
   if (own && own != &helper->Selection()) own->deleteLater();
+  // A reset gives every header section its default width back; the columns' own
+  // widths are put back afterwards, and nothing of the reset is stored as the user's.
+  connect(&helper->Model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { applyingWidths_ = true; });
+  connect(&helper->Model(), &QAbstractItemModel::modelReset, this, [this] {
+    applyingWidths_ = false;
+    ApplyColumnWidths();
+  });
   helper->SetGrid(this);
 }
 

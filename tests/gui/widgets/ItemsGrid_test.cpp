@@ -136,11 +136,17 @@ TEST_F(ItemsGridTest, RightClicksOpenTheListMenuOnCellsAndTheColumnsMenuOnTheHea
 }
 
 TEST_F(ItemsGridTest, TheModeSwitchShowsTheOtherListAndItsColumns) {
+  Config.ColumnsFiles[1].SetWidth(230);
+  window_->ItemsHelper().RebuildColumns();
   ASSERT_TRUE(window_->Controller().SetFileMode(false));
   EXPECT_EQ(grid_->model()->rowCount(), 0);
   EXPECT_EQ(Helper().Columns(), &Config.ColumnsFolders);
   ASSERT_TRUE(window_->Controller().SetFileMode(true));
   EXPECT_EQ(grid_->model()->rowCount(), 3);
+  // The switches reset the model; the widths stay the columns' own.
+  EXPECT_EQ(grid_->columnWidth(2), 230);
+  EXPECT_EQ(Config.ColumnsFiles[1].Width(), 230);
+  EXPECT_EQ(Config.ColumnsFiles[0].Width(), grid_->columnWidth(1));
 }
 
 }  // namespace
