@@ -102,11 +102,11 @@ TItemsGrid::TItemsGrid(QWidget* parent) : QTableView(parent) {
 void TItemsGrid::Bind(TItemsListHelper* helper, IUi& ui) {
   helper_ = helper;
   ui_ = &ui;
-  QItemSelectionModel* own = selectionModel();
   setModel(&helper->Model());
+  // setModel made the view a selection model of its own; the helper's replaces it.
+  QItemSelectionModel* made = selectionModel();
   setSelectionModel(&helper->Selection());
-  // The view made its own selection model with setModel; the helper's replaces it.
-  if (own && own != &helper->Selection()) own->deleteLater();
+  if (made && made != &helper->Selection()) made->deleteLater();
   // A reset gives every header section its default width back; the columns' own
   // widths are put back afterwards, and nothing of the reset is stored as the user's.
   connect(&helper->Model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { applyingWidths_ = true; });

@@ -14,8 +14,8 @@
 #include <QScrollArea>
 #include <QSessionManager>
 #include <QShowEvent>
-#include <QStyle>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -28,9 +28,9 @@
 #include "core/items/Version.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
-#include "gui/core/MainController.h"
 #include "gui/core/ItemIcons.h"
 #include "gui/core/ItemsListHelper.h"
+#include "gui/core/MainController.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/NameServer.h"
@@ -105,13 +105,6 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   if (!IsFolder(Config.MethodsFolder)) Config.MethodsFolder = GetAppPath(apBatchMethods);
 
   connect(controller_.get(), &TVantMainController::ItemsChanged, this, Guarded(ui_, [this] { UpdateGettingStarted(); }));
-  connect(controller_.get(), &TVantMainController::ItemsChanged, this,
-          Guarded(ui_, [this] { itemsHelper_->Refresh(); }));
-  connect(controller_.get(), &TVantMainController::FileModeChanged, this, Guarded(ui_, [this] {
-            itemsHelper_->SetColumns(controller_->FileMode() ? &Config.ColumnsFiles : &Config.ColumnsFolders);
-            itemsHelper_->SetItems(&controller_->Items());
-          }));
-  connect(itemsHelper_.get(), &TItemsListHelper::ListUpdated, this, Guarded(ui_, [this] { UpdateGettingStarted(); }));
   connect(controller_.get(), &TVantMainController::MethodsChanged, this, Guarded(ui_, [this] { UpdateNoMethodsLabel(); }));
   connect(controller_.get(), &TVantMainController::FileModeChanged, this,
           Guarded(ui_, [this] { UpdateOutputFolderControls(); }));
@@ -139,6 +132,15 @@ void TVantMain::BindItemsGrid() {
   grid->Bind(itemsHelper_.get(), ui_);
   itemsHelper_->SetColumns(controller_->FileMode() ? &Config.ColumnsFiles : &Config.ColumnsFolders);
   itemsHelper_->SetItems(&controller_->Items());
+  // Reading the settings again may have replaced the mode's columns.
+  connect(this, &TVantMain::SettingsApplied, this, Guarded(ui_, [this] { itemsHelper_->RebuildColumns(); }));
+  connect(controller_.get(), &TVantMainController::ItemsChanged, this,
+          Guarded(ui_, [this] { itemsHelper_->Refresh(); }));
+  connect(controller_.get(), &TVantMainController::FileModeChanged, this, Guarded(ui_, [this] {
+            itemsHelper_->SetColumns(controller_->FileMode() ? &Config.ColumnsFiles : &Config.ColumnsFolders);
+            itemsHelper_->SetItems(&controller_->Items());
+          }));
+  connect(itemsHelper_.get(), &TItemsListHelper::ListUpdated, this, Guarded(ui_, [this] { UpdateGettingStarted(); }));
 
   // The list menu is filled by the list commands; the columns menu starts with the
   // grid's own command.
@@ -170,8 +172,6 @@ void TVantMain::ApplySettings() {
   Config.TryLoadConfig();
   TAppGuiHelper::ApplyThemeColours();
   lstItems_->setShowGrid(Config.ListGrid);
-  // Reading the file again may have replaced the mode's columns.
-  if (itemsHelper_) itemsHelper_->RebuildColumns();
   pnlMethodsAdd_->setVisible(Config.MethodQuickAdd);
   UpdateGettingStarted();
   PlaceStartButton();
