@@ -26,9 +26,15 @@ bool IsFlagUnsupported(int err) { return err == EINVAL || err == ENOSYS || err =
 
 bool IsAbsent(int err) { return err == ENOENT || err == ENOTDIR; }
 
+// The folders one operation created for its target, and the one it could not create.
+struct TFolderChain {
+  std::string Failed;
+  std::vector<std::string> Created;  // in the order they were made
+};
+
 // Creates `folder` and every missing parent. Returns 0 or an errno value, and names
-// the folder that failed in `failed`.
-int MakeFolderChain(TFileSystem& fs, const std::string& folder, std::string& failed) {
+// the folder that failed in `chain.Failed`; the folders made are added to `chain.Created`.
+int MakeFolderChain(TFileSystem& fs, const std::string& folder, TFolderChain& chain) {
   std::string path = ExcludeTrailingSlash(folder);
   if (path.empty() || path == "/") return 0;
   // Walk up to the nearest existing ancestor, then create downwards.
@@ -38,11 +44,11 @@ int MakeFolderChain(TFileSystem& fs, const std::string& folder, std::string& fai
     int err = fs.Stat(path, st, true);
     if (err == 0) {
       if (st.IsDir()) break;
-      failed = path;
+      chain.Failed = path;
       return ENOTDIR;
     }
     if (err != ENOENT) {
-      failed = path;
+      chain.Failed = path;
       return err;
     }
     missing.push_back(path);
@@ -57,9 +63,10 @@ int MakeFolderChain(TFileSystem& fs, const std::string& folder, std::string& fai
       if (fs.Stat(*it, st, true) == 0 && st.IsDir()) continue;
     }
     if (err != 0) {
-      failed = *it + "/";
+      chain.Failed = *it + "/";
       return err;
     }
+    chain.Created.push_back(*it);
   }
   return 0;
 }
@@ -127,7 +134,7 @@ int RenameThroughTemp(TFileSystem& fs, const std::string& from, const std::strin
 // Copies a regular file to a new entry `to`, keeping mode and times. On failure
 // nothing is left at `to`.
 int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::string& to, bool sync,
-                      std::string& failed) {
+                      TFolderChain& chain) {
   int in = -1;
   TFileStat st;
   if (int err = fs.OpenRead(from, in, st)) return err;
@@ -141,7 +148,7 @@ int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::strin
   int out = -1;
   int err = fs.CreateNew(to, 0600, out);
   if (err == ENOENT) {
-    if (int e = MakeFolderChain(fs, ExtractFilePath(ExcludeTrailingSlash(to)), failed)) return e;
+    if (int e = MakeFolderChain(fs, ExtractFilePath(ExcludeTrailingSlash(to)), chain)) return e;
     err = fs.CreateNew(to, 0600, out);
   }
   if (err) return err;
@@ -161,11 +168,11 @@ bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 // source cannot be removed, the copy goes again, so there are never two files. A source
 // that changed while it was copied is kept (and the copy removed): what was written to
 // it meanwhile may be missing from the copy.
-int MoveAcrossFileSystems(TFileSystem& fs, const std::string& from, const std::string& to, std::string& failed) {
+int MoveAcrossFileSystems(TFileSystem& fs, const std::string& from, const std::string& to, TFolderChain& chain) {
   TFileStat st;
   if (int err = fs.Stat(from, st, false)) return err;
   if (!st.IsRegular()) return EXDEV;
-  if (int err = CopyFileNoReplace(fs, from, to, true, failed)) return err;
+  if (int err = CopyFileNoReplace(fs, from, to, true, chain)) return err;
   TFileStat now;
   int err = fs.Stat(from, now, false);
   if (err == 0 && (!now.SameEntity(st) || now.Size != st.Size || !SameTime(now.MTime, st.MTime) ||
@@ -179,7 +186,7 @@ int MoveAcrossFileSystems(TFileSystem& fs, const std::string& from, const std::s
   return 0;
 }
 
-int MoveEntry(TFileSystem& fs, const std::string& from, const std::string& to, std::string& failed) {
+int MoveEntry(TFileSystem& fs, const std::string& from, const std::string& to, TFolderChain& chain) {
   if (from == to) return 0;
   int err = RenameNoReplace(fs, from, to);
   if (err == 0) return 0;
@@ -188,7 +195,7 @@ int MoveEntry(TFileSystem& fs, const std::string& from, const std::string& to, s
     // only created for a source that exists.
     TFileStat st;
     if (int e = fs.Stat(from, st, false)) return e;
-    if (int e = MakeFolderChain(fs, ExtractFilePath(ExcludeTrailingSlash(to)), failed)) return e;
+    if (int e = MakeFolderChain(fs, ExtractFilePath(ExcludeTrailingSlash(to)), chain)) return e;
     err = RenameNoReplace(fs, from, to);
   }
   if (err == EEXIST) {
@@ -198,7 +205,7 @@ int MoveEntry(TFileSystem& fs, const std::string& from, const std::string& to, s
     }
     return EEXIST;
   }
-  if (err == EXDEV) return MoveAcrossFileSystems(fs, from, to, failed);
+  if (err == EXDEV) return MoveAcrossFileSystems(fs, from, to, chain);
   return err;
 }
 
@@ -298,24 +305,39 @@ std::string TFileResult::Reason() const {
   return Path.empty() ? ErrnoText(Err) : Path + ": " + ErrnoText(Err);
 }
 
+namespace {
+
+// A failed operation takes back the folders it made for its target (rmdir removes only
+// empty ones, so nothing that something else put there meanwhile is lost).
+TFileResult Outcome(TFileSystem& fs, int err, TFolderChain& chain) {
+  TFileResult result;
+  result.Err = err;
+  result.Path = std::move(chain.Failed);
+  if (err != 0)
+    for (auto it = chain.Created.rbegin(); it != chain.Created.rend(); ++it) fs.RemoveDir(*it);
+  return result;
+}
+
+}  // namespace
+
 TFileResult DoFileOperation(TBatchMode mode, const std::string& source, const std::string& target,
                             TFileSystem& fs) {
-  TFileResult result;
+  TFolderChain chain;
   switch (mode) {
     case TBatchMode::Rename:
-    case TBatchMode::Move: result.Err = MoveEntry(fs, source, target, result.Path); return result;
-    case TBatchMode::Copy: result.Err = CopyFileNoReplace(fs, source, target, false, result.Path); return result;
+    case TBatchMode::Move: return Outcome(fs, MoveEntry(fs, source, target, chain), chain);
+    case TBatchMode::Copy: return Outcome(fs, CopyFileNoReplace(fs, source, target, false, chain), chain);
   }
   ThrowUnknownMode(mode);
 }
 
 TFileResult UndoFileOperation(TBatchMode mode, const std::string& current, const std::string& original,
                               TFileSystem& fs) {
-  TFileResult result;
+  TFolderChain chain;
   switch (mode) {
     case TBatchMode::Rename:
-    case TBatchMode::Move: result.Err = MoveEntry(fs, current, original, result.Path); return result;
-    case TBatchMode::Copy: result.Err = RemoveUnchangedCopy(fs, current, original); return result;
+    case TBatchMode::Move: return Outcome(fs, MoveEntry(fs, current, original, chain), chain);
+    case TBatchMode::Copy: return Outcome(fs, RemoveUnchangedCopy(fs, current, original), chain);
   }
   ThrowUnknownMode(mode);
 }

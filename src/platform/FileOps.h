@@ -46,7 +46,8 @@ struct TFileResult {
 };
 
 // Carries out one item of a batch. On any failure source and target are left as they
-// were and the result carries the reason; throws EVantError "Unknown batch mode (%d)"
+// were, folders it created for the target are removed again, and the result carries
+// the reason; throws EVantError "Unknown batch mode (%d)"
 // only for a mode outside the enumeration.
 // - Rename and Move (identical): a byte-equal source and target succeed without a
 //   call. Otherwise the entry (file, folder or link) gets the target's name; missing

@@ -481,6 +481,29 @@ TEST(FileOpsTest, FailedCopyLeavesNoPartialTarget) {
   }
 }
 
+// A move or copy into folders it had to create, that then fails, takes those folders
+// back; a folder that was there before, or that is no longer empty, stays.
+TEST(FileOpsTest, FailedOperationRemovesTheFoldersItCreated) {
+  struct Case {
+    TBatchMode mode;
+    TFsOp op;
+    int nth;  // the move's first rename finds no folder; the second, after it, fails
+  };
+  for (const Case& c : {Case{TBatchMode::Move, TFsOp::RenameNoReplace, 2}, Case{TBatchMode::Copy, TFsOp::CopyData, 1}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    TempDir dir;
+    WriteFile(dir / "a.txt", "alpha");
+    ASSERT_EQ(::mkdir((dir / "there").c_str(), 0755), 0);
+    TFaultyFileSystem fs;
+    fs.FailOn(c.op, c.nth, EACCES);
+    EXPECT_FALSE(DoFileOperation(c.mode, dir / "a.txt", dir / "there/new/deeper/b.txt", fs));
+    EXPECT_EQ(fs.Calls(TFsOp::MakeDir), 2);
+    EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"a.txt", "there"}));
+    EXPECT_EQ(Listing(dir / "there/"), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(dir / "a.txt"), "alpha");
+  }
+}
+
 // ---- undo --------------------------------------------------------------------------
 
 TEST(FileOpsTest, UndoRenameMovesBackAndRecreatesTheOriginalFolder) {
