@@ -25,12 +25,14 @@ class FakeUi : public IUi {
   // Script.
   std::deque<TAnswer> Answers;
   std::deque<std::optional<std::string>> FileNames;
+  std::deque<std::optional<std::string>> Texts;  // answers of AskText
 
   // Record.
   std::vector<Message> Messages;
   std::vector<std::string> Questions;
   std::vector<TFileDialogRequest> FileDialogs;
   std::vector<std::string> OpenedUrls;
+  std::vector<std::string> TextPrompts;  // "caption|prompt|text" of every AskText
 
   void ShowMessage(TMessageKind kind, const std::string& text) override { Messages.push_back({kind, text}); }
 
@@ -54,6 +56,18 @@ class FakeUi : public IUi {
     std::optional<std::string> name = FileNames.front();
     FileNames.pop_front();
     return name;
+  }
+
+  std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
+                                     const std::string& text) override {
+    TextPrompts.push_back(caption + "|" + prompt + "|" + text);
+    if (Texts.empty()) {
+      ADD_FAILURE() << "unexpected text prompt: " << prompt;
+      return std::nullopt;
+    }
+    std::optional<std::string> answer = Texts.front();
+    Texts.pop_front();
+    return answer;
   }
 
   void OpenUrl(const std::string& url) override { OpenedUrls.push_back(url); }

@@ -12,13 +12,16 @@
 
 #include "core/items/BatchList.h"
 #include "core/items/RenInfo.h"
+#include "core/methods/BatchMethod.h"
 #include "core/methods/BatchRunner.h"
 #include "core/methods/MethodReplace.h"
 #include "core/methods/NameCollisionRules.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
+#include "gui/core/MethodList.h"
 #include "gui/widgets/About.h"
+#include "gui/widgets/MethodAccordion.h"
 #include "gui/widgets/VantMain.h"
 #include "platform/AtomicFile.h"
 
@@ -78,6 +81,25 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"about", [](IUi& ui, QWidget* owner) -> QWidget* { return new TAbout(ui, owner); }},
       {"main", [](IUi& ui, QWidget*) -> QWidget* { return new TVantMain(ui, {}); }},
       {"main-items", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithItems(ui); }},
+      {"main-methods", [](IUi& ui, QWidget*) -> QWidget* {
+         // Four methods: one with a condition, one switched off, the last expanded.
+         auto* window = new TVantMain(ui, {});
+         TMethodList& list = window->Controller().MethodList();
+         auto add = [&](const char* name) -> TBatchMethod& {
+           return list.Method(list.AddMethod(*BatchMethods().Find(name), true));
+         };
+         TBatchMethod& replace = add("replace");
+         replace.Description = "camera prefix";
+         replace.Condition.Field = TConditionField::Ext;
+         replace.Condition.SetMatchType(TConditionMatchType::Equals);
+         replace.Condition.SetPattern("jpg");
+         replace.Condition.SetActive(true);
+         add("add").Active = false;
+         add("newcase");
+         add("trim");
+         window->MethodAccordion().UpdateHeaders();
+         return window;
+       }},
   };
   return windows;
 }

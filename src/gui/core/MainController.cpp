@@ -47,7 +47,10 @@ TAddFolderChoice StoredAddFolderChoice() {
   return choice;
 }
 
-TVantMainController::TVantMainController(IUi& ui, QObject* parent) : QObject(parent), ui_(ui) {
+TVantMainController::TVantMainController(IUi& ui, QObject* parent)
+    : QObject(parent), ui_(ui), methodList_(std::make_unique<TMethodList>(Methods, ui)) {
+  connect(this, &TVantMainController::MethodsAboutToBeReplaced, methodList_.get(), &TMethodList::AboutToReplaceAll);
+  connect(this, &TVantMainController::MethodsChanged, methodList_.get(), &TMethodList::ResetAfterLoad);
   CollisionRule = std::make_unique<TNameCollisionRuleFail>();
   OutputFolderMethod = std::make_unique<TBatchMethodOutputFolder>();
   // Broken stored defaults cost only the defaults, never the start.
@@ -118,6 +121,7 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
   // Copy is offered for files only.
   if (!fileMode_ && list.BatchMode == TBatchMode::Copy) list.BatchMode = TBatchMode::Rename;
 
+  emit MethodsAboutToBeReplaced();
   Methods = std::move(list.Methods);
   CollisionRuleManager.Separator = list.Rule->Separator;
   CollisionRuleManager.Pattern = list.Rule->Pattern;
@@ -258,6 +262,7 @@ void TVantMainController::SaveOnClose() {
 void TVantMainController::FreeAll() {
   FileItems.Clear();
   FolderItems.Clear();
+  emit MethodsAboutToBeReplaced();
   Methods.clear();
 }
 

@@ -32,6 +32,7 @@
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
+#include "gui/core/MethodList.h"
 #include "platform/FileOps.h"
 
 namespace vant {
@@ -75,6 +76,9 @@ class TVantMainController : public QObject {
   TBatchList FolderItems;
   // The stacked methods in accordion order (owned).
   TBatchMethods Methods;
+  // The accordion's model over Methods: what is expanded, and every change to the
+  // stack made while the window is up.
+  TMethodList& MethodList() const { return *methodList_; }
   // The tag names the metadata editor may write ("writeable.txt"), read at start-up.
   std::vector<std::string> WritableTags;
 
@@ -159,6 +163,9 @@ class TVantMainController : public QObject {
  signals:
   // The current list's items changed (added, removed, all of them replaced).
   void ItemsChanged();
+  // Every method is about to be freed or replaced (before MethodsChanged, and when
+  // everything is freed).
+  void MethodsAboutToBeReplaced();
   // The stacked methods were replaced (a method list was loaded).
   void MethodsChanged();
   // The mode switched between files and folders.
@@ -173,6 +180,7 @@ class TVantMainController : public QObject {
   };
 
   IUi& ui_;
+  std::unique_ptr<TMethodList> methodList_;
   bool fileMode_ = true;
   std::deque<TIncoming> incoming_;
 };

@@ -42,6 +42,11 @@ class IUi {
   // confirmed by the dialog), or nothing when the dialog was cancelled.
   virtual std::optional<std::string> AskSaveFileName(const TFileDialogRequest& request) = 0;
 
+  // One line of text: a dialog titled `caption` asking `prompt`, pre-filled with
+  // `text`. The text the user confirmed, or nothing when the dialog was cancelled.
+  virtual std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
+                                             const std::string& text) = 0;
+
   // Hands a web address or a local document to the desktop (the user's browser).
   virtual void OpenUrl(const std::string& url) = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QBoxLayout>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include "gui/core/MainController.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemsGrid.h"
+#include "gui/widgets/MethodAccordion.h"
 #include "gui/widgets/NameServer.h"
 #include "gui/widgets/SignalCloser.h"
 #include "platform/Paths.h"
@@ -93,6 +96,12 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
 
   BuildLayout();
   BindItemsGrid();
+  methodAccordion_ = new TMethodAccordion(ui_, controller_->MethodList(), pnlMethods_, lblNoMethodsFound_,
+                                          pnlMethodsAdd_, this);
+  // The method bar sits right under the page's title.
+  if (auto* methodsPage = qobject_cast<QBoxLayout*>(pnlMethodsOuter_->layout())) {
+    methodsPage->insertWidget(1, methodAccordion_->MethodBar());
+  }
 
   RunGuarded(ui_, [this] { controller_->ImportVersion3Settings(); });
   ApplySettings();

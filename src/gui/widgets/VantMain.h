@@ -45,6 +45,7 @@ namespace vant {
 class IUi;
 class TItemsGrid;
 class TItemsListHelper;
+class TMethodAccordion;
 class TNameServer;
 class TVantMainController;
 
@@ -85,6 +86,8 @@ class TVantMain : public QMainWindow {
   QScrollArea* MethodsArea() const { return pnlMethods_; }
   QWidget* MethodsQuickAddBar() const { return pnlMethodsAdd_; }
   QLabel* NoMethodsLabel() const { return lblNoMethodsFound_; }
+  // The accordion of methods in pnlMethods, with the method bar and menus.
+  TMethodAccordion& MethodAccordion() const { return *methodAccordion_; }
   QWidget* ItemDetailsPage() const { return FileInfoPanel_; }
   QWidget* FolderPage() const { return pnlFolderPanel_; }
   QWidget* BatchModePane() const { return pnlBatchMode_; }
@@ -154,6 +157,7 @@ class TVantMain : public QMainWindow {
   TLeftPage leftPage_ = lpMethods;
   std::unique_ptr<IUpdateCheck> updateCheck_;
   TNameServer* nameServer_ = nullptr;
+  TMethodAccordion* methodAccordion_ = nullptr;
   QTimer* incomingTimer_ = nullptr;
 
   // Widgets, named as the window's components are.

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -53,6 +55,15 @@ std::optional<std::string> TWidgetUi::AskSaveFileName(const TFileDialogRequest& 
   if (!request.DefaultSuffix.empty()) dialog.setDefaultSuffix(ToQString(request.DefaultSuffix));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToUtf8(dialog.selectedFiles().constFirst());
+}
+
+std::optional<std::string> TWidgetUi::AskText(const std::string& caption, const std::string& prompt,
+                                              const std::string& text) {
+  bool ok = false;
+  const QString answer =
+      QInputDialog::getText(Parent(), ToQString(caption), ToQString(prompt), QLineEdit::Normal, ToQString(text), &ok);
+  if (!ok) return std::nullopt;
+  return ToUtf8(answer);
 }
 
 void TWidgetUi::OpenUrl(const std::string& url) {

@@ -21,6 +21,8 @@ class TWidgetUi : public IUi {
   void ShowMessage(TMessageKind kind, const std::string& text) override;
   TAnswer Ask(const std::string& text, TQuestionButtons buttons) override;
   std::optional<std::string> AskSaveFileName(const TFileDialogRequest& request) override;
+  std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
+                                     const std::string& text) override;
   void OpenUrl(const std::string& url) override;
 
  private:
