@@ -127,6 +127,8 @@ class TMethodList : public QObject {
   void SetAllMethodsActive(bool value);
   // A method's options or active switch changed in its frame or title bar.
   void MethodChanged() { emit PreviewRequested(); }
+  // Every title bar rebuilt (after the condition dialog changed a method).
+  void UpdateHeaders() { emit HeadersChanged(); }
 
   // --- Loading ---------------------------------------------------------------------------
 

@@ -279,7 +279,11 @@ void TMethodAccordion::InsertRow(int index) {
             if (const int i = IndexOf(key); i >= 0) list_.DeleteMethod(static_cast<size_t>(i));
           }));
   connect(header, &TMethodHeaderFrame::Changed, this, Guarded(ui_, [this] { list_.MethodChanged(); }));
-  connect(row->OptionsFrame(), &TMethodFrame::Changed, this, Guarded(ui_, [this] { list_.MethodChanged(); }));
+  // A frame's change may concern the title too (the condition's italics).
+  connect(row->OptionsFrame(), &TMethodFrame::Changed, this, Guarded(ui_, [this, header] {
+            header->UpdateHeader();
+            list_.MethodChanged();
+          }));
   QWidget* title = header->TitlePanel();
   title->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(title, &QWidget::customContextMenuRequested, this, Guarded(ui_, [this, title](const QPoint& pos) {

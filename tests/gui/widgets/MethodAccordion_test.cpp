@@ -109,11 +109,16 @@ TEST_F(MethodAccordion, DeletingTheOnlyMethodShowsTheLabelAndSavesAnEmptyList) {
   QWidget* deleteButton = header->findChild<QWidget*>(QStringLiteral("btnDelete"));
   ASSERT_NE(deleteButton, nullptr);
 
+  QSignalSpy preview(&List(), &TMethodList::PreviewRequested);
   QTest::mouseClick(deleteButton, Qt::LeftButton);
+  EXPECT_EQ(preview.count(), 1);
 
-  // The frames let go of the method at once and are gone after the event.
+  // The frames let go of the method at once and are gone after the event; a change
+  // the frame still announces reaches nobody.
   ASSERT_FALSE(frame.isNull());
   EXPECT_EQ(frame->Method(), nullptr);
+  emit frame->Changed();
+  EXPECT_EQ(preview.count(), 1);
   EXPECT_EQ(header->Method(), nullptr);
   EXPECT_FALSE(frame->isVisible());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -158,6 +163,13 @@ TEST_F(MethodAccordion, TheTitleBarShowsTheMethodsState) {
   Accordion().UpdateHeaders();
   EXPECT_EQ(header->Title(), QStringLiteral("1: Replace: photos"));
   EXPECT_EQ(title->toolTip(), QStringLiteral("photos"));
+
+  // An option changed in the frame starts the preview and refreshes the title.
+  const int before = preview.count();
+  List().Method(0).Description = "renamed";
+  emit Accordion().Row(0).OptionsFrame()->Changed();
+  EXPECT_EQ(preview.count(), before + 1);
+  EXPECT_EQ(header->Title(), QStringLiteral("1: Replace: renamed"));
 }
 
 TEST_F(MethodAccordion, AFrameIsMadeFromTheTableOrIsThePlainOne) {
