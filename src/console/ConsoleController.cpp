@@ -163,7 +163,7 @@ int TConsoleController::Run() {
 
   // The file's batch settings replace the command line's and the user's where it holds
   // them; the user's settings themselves stay as they are.
-  TMethodList list;
+  TMethodListData list;
   list.BatchMode = Mode;
   list.OutputFolder = Destination;
   list.PairRename = Config.PairRename;

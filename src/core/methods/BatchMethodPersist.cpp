@@ -105,12 +105,12 @@ std::unique_ptr<TBatchMethod> TBatchMethodPersist::CreateMethodByName(std::strin
   return found->Create();
 }
 
-TMethodList::TMethodList() = default;
-TMethodList::~TMethodList() = default;
-TMethodList::TMethodList(TMethodList&&) noexcept = default;
-TMethodList& TMethodList::operator=(TMethodList&&) noexcept = default;
+TMethodListData::TMethodListData() = default;
+TMethodListData::~TMethodListData() = default;
+TMethodListData::TMethodListData(TMethodListData&&) noexcept = default;
+TMethodListData& TMethodListData::operator=(TMethodListData&&) noexcept = default;
 
-void TBatchMethodPersist::LoadMethodFile(const std::string& fileName, TMethodList& list) {
+void TBatchMethodPersist::LoadMethodFile(const std::string& fileName, TMethodListData& list) {
   std::string bytes = ReadFileBytes(fileName, kMaxMethodFileSize);
   if (bytes.size() < 2) {
     list.Rule = NewRule("fail", "_", "");
@@ -130,7 +130,7 @@ void TBatchMethodPersist::LoadMethodFile(const std::string& fileName, TMethodLis
   }
 }
 
-void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TMethodList& list) {
+void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TMethodListData& list) {
   const TJson json = TJson::parse(text);
   if (!json.is_object()) throw EVantError("Method list file is not a JSON object");
   const TJson kText = "";
@@ -170,7 +170,7 @@ void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TMethodList& lis
   if (const TJson* pair = Member(json, "pairrename", kBool)) list.PairRename = pair->get<bool>();
 }
 
-void TBatchMethodPersist::LoadIniFormat(std::string_view text, TMethodList& list) {
+void TBatchMethodPersist::LoadIniFormat(std::string_view text, TMethodListData& list) {
   // The methods section is read line by line: every entry counts, also one without "="
   // (an empty value, which names no method and so is refused) and a repeated key.
   std::string_view rest = text;

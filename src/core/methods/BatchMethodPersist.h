@@ -32,17 +32,18 @@ using TBatchMethods = std::vector<std::unique_ptr<TBatchMethod>>;
 // A method list as a value: the stack of methods and the batch settings saved with it.
 // A load updates it in place: the caller puts its own batch mode, output folder and
 // pair-renaming switch in first, and the file's values replace them where it holds them.
-struct TMethodList {
+// (TMethodList is the desktop program's accordion model.)
+struct TMethodListData {
   TBatchMethods Methods;                      // owned; a load appends
   std::unique_ptr<TNameCollisionRule> Rule;   // a load replaces it by a new rule
   TBatchMode BatchMode = TBatchMode::Rename;
   std::string OutputFolder;
   bool PairRename = true;
 
-  TMethodList();
-  ~TMethodList();
-  TMethodList(TMethodList&&) noexcept;
-  TMethodList& operator=(TMethodList&&) noexcept;
+  TMethodListData();
+  ~TMethodListData();
+  TMethodListData(TMethodListData&&) noexcept;
+  TMethodListData& operator=(TMethodListData&&) noexcept;
 };
 
 class TBatchMethodPersist {
@@ -56,7 +57,7 @@ class TBatchMethodPersist {
   // "Method list file holds no methods", a message naming a key whose value has the
   // wrong type, a method's own converter messages, or the file name with the reason
   // when the file cannot be read or is not valid JSON.
-  static void LoadMethodFile(const std::string& fileName, TMethodList& list);
+  static void LoadMethodFile(const std::string& fileName, TMethodListData& list);
 
   // Writes the JSON form (atomically). Throws EFileError when the file cannot be written.
   static void SaveMethodFile(const std::string& fileName, std::span<const std::unique_ptr<TBatchMethod>> methods,
@@ -72,8 +73,8 @@ class TBatchMethodPersist {
   static std::unique_ptr<TBatchMethod> CreateMethodByName(std::string_view name);
 
   // The two readers over decoded (UTF-8) text, like LoadMethodFile.
-  static void LoadJSONFormat(std::string_view text, TMethodList& list);
-  static void LoadIniFormat(std::string_view text, TMethodList& list);
+  static void LoadJSONFormat(std::string_view text, TMethodListData& list);
+  static void LoadIniFormat(std::string_view text, TMethodListData& list);
 
   // Seam (process-wide, main thread only): tests may load through a table of their
   // own; nullptr restores BatchMethods(). Captions are compared as MethodCaption gives

@@ -112,7 +112,7 @@ void TVantMainController::HandleCommandLine(const std::vector<std::string>& args
 }
 
 void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addToRecent) {
-  TMethodList list;
+  TMethodListData list;
   list.BatchMode = BatchMode;
   list.OutputFolder = OutputFolderMethod->OutputFolder;
   list.PairRename = Config.PairRename;

@@ -52,8 +52,8 @@ class BatchMethodPersistTest : public ::testing::Test {
   std::string RuleId() const { return std::string(TNameCollisionRuleManager().GetRuleInfoFor(*rule).Id); }
 
   // What the caller passes in: its own batch settings, which the file may replace.
-  static TMethodList CallersList() {
-    TMethodList list;
+  static TMethodListData CallersList() {
+    TMethodListData list;
     list.BatchMode = TBatchMode::Move;
     list.OutputFolder = "/caller/out/";
     list.PairRename = true;
@@ -61,7 +61,7 @@ class BatchMethodPersistTest : public ::testing::Test {
   }
 
   TempDir dir;
-  TMethodList list = CallersList();
+  TMethodListData list = CallersList();
   TBatchMethods& methods = list.Methods;
   std::unique_ptr<TNameCollisionRule>& rule = list.Rule;
   TBatchMode& mode = list.BatchMode;

@@ -158,7 +158,7 @@ TEST(MethodOptionsTest, JSONNumbersMustBeWhole32BitNumbers) {
 // Through the method-list reader, the message names the method as well.
 TEST(MethodOptionsTest, MethodListNamesTheKeyOfABadNumber) {
   for (const char* value : {"1.5", "9999999999"}) {
-    TMethodList list;
+    TMethodListData list;
     const std::string text = std::string(R"({"methods": [{"methodname": "replace", "occurrence": )") + value + "}]}";
     try {
       TBatchMethodPersist::LoadJSONFormat(text, list);
