@@ -1,5 +1,7 @@
 #include "console/BatchRunnerConsole.h"
 
+#include <cstdio>
+
 #include <fmt/format.h>
 
 #include "console/ConsoleSignals.h"
@@ -11,6 +13,10 @@
 #include "platform/DateTime.h"
 
 namespace vant {
+
+void PrintWarning(std::string_view text) {
+  std::fprintf(stderr, "Warning: %.*s\n", static_cast<int>(text.size()), text.data());
+}
 
 void TBatchRunnerConsole::Output(std::string_view line) const {
   if (OnOutput) OnOutput(line);

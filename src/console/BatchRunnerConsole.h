@@ -12,6 +12,16 @@
 
 namespace vant {
 
+// Prints a warning line ("Warning: <text>") on standard error, apart from the report.
+void PrintWarning(std::string_view text);
+
+// What vantc learns while a run goes: every question answered "go on" (the base),
+// warnings printed by PrintWarning.
+class TConsoleRunObserver : public TRunObserver {
+ public:
+  void Warning(std::string_view text) override { PrintWarning(text); }
+};
+
 class TBatchRunnerConsole : public TBatchRunner {
  public:
   // Receives every report line without its line end; "" is an empty line.

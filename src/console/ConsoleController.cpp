@@ -45,10 +45,12 @@ TConsoleController::TConsoleController(TLineWriter output) : output_(std::move(o
   for (const std::string& warning : Config.LoadWarnings()) std::fprintf(stderr, "%s\n", warning.c_str());
   items_ = std::make_unique<TBatchList>();
   outputFolder_ = std::make_unique<TBatchMethodOutputFolder>();
+  for (const std::string& warning : Config.LoadWarnings()) PrintWarning(warning);
   runner_ = std::make_unique<TBatchRunnerConsole>();
   runner_->OnOutput = [this](std::string_view line) { WriteOutputLine(line); };
   runner_->BatchList = items_.get();
   runner_->OutputFolderMethod = outputFolder_.get();
+  runner_->Observer = &observer_;
 }
 
 TConsoleController::~TConsoleController() {

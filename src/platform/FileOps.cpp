@@ -358,15 +358,17 @@ std::string MakeUniqueFileName(const std::string& name, TFileSystem& fs) {
   }
 }
 
-std::string MoveAside(const std::string& path, TFileSystem& fs) {
+std::string MoveAside(const std::string& path, const std::string& target, TFileSystem& fs) {
   for (int i = 0; i < 1000; ++i) {
-    std::string target = i == 0 ? path + ".bak" : fmt::format("{}.bak{}", path, i);
-    const int err = RenameNoReplace(fs, path, target);
-    if (err == 0) return target;
+    std::string aside = i == 0 ? target : fmt::format("{}{}", target, i);
+    const int err = RenameNoReplace(fs, path, aside);
+    if (err == 0) return aside;
     if (err != EEXIST) throw EFileError(path, err);
   }
   throw EFileError(path, "no free name to move the unreadable file aside");
 }
+
+std::string MoveAside(const std::string& path, TFileSystem& fs) { return MoveAside(path, path + ".bak", fs); }
 
 std::string CleanNewName(std::string_view name) {
   while (!name.empty() && name.back() == '.') name.remove_suffix(1);

@@ -77,10 +77,12 @@ TFileResult UndoFileOperation(TBatchMode mode, const std::string& current, const
 // A trailing "/" is kept.
 std::string MakeUniqueFileName(const std::string& name, TFileSystem& fs = CurrentFileSystem());
 
-// Moves a file of ours that cannot be read (a damaged config.json) out of the way under
-// the first free name of "<path>.bak", "<path>.bak1" ... "<path>.bak999", never replacing
-// an entry. Returns the new name. Throws EFileError naming `path` when it cannot be
-// moved or no name is free.
+// Moves a file of ours that cannot be read out of the way, never deleting it (the user
+// may still want what it holds), under the first free name of `target`, `target` + "1"
+// ... `target` + "999", never replacing an entry. Returns the new name. Throws
+// EFileError naming `path` when it cannot be moved or no name is free.
+std::string MoveAside(const std::string& path, const std::string& target, TFileSystem& fs = CurrentFileSystem());
+// MoveAside to "<path>.bak" (a damaged config.json).
 std::string MoveAside(const std::string& path, TFileSystem& fs = CurrentFileSystem());
 
 // Removes every "." at the end of the name (repeatedly), then every character below 32.

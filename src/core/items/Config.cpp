@@ -27,6 +27,7 @@
 #include "platform/Errors.h"
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
+#include "platform/JsonText.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
@@ -36,9 +37,6 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-// A hand-edited file can nest arbitrarily; the reader, the formatter and the
-// destructor of a JSON value all recurse, so deeper files are refused.
-constexpr int kMaxJsonDepth = 200;
 constexpr size_t kMaxConfigSize = 64u << 20;
 
 // The nine characters no file name can hold, in the order tags check them.
@@ -338,13 +336,11 @@ json SaveMember(const TConfig& config, const TConfigKey& key) {
 }
 
 json ParseConfigText(const std::string& text) {
-  json::parser_callback_t limitDepth = [](int depth, json::parse_event_t, json&) {
-    if (depth > kMaxJsonDepth) throw EVantError("nesting too deep");
-    return true;
-  };
+  // A hand-edited file can nest arbitrarily; the formatter recurses, so deeper files
+  // are refused like every JSON the program reads.
   json root;
   try {
-    root = json::parse(text, limitDepth);
+    root = ParseJsonText<json>(text);
   } catch (const json::exception& e) {
     throw EVantError(fmt::format("Invalid configuration file {}: {}", ConfigPath(), e.what()));
   } catch (const EVantError& e) {
@@ -365,7 +361,6 @@ bool ReadConfigText(std::string& text) {
     throw;
   }
 }
-
 
 void FormatValue(std::string& out, const json& value, int indent) {
   auto pad = [&](int n) { out.append(static_cast<size_t>(n) * 2, ' '); };

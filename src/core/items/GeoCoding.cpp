@@ -15,6 +15,7 @@
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
 #include "platform/Http.h"
+#include "platform/JsonText.h"
 
 namespace vant {
 
@@ -97,7 +98,7 @@ class TGPSCacher {
       State().FailedRun = BatchRunId();
       return;
     }
-    nlohmann::json json = nlohmann::json::parse(reply, nullptr, false);
+    nlohmann::json json = ParseJsonTextOrDiscard<nlohmann::json>(reply);
     if (!IsReadableReply(json)) {
       ++State().FailureCount;
       for (size_t i = 0; i < count; ++i) MarkFailed(*chunk[i].Item, scNoGeoResult);

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace vant {
@@ -51,6 +52,9 @@ class TRunObserver {
     return true;
   }
   virtual void StageFinished(TRunStage stage) { (void)stage; }
+  // Something the user should know that does not stop the run (a damaged undo journal
+  // kept aside), one line of text.
+  virtual void Warning(std::string_view text) { (void)text; }
   // Real runs only, before any file is touched. False stops the run there.
   virtual bool Confirm(const TConfirmation& question) {
     (void)question;

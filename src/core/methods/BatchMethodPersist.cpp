@@ -9,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
+#include "platform/JsonText.h"
 #include "platform/TextDecode.h"
 #include "platform/Utf8.h"
 
@@ -137,6 +138,9 @@ void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TMethodListData&
   const TJson kBool = false;
   const TJson kList = TJson::array();
   const TJson kObject = TJson::object();
+  // Conditions and methods are loaded by recursion, so a too deep file is refused
+  // before any of it is built.
+  if (!JsonDepthAllowed(text)) throw EVantError("Method list file: " + JsonTooDeepText());
 
   const TJson* entries = Member(json, "methods", kList);
   if (entries == nullptr) throw EVantError("Method list file holds no methods");

@@ -524,7 +524,8 @@ void TBatchRunner::FilePass(TRun& run) {
   TUndoJournal journal;
   if (!TestMode) {
     std::string folder = vant::UndoFolder(UndoFolder);
-    TUndoJournal::CompleteLeftovers(folder);
+    for (const std::string& warning : TUndoJournal::CompleteLeftovers(folder))
+      if (Observer != nullptr) Observer->Warning(warning);
     journal.Open(folder, FilesMode ? TUndoType::Files : TUndoType::Folders, BatchMode);
   }
   TOperations operations(run);

@@ -12,6 +12,8 @@
 #include "core/items/Version.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FileOps.h"
+#include "platform/JsonText.h"
 #include "platform/Paths.h"
 
 namespace vant {
@@ -54,6 +56,19 @@ std::vector<std::string> ListFolder(const std::string& folder, std::string_view 
     names.push_back(std::move(entry.Name));
   }
   return names;
+}
+
+// Moves an undo file or journal that cannot be read to a visible name that no listing
+// takes up again ("<name>.damaged"), and says so. Never deletes it.
+std::string KeepDamagedAside(const std::string& dir, const std::string& name, std::string_view what) {
+  const std::string path = dir + name;
+  const std::string visible = name.front() == '.' ? name.substr(1) : name;
+  try {
+    const std::string aside = MoveAside(path, dir + visible + ".damaged");
+    return fmt::format("The {} {} cannot be read; it was kept as {}", what, path, aside);
+  } catch (const EFileError& e) {
+    return fmt::format("The {} {} cannot be read and could not be moved aside: {}", what, path, e.what());
+  }
 }
 
 }  // namespace
@@ -129,6 +144,7 @@ std::string TUndoList::SaveToUndoFolder(const std::string& folder, std::time_t e
 
 TJson TUndoList::ReadJSONFile(const std::string& fileName) {
   std::string text = ReadFileBytes(fileName, kMaxUndoFileSize);
+  if (!JsonDepthAllowed(text)) throw EVantError(fileName + ": " + JsonTooDeepText());
   TJson json = TJson::parse(text);
   if (!json.is_object()) throw EVantError(fileName + ": not a JSON object");
   return json;
@@ -191,8 +207,9 @@ std::string ClaimUndoFileName(const std::string& folder, int64_t seconds) {
 
 void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) {
   ClearJobs();
+  Warnings.clear();
   std::string dir = UndoFolder(folder);
-  TUndoJournal::CompleteLeftovers(dir);
+  Warnings = TUndoJournal::CompleteLeftovers(dir);
   std::vector<std::string> names = ListFolder(dir, ".json", false);
   const TDateTime cutoff = now - 30 * kMsPerDay;
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
@@ -208,8 +225,16 @@ void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) 
           dt = 0;  // an unreadable date is no date: the file is purged below
         }
       }
+    } catch (const EFileError&) {
+      continue;  // unreadable for now: keep it, list the others
     } catch (const std::exception&) {
-      continue;  // damaged or still being written: keep it, list the others
+      // An empty file is a name claimed by a run still writing. Anything else was
+      // written whole (atomically) and is damaged: out of the way, so that it never
+      // hides the other runs or comes up again.
+      TFileStat st;
+      if (CurrentFileSystem().Stat(path, st, true) == 0 && st.Size > 0)
+        Warnings.push_back(KeepDamagedAside(dir, *it, "undo file"));
+      continue;
     }
     if (dt > cutoff) {
       Jobs.push_back(TUndoJob{std::move(path), dt});
@@ -312,18 +337,20 @@ namespace {
 // entry (a full disk) loses only that entry, whose operation was then never performed.
 TJson ParseJournal(const std::string& text) {
   // Open (entries follow), open and empty, or closed already (killed before the rename).
+  // Too deep a text is refused before it is built: printing it would recurse per level.
   for (std::string candidate : {text + "\n  ]\n}", text + "]\n}", text}) {
-    TJson json = TJson::parse(candidate, nullptr, false);
+    TJson json = ParseJsonTextOrDiscard<TJson>(candidate);
     if (!json.is_discarded()) return json;
   }
   size_t cut = text.rfind("\n    }");
   if (cut == std::string::npos) return TJson(TJson::value_t::discarded);
-  return TJson::parse(text.substr(0, cut + 6) + "\n  ]\n}", nullptr, false);
+  return ParseJsonTextOrDiscard<TJson>(text.substr(0, cut + 6) + "\n  ]\n}");
 }
 
 }  // namespace
 
-void TUndoJournal::CompleteLeftovers(const std::string& folder) {
+std::vector<std::string> TUndoJournal::CompleteLeftovers(const std::string& folder) {
+  std::vector<std::string> warnings;
   std::string dir = UndoFolder(folder);
   for (const std::string& name : ListFolder(dir, ".json.part", true)) {
     std::string journal = dir + name;
@@ -334,22 +361,40 @@ void TUndoJournal::CompleteLeftovers(const std::string& folder) {
     const TUniqueFd lock(raw, fs);
     if (fs.Lock(lock.Get(), false) != 0) continue;  // a run still writes it
     try {
+      std::string text;
+      bool performedNothing = false;
       TJson json = ParseJournal(ReadFileBytes(journal, kMaxUndoFileSize));
-      if (json.is_discarded() || !json.is_object() || !json.contains("files") || !json["files"].is_array())
+      if (!json.is_discarded() && json.is_object() && json.contains("files") && json["files"].is_array()) {
+        // Entries are written before their operations and a failed operation's entry
+        // is cut off before the next one is written, so only the last entry can name an
+        // operation that never happened. An earlier entry's target may be gone although
+        // its operation happened (a folder renamed after a folder inside it).
+        TJson& files = json["files"];
+        if (!files.empty()) {
+          const TJson& last = files.back();
+          const TJson* newName = last.is_object() && last.contains("newfilename") ? &last["newfilename"] : nullptr;
+          if (newName == nullptr || !newName->is_string() || newName->get_ref<const std::string&>().empty() ||
+              !EntryExists(newName->get<std::string>()))
+            files.erase(files.size() - 1);
+        }
+        performedNothing = files.empty();
+        try {
+          text = json.dump(2);
+        } catch (const TJson::type_error&) {
+          // Names that are not valid UTF-8: never written by us.
+        }
+      }
+      if (text.empty()) {
+        // Never ours, or damaged beyond repair: kept aside, so that it does not stop every
+        // later run, and the user is told where it went.
+        warnings.push_back(KeepDamagedAside(dir, name, "undo journal"));
+        TFileStat claim;
+        if (fs.Stat(target, claim, false) == 0 && claim.Size == 0) fs.Unlink(target);  // its empty claim
         continue;
-      // Entries are written before their operations and a failed operation's entry is
-      // cut off before the next one is written, so only the last entry can name an
-      // operation that never happened. An earlier entry's target may be gone although
-      // its operation happened (a folder renamed after a folder inside it).
-      TJson& files = json["files"];
-      if (!files.empty()) {
-        const TJson& last = files.back();
-        std::string newName = last.is_object() ? last.value("newfilename", std::string()) : std::string();
-        if (newName.empty() || !EntryExists(newName)) files.erase(files.size() - 1);
       }
       TFileStat st;
       const bool placeholder = fs.Stat(target, st, true) == 0 && st.Size == 0;
-      if (files.empty()) {
+      if (performedNothing) {
         // A run killed before it performed anything leaves no record.
         if (placeholder) fs.Unlink(target);
         fs.Unlink(journal);
@@ -363,12 +408,13 @@ void TUndoJournal::CompleteLeftovers(const std::string& folder) {
         std::from_chars(base.data(), base.data() + base.size(), seconds);
         target = ClaimUndoFileName(dir, seconds);
       }
-      WriteFileAtomic(target, json.dump(2));
+      WriteFileAtomic(target, text);
       fs.Unlink(journal);
     } catch (const std::exception&) {
-      // Left in place for a later attempt.
+      // Unreadable or unwritable for now (a full disk): left in place for a later attempt.
     }
   }
+  return warnings;
 }
 
 // --- reversal ----------------------------------------------------------------------------

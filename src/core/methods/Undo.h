@@ -111,7 +111,11 @@ class TUndoJobList {
   // are deleted. A file that is not a JSON object (a damaged file, or a name claimed by
   // a run still writing) is skipped and kept, so it never hides the other runs.
   // Journals left by killed runs are completed first (TUndoJournal::CompleteLeftovers).
+  // A file that holds something but cannot be read is damaged: it is renamed to
+  // "<name>.damaged" (never deleted) and a line in Warnings says so.
   void LoadFromUndoFolder(const std::string& folder = {}, TDateTime now = Now());
+  // What the last LoadFromUndoFolder kept aside, one line each, for the user to see.
+  std::vector<std::string> Warnings;
 };
 
 // Incremental undo record for a run in progress. Open claims the undo-file name and
@@ -144,9 +148,11 @@ class TUndoJournal {
   // Completes every ".*.json.part" journal in `folder`: keeps its complete entries (the
   // last one only when its new path exists: its operation may not have happened), closes
   // the array and renames it to its claimed name; one left without entries is removed
-  // with its claimed name. Never throws; a journal that cannot be
-  // completed is left in place.
-  static void CompleteLeftovers(const std::string& folder);
+  // with its claimed name. Never throws. A journal that cannot be read as one of ours is
+  // damaged: it is renamed to "<n>.json.part.damaged" (never deleted) and one warning
+  // line per such journal is returned, for the user to see; a journal that cannot be
+  // completed for now (a full disk) is left in place.
+  static std::vector<std::string> CompleteLeftovers(const std::string& folder);
 
  private:
   TJournalFile file_;

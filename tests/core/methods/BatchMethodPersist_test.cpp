@@ -254,6 +254,17 @@ TEST_F(BatchMethodPersistTest, BrokenFilesSayWhatIsWrong) {
   EXPECT_NE(parserError.find("parse error"), std::string::npos) << parserError;
 }
 
+// ~100,000 nested arrays (200 KB) overflowed the stack while the methods were built.
+TEST_F(BatchMethodPersistTest, DeeplyNestedListIsRefusedBeforeItIsBuilt) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& bytes : {R"({"x": )" + deep + R"(, "methods": []})",
+                                   R"({"methods": [{"methodname": "newname", "condition": {"x": )" + deep + "}}]}"}) {
+    methods.clear();
+    EXPECT_EQ(LoadError(bytes), "Method list file: JSON nested deeper than 64 levels");
+    EXPECT_TRUE(methods.empty());
+  }
+}
+
 TEST_F(BatchMethodPersistTest, WhatLoadedBeforeAnErrorStays) {
   EXPECT_EQ(LoadError(R"({"methods": [{"methodname": "newname"}, {"methodname": "nope"}]})"), "Unknown method (nope)");
   EXPECT_EQ(methods.size(), 1u);

@@ -179,7 +179,7 @@ std::string UndoJson(TDateTime dt) {
          R"(","undotype":"files","batchmode":"Rename","files":[]})";
 }
 
-TEST(UndoJobListTest, ListsNewestFirstPurgesOldKeepsDamaged) {
+TEST(UndoJobListTest, ListsNewestFirstPurgesOldKeepsDamagedAside) {
   TempDir dir;
   const TDateTime now = EncodeDateTime(2026, 3, 31, 12, 0, 0);
   WriteFile(dir / "1000.json", UndoJson(now - 29 * kMsPerDay));
@@ -187,7 +187,7 @@ TEST(UndoJobListTest, ListsNewestFirstPurgesOldKeepsDamaged) {
   WriteFile(dir / "3000.json", UndoJson(now - kMsPerDay));
   WriteFile(dir / "4000.json", R"({"type":"undo"})");               // no date: purged
   WriteFile(dir / "5000.json", R"({"datetime":"20xx-03-01 00:00:00"})");  // bad date: purged
-  WriteFile(dir / "6000.json", "{ damaged");                        // kept, skipped
+  WriteFile(dir / "6000.json", "{ damaged");                        // kept aside
   WriteFile(dir / "7000.json", "");                                 // a name being claimed
   WriteFile(dir / ".9000.json", UndoJson(now));                     // hidden
   WriteFile(dir / "8000.txt", UndoJson(now));
@@ -202,8 +202,53 @@ TEST(UndoJobListTest, ListsNewestFirstPurgesOldKeepsDamaged) {
   EXPECT_FALSE(Exists(dir / "2000.json"));
   EXPECT_FALSE(Exists(dir / "4000.json"));
   EXPECT_FALSE(Exists(dir / "5000.json"));
-  for (const char* kept : {"1000.json", "3000.json", "6000.json", "7000.json", ".9000.json", "8000.txt"})
+  for (const char* kept : {"1000.json", "3000.json", "6000.json.damaged", "7000.json", ".9000.json", "8000.txt"})
     EXPECT_TRUE(Exists(dir / kept)) << kept;
+  EXPECT_EQ(ReadFile(dir / "6000.json.damaged"), "{ damaged");
+  EXPECT_EQ(jobs.Warnings, (std::vector<std::string>{"The undo file " + (dir / "6000.json") +
+                                                      " cannot be read; it was kept as " + (dir / "6000.json.damaged")}));
+}
+
+// A journal that cannot be read (here one nesting 100,000 arrays, which overflowed the
+// stack when it was printed) stopped every later real run at the recovery. It is kept
+// aside under a visible name, never deleted, with a warning; its empty claimed name is
+// given back and the other journals are still completed.
+TEST(UndoJournalTest, DamagedJournalIsKeptAsideWithAWarning) {
+  TempDir data;
+  WriteFile(data / "new", "x");
+  TUndoList good;
+  good.Add(data / "old", data / "new");
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string damaged[] = {
+      R"({"type": "undo", "x": )" + deep + R"(, "files": [)",
+      "\x01 not JSON at all",
+      "{\"type\": \"undo\", \"program\": \"\xFF\", \"files\": [",  // not UTF-8: never written by us
+  };
+  for (const std::string& text : damaged) {
+    TempDir dir;
+    WriteFile(dir / "100.json", "");
+    WriteFile(dir / ".100.json.part", text);
+    WriteFile(dir / "200.json", "");
+    WriteFile(dir / ".200.json.part", good.ToText(kSaved));
+    const std::vector<std::string> warnings = TUndoJournal::CompleteLeftovers(dir.Path());
+    EXPECT_EQ(warnings, (std::vector<std::string>{"The undo journal " + (dir / ".100.json.part") +
+                                                  " cannot be read; it was kept as " + (dir / "100.json.part.damaged")}));
+    EXPECT_EQ(ReadFile(dir / "100.json.part.damaged"), text);
+    EXPECT_FALSE(Exists(dir / ".100.json.part"));
+    EXPECT_FALSE(Exists(dir / "100.json"));
+    TUndoList completed;
+    completed.LoadFromFile(dir / "200.json");
+    EXPECT_EQ(completed.Count(), 1u);
+    // Nothing is left to stop the next run.
+    EXPECT_TRUE(TUndoJournal::CompleteLeftovers(dir.Path()).empty());
+  }
+}
+
+TEST(UndoListTest, DeeplyNestedUndoFileIsRefused) {
+  TempDir dir;
+  WriteFile(dir / "deep.json", std::string(100000, '[') + std::string(100000, ']'));
+  EXPECT_EQ(ErrorOf([&] { TUndoList().LoadFromFile(dir / "deep.json"); }),
+            dir / "deep.json" + ": JSON nested deeper than 64 levels");
 }
 
 TEST(UndoJournalTest, FinishedJournalEqualsTheSavedText) {
