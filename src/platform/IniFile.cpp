@@ -1,6 +1,8 @@
 #include "platform/IniFile.h"
 
 #include <charconv>
+#include <cstdint>
+#include <optional>
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -16,6 +18,17 @@ std::string_view Trim(std::string_view s) {
   while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
   return s.substr(b, e - b);
+}
+
+// A whole decimal number ("+" allowed) within 64 bits; nothing else.
+std::optional<int64_t> ParseInteger(std::string_view text) {
+  const char* b = text.data();
+  const char* e = text.data() + text.size();
+  if (b != e && *b == '+') ++b;
+  int64_t out = 0;
+  auto [p, ec] = std::from_chars(b, e, out);
+  if (ec != std::errc() || p != e || b == e) return std::nullopt;
+  return out;
 }
 
 }  // namespace
@@ -41,10 +54,9 @@ TIniFile TIniFile::FromBytes(std::string_view bytes) {
     std::string_view key = Trim(line.substr(0, eq));
     if (key.empty()) continue;
     if (!current) current = &ini.FindOrAdd("");
-    bool known = false;
-    for (const auto& kv : current->Values) known = known || utf8::EqualsIgnoreAsciiCase(kv.first, key);
     // The first occurrence of a key wins, as a reader scanning from the top would see it.
-    if (!known) current->Values.emplace_back(std::string(key), std::string(Trim(line.substr(eq + 1))));
+    auto [it, added] = current->Index.emplace(utf8::LowerAscii(key), current->Values.size());
+    if (added) current->Values.emplace_back(std::string(key), std::string(Trim(line.substr(eq + 1))));
   }
   return ini;
 }
@@ -60,50 +72,48 @@ TIniFile TIniFile::Load(const std::string& path, bool* loaded) {
   }
 }
 
+const std::string* TIniFile::Section::Find(std::string_view key) const {
+  auto it = Index.find(utf8::LowerAscii(key));
+  return it == Index.end() ? nullptr : &Values[it->second].second;
+}
+
 const TIniFile::Section* TIniFile::Find(std::string_view section) const {
-  for (const auto& s : sections_) {
-    if (utf8::EqualsIgnoreAsciiCase(s.Name, section)) return &s;
-  }
-  return nullptr;
+  auto it = sectionIndex_.find(utf8::LowerAscii(section));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 TIniFile::Section& TIniFile::FindOrAdd(std::string_view section) {
-  for (auto& s : sections_) {
-    if (utf8::EqualsIgnoreAsciiCase(s.Name, section)) return s;
-  }
-  sections_.push_back({std::string(section), {}});
-  return sections_.back();
+  auto [it, added] = sectionIndex_.emplace(utf8::LowerAscii(section), sections_.size());
+  if (added) sections_.push_back({std::string(section), {}, {}});
+  return sections_[it->second];
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view def) const {
-  if (const Section* s = Find(section)) {
-    for (const auto& kv : s->Values) {
-      if (utf8::EqualsIgnoreAsciiCase(kv.first, key)) return kv.second;
-    }
-  }
-  return std::string(def);
+  const Section* s = Find(section);
+  const std::string* value = s ? s->Find(key) : nullptr;
+  return value ? *value : std::string(def);
 }
 
 int64_t TIniFile::ReadInteger(std::string_view section, std::string_view key, int64_t def) const {
-  if (!ValueExists(section, key)) return def;
-  std::string v = ReadString(section, key);
-  const char* b = v.data();
-  const char* e = v.data() + v.size();
-  if (b != e && *b == '+') ++b;
-  int64_t out = 0;
-  auto [p, ec] = std::from_chars(b, e, out);
-  if (ec != std::errc() || p != e || b == e) return def;
-  return out;
+  const Section* s = Find(section);
+  const std::string* value = s ? s->Find(key) : nullptr;
+  std::optional<int64_t> n = value ? ParseInteger(*value) : std::nullopt;
+  return n ? *n : def;
+}
+
+int32_t TIniFile::ReadInt32(std::string_view section, std::string_view key, int32_t def, bool* invalid) const {
+  const Section* s = Find(section);
+  const std::string* value = s ? s->Find(key) : nullptr;
+  std::optional<int64_t> n = value ? ParseInteger(*value) : std::nullopt;
+  const bool fits = n && *n >= INT32_MIN && *n <= INT32_MAX;
+  if (invalid) *invalid = value && !fits;
+  return fits ? static_cast<int32_t>(*n) : def;
 }
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
-  if (const Section* s = Find(section)) {
-    for (const auto& kv : s->Values) {
-      if (utf8::EqualsIgnoreAsciiCase(kv.first, key)) return true;
-    }
-  }
-  return false;
+  const Section* s = Find(section);
+  return s && s->Find(key);
 }
 
 bool TIniFile::SectionExists(std::string_view section) const { return Find(section) != nullptr; }
@@ -124,13 +134,12 @@ std::vector<std::string> TIniFile::Sections() const {
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   Section& s = FindOrAdd(section);
-  for (auto& kv : s.Values) {
-    if (utf8::EqualsIgnoreAsciiCase(kv.first, key)) {
-      kv.second = std::string(value);
-      return;
-    }
+  auto [it, added] = s.Index.emplace(utf8::LowerAscii(key), s.Values.size());
+  if (added) {
+    s.Values.emplace_back(std::string(key), std::string(value));
+  } else {
+    s.Values[it->second].second = std::string(value);
   }
-  s.Values.emplace_back(std::string(key), std::string(value));
 }
 
 void TIniFile::WriteInteger(std::string_view section, std::string_view key, int64_t value) {

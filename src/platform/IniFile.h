@@ -5,12 +5,14 @@
 // case-insensitively (ASCII); keys and values are trimmed of blanks, quotes are kept.
 // Lines before the first section belong to the section "". Writing produces UTF-8
 // without a byte-order mark, CR LF free ("\n"), sections and keys in their first-seen
-// order, and goes through the atomic writer.
+// order, and goes through the atomic writer. Sections and keys are found through
+// indexes by their ASCII-folded names, so reading a file of many keys stays linear.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,10 @@ class TIniFile {
                          std::string_view def = {}) const;
   // A value that is not a whole decimal integer gives `def`.
   int64_t ReadInteger(std::string_view section, std::string_view key, int64_t def) const;
+  // A whole decimal number within 32 bits, else `def`; `*invalid` (when given) tells
+  // whether the key was present with a value that is not such a number
+  // ("4294967297" never wraps to 1).
+  int32_t ReadInt32(std::string_view section, std::string_view key, int32_t def, bool* invalid = nullptr) const;
   bool ValueExists(std::string_view section, std::string_view key) const;
   bool SectionExists(std::string_view section) const;
   // Keys of a section in file order.
@@ -46,11 +52,14 @@ class TIniFile {
   struct Section {
     std::string Name;
     std::vector<std::pair<std::string, std::string>> Values;
+    std::unordered_map<std::string, size_t> Index;  // folded key -> position in Values
+    const std::string* Find(std::string_view key) const;
   };
   const Section* Find(std::string_view section) const;
   Section& FindOrAdd(std::string_view section);
 
   std::vector<Section> sections_;
+  std::unordered_map<std::string, size_t> sectionIndex_;  // folded name -> position
 };
 
 }  // namespace vant

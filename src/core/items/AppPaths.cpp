@@ -30,6 +30,32 @@ std::string& DataFolderCache() {
   return folder;
 }
 
+// "globalsettings" as read once per process: the data folder and the settings both
+// take the location from here (the file is read again only after ForgetDataFolder).
+struct TStoredLocation {
+  bool Read = false;
+  int32_t Location = 0;
+  std::string Warning;
+};
+
+TStoredLocation& LocationCache() {
+  static TStoredLocation cache;
+  return cache;
+}
+
+const TStoredLocation& StoredLocation() {
+  TStoredLocation& cache = LocationCache();
+  if (!cache.Read) {
+    const std::string path = GetAppPath(apGlobalSettings);
+    bool invalid = false;
+    cache.Location = TIniFile::Load(path).ReadInt32("globalsettings", "location", 0, &invalid);
+    cache.Warning = invalid ? "Setting \"location\" in " + path + " ignored: it must be a whole number within 32 bits"
+                            : std::string();
+    cache.Read = true;
+  }
+  return cache;
+}
+
 const std::string& ProgramDir() {
   auto& cache = ProgramFolderCache();
   if (!cache) cache = ProgramFolder();
@@ -66,8 +92,9 @@ std::string GetUserDataHome() {
 }
 
 void TGlobalSettings::Load() {
-  TIniFile ini = TIniFile::Load(GetAppPath(apGlobalSettings));
-  Location = static_cast<int32_t>(ini.ReadInteger("globalsettings", "location", 0));
+  const TStoredLocation& stored = StoredLocation();
+  Location = stored.Location;
+  Warning = stored.Warning;
 }
 
 void TGlobalSettings::SaveLocation(int32_t location) {
@@ -75,6 +102,7 @@ void TGlobalSettings::SaveLocation(int32_t location) {
   TIniFile ini = TIniFile::Load(path);
   ini.WriteInteger("globalsettings", "location", location);
   ini.Save(path);
+  LocationCache() = TStoredLocation{true, location, {}};
 }
 
 std::string GetDataFolderForLocation(int location) {
@@ -85,9 +113,7 @@ std::string GetDataFolderForLocation(int location) {
 std::string GetDataFolder() {
   std::string& cache = DataFolderCache();
   if (cache.empty()) {
-    TGlobalSettings settings;
-    settings.Load();
-    cache = GetDataFolderForLocation(settings.Location);
+    cache = GetDataFolderForLocation(StoredLocation().Location);
     // A folder that cannot be created shows up later as a clear error on the
     // first file written into it.
     ForceDirectories(cache);
@@ -95,7 +121,10 @@ std::string GetDataFolder() {
   return cache;
 }
 
-void ForgetDataFolder() { DataFolderCache().clear(); }
+void ForgetDataFolder() {
+  DataFolderCache().clear();
+  LocationCache() = TStoredLocation{};
+}
 
 void SetProgramFolderForTesting(const std::string& folder) {
   ProgramFolderCache() = IncludeTrailingSlash(folder);

@@ -38,15 +38,19 @@ std::string GetDataFolderForLocation(int location);
 // The base of per-user data folders, with a trailing "/": $XDG_DATA_HOME when it is an
 // absolute path, else ~/.local/share/.
 std::string GetUserDataHome();
-// Forgets the cached data folder; the next use computes it again from "globalsettings".
+// Forgets the cached data folder and location; the next use reads "globalsettings" again.
 void ForgetDataFolder();
 
 // The data location stored in "globalsettings" (section "globalsettings", key
-// "location"); a missing or unreadable file gives 0.
+// "location"); a missing or unreadable file gives 0, and so does a value that is not a
+// whole number within 32 bits, with a warning.
 class TGlobalSettings {
  public:
   int32_t Location = 0;
-  // Reads the file again each time, so a location just written is seen at once.
+  // Why the stored value was ignored; empty when it was not.
+  std::string Warning;
+  // The file is read once per process, shared with the data folder (and again after
+  // ForgetDataFolder); a location written by SaveLocation is seen at once.
   void Load();
   void EnsureLoaded() { Load(); }
   // Writes the location into "globalsettings" (atomically). Throws EFileError on failure.

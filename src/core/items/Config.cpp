@@ -486,6 +486,7 @@ void TConfig::SetDefaults() {
 void TConfig::LoadConfig() {
   loadWarnings_.clear();
   globalSettings_->Load();
+  if (!globalSettings_->Warning.empty()) loadWarnings_.push_back(globalSettings_->Warning);
   ForceDirectories(GetAppPath(apDataFolder));
   ForceDirectories(GetAppPath(apUndoLists));
   json root = ReadJSONFile();

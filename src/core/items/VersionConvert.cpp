@@ -58,7 +58,7 @@ std::string TVersionConvert::OldDataFolder() {
   std::string& cache = OldDataFolderCache();
   if (cache.empty()) {
     TIniFile ini = TIniFile::Load(OldDataPath(odGlobalSettings));
-    cache = OldDataFolderForLocation(static_cast<int>(ini.ReadInteger("globalsettings", "location", 0)));
+    cache = OldDataFolderForLocation(ini.ReadInt32("globalsettings", "location", 0));
   }
   return cache;
 }

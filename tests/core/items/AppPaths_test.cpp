@@ -95,6 +95,31 @@ TEST_F(AppPathsTest, PortableLocationFromGlobalSettings) {
   EXPECT_EQ(GetDataFolder(), home_.Path() + "Brisquel/Vantrel 4/Data/");
 }
 
+// "location=4294967297" wrapped to 1 and moved the data folder beside the program.
+TEST_F(AppPathsTest, OutOfRangeLocationKeepsTheDefaultWithAWarning) {
+  test::WriteFile(program_ / "globalsettings", "[globalsettings]\nlocation=4294967297\n");
+  EXPECT_EQ(GetDataFolder(), home_.Path() + "Brisquel/Vantrel 4/Data/");
+  TGlobalSettings gs;
+  gs.Load();
+  EXPECT_EQ(gs.Location, 0);
+  EXPECT_EQ(gs.Warning, "Setting \"location\" in " + (program_ / "globalsettings") +
+                            " ignored: it must be a whole number within 32 bits");
+}
+
+// The data folder and the settings read "globalsettings" separately: a 1.4 MB file cost
+// its parse twice at every start. Now both see the one read of the process.
+TEST_F(AppPathsTest, GlobalSettingsAreReadOncePerProcess) {
+  test::WriteFile(program_ / "globalsettings", "[globalsettings]\nlocation=1\n");
+  EXPECT_EQ(GetDataFolder(), program_.Path() + "VtrData/");
+  test::WriteFile(program_ / "globalsettings", "[globalsettings]\nlocation=0\n");
+  TGlobalSettings gs;
+  gs.Load();
+  EXPECT_EQ(gs.Location, 1);  // not read again
+  ForgetDataFolder();
+  gs.Load();
+  EXPECT_EQ(gs.Location, 0);
+}
+
 TEST_F(AppPathsTest, UnreadableGlobalSettingsMeansPerUser) {
   ASSERT_EQ(::mkdir((program_ / "globalsettings").c_str(), 0755), 0);
   EXPECT_EQ(GetDataFolder(), home_.Path() + "Brisquel/Vantrel 4/Data/");

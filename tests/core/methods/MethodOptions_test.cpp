@@ -134,6 +134,8 @@ TEST(MethodOptionsTest, JSONNumbersMustBeWhole32BitNumbers) {
       {"9999999999", false, 0},
       {"-2147483649", false, 0},
       {"18446744073709551615", false, 0},
+      {"99999999999999999999999", false, 0},  // beyond 64 bits: read as a float, never cast
+      {"-99999999999999999999999", false, 0},
       {"1e300", false, 0},
       {"\"3\"", false, 0},
       {"true", false, 0},
