@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "platform/AtomicFile.h"
+#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/RegExpr.h"
 #include "platform/TextDecode.h"
@@ -72,6 +75,9 @@ std::vector<std::string> SplitFilesList(std::string_view list) {
     const size_t end = std::min(list.find(';', pos), list.size());
     part.append(list.substr(pos, end - pos));
     pos = end + 1;
+    // Such a path would name another file than the one meant, and its undo entry
+    // could never be reversed.
+    if (utf8::HasControlChar(part)) throw EInvalidInputParam("Invalid list of files: a path holds a control character");
     if (!part.empty()) paths.push_back(MakeAbsolutePath(part));
   }
   return paths;
@@ -95,12 +101,16 @@ std::vector<std::string> ReadItemsFile(const std::string& fileName) {
   std::vector<std::string> paths;
   const std::string base = CurrentFolder();
   std::string_view rest(text);
-  while (!rest.empty()) {
+  for (size_t lineNumber = 1; !rest.empty(); ++lineNumber) {
     size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!IsBlank(line)) paths.push_back(MakeAbsolutePath(line, base));
+    if (IsBlank(line)) continue;
+    // "a1.txt\0junk" would rename a1.txt and record a name no undo can reverse.
+    if (utf8::HasControlChar(line))
+      throw EVantError(fmt::format("Items file {}, line {}: a path holds a control character", fileName, lineNumber));
+    paths.push_back(MakeAbsolutePath(line, base));
   }
   return paths;
 }

@@ -57,13 +57,15 @@ class TCommandLine {
 
 // The paths of a -f list: split at ";", a part enclosed in double quotes may hold ";"
 // (a doubled quote inside stands for one), empty parts are skipped, and each path is
-// made absolute against the current folder.
+// made absolute against the current folder. A path holding a control character is
+// refused (EInvalidInputParam).
 std::vector<std::string> SplitFilesList(std::string_view list);
 
 // The paths of an items file, one a line. A byte-order mark (UTF-8, UTF-16 LE or BE)
 // decides the encoding; without one the bytes are taken as UTF-8. LF and CR LF line
 // ends; blank lines are skipped; each path is made absolute against the current
-// folder. Throws EFileError when the file cannot be read.
+// folder. Throws EFileError when the file cannot be read, EVantError naming the line
+// when a path holds a control character (a NUL included).
 std::vector<std::string> ReadItemsFile(const std::string& fileName);
 
 // Keeps only the paths that the expression matches somewhere (letter case respected),

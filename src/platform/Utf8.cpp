@@ -83,6 +83,18 @@ std::string Encode(char32_t cp) {
   return out;
 }
 
+bool HasControlChar(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+    // U+0080..U+009F are C2 80..C2 9F.
+    if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9F &&
+        static_cast<unsigned char>(s[i + 1]) >= 0x80)
+      return true;
+  }
+  return false;
+}
+
 bool IsValid(std::string_view s) {
   char32_t cp;
   for (size_t pos = 0; pos < s.size();) {

@@ -29,6 +29,9 @@ void Append(std::string& out, char32_t cp);
 std::string Encode(char32_t cp);
 
 bool IsValid(std::string_view s);
+// Whether `s` holds a control character: U+0000 to U+001F, U+007F or, in valid UTF-8,
+// U+0080 to U+009F. No path a person gives should hold one.
+bool HasControlChar(std::string_view s);
 // Every invalid byte replaced by U+FFFD.
 std::string Repair(std::string_view s);
 

@@ -68,5 +68,21 @@ TEST_F(HostileInputsTest, DamagedUndoJournalIsKeptAsideAndTheRunGoesOn) {
   EXPECT_EQ(again.Err, "");
 }
 
+// "a1.txt\0junk" in an items file renamed a1.txt to "b1.txtjunk" and wrote an undo
+// entry holding the NUL, which no undo could reverse.
+TEST_F(HostileInputsTest, PathWithAControlCharacterNeverBecomesAnItem) {
+  for (const std::string& line : {std::string("a1.txt\0junk", 11), std::string("a1.txt\x01"), std::string("a\x1B[1m")}) {
+    WriteFile(work_ + "items.txt", "list.vant\n" + line + "\n");
+    const auto r = Run({"-e", "list.vant", "-i", "items.txt"});
+    EXPECT_EQ(r.Code, 1) << r.Out;
+    EXPECT_EQ(r.Out, "Error: Items file items.txt, line 2: a path holds a control character\n");
+  }
+  const auto files = Run({"-e", "list.vant", "-f", "a1.txt\x01;list.vant"});
+  EXPECT_EQ(files.Code, 2) << files.Out;
+  EXPECT_EQ(files.Out, "Invalid list of files: a path holds a control character\n");
+  EXPECT_EQ(VisibleNames(work_), (Lines{"a1.txt", "items.txt", "list.vant"}));
+  EXPECT_TRUE(VisibleNames(UndoFolder()).empty());
+}
+
 }  // namespace
 }  // namespace vant

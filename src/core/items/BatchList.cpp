@@ -216,6 +216,8 @@ TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder) {
   if (!utf8::IsValid(path)) {
     throw EVantError("File name is not valid UTF-8: " + utf8::Repair(path));
   }
+  // The system would see the path only up to the NUL: another file than the item's.
+  if (path.find('\0') != std::string_view::npos) throw EVantError("File name holds a NUL character");
   // The item makes the path absolute and normal itself.
   auto item = std::make_unique<TRenInfo>(path, !isFolder);
   item->LoadFileInfo();
