@@ -1,5 +1,9 @@
 #include "console/ConsoleController.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -45,7 +49,6 @@ TConsoleController::TConsoleController(TLineWriter output) : output_(std::move(o
   for (const std::string& warning : Config.LoadWarnings()) std::fprintf(stderr, "%s\n", warning.c_str());
   items_ = std::make_unique<TBatchList>();
   outputFolder_ = std::make_unique<TBatchMethodOutputFolder>();
-  for (const std::string& warning : Config.LoadWarnings()) PrintWarning(warning);
   runner_ = std::make_unique<TBatchRunnerConsole>();
   runner_->OnOutput = [this](std::string_view line) { WriteOutputLine(line); };
   runner_->BatchList = items_.get();
@@ -62,9 +65,26 @@ TConsoleController::~TConsoleController() {
 }
 
 void TConsoleController::OpenLogFile() {
-  // "a" appends to what the file holds and creates it when missing; never truncates.
-  logStream_ = std::fopen(LogFile.c_str(), "ae");
-  if (!logStream_) throw EFileError(LogFile, errno);
+  // Appends to what the file holds and creates it when missing; never truncates. Opened
+  // without blocking: a FIFO with no reader would otherwise hold the program forever
+  // before the run, and anything but a regular file is refused.
+  const char* const notRegular = "the log file must be a regular file";
+  if (EntryExists(LogFile) && !IsRegularFile(LogFile)) throw EFileError(LogFile, notRegular);
+  const int fd = ::open(LogFile.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) throw EFileError(LogFile, errno);
+  // Checked again on what was opened: the entry may have changed since.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw EFileError(LogFile, notRegular);
+  }
+  ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
+  logStream_ = ::fdopen(fd, "a");
+  if (!logStream_) {
+    const int err = errno;
+    ::close(fd);
+    throw EFileError(LogFile, err);
+  }
 }
 
 bool TConsoleController::CloseLogFile() {

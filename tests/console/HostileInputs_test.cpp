@@ -84,5 +84,14 @@ TEST_F(HostileInputsTest, PathWithAControlCharacterNeverBecomesAnItem) {
   EXPECT_TRUE(VisibleNames(UndoFolder()).empty());
 }
 
+// "-l some.fifo" blocked vantc forever in opening the log.
+TEST_F(HostileInputsTest, FifoAsLogFileIsRefusedBeforeTheRun) {
+  ASSERT_EQ(::mkfifo((work_ + "log.fifo").c_str(), 0600), 0);
+  const auto r = Run({"-e", "list.vant", "-f", "a1.txt", "-l", "log.fifo"});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(r.Out, "Error: " + work_ + "log.fifo: the log file must be a regular file\n");
+  EXPECT_TRUE(Exists(work_ + "a1.txt"));
+}
+
 }  // namespace
 }  // namespace vant

@@ -376,10 +376,11 @@ TEST_F(VantcTest, AppendsToTheLogFileWithCrLf) {
   EXPECT_EQ(third.Code, 1);
   EXPECT_EQ(third.Out, "Error: File already in list\n");
   EXPECT_EQ(ReadFile(work_ + "log.txt"), expected);
-  // A log that cannot be written does not undo a batch that ran, but it is an error.
-  const auto full = Run({"-v", "-e", "list.vant", "-f", "b.txt", "-l", "/dev/full"});
-  EXPECT_EQ(full.Code, 1);
-  EXPECT_NE(full.Err.find("The log file could not be written completely: /dev/full"), std::string::npos);
+  // Only a regular file is a log: a device is refused before the run.
+  const auto device = Run({"-e", "list.vant", "-f", "b.txt", "-l", "/dev/full"});
+  EXPECT_EQ(device.Code, 1);
+  EXPECT_EQ(device.Out, "Error: /dev/full: the log file must be a regular file\n");
+  EXPECT_EQ(VisibleNames(work_), (Lines{"b.txt", "list.vant", "log.txt"}));
 }
 
 // A setting of the wrong type is left at its default, and vantc says which.
