@@ -13,10 +13,15 @@ namespace {
 thread_local TValueBudget* tCurrentBudget = nullptr;
 
 // Valid UTF-8 of at most kMaxMetaValueBytes, cut at a character boundary so the kept
-// part stays one piece of valid text.
+// part stays one piece of valid text. The cap holds after the repair, which turns each
+// invalid byte into three: the bytes are cut before it (so it never works on more than
+// the cap) and the repaired text again after it.
 std::string StoredText(std::string_view value) {
   if (value.size() > kMaxMetaValueBytes) value = value.substr(0, utf8::AlignToBoundary(value, kMaxMetaValueBytes));
-  return utf8::IsValid(value) ? std::string(value) : utf8::Repair(value);
+  if (utf8::IsValid(value)) return std::string(value);
+  std::string text = utf8::Repair(value);
+  if (text.size() > kMaxMetaValueBytes) text.resize(utf8::AlignToBoundary(text, kMaxMetaValueBytes));
+  return text;
 }
 }  // namespace
 
@@ -81,6 +86,7 @@ bool TMetaDataDictionary::AddValue(std::string_view name, std::string_view value
   if (name.empty() || name.size() > kMaxMetaKeyBytes) return false;
   if (map_.size() >= kMaxMetaValuesPerDictionary) return false;
   std::string spelling = utf8::IsValid(name) ? std::string(name) : utf8::Repair(name);
+  if (spelling.size() > kMaxMetaKeyBytes) return false;  // the cap holds after the repair too
   std::string key = LowerMetaKey(spelling);
   if (map_.find(key) != map_.end()) return false;
 

@@ -136,6 +136,25 @@ TEST_F(MetaDataTest, KeysAndValuesAreRepairedAndCapped) {
   EXPECT_EQ(d.Count(), kMaxMetaValuesPerDictionary);
 }
 
+// The caps were checked before invalid bytes were repaired, each into three bytes, so
+// a repaired key or value could reach three times its cap.
+TEST_F(MetaDataTest, CapsHoldAfterTheRepair) {
+  TMetaData r;
+  r.AddValue("Invalid", std::string(kMaxMetaValueBytes, '\xFF'));
+  r.AddValue("ReplacedLater", "x");
+  r.Values.ReplaceValue("ReplacedLater", std::string(kMaxMetaValueBytes, '\xFF'));
+  for (const char* name : {"invalid", "replacedlater"}) {
+    const std::string kept = r.GetValue(name);
+    EXPECT_LE(kept.size(), kMaxMetaValueBytes) << name;
+    EXPECT_GT(kept.size(), kMaxMetaValueBytes - 3) << name;
+    EXPECT_TRUE(utf8::IsValid(kept)) << name;
+  }
+  const std::string badKey(kMaxMetaKeyBytes, '\xFF');
+  r.AddValue(badKey, "v");
+  for (const auto& [key, value] : r.Values.Items()) EXPECT_LE(key.size(), kMaxMetaKeyBytes);
+  EXPECT_EQ(r.Values.Count(), 2u);
+}
+
 TEST_F(MetaDataTest, IntegerAndFirstValueAccess) {
   TMetaData r;
   const std::pair<const char*, int32_t> cases[] = {
