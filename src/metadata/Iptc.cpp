@@ -195,12 +195,13 @@ class TBlockValues {
   }
 
   // Stores the block's values; a name the reader already holds gets the new values
-  // appended to its old text.
+  // appended to its old text, in place: a file of many small blocks repeating one name
+  // must not copy the whole text once per block.
   void StoreInto(TMetaData& reader) {
     for (auto& [name, value] : values_) {
       const std::string* old = reader.Values.Find(name);
       if (old && !old->empty()) {
-        reader.Values.ReplaceValue(name, *old + ", " + value);
+        reader.Values.AppendValue(name, ", ", value);
       } else {
         reader.AddValue(name, value);
       }

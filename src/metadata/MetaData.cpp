@@ -109,6 +109,20 @@ bool TMetaDataDictionary::ReplaceValue(std::string_view name, std::string_view v
   return true;
 }
 
+bool TMetaDataDictionary::AppendValue(std::string_view name, std::string_view separator, std::string_view value) {
+  auto it = map_.find(LowerMetaKey(name));
+  if (it == map_.end()) return AddValue(name, value);
+  std::string& stored = it->second;
+  if (stored.size() >= kMaxMetaValueBytes) return false;
+  std::string piece(separator);
+  piece += StoredText(value);
+  const size_t room = kMaxMetaValueBytes - stored.size();
+  if (piece.size() > room) piece.resize(utf8::AlignToBoundary(piece, room));
+  if (tCurrentBudget && !tCurrentBudget->Take(piece.size())) return false;
+  stored += piece;
+  return true;
+}
+
 const std::string* TMetaDataDictionary::Find(std::string_view name) const {
   if (map_.empty()) return nullptr;
   auto it = map_.find(LowerMetaKey(name));

@@ -141,6 +141,12 @@ class TMetaDataDictionary {
   // like AddValue. For the one reader whose format repeats a key to extend its value.
   bool ReplaceValue(std::string_view name, std::string_view value);
 
+  // Appends `separator` and `value` to the value of a present key, in place, cut at a
+  // character boundary where the cap is reached (the budget pays what is added), or
+  // stores `value` like AddValue. A value already full costs nothing more, so a file
+  // repeating a key many times is read in time proportional to its size.
+  bool AppendValue(std::string_view name, std::string_view separator, std::string_view value);
+
   // The value under `name` (any letter case), or nullptr.
   const std::string* Find(std::string_view name) const;
   std::string GetValue(std::string_view name) const;

@@ -90,6 +90,41 @@ TEST(IptcTest, SecondBlockAppendsToTheFirst) {
   EXPECT_EQ(FindMetaKey("keywords")->Name, "Keywords");
 }
 
+// Each of many small blocks copied the whole joined text to add its keyword: a 1 MB
+// JPEG of one-keyword resources took 10 s. Blocks now append in place, and a full value
+// takes nothing more; the text is the same as before, cut at the cap.
+TEST(IptcTest, ManyBlocksJoinUpToTheCap) {
+  std::string resources;
+  const size_t blocks = kMaxMetaValueBytes / 2;  // ", k" per block: more than fits
+  for (size_t i = 0; i < blocks; ++i)
+    resources += test::PhotoshopResource(test::kIptcResourceId, IptcBuilder().Dataset(2, 25, "k").Build());
+  TMetaData parent;
+  TMemorySource source(resources);
+  TMetaReadScope scope(parent, source.Size());
+  TStream stream(source);
+  ReadPhotoshopIptc(parent, stream);
+  const TIptc* iptc = parent.Children.FindChild<TIptc>();
+  ASSERT_NE(iptc, nullptr);
+  const std::string keywords = iptc->GetValue("Keywords");
+  std::string expected = "k";
+  while (expected.size() + 3 <= kMaxMetaValueBytes) expected += ", k";
+  expected += std::string(", k").substr(0, kMaxMetaValueBytes - expected.size());
+  EXPECT_EQ(keywords, expected);
+}
+
+TEST(MetaDictionaryTest, AppendValueCutsAtTheCapOnACharacterBoundary) {
+  TMetaDataDictionary d;
+  EXPECT_TRUE(d.AppendValue("K", ", ", "a"));  // absent: stored as it is
+  EXPECT_EQ(d.GetValue("k"), "a");
+  EXPECT_TRUE(d.AppendValue("k", ", ", std::string(kMaxMetaValueBytes - 5, 'b')));
+  EXPECT_EQ(d.GetValue("k").size(), kMaxMetaValueBytes - 2);
+  EXPECT_TRUE(d.AppendValue("k", "", "\xC3\xA9\xC3\xA9"));  // room for one "é" only
+  EXPECT_EQ(d.GetValue("k").size(), kMaxMetaValueBytes);
+  EXPECT_TRUE(d.GetValue("k").ends_with("b\xC3\xA9"));
+  EXPECT_FALSE(d.AppendValue("k", ", ", "c"));  // full
+  EXPECT_EQ(d.GetValue("k").size(), kMaxMetaValueBytes);
+}
+
 TEST(IptcTest, LongAndUnnamedDatasetsDoNotDisturbTheNext) {
   auto iptc = ReadWith<TIptc>(IptcBuilder()
                                   .Dataset(2, 120, std::string(300, 'x'))
