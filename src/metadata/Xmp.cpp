@@ -147,7 +147,9 @@ void TXmp::ReadDescription(const pugi::xml_node& description) {
 // ---- TXmpExtended ----
 
 void TXmpExtended::Reset() {
-  std::string().swap(ExtendedBuffer);  // clear() would keep the allocation
+  std::vector<std::pair<uint32_t, std::string>>().swap(chunks_);  // clear() would keep the allocation
+  heldBytes_ = 0;
+  fullLength_ = 0;
   filled_.clear();
   digestAttempts_ = 0;
 }
@@ -155,7 +157,13 @@ void TXmpExtended::Reset() {
 void TXmpExtended::FinishRead() { Reset(); }
 
 bool TXmpExtended::Complete() const {
-  return filled_.size() == 1 && filled_.begin()->first == 0 && filled_.begin()->second == ExtendedBuffer.size();
+  return filled_.size() == 1 && filled_.begin()->first == 0 && filled_.begin()->second == fullLength_;
+}
+
+std::string TXmpExtended::Assemble() const {
+  std::string packet(fullLength_, '\0');
+  for (const auto& [offset, bytes] : chunks_) packet.replace(offset, bytes.size(), bytes);
+  return packet;
 }
 
 void TXmpExtended::ReadFromStream(TStream& stream) {
@@ -172,14 +180,16 @@ void TXmpExtended::ReadFromStream(TStream& stream) {
   if (fullLength > stream.Source().Size()) return;
   if (offset > fullLength || chunkLength > fullLength - offset) return;  // cannot be placed
 
-  if (ExtendedBuffer.size() != fullLength) {
+  if (fullLength_ != fullLength) {
     // Another packet: its bytes count as arrived only once its own chunks bring them.
-    ExtendedBuffer.resize(fullLength);
-    filled_.clear();
-    digestAttempts_ = 0;
+    Reset();
+    fullLength_ = fullLength;
   }
   if (chunkLength > 0) {
-    stream.ReadExact(ExtendedBuffer.data() + offset, static_cast<size_t>(chunkLength));
+    std::string bytes(static_cast<size_t>(chunkLength), '\0');
+    stream.ReadExact(bytes.data(), bytes.size());
+    heldBytes_ += bytes.size();
+    chunks_.emplace_back(offset, std::move(bytes));
     // Merge [offset, end) into the filled ranges.
     uint32_t begin = offset, end = offset + static_cast<uint32_t>(chunkLength);
     auto it = filled_.upper_bound(begin);
@@ -194,11 +204,9 @@ void TXmpExtended::ReadFromStream(TStream& stream) {
   if (!Complete() || digestAttempts_ >= kMaxDigestAttempts) return;
   ++digestAttempts_;
 
-  const std::string digest = Md5Hex(ExtendedBuffer);
-  const bool match = utf8::EqualsIgnoreAsciiCase(digest, guid);
-  if (!match) return;
+  std::string packet = Assemble();
+  if (!utf8::EqualsIgnoreAsciiCase(Md5Hex(packet), guid)) return;
 
-  std::string packet = std::move(ExtendedBuffer);
   Reset();
   TXmp xmp;
   xmp.SetFileTypes(FileTypes);

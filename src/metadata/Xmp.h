@@ -23,6 +23,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -64,22 +66,30 @@ constexpr uint32_t kMaxExtendedXmpBytes = 32u << 20;
 
 class TXmpExtended : public TMetaData {
  public:
-  // The packet being assembled; its length is the announced full length (empty when
-  // idle).
-  std::string ExtendedBuffer;
-
   // REQUIRES: the stream is positioned just after the segment identifier and holds
   // one chunk: 32-digit GUID, full length and chunk offset (32-bit big-endian), bytes.
   void ReadFromStream(TStream& stream) override;
   // A packet still incomplete when its file's reading ends never completes: its
-  // buffer is freed instead of living as long as the item.
+  // chunks are freed instead of living as long as the item.
   void FinishRead() override;
+
+  // Bytes of the chunks held for the packet being assembled (0 when idle).
+  uint64_t HeldBytes() const { return heldBytes_; }
 
  private:
   void Reset();
   bool Complete() const;
+  // The packet from the held chunks, later chunks over earlier ones.
+  std::string Assemble() const;
 
-  // Byte ranges of ExtendedBuffer already filled: start -> end, disjoint, merged.
+  // The chunks are kept as they arrive, not in a buffer of the announced length: a
+  // file whose chunks keep announcing other lengths would otherwise have a buffer of
+  // that length zero-filled for every chunk. What is held is at most what the file
+  // holds, and the packet is put together only once its chunks cover it.
+  uint32_t fullLength_ = 0;  // of the packet being assembled
+  std::vector<std::pair<uint32_t, std::string>> chunks_;  // offset, bytes
+  uint64_t heldBytes_ = 0;
+  // Byte ranges of the packet already covered: start -> end, disjoint, merged.
   std::map<uint32_t, uint32_t> filled_;
   int digestAttempts_ = 0;
 };

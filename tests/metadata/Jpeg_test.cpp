@@ -197,7 +197,7 @@ TEST_F(JpegTest, ExtendedXmpLongerThanItsFileIsRefused) {
       JpegBuilder().XmpExtended(guid, kMaxExtendedXmpBytes, 0, std::string(900, 'x')).ScanAndEnd().Build());
   const TXmpExtended* ext = jpeg->Children.FindChild<TXmpExtended>();
   ASSERT_NE(ext, nullptr);
-  EXPECT_EQ(ext->ExtendedBuffer.capacity(), std::string().capacity());
+  EXPECT_EQ(ext->HeldBytes(), 0u);
 }
 
 TEST_F(JpegTest, IncompleteExtendedXmpIsFreedWhenTheFileEnds) {
@@ -211,7 +211,7 @@ TEST_F(JpegTest, IncompleteExtendedXmpIsFreedWhenTheFileEnds) {
                                       .Build());
   const TXmpExtended* ext = jpeg->Children.FindChild<TXmpExtended>();
   ASSERT_NE(ext, nullptr);
-  EXPECT_EQ(ext->ExtendedBuffer.capacity(), std::string().capacity());
+  EXPECT_EQ(ext->HeldBytes(), 0u);
   EXPECT_TRUE(ext->Values.Empty());
 }
 

@@ -176,10 +176,10 @@ TEST_F(XmpExtendedTest, ReadOnceAfterTheLastChunkInAnyOrder) {
   Feed(reader, guid, n_, Offset(1), Chunk(1));
   Feed(reader, guid, n_, Offset(2), Chunk(2));
   EXPECT_TRUE(reader.Values.Empty());
-  EXPECT_EQ(reader.ExtendedBuffer.size(), n_);
+  EXPECT_EQ(reader.HeldBytes(), n_ - a_);
   Feed(reader, guid, n_, Offset(0), Chunk(0));
   EXPECT_EQ(reader.GetValue("Description"), std::string(200, 'd'));
-  EXPECT_TRUE(reader.ExtendedBuffer.empty());
+  EXPECT_TRUE(reader.HeldBytes() == 0);
 }
 
 TEST_F(XmpExtendedTest, DigestIsComparedWithoutRegardToCase) {
@@ -210,11 +210,29 @@ TEST_F(XmpExtendedTest, ChunksThatCannotBePlacedAreRefused) {
   Feed(reader, guid, n_, n_ - 2, "too long");     // past the announced end
   Feed(reader, guid, n_, 0xFFFFFFF0, "x");        // offset past it
   Feed(reader, guid, 0xFFFFFFFF, 0, Chunk(0));    // length over the cap: nothing allocated
-  EXPECT_TRUE(reader.ExtendedBuffer.empty());
+  EXPECT_TRUE(reader.HeldBytes() == 0);
   Feed(reader, guid, kMaxExtendedXmpBytes + 1, 0, "x");
-  EXPECT_TRUE(reader.ExtendedBuffer.empty());
+  EXPECT_TRUE(reader.HeldBytes() == 0);
   for (int i : {0, 1, 2}) Feed(reader, guid, n_, Offset(i), Chunk(i));
   EXPECT_EQ(reader.GetValue("Description"), std::string(200, 'd'));
+}
+
+// Every chunk announcing another length had a buffer of that length zero-filled: a
+// 1 MB JPEG of small chunks alternating two lengths near 1 MB took 4.6 s. What is held
+// now is the bytes the chunks of the current packet brought.
+TEST_F(XmpExtendedTest, ChunksHoldOnlyTheBytesTheyBring) {
+  const std::string guid = Md5Hex(packet_);
+  TXmpExtended reader;
+  const uint32_t big = 4000;  // within the 4 KB the fed source holds after the chunk
+  for (uint32_t i = 0; i < 6; ++i) {
+    Feed(reader, guid, big - i % 2, 100 * i, "0123456789");
+    EXPECT_EQ(reader.HeldBytes(), 10u) << i;  // another length each time: the older chunk is dropped
+  }
+  Feed(reader, guid, big - 1, 0, "0123456789");
+  EXPECT_EQ(reader.HeldBytes(), 20u);
+  for (int i : {2, 0, 1}) Feed(reader, guid, n_, Offset(i), Chunk(i));
+  EXPECT_EQ(reader.GetValue("Description"), std::string(200, 'd'));
+  EXPECT_EQ(reader.HeldBytes(), 0u);
 }
 
 TEST_F(XmpExtendedTest, ChunkHeaderCutShortThrows) {
