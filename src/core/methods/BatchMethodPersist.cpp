@@ -112,7 +112,10 @@ TMethodListData::TMethodListData(TMethodListData&&) noexcept = default;
 TMethodListData& TMethodListData::operator=(TMethodListData&&) noexcept = default;
 
 void TBatchMethodPersist::LoadMethodFile(const std::string& fileName, TMethodListData& list) {
-  std::string bytes = ReadFileBytes(fileName, kMaxMethodFileSize);
+  LoadMethodBytes(ReadFileBytes(fileName, kMaxMethodFileSize), fileName, list);
+}
+
+void TBatchMethodPersist::LoadMethodBytes(std::string_view bytes, const std::string& fileName, TMethodListData& list) {
   if (bytes.size() < 2) {
     list.Rule = NewRule("fail", "_", "");
     return;
@@ -132,15 +135,15 @@ void TBatchMethodPersist::LoadMethodFile(const std::string& fileName, TMethodLis
 }
 
 void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TMethodListData& list) {
+  // Conditions and methods are loaded by recursion, so a too deep file is refused
+  // before any of it is built.
+  if (!JsonDepthAllowed(text)) throw EVantError("Method list file: " + JsonTooDeepText());
   const TJson json = TJson::parse(text);
   if (!json.is_object()) throw EVantError("Method list file is not a JSON object");
   const TJson kText = "";
   const TJson kBool = false;
   const TJson kList = TJson::array();
   const TJson kObject = TJson::object();
-  // Conditions and methods are loaded by recursion, so a too deep file is refused
-  // before any of it is built.
-  if (!JsonDepthAllowed(text)) throw EVantError("Method list file: " + JsonTooDeepText());
 
   const TJson* entries = Member(json, "methods", kList);
   if (entries == nullptr) throw EVantError("Method list file holds no methods");

@@ -72,6 +72,10 @@ class TBatchMethodPersist {
   // in that order). Throws EVantError "Unknown method (%s)".
   static std::unique_ptr<TBatchMethod> CreateMethodByName(std::string_view name);
 
+  // LoadMethodFile over the file's bytes, already read; `fileName` only names the file
+  // in parser messages.
+  static void LoadMethodBytes(std::string_view bytes, const std::string& fileName, TMethodListData& list);
+
   // The two readers over decoded (UTF-8) text, like LoadMethodFile.
   static void LoadJSONFormat(std::string_view text, TMethodListData& list);
   static void LoadIniFormat(std::string_view text, TMethodListData& list);
