@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/ConsoleSignals.h"
 #include "core/methods/BatchRunner.h"
 
 namespace vant {
@@ -15,9 +16,9 @@ namespace vant {
 // Prints a warning line ("Warning: <text>") on standard error, apart from the report.
 void PrintWarning(std::string_view text);
 
-// What vantc learns while a run goes: every question answered "go on" (the base),
-// warnings printed by PrintWarning.
-class TConsoleRunObserver : public TRunObserver {
+// vantc's observer of a run: the signal hold of the file pass (ConsoleSignals.h), every
+// question answered "go on", warnings printed by PrintWarning.
+class TConsoleRunObserver : public TFilePassSignalHold {
  public:
   void Warning(std::string_view text) override { PrintWarning(text); }
 };

@@ -53,7 +53,6 @@ TConsoleController::TConsoleController(TLineWriter output) : output_(std::move(o
   runner_->OnOutput = [this](std::string_view line) { WriteOutputLine(line); };
   runner_->BatchList = items_.get();
   runner_->OutputFolderMethod = outputFolder_.get();
-  runner_->Observer = &observer_;
 }
 
 TConsoleController::~TConsoleController() {
@@ -209,8 +208,8 @@ int TConsoleController::Run() {
   // A column that cannot sort leaves the order of adding.
   SortByColumn(*items_, GetOrderColumn(), OrderDescending);
 
-  TFilePassSignalHold signalHold;
-  runner_->Observer = &signalHold;
+  TConsoleRunObserver observer;
+  runner_->Observer = &observer;
   struct TForget {
     TBatchRunner& runner;
     ~TForget() { runner.Observer = nullptr; }

@@ -86,7 +86,6 @@ class TConsoleController {
   std::unique_ptr<TBatchList> items_;
   std::unique_ptr<TBatchMethodOutputFolder> outputFolder_;
   std::unique_ptr<TBatchRunnerConsole> runner_;
-  TConsoleRunObserver observer_;
   std::FILE* logStream_ = nullptr;
 };
 
