@@ -178,7 +178,9 @@ std::vector<TLanguage> TLang::GetLanguages() {
   for (const auto& [code, path] : FindCatalogues()) {
     const char* name = LanguageName(code);
     if (name == nullptr) continue;
-    if (std::any_of(list.begin(), list.end(), [&](const TLanguage& l) { return l.Code == code; })) continue;
+    // A named copy: clang before 16 cannot capture a structured binding.
+    const std::string& wanted = code;
+    if (std::any_of(list.begin(), list.end(), [&](const TLanguage& l) { return l.Code == wanted; })) continue;
     list.push_back({code, name});
   }
   std::stable_sort(list.begin(), list.end(), [](const TLanguage& a, const TLanguage& b) {
