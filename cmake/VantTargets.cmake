@@ -115,3 +115,22 @@ function(vant_gui_library name dir)
   vant_library(${name} ${dir} ${ARGN})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
+
+# Writes the project version into `template` (a ".h.in" under src/) as the header of
+# the same path under the build folder's generated/, which `target` then offers on
+# its include path: "core/items/Version.h" stays the include line.
+function(vant_version_header target template)
+  if(PROJECT_VERSION_MINOR GREATER 99 OR PROJECT_VERSION_PATCH GREATER 9999)
+    message(FATAL_ERROR "version ${PROJECT_VERSION}: minor has two digits, build four")
+  endif()
+  math(EXPR VANT_VERSION_NUMBER
+    "${PROJECT_VERSION_MAJOR} * 1000000 + ${PROJECT_VERSION_MINOR} * 10000 + ${PROJECT_VERSION_PATCH}")
+  set(minor ${PROJECT_VERSION_MINOR})
+  if(minor LESS 10)
+    set(minor "0${minor}")
+  endif()
+  set(VANT_VERSION_TITLE "${PROJECT_VERSION_MAJOR}.${minor}")
+  string(REGEX REPLACE "^src/(.*)\\.in$" "\\1" header ${template})
+  configure_file(${CMAKE_SOURCE_DIR}/${template} ${CMAKE_BINARY_DIR}/generated/${header} @ONLY)
+  target_include_directories(${target} PUBLIC ${CMAKE_BINARY_DIR}/generated)
+endfunction()
