@@ -17,6 +17,7 @@
 
 // Memory the libraries under Qt keep until the process ends (font configuration,
 // the session bus) is not a leak of ours; LeakSanitizer reads this at start.
+extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
 }

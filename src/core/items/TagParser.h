@@ -78,6 +78,12 @@ using TTagFamilyFn = void (*)(TTagTable& table);
 // The families in table order (TagsFamilies.cpp), ending with nullptr.
 extern const TTagFamilyFn kTagFamilies[];
 
+// Each family's registrations, one per file (TagsName.cpp, TagsNumbering.cpp, ...).
+void AddNameTags(TTagTable& table);
+void AddNumberingTags(TTagTable& table);
+void AddDateTags(TTagTable& table);
+void AddMediaTags(TTagTable& table);
+
 // The process-wide table, built from kTagFamilies on first use and kept until exit.
 const TTagTable& TagTable();
 

@@ -3,15 +3,11 @@
 // The order is part of the table's definition (its registration order is what Names()
 // lists), so it is written down here rather than left to static initialisation, which
 // would also let the linker drop a family file that nothing else references. A new
-// family file defines its Add...Tags function and gets one line below, in its place.
+// family file defines its Add...Tags function (declared in TagParser.h) and gets one
+// line below, in its place.
 #include "core/items/TagParser.h"
 
 namespace vant {
-
-void AddNameTags(TTagTable& table);       // TagsName.cpp
-void AddNumberingTags(TTagTable& table);  // TagsNumbering.cpp
-void AddDateTags(TTagTable& table);       // TagsDate.cpp
-void AddMediaTags(TTagTable& table);      // TagsMedia.cpp
 
 const TTagFamilyFn kTagFamilies[] = {
     AddNameTags,
