@@ -19,8 +19,8 @@ namespace {
 constexpr uint32_t kUnsortableKinds = 0x2956;
 
 // Header texts of the built-in kinds (metadata columns show their key instead).
-// TODO(lang): route through the language catalogue once it exists; these are the
-// English texts it falls back to.
+// TODO(lang): the language catalogue has no entries for these yet; once it has, ask
+// EngineServices().Translate for them. These are the English texts it falls back to.
 std::string_view KindCaption(uint8_t kind) {
   switch (kind) {
     case ckError: return "Error";

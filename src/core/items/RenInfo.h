@@ -109,8 +109,8 @@ class TRenInfo {
   // empty and missing files). A read failure throws EFileError to the caller.
   const std::string& GetMd5();
   const std::string& GetSha1();
-  // File-type description through the installed hook, cached; without a hook the
-  // upper-cased extension with its dot, and "Folder" for a folder.
+  // File-type description from the engine services (FileTypeName, FolderTypeName),
+  // cached; a file the services cannot name gets its upper-cased extension with its dot.
   const std::string& GetFileTypeDescription();
   // Asks the engine services for the icon (-1 without one) and stores it in IconIndex.
   void LoadIconIndex();

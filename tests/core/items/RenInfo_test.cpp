@@ -261,7 +261,7 @@ TEST_F(RenInfoTest, DisplayTextsOfDates) {
   EXPECT_EQ(item.GetNewCreatedDateText(), "");
 }
 
-TEST_F(RenInfoTest, FileTypeDescriptionFromHookOrExtension) {
+TEST_F(RenInfoTest, FileTypeDescriptionFromServicesOrExtension) {
   TRenInfo file("/d/a.jpg", true);
   TRenInfo bare("/d/README", true);
   TRenInfo folder("/d/e.f", false);
@@ -285,7 +285,7 @@ TEST_F(RenInfoTest, FileTypeDescriptionFromHookOrExtension) {
   folder2.LoadIconIndex();
   EXPECT_EQ(png.IconIndex, 7);
   EXPECT_EQ(folder2.IconIndex, 3);
-  EXPECT_EQ(file.GetFileTypeDescription(), ".JPG");  // cached before the hook came
+  EXPECT_EQ(file.GetFileTypeDescription(), ".JPG");  // cached before the services came
 }
 
 TEST_F(RenInfoTest, CsvValuesByOneBasedColumn) {
