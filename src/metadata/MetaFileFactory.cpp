@@ -1,5 +1,6 @@
 #include "metadata/MetaFileFactory.h"
 
+#include <set>
 #include <unordered_map>
 
 #include "metadata/AiffMeta.h"
@@ -27,7 +28,10 @@ namespace vant {
 
 namespace {
 
-using TRegistry = std::unordered_map<std::string, TMetaFileFactoryEntry>;
+struct TRegistry {
+  std::unordered_map<std::string, TMetaFileFactoryEntry> ByExtension;
+  size_t Registrations = 0;
+};
 
 constexpr TMetaFileTypes kImage{TMetaFileType::mftImage};
 constexpr TMetaFileTypes kVideo{TMetaFileType::mftVideo};
@@ -42,14 +46,15 @@ TRegistry& RawRegistry() {
 
 void Register(TRegistry& reg, TMetaClass cls, std::initializer_list<std::string_view> exts, TMetaFileTypes types) {
   for (std::string_view ext : exts) {
-    auto [it, added] = reg.emplace(LowerMetaKey(ext), TMetaFileFactoryEntry{cls, types});
+    auto [it, added] = reg.ByExtension.emplace(LowerMetaKey(ext), TMetaFileFactoryEntry{cls, types});
     if (!added) throw EVantError("Extension registered twice: " + std::string(ext));
   }
+  ++reg.Registrations;
 }
 
 // The registration table, one row per registration, in this order.
 void RegisterReaders(TRegistry& reg) {
-  reg.reserve(128);
+  reg.ByExtension.reserve(128);
   // clang-format off
   Register(reg, &NewMeta<TJpegMeta>, {".jpg", ".jpeg", ".jpe", ".jif", ".jfif", ".jfi", ".mpo"}, kImage);
   Register(reg, &NewMeta<TPngMeta>, {".png"}, kImage);
@@ -106,9 +111,9 @@ void TMetaFileFactory::RegisterReader(TMetaClass cls, std::initializer_list<std:
 
 const TMetaFileFactoryEntry* TMetaFileFactory::Find(std::string_view ext) {
   if (ext.empty()) return nullptr;
-  auto& reg = Registry();
-  auto it = reg.find(LowerMetaKey(ext));
-  return it == reg.end() ? nullptr : &it->second;
+  auto& byExt = Registry().ByExtension;
+  auto it = byExt.find(LowerMetaKey(ext));
+  return it == byExt.end() ? nullptr : &it->second;
 }
 
 std::unique_ptr<TMetaData> TMetaFileFactory::CreateMetaData(std::string_view ext) {
@@ -129,11 +134,16 @@ std::unique_ptr<TMetaData> TMetaFileFactory::CreateMetaDataForFile(std::string_v
   return CreateMetaData(fileName.substr(dot));
 }
 
-size_t TMetaFileFactory::Count() { return Registry().size(); }
+TMetaFileFactory::TCounts TMetaFileFactory::Counts() {
+  const TRegistry& reg = Registry();
+  std::set<TMetaClass> classes;
+  for (const auto& [ext, entry] : reg.ByExtension) classes.insert(entry.MetaClass);
+  return TCounts{reg.ByExtension.size(), reg.Registrations, classes.size()};
+}
 
 void TMetaFileFactory::ResetRegistry() {
   TRegistry& reg = RawRegistry();
-  reg.clear();
+  reg = TRegistry{};
   RegisterReaders(reg);
 }
 

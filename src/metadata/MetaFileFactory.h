@@ -42,8 +42,14 @@ class TMetaFileFactory {
   static std::unique_ptr<TMetaData> CreateMetaDataForFile(std::string_view fileName);
   // The registration of an extension, or nullptr.
   static const TMetaFileFactoryEntry* Find(std::string_view ext);
-  // Number of registered extensions.
-  static size_t Count();
+  // The size of the table: extensions, registrations (rows) and distinct reader classes.
+  struct TCounts {
+    size_t Extensions = 0;
+    size_t Registrations = 0;
+    size_t ReaderClasses = 0;
+    bool operator==(const TCounts&) const = default;
+  };
+  static TCounts Counts();
 
   // Restores the built-in table (tests that registered extra readers).
   static void ResetRegistry();

@@ -58,9 +58,21 @@ TEST_F(MetaFactoryTest, KindsByExtension) {
   EXPECT_EQ(kOther.Bits(), 2);
 }
 
-TEST_F(MetaFactoryTest, EveryExtensionOnce) {
-  EXPECT_EQ(TMetaFileFactory::Count(), 118u);
+TEST_F(MetaFactoryTest, FullCountsOfTheBuiltInTable) {
+  using TCounts = TMetaFileFactory::TCounts;
+  // 118 extensions in 29 registrations of 20 reader classes (the ExifTool-only formats
+  // count as one class).
+  EXPECT_EQ(TMetaFileFactory::Counts(), (TCounts{118, 29, 20}));
+  TMetaFileFactory::RegisterReader(&NewMeta<TTestMeta>, {".tst", ".tst2"}, kDocument);
+  EXPECT_EQ(TMetaFileFactory::Counts(), (TCounts{120, 30, 21}));
+  // A class already in the table adds a registration but no class.
+  TMetaFileFactory::RegisterReader(&NewMeta<TPngMeta>, {".tst3"}, kImage);
+  EXPECT_EQ(TMetaFileFactory::Counts(), (TCounts{121, 31, 21}));
+  // An extension registered twice, in any case, is refused and counts for nothing.
   EXPECT_THROW(TMetaFileFactory::RegisterReader(&NewMeta<TTestMeta>, {".JPEG"}, kImage), EVantError);
+  EXPECT_EQ(TMetaFileFactory::Counts(), (TCounts{121, 31, 21}));
+  TMetaFileFactory::ResetRegistry();
+  EXPECT_EQ(TMetaFileFactory::Counts(), (TCounts{118, 29, 20}));
 }
 
 TEST_F(MetaFactoryTest, ReaderClassByExtension) {
