@@ -128,7 +128,7 @@ TEST_P(ExifEntryTest, EntryTypesAndValueTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, ExifEntryTest, ::testing::Bool(),
-                         [](const auto& testCase) { return testCase.param ? "BigEndian" : "LittleEndian"; });
+                         [](const auto& info) { return info.param ? "BigEndian" : "LittleEndian"; });
 
 TEST_F(ExifTest, BothByteOrdersGiveTheSameValues) {
   auto fill = [](TiffBuilder& b, int e, int g) {

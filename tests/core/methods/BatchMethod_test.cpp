@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LineBreakEscapesStayRaw", R"(aa:"x$?$13$:$$?$10$:$y";)", {{"aa", "x$?$13$:$$?$10$:$y"}}},
         ParseCase{"NoPairs", "just some text", {}},
         ParseCase{"MultibyteValues", R"(ab:"Ärger;x";cd:"日本";)", {{"ab", "Ärger;x"}, {"cd", "日本"}}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsTextTest, LineBreakEscapesRoundTrip) {
   EXPECT_EQ(EscapeLineBreaks("a\r\nb\nc"), "a$?$13$:$$?$10$:$b$?$10$:$c");

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
         CaseCase{"PositionPastTheEnd", kUpper, kPosition, "2", "9", kName, "abc.txt", "aBC.txt"},
         CaseCase{"Extension", kUpper, kAll, "", "", kExt, "a.jpg", "a.JPG"},
         CaseCase{"EmptyWorkText", kUpper, kAll, "", "", kExt, "base", "base"}),
-    [](const auto& testCase) { return std::string(testCase.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(NewCaseTest, WordSeparatorsComeFromTheSettings) {
   Config.WordSeparator = "+é";

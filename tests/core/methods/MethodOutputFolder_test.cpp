@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputFolderTest,
                                            FolderCase{"DriveLetterFails", R"(D:\archive)", ""},
                                            FolderCase{"BareDriveFails", "d:", ""},
                                            FolderCase{"ColonInFolderName", "D:x", "/data/photos/D:x/"}),
-                         [](const auto& testCase) { return std::string(testCase.param.label); });
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST(OutputFolderMethodTest, AppliesToEveryItemWithoutCondition) {
   ResetConfig();

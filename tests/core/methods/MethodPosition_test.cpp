@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"ExtensionStart", "1", "x", kFwd, kText, kExt, "a.txt", "a.xtxt"},
         AddCase{"DotBeforeExtensionKeepsBoth", "1", ".", kFwd, kText, kExt, "a.txt", "a..txt"},
         AddCase{"NoExtensionGetsOne", "1", "x", kFwd, kText, kExt, "base", "base.x"}),
-    [](const auto& testCase) { return std::string(testCase.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PositionMethodTest, AddExpandsTagsPerItem) {
   TBatchMethodAdd method;
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         RemoveCase{"CountUpToExpression", "1", "\\d", kFwd, kRegex, "ab1c.txt", "1c.txt"},
         RemoveCase{"StartAfterExpression", "é-", "2", kFwd, kRegex, "aé-cdef.txt", "aé-ef.txt"},
         RemoveCase{"ExpressionIgnoresBackwards", "2", "1", kBack, kRegex, "abc.txt", "ac.txt"}),
-    [](const auto& testCase) { return std::string(testCase.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Move ---------------------------------------------------------------------------------
 
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"NonAsciiWithExpressionsOn", "1", "1", "4", kAbs, kFwd, kRegex, "äbcd.txt", "bcdä.txt"},
         MoveCase{"SourceAfterExpression", "é-", "2", "1", kAbs, kFwd, kRegex, "aé-cd.txt", "cdaé-.txt"},
         MoveCase{"ExpressionIgnoresRelative", "3", "1", "1", kRel, kFwd, kRegex, "abc.txt", "cab.txt"}),
-    [](const auto& testCase) { return std::string(testCase.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Shared failures ---------------------------------------------------------------------
 

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                        m.ApplyTo = TApplyTo::Extension;
                      },
                      "song.mp3", "song.mp4"}),
-    [](const auto& testCase) { return std::string(testCase.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RenumberTest, NumberOutOfRangeFailsOnlyThatItem) {
   TBatchMethodRenumber method;

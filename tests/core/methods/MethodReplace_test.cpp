@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"RegexSlashIsNoSeparator", "a/b", "x", true, false, 0, kWhole, "a/b", "x"},
         ReplaceCase{"RegexEmptyMatches", "x*", "-", true, false, 0, kName, "ab.txt", "-a-b-.txt"},
         ReplaceCase{"EmptySearchChangesNothing", "", "x", false, false, 0, kName, "abc.txt", "abc.txt"}),
-    [](const auto& testCase) { return std::string(testCase.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TextMethodTest, ReplaceExpandsTagsPerItem) {
   TBatchMethodReplace method;
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"RegexDigits", R"(\d)", true, false, "a1b22.txt", "ab.txt"},
                       RemoveCase{"RegexExpandsTags", "<Ext>$", true, false, "atxt.txt", "a.txt"},
                       RemoveCase{"RegexEmptyMatch", "z*", true, false, "ab.txt", "ab.txt"}),
-    [](const auto& testCase) { return std::string(testCase.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TextMethodTest, RemovePatternInvalidExpressionFailsOnlyThatItem) {
   TBatchMethodRemovePattern method;
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListReplaceCase{"UnbalancedWildcardPart", {R"(a*\<b*)"}, {"x"}, false, "ab.txt", "ab.txt", 116},
         ListReplaceCase{"UnbalancedPlainLineIsText", {"<b"}, {"x"}, false, "a<b.txt", "ax.txt", 100},
         ListReplaceCase{"UnbalancedRegexLine", {"<b"}, {"x"}, true, "a<b.txt", "a<b.txt", 116}),
-    [](const auto& testCase) { return std::string(testCase.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Persistence and registration --------------------------------------------------------
 

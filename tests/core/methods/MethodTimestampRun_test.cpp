@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "2020-06-15 08:30:00", "2001-02-03 04:05:06"},
         RunCase{"ModifiedOntoAccessed", "a.txt", TChange::Modified, kA, {}, nullptr, "2021-01-31 12:00:00",
                 "2021-01-31 12:00:00"}),
-    [](const auto& testCase) { return std::string(testCase.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TimestampRunTest, ImpossibleAbsoluteDateFailsEveryItemAndTouchesNothing) {
   AddStamped("a.txt");

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrimCase{"NonAsciiIgnoringCase", "é", kBoth, kNoCase, kPlain, "ÉaÉé.txt", "a.txt"},
         TrimCase{"NonAsciiInverse", "a", kAll, kCase, kInverse, "äaàa.txt", "aa.txt"},
         TrimCase{"NothingToTrim", " ", kBoth, kNoCase, kPlain, "abc.txt", "abc.txt"}),
-    [](const auto& testCase) { return std::string(testCase.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TrimSwapTest, TrimWorksOnAnyStatusAndHonoursTheCondition) {
   TBatchMethodTrim method;
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwapCase{"CaseRespected", "x", 1, "aXb.mp3", "aXb.mp3"},
                       SwapCase{"OccurrenceBelowOneIsFirst", "-", 0, "A-B-C.mp3", "B-C-A.mp3"},
                       SwapCase{"EmptySeparatorDoesNothing", "", 1, "A-B.mp3", "A-B.mp3"}),
-    [](const auto& testCase) { return std::string(testCase.param.label); });
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TrimSwapTest, SwapOnlyTouchesItemsWithStatus100) {
   TBatchMethodSwap method;

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"AppendPatternUnbalanced", "append_pattern", "v<2", {"a.jpg", "A.jpg", "a.JPG"}, {100, 100, 100}},
         RuleCase{"NewName", "newname", "plain", {"plain.jpg", "A.jpg", "a.JPG"}, {130, 100, 100}},
         RuleCase{"NewNameUnbalanced", "newname", "x>", {"a.jpg", "A.jpg", "a.JPG"}, {100, 100, 100}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CollisionRuleTest, IgnoreRestoresCurrentFolderToo) {
   Items items({{"x1.jpg", "a.jpg"}, {"x2.jpg", "a.jpg"}});
