@@ -17,14 +17,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "../tests/metadata/builders/JpegBuilder.h"
 #include "../tests/metadata/builders/TiffBuilder.h"
+#include "BenchVantc.h"
 #include "metadata/MetaFileFactory.h"
 
 namespace {
@@ -59,35 +57,12 @@ std::string CameraJpeg(int i) {
 }
 
 // The generated folder, made on first use and removed when the program ends.
-struct BenchFiles {
-  std::string Folder;
-  std::vector<std::string> Paths;
-
-  BenchFiles() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vant-exif-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    Folder = tmpl;
-    Paths.reserve(kFiles);
-    for (int i = 0; i < kFiles; ++i) {
-      Paths.push_back(fmt::format("{}/img{:05}.jpg", Folder, i));
-      std::ofstream(Paths.back(), std::ios::binary) << CameraJpeg(i);
-    }
+const bench::TBenchFolder& Files() {
+  static bench::TBenchFolder files("vant-exif-bench");
+  if (files.Paths.empty()) {
+    for (int i = 0; i < kFiles; ++i) files.Add(fmt::format("img{:05}.jpg", i), CameraJpeg(i));
   }
-  ~BenchFiles() { std::filesystem::remove_all(Folder); }
-};
-
-const BenchFiles& Files() {
-  static BenchFiles files;
   return files;
-}
-
-// vantc of the same build: <build>/vantc beside <build>/bench/.
-std::string VantcPath() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  const auto vantc = self.parent_path().parent_path() / "vantc";
-  return std::filesystem::exists(vantc) ? vantc.string() : std::string();
 }
 
 bool Installed(const char* tool) {
@@ -95,7 +70,7 @@ bool Installed(const char* tool) {
 }
 
 void BM_VantrelJpegReader(benchmark::State& state) {
-  const BenchFiles& files = Files();
+  const bench::TBenchFolder& files = Files();
   for (auto _ : state) {
     int64_t dated = 0;
     for (const std::string& path : files.Paths) {
@@ -129,30 +104,18 @@ double ChildrenCpuMs() {
 }
 
 void BM_VantcTestRun(benchmark::State& state) {
-  const std::string vantc = VantcPath();
-  if (vantc.empty()) {
+  const bench::TVantcTestRun run(Files().Folder, "<Img Year>-<Img Month>-<Img Day> <Inc Nr:1>");
+  if (!run.Found()) {
     state.SkipWithError("vantc is not built beside the benchmarks");
     return;
   }
-  // The method list and the data folder live outside the folder of images; a test run
-  // changes nothing on disk.
-  const std::string side = Files().Folder + "-side";
-  std::filesystem::create_directories(side + "/data");
-  std::ofstream(side + "/list.vant")
-      << "{\"type\": \"preset\", \"program\": \"Vantrel 4.04\", \"version\": 4040000, "
-         "\"batchmode\": \"rename\", \"pairrename\": true, \"namecollision.rule\": \"fail\", "
-         "\"methods\": [{\"methodname\": \"newname\", \"active\": true, "
-         "\"mask\": \"<Img Year>-<Img Month>-<Img Day> <Inc Nr:1>\", \"tagpage\": 0, \"applyto\": \"name\"}]}\n";
-  const std::string command = fmt::format("XDG_DATA_HOME='{}/data' '{}' -v -e '{}/list.vant' -p '{}' >/dev/null",
-                                          side, vantc, side, Files().Folder);
   // On a shared machine the wall time of a child says little; its CPU time (user and
   // system, from the finished children's usage) is reported beside it.
   const double cpuBefore = ChildrenCpuMs();
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("vantc failed");
+    if (std::system(run.Command().c_str()) != 0) state.SkipWithError("vantc failed");
   }
   state.counters["vantc_cpu_ms"] = (ChildrenCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
-  std::filesystem::remove_all(side);
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
 BENCHMARK(BM_VantcTestRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -21,14 +21,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../tests/metadata/builders/ByteWriter.h"
 #include "../tests/metadata/builders/JpegBuilder.h"
+#include "BenchVantc.h"
 #include "metadata/MetaFileFactory.h"
 #include "metadata/Xmp.h"
 
@@ -74,28 +73,16 @@ std::string ExifFloodJpeg(int i) {
   return test::JpegBuilder().Exif(w.Take()).Sof(0xC0, 16, 16).ScanAndEnd().Build();
 }
 
-struct HostileFiles {
-  std::string Folder;
-  std::vector<std::string> Paths;
-  uint64_t Bytes = 0;
-
-  HostileFiles() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "vant-hostile-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    Folder = tmpl;
-    auto add = [&](const std::string& name, const std::string& bytes) {
-      Paths.push_back(Folder + "/" + name);
-      std::ofstream(Paths.back(), std::ios::binary) << bytes;
-      Bytes += bytes.size();
-    };
-    for (int i = 0, n = Count("VANT_HOSTILE_XMPEXT", 100); i < n; ++i) add(fmt::format("xmpext{:04}.jpg", i), XmpExtendedJpeg(i));
-    for (int i = 0, n = Count("VANT_HOSTILE_EXIF", 300); i < n; ++i) add(fmt::format("exif{:04}.jpg", i), ExifFloodJpeg(i));
+const bench::TBenchFolder& Files() {
+  static bench::TBenchFolder files("vant-hostile-bench");
+  if (files.Paths.empty()) {
+    for (int i = 0, n = Count("VANT_HOSTILE_XMPEXT", 100); i < n; ++i) {
+      files.Add(fmt::format("xmpext{:04}.jpg", i), XmpExtendedJpeg(i));
+    }
+    for (int i = 0, n = Count("VANT_HOSTILE_EXIF", 300); i < n; ++i) {
+      files.Add(fmt::format("exif{:04}.jpg", i), ExifFloodJpeg(i));
+    }
   }
-  ~HostileFiles() { std::filesystem::remove_all(Folder); }
-};
-
-const HostileFiles& Files() {
-  static HostileFiles files;
   return files;
 }
 
@@ -105,7 +92,7 @@ uint64_t LiveHeap() {
 }
 
 void BM_HostileFilesReadersKept(benchmark::State& state) {
-  const HostileFiles& files = Files();
+  const bench::TBenchFolder& files = Files();
   uint64_t held = 0;
   for (auto _ : state) {
     const uint64_t before = LiveHeap();
@@ -128,34 +115,17 @@ void BM_HostileFilesReadersKept(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileFilesReadersKept)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-std::string VantcPath() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  const auto vantc = self.parent_path().parent_path() / "vantc";
-  return std::filesystem::exists(vantc) ? vantc.string() : std::string();
-}
-
 void BM_HostileFilesVantcPeakRss(benchmark::State& state) {
-  const std::string vantc = VantcPath();
-  if (vantc.empty()) {
+  const bench::TBenchFolder& files = Files();
+  const bench::TVantcTestRun run(files.Folder, "<Width>x<Height> <Inc Nr:1>");
+  if (!run.Found()) {
     state.SkipWithError("vantc is not built beside the benchmarks");
     return;
   }
-  const HostileFiles& files = Files();
-  const std::string side = files.Folder + "-side";
-  std::filesystem::create_directories(side + "/data");
-  std::ofstream(side + "/list.vant")
-      << "{\"type\": \"preset\", \"program\": \"Vantrel 4.04\", \"version\": 4040000, "
-         "\"batchmode\": \"rename\", \"pairrename\": true, \"namecollision.rule\": \"fail\", "
-         "\"methods\": [{\"methodname\": \"newname\", \"active\": true, "
-         "\"mask\": \"<Width>x<Height> <Inc Nr:1>\", \"tagpage\": 0, \"applyto\": \"name\"}]}\n";
-  const std::string script = fmt::format("XDG_DATA_HOME='{0}/data' exec '{1}' -v -e '{0}/list.vant' -p '{2}' >/dev/null",
-                                         side, vantc, files.Folder);
   long peakKb = 0;
   for (auto _ : state) {
     pid_t pid = 0;
-    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+    const char* argv[] = {"sh", "-c", run.Command().c_str(), nullptr};
     if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
       state.SkipWithError("cannot start vantc");
       break;
@@ -168,7 +138,6 @@ void BM_HostileFilesVantcPeakRss(benchmark::State& state) {
     }
     peakKb = usage.ru_maxrss;
   }
-  std::filesystem::remove_all(side);
   state.counters["files"] = static_cast<double>(files.Paths.size());
   state.counters["peak_RSS_MB"] = static_cast<double>(peakKb) / 1024;
 }

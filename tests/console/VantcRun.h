@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/NewNameList.h"
 #include "support/TempDir.h"
 
 namespace vant::test {
@@ -130,14 +131,6 @@ inline TVantcResult RunVantc(const std::vector<std::string>& args, const std::st
                              const std::string& dataHome, bool closedStdout = false) {
   TVantcChild child(args, cwd, dataHome, closedStdout);
   return child.Finish();
-}
-
-// A method list of one New name method with `mask` (tags and JSON escapes as written),
-// renaming in place and failing on name collisions.
-inline std::string NewNameMethodList(const std::string& mask) {
-  return "{\n  \"batchmode\": \"rename\",\n  \"namecollision.rule\": \"fail\",\n"
-         "  \"methods\": [{\"methodname\": \"newname\", \"active\": true, \"mask\": \"" +
-         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}]\n}\n";
 }
 
 // Renames `name` (holding `content`) in a fresh folder with a New name method of `mask`
