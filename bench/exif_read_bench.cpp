@@ -22,7 +22,7 @@
 
 #include "../tests/metadata/builders/JpegBuilder.h"
 #include "../tests/metadata/builders/TiffBuilder.h"
-#include "BenchVantc.h"
+#include "support/BenchVantc.h"
 #include "metadata/MetaFileFactory.h"
 
 namespace {

@@ -27,7 +27,7 @@
 
 #include "../tests/metadata/builders/ByteWriter.h"
 #include "../tests/metadata/builders/JpegBuilder.h"
-#include "BenchVantc.h"
+#include "support/BenchVantc.h"
 #include "metadata/MetaFileFactory.h"
 #include "metadata/Xmp.h"
 

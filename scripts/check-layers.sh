@@ -10,8 +10,8 @@
 # A quoted include is named by its prefix ("core/items/Config.h" is in core/items). A
 # file may include its own layer and the layers below it; a name without a folder is a
 # neighbour in the same folder. Tests and benchmarks follow the layer they test, and
-# may also include the tests' own helpers (a path that exists under tests/ or beside
-# the file). Qt headers are for the desktop program only, and the libraries that one
+# may also include their own helpers (a path that exists under tests/ or bench/, or
+# beside the file). Qt headers are for the desktop program only, and the libraries that one
 # platform module wraps are included by that module's layer only.
 set -euo pipefail
 
@@ -31,6 +31,7 @@ EXTRA=(
   "tests/support:"
   "tests/gui:platform metadata core/items core/methods gui/core gui/widgets"
   "bench:platform metadata core/items core/methods console"
+  "bench/gui:platform metadata core/items core/methods gui/core gui/widgets"
 )
 # Third-party headers (by prefix) that only one layer's wrapper may include.
 WRAPPED=(
@@ -75,6 +76,7 @@ check_tree() {
         [[ $inc != */* ]] && continue
         [[ -e $(dirname "$file")/$inc ]] && continue
         [[ $rel == tests/* && -e $root/tests/$inc ]] && continue
+        [[ $rel == bench/* && -e $root/bench/$inc ]] && continue
         prefix=""
         for p in "${names[@]}"; do
           if [[ $inc == "$p"/* ]] && (( ${#p} > ${#prefix} )); then prefix=$p; fi
@@ -92,7 +94,7 @@ check_tree() {
         fi
       elif [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
         inc=${BASH_REMATCH[1]}
-        if [[ $inc =~ ^Q[A-Za-z0-9_]*(/|$) && $layer != gui/* && $layer != tests/gui ]]; then
+        if [[ $inc =~ ^Q[A-Za-z0-9_]*(/|$) && $layer != gui/* && $layer != tests/gui && $layer != bench/gui ]]; then
           echo "$rel:$lineno: $layer may not include Qt (<$inc>)"
           faults=$((faults + 1))
         fi

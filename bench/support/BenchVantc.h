@@ -15,7 +15,7 @@
 
 #include <fmt/format.h>
 
-#include "../tests/support/NewNameList.h"
+#include "../../tests/support/NewNameList.h"
 
 namespace vant::bench {
 
