@@ -25,6 +25,8 @@ constexpr std::string_view kReaderExtensions[] = {
 
 }  // namespace
 
+// The entry libFuzzer and the replay driver call (declared for -Wmissing-declarations).
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view ext = kReaderExtensions[data[0] % std::size(kReaderExtensions)];

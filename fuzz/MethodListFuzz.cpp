@@ -12,6 +12,8 @@
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/NameCollisionRules.h"
 
+// The entry libFuzzer and the replay driver call (declared for -Wmissing-declarations).
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vant::TMethodListData list;
   try {
