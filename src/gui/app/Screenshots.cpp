@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "core/items/BatchList.h"
+#include "core/items/Config.h"
 #include "core/items/RenInfo.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/BatchRunner.h"
@@ -20,9 +23,14 @@
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
 #include "gui/core/MethodList.h"
+#include "gui/core/TagPalette.h"
 #include "gui/widgets/About.h"
+#include "gui/widgets/InsertTag.h"
+#include "gui/widgets/InsertTagWnd.h"
 #include "gui/widgets/MethodAccordion.h"
+#include "gui/widgets/Pattern.h"
 #include "gui/widgets/VantMain.h"
+#include "metadata/MetaKeys.h"
 #include "platform/AtomicFile.h"
 
 namespace vant {
@@ -74,6 +82,29 @@ QWidget* MainWindowWithItems(IUi& ui) {
   return window;
 }
 
+// The tag palette on one page, as it sits in a panel of the New-name frame's width.
+// The favourites and a few metadata keys are made up so those pages show something.
+QWidget* TagPalettePage(IUi& ui, QWidget* owner, int page) {
+  Config.FavTags.Items = {"<Name>", "<Inc Nr:1>", "<Date Modified:yyyy-mm-dd>"};
+  for (const char* key : {"Bitrate", "SampleRate", "Channels", "Composer"}) {
+    RegisterKey(LowerMetaKey(key), key, {TMetaFileType::mftAudio});
+  }
+  auto* frame = new QWidget(owner, Qt::Window);
+  frame->setObjectName(QStringLiteral("TagPaletteFrame"));
+  auto* layout = new QVBoxLayout(frame);
+  auto* palette = new TInsertTag(ui, frame);
+  layout->addWidget(palette);
+  palette->SetActivePage(page);
+  if (page == tpImage || page == tpAudio) palette->ToggleMore(page);
+  frame->resize(380, 520);
+  return frame;
+}
+
+template <int Page>
+QWidget* MakeTagPalettePage(IUi& ui, QWidget* owner) {
+  return TagPalettePage(ui, owner, Page);
+}
+
 }  // namespace
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows() {
@@ -100,6 +131,41 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
          window->MethodAccordion().UpdateHeaders();
          return window;
        }},
+      {"insertwnd",
+       [](IUi& ui, QWidget* owner) -> QWidget* {
+         auto* dialog = new TInsertTagWnd(ui, owner);
+         dialog->SetValue(QStringLiteral("<Name>_(<Inc Nr:1>"), true);
+         dialog->SetUseRegex(true);
+         // The status line shows once the dialog is up.
+         QTimer::singleShot(0, dialog, [dialog] { dialog->Validate(); });
+         return dialog;
+       }},
+      {"insertwnd-number",
+       [](IUi& ui, QWidget* owner) -> QWidget* {
+         auto* dialog = new TInsertTagWnd(ui, owner);
+         dialog->SetValue(QStringLiteral("3"), true);
+         return dialog;
+       }},
+      {"patterns",
+       [](IUi& ui, QWidget* owner) -> QWidget* {
+         Config.Patterns.Items = {"<Name>_<Inc Nr:1>", "<Img Year>-<Img Month>-<Img Day> <Name>",
+                                  "<Artist> - <Title>"};
+         auto* dialog = new TfrmPattern(ui, owner);
+         dialog->SetSelectedPattern(QStringLiteral("<Date Modified:yyyy-mm-dd>_<Name>"));
+         return dialog;
+       }},
+      {"tagpalette-fav", MakeTagPalettePage<tpFav>},
+      {"tagpalette-default", MakeTagPalettePage<tpDefault>},
+      {"tagpalette-advanced", MakeTagPalettePage<tpAdvanced>},
+      {"tagpalette-time", MakeTagPalettePage<tpTime>},
+      {"tagpalette-image", MakeTagPalettePage<tpImage>},
+      {"tagpalette-video", MakeTagPalettePage<tpVideo>},
+      {"tagpalette-doc", MakeTagPalettePage<tpDoc>},
+      {"tagpalette-audio", MakeTagPalettePage<tpAudio>},
+      {"tagpalette-gps", MakeTagPalettePage<tpGps>},
+      {"tagpalette-filesize", MakeTagPalettePage<tpFilesize>},
+      {"tagpalette-checksum", MakeTagPalettePage<tpChecksum>},
+      {"tagpalette-exe", MakeTagPalettePage<tpExe>},
   };
   return windows;
 }
