@@ -46,7 +46,11 @@ void AddToList(QVBoxLayout* layout, QWidget* widget) { layout->insertWidget(layo
 
 }  // namespace
 
-TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+  // Tags look like markup ("<Img Year>", "<Title>"): never read them as rich text.
+  setTextFormat(Qt::PlainText);
+  setText(text);
+}
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
@@ -222,6 +226,7 @@ void TInsertTag::FillMoreList(int page) {
   if (tags.empty()) {
     auto* text = new QLabel(ToQString(TLang::Text("nomoretagsdesc")), more.List);
     text->setObjectName(QStringLiteral("lblNoMoreTags"));
+    text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     AddToList(list, text);
   }
@@ -262,13 +267,18 @@ void TInsertTag::UpdateColors() {
     LinkColor = kLightLinkColour;
     BackColor = Qt::white;
   }
-  QPalette link = lblLinkTagHelp_->palette();
-  link.setColor(QPalette::WindowText, LinkColor);
-  lblLinkTagHelp_->setPalette(link);
+  // Disabled tags (the editor's pattern part while a number is chosen) keep the
+  // scheme's disabled text colour, so they do not look clickable.
+  const auto linkColours = [this](QPalette colours) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      colours.setColor(group, QPalette::WindowText, LinkColor);
+    }
+    return colours;
+  };
+  lblLinkTagHelp_->setPalette(linkColours(lblLinkTagHelp_->palette()));
   for (QScrollArea* box : boxes_) {
-    QPalette colours = box->widget()->palette();
+    QPalette colours = linkColours(box->widget()->palette());
     colours.setColor(QPalette::Window, BackColor);
-    colours.setColor(QPalette::WindowText, LinkColor);
     box->widget()->setPalette(colours);
     box->viewport()->setPalette(colours);
   }

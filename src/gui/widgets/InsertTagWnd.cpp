@@ -114,19 +114,21 @@ TInsertTagWnd::TInsertTagWnd(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) 
   lblStatus_ = Named(new QLabel(pnlStatus_), "lblStatus");
   lblStatus_->setWordWrap(true);
   lblStatus_->setTextFormat(Qt::PlainText);
+  // One line is kept for the status, so the dialog does not jump when it appears.
+  lblStatus_->setMinimumHeight(lblStatus_->fontMetrics().lineSpacing());
   status->addWidget(lblStatus_, 1);
 
   btnOK_ = Named(new QPushButton(tr("OK"), this), "btnOK");
   btnOK_->setDefault(true);
   btnCancel_ = Named(new QPushButton(tr("Cancel"), this), "btnCancel");
   auto* buttons = TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_);
-  buttons->insertWidget(0, pnlStatus_, 1);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(rbNumericValue_);
   layout->addWidget(pnlNumericValue_);
   layout->addWidget(rbPattern_);
   layout->addWidget(pnlPattern_, 1);
+  layout->addWidget(pnlStatus_);
   layout->addLayout(buttons);
 
   ValidationTimer_ = new QTimer(this);

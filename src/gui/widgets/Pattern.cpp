@@ -90,7 +90,7 @@ TfrmPattern::TfrmPattern(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   TAppGuiHelper::InstallHelpKey(ui_, this);
 
   Refresh();
-  resize(420, 360);
+  resize(480, 360);
   TAppGuiHelper::RestoreWindowSize(this);
 }
 

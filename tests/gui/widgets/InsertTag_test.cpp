@@ -90,6 +90,8 @@ TEST_F(InsertTag, ClickInsertsAtTheCaretAndKeepsTheSelection) {
 TEST_F(InsertTag, PagesInDisplayOrder) {
   TInsertTag palette(ui_, nullptr);
   EXPECT_EQ(Inserts(palette, tpChecksum), (std::vector<std::string>{"<MD5>", "<SHA1>"}));
+  // Tags that look like markup are shown as text.
+  for (TBLabel* label : Labels(palette, tpImage)) EXPECT_EQ(label->textFormat(), Qt::PlainText);
   const std::vector<std::string> video = Inserts(palette, tpVideo);
   ASSERT_EQ(video.size(), 17u);
   EXPECT_EQ(video[5], "<Video Date:yyyy-mm-dd>");
