@@ -22,6 +22,7 @@
 #include "gui/core/Theme.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/InsertTag.h"
+#include "gui/widgets/WidgetNames.h"
 
 namespace vant {
 
@@ -46,12 +47,6 @@ constexpr TRegexRow kRegexRows[] = {
     {"{n}", "regex_matchntimes"},    {"{n,}", "regex_matchleastntimes"},
     {"{n,m}", "regex_matchleastntimenomorem"},
 };
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
 
 QHBoxLayout* Indented(QWidget* panel) {
   auto* row = new QHBoxLayout(panel);

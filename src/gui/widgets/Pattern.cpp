@@ -15,18 +15,9 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/WidgetNames.h"
 
 namespace vant {
-
-namespace {
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-}  // namespace
 
 TfrmPattern::TfrmPattern(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   setObjectName(QStringLiteral("frmPattern"));

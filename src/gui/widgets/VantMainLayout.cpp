@@ -27,16 +27,11 @@
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/VantMain.h"
+#include "gui/widgets/WidgetNames.h"
 
 namespace vant {
 
 namespace {
-
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
 
 QLabel* PanelTitle(const QString& text, const char* name, QWidget* parent) {
   auto* label = Named(new QLabel(text, parent), name);
