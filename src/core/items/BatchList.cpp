@@ -27,30 +27,29 @@ std::string LowerText(std::string_view text) {
 }  // namespace
 
 std::string TBatchList::GroupKey(const TRenInfo& item) {
-  // The Filename without its extension (the extension starts at the last "." of the
-  // last component, a leading "." starting none).
+  // The folder as it is (folders whose names differ in case are two folders here) and
+  // the file name without its extension (which starts at the last "." of the last
+  // component, a leading "." starting none) in lower case.
   std::string_view name = item.Filename;
   const size_t slash = name.rfind('/');
   const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
   const size_t dot = name.rfind('.');
   if (dot != std::string_view::npos && dot > start) name = name.substr(0, dot);
-  return LowerText(name);
+  return std::string(name.substr(0, start)) + LowerText(name.substr(start));
 }
 
-TBatchList::TGroups::iterator TBatchList::FindGroup(uint64_t hash, const std::string& key) {
-  auto [it, end] = groups_.equal_range(hash);
+TBatchList::TGroups::iterator TBatchList::FindGroupOf(const TRenInfo& item) {
+  const std::string key = GroupKey(item);
+  auto [it, end] = groups_.equal_range(HashKey(key));
   for (; it != end; ++it) {
-    if (GroupKey(*it->second.Members.front()) == key) return it;
+    const auto& members = it->second.Members;
+    if (std::find(members.begin(), members.end(), &item) != members.end()) return it;
   }
   return groups_.end();
 }
 
-TBatchList::TGroups::const_iterator TBatchList::FindGroup(uint64_t hash, const std::string& key) const {
-  auto [it, end] = groups_.equal_range(hash);
-  for (; it != end; ++it) {
-    if (GroupKey(*it->second.Members.front()) == key) return it;
-  }
-  return groups_.end();
+TBatchList::TGroups::const_iterator TBatchList::FindGroupOf(const TRenInfo& item) const {
+  return const_cast<TBatchList*>(this)->FindGroupOf(item);
 }
 
 void TBatchList::UpdateCompanions(TBatchGroup& group) {
@@ -60,16 +59,31 @@ void TBatchList::UpdateCompanions(TBatchGroup& group) {
 }
 
 TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
-  std::string key = GroupKey(*item);
+  const std::string key = GroupKey(*item);
   const uint64_t hash = HashKey(key);
-  auto it = FindGroup(hash, key);
-  if (it != groups_.end()) {
-    for (const TRenInfo* member : it->second.Members) {
+  // Groups with this key: one per set of files that differ in case only, since a file
+  // whose extension (without case) the group already has is another file, not its
+  // companion. The new item joins a group that lacks its extension, preferably one
+  // with a member of byte-equal base name, or starts a group of its own.
+  const std::string_view base = std::string_view(item->Filename).substr(0, item->Filename.size() - item->Ext.size());
+  auto it = groups_.end();
+  bool exactBase = false;
+  auto [candidate, last] = groups_.equal_range(hash);
+  for (; candidate != last; ++candidate) {
+    const auto& members = candidate->second.Members;
+    if (GroupKey(*members.front()) != key) continue;
+    bool hasExt = false;
+    bool sameBase = false;
+    for (const TRenInfo* member : members) {
       if (member->Filename == item->Filename) throw EAlreadyInListException();
+      hasExt = hasExt || member->LowerCaseExt == item->LowerCaseExt;
+      sameBase = sameBase || std::string_view(member->Filename).substr(0, member->Filename.size() - member->Ext.size()) == base;
     }
-  } else {
-    it = groups_.emplace(hash, TBatchGroup{});
+    if (hasExt || (it != groups_.end() && (exactBase || !sameBase))) continue;
+    it = candidate;
+    exactBase = sameBase;
   }
+  if (it == groups_.end()) it = groups_.emplace(hash, TBatchGroup{});
   TRenInfo* raw = item.get();
   auto& members = it->second.Members;
   // The leader is the group's video if any, else its audio file, else its first
@@ -110,15 +124,13 @@ size_t TBatchList::CountChecked() const {
 }
 
 const TBatchGroup& TBatchList::GroupOf(const TRenInfo& item) const {
-  const std::string key = GroupKey(item);
-  auto it = FindGroup(HashKey(key), key);
+  auto it = FindGroupOf(item);
   assert(it != groups_.end());
   return it->second;
 }
 
 std::unique_ptr<TRenInfo> TBatchList::Remove(TRenInfo* item) {
-  const std::string key = GroupKey(*item);
-  auto git = FindGroup(HashKey(key), key);
+  auto git = FindGroupOf(*item);
   if (git != groups_.end()) {
     auto& members = git->second.Members;
     members.erase(std::remove(members.begin(), members.end(), item), members.end());

@@ -3,10 +3,11 @@
 // Beside the visible order (the order of adding, changed by Exchange and the sorts)
 // the list keeps a table of pairing groups: items that share folder and base name
 // (photo.jpg, photo.xmp, photo.wav) form one group whose first member leads and whose
-// other members follow it when pair renaming is on. Group keys compare without case
+// other members follow it when pair renaming is on. Base names compare without case
 // (Unicode simple lower case), so "IMG_1.JPG" still pairs with "img_1.xmp"; identity
 // of items is byte-equal paths, because Linux file systems are case-sensitive and
-// "IMG_1.JPG" and "img_1.jpg" can be two real files in one folder.
+// "IMG_1.JPG" and "img_1.jpg" can be two real files in one folder. Such case variants
+// are not companions of each other: a group holds each extension (without case) once.
 //
 // The list owns its items. Runners, tags and methods borrow them by pointer; a
 // pointer stays valid until the item is removed or the list cleared. Main thread only.
@@ -85,12 +86,13 @@ class TBatchList {
   // Groups in no particular order (the runner walks them to build its work list and
   // pairs, then orders the work list by list position).
   // Each group is filed under the hash of its key (GroupKey); two keys that share a
-  // hash give two entries, told apart by their leaders' keys.
+  // hash give two entries, told apart by their leaders' keys, and one key can have
+  // several groups (case variants of one name).
   using TGroups = std::unordered_multimap<uint64_t, TBatchGroup>;
   const TGroups& Groups() const { return groups_; }
   // The group of an item. REQUIRES: the item belongs to the list.
   const TBatchGroup& GroupOf(const TRenInfo& item) const;
-  // The pairing key of an item: its Filename without extension, in lower case.
+  // The pairing key of an item: its folder, then its name without extension in lower case.
   static std::string GroupKey(const TRenInfo& item);
 
   // Reorders the items: `order[i]` is the old position of the item that goes to i.
@@ -118,9 +120,9 @@ class TBatchList {
   // others follow when the leader is a media item.
   static void UpdateCompanions(TBatchGroup& group);
 
-  // The entry of the group with `key` (whose hash is `hash`), or end().
-  TGroups::iterator FindGroup(uint64_t hash, const std::string& key);
-  TGroups::const_iterator FindGroup(uint64_t hash, const std::string& key) const;
+  // The entry of the group the item belongs to, or end().
+  TGroups::iterator FindGroupOf(const TRenInfo& item);
+  TGroups::const_iterator FindGroupOf(const TRenInfo& item) const;
   static uint64_t HashKey(const std::string& key) { return std::hash<std::string>{}(key); }
 
   std::vector<std::unique_ptr<TRenInfo>> items_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,21 +40,54 @@ TEST(BatchList, IdentityIsBytesButPairingIgnoresCase) {
   } catch (const EAlreadyInListException& e) {
     EXPECT_STREQ(e.what(), "File already in list");
   }
-  // A case variant is another real file on Linux: listed, and in the same group.
+  // A case variant is another real file on Linux: listed, in a group of its own,
+  // while another extension pairs without case.
   list.Add(MakeItem("/a/img_1.jpg", kImage));
   list.Add(MakeItem("/a/img_1.xmp"));
   EXPECT_EQ(list.Count(), 3u);
-  ASSERT_EQ(list.Groups().size(), 1u);
-  EXPECT_EQ(list.GroupOf(*list[2]).Members.size(), 3u);
+  ASSERT_EQ(list.Groups().size(), 2u);
+  EXPECT_EQ(list.GroupOf(*list[1]).Members, (std::vector<TRenInfo*>{list[1], list[2]}));
+  EXPECT_EQ(list.GroupOf(*list[0]).Members, (std::vector<TRenInfo*>{list[0]}));
   // Letters beyond ASCII pair without case too; a dot in a folder name starts no
-  // extension.
+  // extension; folders whose names differ in case are two folders.
   list.Add(MakeItem("/a/ÄÖ_2.JPG", kImage));
   list.Add(MakeItem("/a/äö_2.xmp"));
   list.Add(MakeItem("/b.d/notes"));
-  list.Add(MakeItem("/B.D/NOTES.txt"));
-  ASSERT_EQ(list.Groups().size(), 3u);
+  list.Add(MakeItem("/b.d/NOTES.txt"));
+  list.Add(MakeItem("/B.D/notes.doc"));
+  ASSERT_EQ(list.Groups().size(), 5u);
   EXPECT_EQ(list.GroupOf(*list[4]).Members.size(), 2u);
   EXPECT_EQ(list.GroupOf(*list[6]).Members.size(), 2u);
+  EXPECT_EQ(list.GroupOf(*list[7]).Members.size(), 1u);
+}
+
+TEST(BatchList, CaseVariantsJoinTheGroupOfTheirOwnSpelling) {
+  struct Case {
+    std::vector<const char*> added;
+    std::vector<std::vector<const char*>> groups;  // members, by adding order
+  } cases[] = {
+      {{"A.txt", "a.txt", "a.TXT"}, {{"A.txt"}, {"a.txt"}, {"a.TXT"}}},
+      {{"A.JPG", "a.jpg", "a.xmp", "A.xmp"}, {{"A.JPG", "A.xmp"}, {"a.jpg", "a.xmp"}}},
+      {{"A.JPG", "a.jpg", "a.Jpg", "A.xmp"}, {{"A.JPG", "A.xmp"}, {"a.jpg"}, {"a.Jpg"}}},
+      {{"A.JPG", "a.jpg", "B.xmp"}, {{"A.JPG"}, {"a.jpg"}, {"B.xmp"}}},
+      {{"a", "A", "a.txt"}, {{"a", "a.txt"}, {"A"}}},
+  };
+  for (const auto& c : cases) {
+    TBatchList list;
+    for (const char* name : c.added) list.Add(MakeItem(std::string("/p/") + name));
+    EXPECT_EQ(list.Groups().size(), c.groups.size()) << c.added[0];
+    for (const auto& group : c.groups) {
+      const size_t first = static_cast<size_t>(
+          std::find_if(c.added.begin(), c.added.end(), [&](const char* n) { return std::string(n) == group[0]; }) -
+          c.added.begin());
+      std::vector<std::string> members;
+      for (const TRenInfo* member : list.GroupOf(*list[first]).Members) members.push_back(ExtractFileName(member->Filename));
+      EXPECT_EQ(members, std::vector<std::string>(group.begin(), group.end())) << c.added[0];
+    }
+    // A case variant is removed from its own group only.
+    list.Remove(list[1]);
+    EXPECT_EQ(list.Groups().size(), c.groups.size() - (c.groups[1].size() == 1 ? 1 : 0)) << c.added[0];
+  }
 }
 
 TEST(BatchList, GroupLeaders) {
