@@ -35,14 +35,6 @@ TEntryKind EntryKind(const std::string& path) {
 
 }  // namespace
 
-std::string ColumnOrderKey(const TColumn& column) {
-  std::string key;
-  for (char c : column.Caption()) {
-    if (c != ' ') key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  }
-  return key;
-}
-
 TConsoleController::TConsoleController(TLineWriter output) : output_(std::move(output)) {
   Config.LoadConfig();
   // A setting of the wrong type was left at its default: the user should know which.

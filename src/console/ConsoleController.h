@@ -22,10 +22,6 @@ namespace vant {
 class TBatchList;
 class TBatchMethodOutputFolder;
 
-// The name a column goes by after -o: its caption in lower case without blanks
-// ("Modified Date" -> "modifieddate").
-std::string ColumnOrderKey(const TColumn& column);
-
 class TConsoleController {
  public:
   // Loads the configuration, creates the runner with a new item list and output-folder

@@ -7,17 +7,33 @@
 // no shared state of the program.
 #pragma once
 
+#include <atomic>
+#include <optional>
 #include <string>
 
 namespace vant {
 
-// The body of a GET of `url`; "" on any failure (no connection, time-out, an HTTP
-// status of 400 or above, a reply larger than kMaxHttpReply). Never throws.
-std::string FetchUrlText(const std::string& url);
-
 constexpr long kHttpConnectTimeoutSeconds = 15;
 constexpr long kHttpTotalTimeoutSeconds = 60;
 constexpr size_t kMaxHttpReply = 16u << 20;
+
+// Bounds of one request. `Cancel`, when given, is polled while the transfer runs
+// (about once a second and on every block received); setting it ends the request
+// as a failure, so a thread waiting for a worker does not wait a whole time-out.
+struct THttpLimits {
+  long ConnectTimeoutSeconds = kHttpConnectTimeoutSeconds;
+  long TotalTimeoutSeconds = kHttpTotalTimeoutSeconds;
+  size_t MaxReplyBytes = kMaxHttpReply;
+  const std::atomic<bool>* Cancel = nullptr;
+};
+
+// The body of a GET of `url`, or nothing on any failure (no connection, time-out, an
+// HTTP status of 400 or above, a reply larger than the limit, a cancel). An empty
+// body is a success. Never throws.
+std::optional<std::string> TryFetchUrlText(const std::string& url, const THttpLimits& limits = {});
+
+// TryFetchUrlText for callers to whom every failure means "no answer": "" then.
+std::string FetchUrlText(const std::string& url);
 
 // libcurl's process-wide set-up. Runs once, at program start (before main, while
 // there is a single thread); calling it again does nothing.

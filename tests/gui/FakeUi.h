@@ -72,6 +72,14 @@ class FakeUi : public IUi {
 
   void OpenUrl(const std::string& url) override { OpenedUrls.push_back(url); }
 
+  // Open-file and folder dialogs take their answers from FileNames too.
+  std::optional<std::string> AskOpenFileName(const TFileDialogRequest& request) override {
+    return AskSaveFileName(request);
+  }
+  std::optional<std::string> AskFolder(const TFileDialogRequest& request) override {
+    return AskSaveFileName(request);
+  }
+
   // The only message shown so far; fails the test unless there is exactly one.
   std::string OnlyMessage() const {
     EXPECT_EQ(Messages.size(), 1u);

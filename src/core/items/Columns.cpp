@@ -80,6 +80,16 @@ void TColumn::SetField(std::string_view field) {
   UpdateCaption();
 }
 
+std::string ColumnOrderKey(const TColumn& column) {
+  const std::string_view caption =
+      column.Kind() == ckMetaData ? std::string_view(column.Field()) : KindCaption(column.Kind());
+  std::string key;
+  for (char c : caption) {
+    if (c != ' ') key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  }
+  return key;
+}
+
 void TColumn::UpdateCaption() { caption_ = kind_ == ckMetaData ? field_ : std::string(KindCaption(kind_)); }
 
 void TColumn::SetWidth(int64_t width) {

@@ -92,6 +92,12 @@ class TColumn {
 // Whether a column of `kind` can sort the list.
 bool IsSortableColumnKind(int kind);
 
+// The name a column goes by after vantc's -o: its untranslated caption in lower case
+// without blanks ("Modified Date" -> "modifieddate"). The console program and the
+// desktop program's command-line builder must agree on it, whatever language the
+// desktop program shows.
+std::string ColumnOrderKey(const TColumn& column);
+
 class TColumnList {
  public:
   TColumnList() = default;

@@ -14,6 +14,7 @@
 #include "gui/core/CatalogueTranslator.h"
 #include "gui/core/CommandLineController.h"
 #include "gui/core/ItemIcons.h"
+#include "gui/widgets/BackgroundUpdate.h"
 #include "gui/widgets/VantApplication.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetUi.h"
@@ -91,6 +92,7 @@ int RunGuiApplication(int argc, char** argv) {
   QApplication::installTranslator(&catalogue);
 
   std::unique_ptr<TVantMain> window = CreateMainWindow(ui, std::move(args));
+  window->SetUpdateCheck(std::make_unique<TBackgroundUpdate>());
   ui.SetOwner(window.get());
   window->show();
   const int code = app.exec();

@@ -29,6 +29,7 @@
 #include "gui/widgets/InsertTagWnd.h"
 #include "gui/widgets/MethodAccordion.h"
 #include "gui/widgets/Pattern.h"
+#include "gui/widgets/CommandLineForm.h"
 #include "gui/widgets/VantMain.h"
 #include "metadata/MetaKeys.h"
 #include "platform/AtomicFile.h"
@@ -105,6 +106,28 @@ QWidget* MakeTagPalettePage(IUi& ui, QWidget* owner) {
   return TagPalettePage(ui, owner, Page);
 }
 
+// The builder over a typical setup: a folder scan with a mask, an order, a move.
+QWidget* CommandLineBuilder(IUi& ui, QWidget* owner) {
+  auto* form = new TfrmCommandLine(ui, owner, "/usr/bin/vantc");
+  TCommandLineOptions options;
+  options.MethodListFile = "/home/anna/Methods/holiday photos.vant";
+  options.Path = "/home/anna/Pictures/Summer 2024/";
+  options.IncludeSubfolders = true;
+  options.Mask = "*.jpg;*.png";
+  options.OrderKey = "modifieddate";
+  options.Mode = TBatchMode::Move;
+  options.Destination = "/home/anna/Pictures/Sorted";
+  options.LogFile = "/home/anna/rename.log";
+  form->SetOptions(options);
+  return form;
+}
+
+QWidget* MainWindowWithUpdateBanner(IUi& ui) {
+  auto* window = new TVantMain(ui, {});
+  window->ShowUpdateBanner();
+  return window;
+}
+
 }  // namespace
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows() {
@@ -166,6 +189,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"tagpalette-filesize", MakeTagPalettePage<tpFilesize>},
       {"tagpalette-checksum", MakeTagPalettePage<tpChecksum>},
       {"tagpalette-exe", MakeTagPalettePage<tpExe>},
+      {"main-update", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithUpdateBanner(ui); }},
+      {"commandline", CommandLineBuilder},
   };
   return windows;
 }

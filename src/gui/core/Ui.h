@@ -49,6 +49,13 @@ class IUi {
 
   // Hands a web address or a local document to the desktop (the user's browser).
   virtual void OpenUrl(const std::string& url) = 0;
+
+  // The existing file the user chose to open, or nothing when the dialog was cancelled.
+  virtual std::optional<std::string> AskOpenFileName(const TFileDialogRequest& request) = 0;
+
+  // The folder the user chose (the dialog starts at request.InitialPath; Filter and
+  // DefaultSuffix are not used), or nothing when the dialog was cancelled.
+  virtual std::optional<std::string> AskFolder(const TFileDialogRequest& request) = 0;
 };
 
 }  // namespace vant

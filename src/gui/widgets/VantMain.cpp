@@ -33,6 +33,8 @@
 #include "gui/core/ItemIcons.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
+#include "gui/core/UpdateCheck.h"
+#include "gui/widgets/CommandLineForm.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/MethodAccordion.h"
@@ -204,6 +206,22 @@ void TVantMain::UpdateCheckDone(bool updateAvailable) {
 void TVantMain::ShowUpdateBanner() { pnlUpgrade_->show(); }
 
 bool TVantMain::UpdateBannerVisible() const { return !pnlUpgrade_->isHidden(); }
+
+void TVantMain::CheckForNewVersion() {
+  // The user waits for the answer; the wait cursor shows while the request runs.
+  const TUrlFetcher fetch = [](const std::string& url, const std::atomic<bool>& cancel) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<std::string> reply = DefaultUpdateFetcher()(url, cancel);
+    QApplication::restoreOverrideCursor();
+    return reply;
+  };
+  RunManualUpdateCheck(ui_, fetch);
+}
+
+void TVantMain::OpenCommandLineBuilder() {
+  TfrmCommandLine builder(ui_, this);
+  builder.exec();
+}
 
 bool TVantMain::IsIdle() const {
   return firstShowDone_ && !controller_->Busy && QApplication::activeModalWidget() == nullptr;

@@ -110,6 +110,11 @@ class TVantMain : public QMainWindow {
   void UpdateCheckDone(bool updateAvailable);
   void ShowUpdateBanner();
   bool UpdateBannerVisible() const;
+  // "Check for new version...": asks now and answers with a message.
+  void CheckForNewVersion();
+
+  // "Command line": the command-line builder, modal.
+  void OpenCommandLineBuilder();
 
   // True when names from the file manager may be added now: the window was shown, no
   // run is busy and no modal dialog is open.

@@ -3,6 +3,7 @@
 // rule choice, help menu, getting-started panel, update banner). Qt layouts replace
 // the designed pixel positions: the left panel and the list area share a splitter,
 // the menu bar sits at the top of the list area, the batch controls below it.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -185,12 +186,24 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   rule->addWidget(mnNameCollisionRule_);
   menu->addWidget(ruleGroup);
 
+  // The tools menu: its full button group comes with the menu bar; until then the
+  // compact drop-down holds the tool commands that exist.
+  auto* tools = Named(new QPushButton(tr("Tools"), pnlListMenu_), "tbSmallMenuTools");
+  auto* popupTools = Named(new QMenu(tools), "PopupSmallMenuTools");
+  auto* commandLine = Named(new QAction(tr("Command line"), this), "mniCommandLineConfig");
+  connect(commandLine, &QAction::triggered, this, Guarded(ui_, [this] { OpenCommandLineBuilder(); }));
+  popupTools->addAction(commandLine);
+  tools->setMenu(popupTools);
+  menu->addWidget(tools, 0, Qt::AlignBottom);
+
   auto* help = Named(new QPushButton(tr("Help"), pnlListMenu_), "btnHelp");
   auto* popupHelp = Named(new QMenu(help), "PopupHelp");
   popupHelp->addAction(tr("&User guide..."), this,
                        Guarded(ui_, [this] { TAppGuiHelper::OpenHelpPage(ui_, "gettingstarted"); }));
   popupHelp->addAction(tr("Visit the online &forum..."), this,
                        Guarded(ui_, [this] { ui_.OpenUrl(MakerForumUrl()); }));
+  Named(popupHelp->addAction(tr("Check for &new version..."), this, Guarded(ui_, [this] { CheckForNewVersion(); })),
+        "mniCheckNewVersion");
   popupHelp->addSeparator();
   popupHelp->addAction(tr("&About..."), this, Guarded(ui_, [this] { (new TAbout(ui_, this))->show(); }));
   help->setMenu(popupHelp);

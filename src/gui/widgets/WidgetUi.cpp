@@ -70,4 +70,21 @@ void TWidgetUi::OpenUrl(const std::string& url) {
   QDesktopServices::openUrl(QUrl(ToQString(url)));
 }
 
+std::optional<std::string> TWidgetUi::AskOpenFileName(const TFileDialogRequest& request) {
+  QFileDialog dialog(Parent(), ToQString(request.Title), ToQString(request.InitialPath),
+                     ToQString(request.Filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (!request.DefaultSuffix.empty()) dialog.setDefaultSuffix(ToQString(request.DefaultSuffix));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return ToUtf8(dialog.selectedFiles().constFirst());
+}
+
+std::optional<std::string> TWidgetUi::AskFolder(const TFileDialogRequest& request) {
+  const QString folder =
+      QFileDialog::getExistingDirectory(Parent(), ToQString(request.Title), ToQString(request.InitialPath));
+  if (folder.isEmpty()) return std::nullopt;
+  return ToUtf8(folder);
+}
+
 }  // namespace vant

@@ -24,6 +24,8 @@ class TWidgetUi : public IUi {
   std::optional<std::string> AskText(const std::string& caption, const std::string& prompt,
                                      const std::string& text) override;
   void OpenUrl(const std::string& url) override;
+  std::optional<std::string> AskOpenFileName(const TFileDialogRequest& request) override;
+  std::optional<std::string> AskFolder(const TFileDialogRequest& request) override;
 
  private:
   QWidget* Parent() const;
