@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/items/Lang.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
@@ -57,6 +59,7 @@ TfrmCommandLine::TfrmCommandLine(IUi& ui, QWidget* owner, std::string vantc)
   };
   auto browse = [this](const char* name) {
     auto* button = Named(new QPushButton(QStringLiteral("..."), this), name);
+    button->setAutoDefault(false);
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     return button;
   };
@@ -155,7 +158,8 @@ TfrmCommandLine::TfrmCommandLine(IUi& ui, QWidget* owner, std::string vantc)
   auto* btnCopyCommand = Named(new QPushButton(tr("Copy command"), this), "btnCopyCommand");
   auto* btnSaveToBatFile = Named(new QPushButton(tr("Save as shell script..."), this), "btnSaveToBatFile");
   auto* btnClose = Named(new QPushButton(tr("Close"), this), "btnClose");
-  btnClose->setAutoDefault(false);
+  // Return in a field must not press a button.
+  for (QPushButton* button : {btnCopyCommand, btnSaveToBatFile, btnClose}) button->setAutoDefault(false);
   auto* buttons = TAppGuiHelper::PlaceButtonRight(btnClose);
   buttons->insertWidget(0, btnCopyCommand);
   buttons->insertWidget(1, btnSaveToBatFile);
@@ -198,6 +202,7 @@ TfrmCommandLine::TfrmCommandLine(IUi& ui, QWidget* owner, std::string vantc)
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
   TAppGuiHelper::RestoreWindowSize(this);
+  edtMethodListFile_->setFocus();
   BuildCommand();
 }
 

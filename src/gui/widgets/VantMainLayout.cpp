@@ -141,9 +141,15 @@ void TVantMain::BuildUpdateBanner(QWidget* parent) {
   pnlUpgrade_ = Named(new QFrame(parent), "pnlUpgrade");
   pnlUpgrade_->setFrameShape(QFrame::StyledPanel);
   pnlUpgrade_->setAutoFillBackground(true);
+  // A tint of the selection colour over the window's: it stands out in the light and
+  // the dark scheme alike (the tool-tip colours of the dark scheme are the window's).
   QPalette palette = pnlUpgrade_->palette();
-  palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
-  palette.setColor(QPalette::WindowText, palette.color(QPalette::ToolTipText));
+  const QColor window = palette.color(QPalette::Window);
+  const QColor tint = palette.color(QPalette::Highlight);
+  constexpr double kTint = 0.3;
+  palette.setColor(QPalette::Window, QColor::fromRgbF(window.redF() + (tint.redF() - window.redF()) * kTint,
+                                                      window.greenF() + (tint.greenF() - window.greenF()) * kTint,
+                                                      window.blueF() + (tint.blueF() - window.blueF()) * kTint));
   pnlUpgrade_->setPalette(palette);
   auto* layout = new QHBoxLayout(pnlUpgrade_);
   layout->setContentsMargins(8, 4, 8, 4);
