@@ -26,12 +26,6 @@ namespace vant {
 
 namespace {
 
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
 // Sub-fields of an item source sit this far right of its radio button.
 constexpr int kIndent = 20;
 
@@ -57,6 +51,15 @@ TfrmCommandLine::TfrmCommandLine(IUi& ui, QWidget* owner, std::string vantc)
     if (button) grid->addWidget(button, row, 3);
     ++row;
   };
+  // A choice that keeps its own width, at the left edge.
+  auto addComboRow = [&](QLabel* label, QComboBox* combo) {
+    auto* line = new QHBoxLayout;
+    line->addWidget(combo);
+    line->addStretch(1);
+    label->setBuddy(combo);
+    grid->addWidget(label, row, 0, 1, 2);
+    grid->addLayout(line, row++, 2, 1, 2);
+  };
   auto browse = [this](const char* name) {
     auto* button = Named(new QPushButton(QStringLiteral("..."), this), name);
     button->setAutoDefault(false);
@@ -72,11 +75,7 @@ TfrmCommandLine::TfrmCommandLine(IUi& ui, QWidget* owner, std::string vantc)
   cbItemTypes_ = Named(new QComboBox(this), "cbItemTypes");
   cbItemTypes_->addItem(ToQString(TLang::Text("txtfiles")));
   cbItemTypes_->addItem(ToQString(TLang::Text("txtfolders")));
-  auto* itemTypes = new QHBoxLayout;
-  itemTypes->addWidget(cbItemTypes_);
-  itemTypes->addStretch(1);
-  grid->addWidget(Named(new QLabel(tr("Item types:"), this), "lblItemTypes"), row, 0, 1, 2);
-  grid->addLayout(itemTypes, row++, 2, 1, 2);
+  addComboRow(Named(new QLabel(tr("Item types:"), this), "lblItemTypes"), cbItemTypes_);
 
   rbItemsFromPath_ = Named(new QRadioButton(tr("Items from path"), this), "rbItemsFromPath");
   grid->addWidget(rbItemsFromPath_, row++, 0, 1, 4);
@@ -130,11 +129,7 @@ TfrmCommandLine::TfrmCommandLine(IUi& ui, QWidget* owner, std::string vantc)
   for (TBatchMode mode : {TBatchMode::Rename, TBatchMode::Move, TBatchMode::Copy}) {
     cbBatchMode_->addItem(ToQString(BatchModeCaption(mode)), static_cast<int>(mode));
   }
-  auto* batchMode = new QHBoxLayout;
-  batchMode->addWidget(cbBatchMode_);
-  batchMode->addStretch(1);
-  grid->addWidget(Named(new QLabel(tr("Batch mode:"), this), "lblBatchMode"), row, 0, 1, 2);
-  grid->addLayout(batchMode, row++, 2, 1, 2);
+  addComboRow(Named(new QLabel(tr("Batch mode:"), this), "lblBatchMode"), cbBatchMode_);
 
   lblDestinationFolder_ = Named(new QLabel(tr("Destination folder:"), this), "lblDestinationFolder");
   edtDestinationFolder_ = Named(new QLineEdit(this), "edtDestinationFolder");

@@ -47,11 +47,11 @@ TAnswer TWidgetUi::Ask(const std::string& text, TQuestionButtons buttons) {
   }
 }
 
-std::optional<std::string> TWidgetUi::AskSaveFileName(const TFileDialogRequest& request) {
+std::optional<std::string> TWidgetUi::AskFileName(const TFileDialogRequest& request, bool save) {
   QFileDialog dialog(Parent(), ToQString(request.Title), ToQString(request.InitialPath),
                      ToQString(request.Filter));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (!request.DefaultSuffix.empty()) dialog.setDefaultSuffix(ToQString(request.DefaultSuffix));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return ToUtf8(dialog.selectedFiles().constFirst());
@@ -66,18 +66,16 @@ std::optional<std::string> TWidgetUi::AskText(const std::string& caption, const 
   return ToUtf8(answer);
 }
 
+std::optional<std::string> TWidgetUi::AskSaveFileName(const TFileDialogRequest& request) {
+  return AskFileName(request, true);
+}
+
 void TWidgetUi::OpenUrl(const std::string& url) {
   QDesktopServices::openUrl(QUrl(ToQString(url)));
 }
 
 std::optional<std::string> TWidgetUi::AskOpenFileName(const TFileDialogRequest& request) {
-  QFileDialog dialog(Parent(), ToQString(request.Title), ToQString(request.InitialPath),
-                     ToQString(request.Filter));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  if (!request.DefaultSuffix.empty()) dialog.setDefaultSuffix(ToQString(request.DefaultSuffix));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return ToUtf8(dialog.selectedFiles().constFirst());
+  return AskFileName(request, false);
 }
 
 std::optional<std::string> TWidgetUi::AskFolder(const TFileDialogRequest& request) {

@@ -29,6 +29,7 @@ class TWidgetUi : public IUi {
 
  private:
   QWidget* Parent() const;
+  std::optional<std::string> AskFileName(const TFileDialogRequest& request, bool save);
 
   QPointer<QWidget> owner_;
 };
