@@ -21,6 +21,7 @@
 #include "gui/core/GuiStrings.h"
 #include "gui/core/Ui.h"
 #include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/WidgetNames.h"
 
 namespace vant {
 

@@ -30,13 +30,6 @@ class IUi;
 class TBatchList;
 class TColumnList;
 
-// `widget` with its component name as objectName (tests find it by that name).
-template <class W>
-W* Named(W* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
 // Implemented by a code editor that has more to set up than QPlainTextEdit knows
 // (behaviour options, gutter, syntax highlighting); TAppGuiHelper hands it the values.
 class IConfigurableEditor {
