@@ -54,6 +54,7 @@ struct TSyntaxColours {
   QColor Comment;
   QColor ReservedWord;
   QColor String;
+  QColor Number;
   // Reserved words and brackets are never bold.
   bool BoldReservedWords = false;
 };
