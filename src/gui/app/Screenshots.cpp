@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -18,6 +19,7 @@
 #include "core/methods/BatchMethod.h"
 #include "core/methods/BatchRunner.h"
 #include "core/methods/MethodReplace.h"
+#include "core/methods/MethodScript.h"
 #include "core/methods/NameCollisionRules.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemsListHelper.h"
@@ -26,7 +28,12 @@
 #include "gui/core/TagPalette.h"
 #include "gui/widgets/About.h"
 #include "gui/widgets/InsertTag.h"
+#include "gui/widgets/CodeEditor.h"
 #include "gui/widgets/InsertTagWnd.h"
+#include "gui/widgets/JSConsole.h"
+#include "gui/widgets/JSScript.h"
+#include "gui/widgets/MethodFrameScript.h"
+#include "gui/widgets/ScriptCompleter.h"
 #include "gui/widgets/MethodAccordion.h"
 #include "gui/widgets/Pattern.h"
 #include "gui/widgets/CommandLineForm.h"
@@ -122,6 +129,71 @@ QWidget* CommandLineBuilder(IUi& ui, QWidget* owner) {
   return form;
 }
 
+// A script that shows every kind of highlighting: reserved words, strings, numbers,
+// comments on one line and across lines.
+constexpr const char* kSampleScript =
+    "// Date prefix from the file's own metadata\n"
+    "var taken = item.metadata('Date Taken');\n"
+    "if (taken.length > 0) {\n"
+    "  log('using ' + taken);\n"
+    "  return taken.substr(0, 10) + \" \" + item.name;\n"
+    "}\n"
+    "/* no date: number the items\n"
+    "   instead, from 1 */\n"
+    "return `IMG_${index + 1}` + '_' + 0x1F;\n";
+
+// The Script method's frame in a window of the accordion's width, over `script`.
+QWidget* ScriptFrame(IUi& ui, QWidget* owner, const char* script, TScriptCompleter** completion = nullptr) {
+  static TBatchMethodScript method;
+  method.Script = script;
+  auto* window = new QWidget(owner, Qt::Window);
+  window->setObjectName(QStringLiteral("ScriptFrameWindow"));
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* frame = new TMethodFrameScript(ui, window);
+  layout->addWidget(frame);
+  frame->SetMethod(&method);
+  window->resize(440, 380);
+  if (completion != nullptr) *completion = frame->Completion();
+  return window;
+}
+
+// The completion pop-up open after "item." with a few metadata keys registered.
+QWidget* ScriptCompletionPopup(IUi& ui, QWidget* owner) {
+  for (const char* key : {"Date Taken", "ImageWidth", "Artist"}) RegisterKey(LowerMetaKey(key), key, {});
+  TScriptCompleter* completion = nullptr;
+  QWidget* window = ScriptFrame(ui, owner, "var w = 0;\nreturn item.", &completion);
+  QTimer::singleShot(0, window, [window, completion] {
+    auto* editor = window->findChild<TCodeEditor*>(QStringLiteral("Editor"));
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    completion->Open();
+  });
+  return window;
+}
+
+QWidget* ScriptWindow(IUi& ui, QWidget* owner) {
+  auto* window = new TfrmJSScript(ui, owner);
+  window->ShowScriptDescription(QStringLiteral("function(index, item) {"), QStringLiteral("}"));
+  window->SetText(QString::fromUtf8(kSampleScript));
+  return window;
+}
+
+// The console after a run that logged for some items, filtered by file name.
+QWidget* ScriptConsole(IUi& ui, QWidget* owner) {
+  static TBatchList items;
+  if (items.Empty()) {
+    const char* const names[] = {"/home/anna/Pictures/beach.jpg", "/home/anna/Pictures/city.jpg",
+                                 "/home/anna/Pictures/notes.txt"};
+    const char* const logs[] = {"using 2024:07:14 10:31:02\r\n", "no date, numbered\r\n{\r\n  \"n\": 2\r\n}\r\n",
+                                "no date, numbered\r\n"};
+    for (size_t i = 0; i < 3; ++i) items.Add(std::make_unique<TRenInfo>(names[i], true))->ScriptLog = logs[i];
+  }
+  Config.JsConsoleFilterIndex = 2;
+  Config.JsConsoleFilterMatch = "jpg";
+  return new TfrmJSConsole(ui, items, owner);
+}
+
 QWidget* MainWindowWithUpdateBanner(IUi& ui) {
   auto* window = new TVantMain(ui, {});
   window->ShowUpdateBanner();
@@ -191,9 +263,41 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"tagpalette-exe", MakeTagPalettePage<tpExe>},
       {"main-update", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithUpdateBanner(ui); }},
       {"commandline", CommandLineBuilder},
+      {"script-frame", [](IUi& ui, QWidget* owner) { return ScriptFrame(ui, owner, kSampleScript); }},
+      {"script-completion", ScriptCompletionPopup},
+      {"script-window", ScriptWindow},
+      {"jsconsole", ScriptConsole},
   };
   return windows;
 }
+
+namespace {
+
+// The window's picture with its open pop-ups (a completion list) drawn where they
+// are on screen; the picture grows to hold a pop-up that reaches past the window.
+QPixmap GrabWithPopups(QWidget* window) {
+  const QPixmap picture = window->grab();
+  const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+  QRect area(QPoint(0, 0), window->size());
+  std::vector<std::pair<QRect, QPixmap>> popups;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top == window || !top->isVisible() || top->windowType() != Qt::Popup) continue;
+    const QRect place(top->mapToGlobal(QPoint(0, 0)) - origin, top->size());
+    popups.emplace_back(place, top->grab());
+    area = area.united(place);
+  }
+  if (popups.empty()) return picture;
+  const qreal ratio = picture.devicePixelRatio();
+  QPixmap whole((area.size() * ratio));
+  whole.setDevicePixelRatio(ratio);
+  whole.fill(Qt::transparent);
+  QPainter painter(&whole);
+  painter.drawPixmap(-area.topLeft(), picture);
+  for (const auto& [place, popup] : popups) painter.drawPixmap(place.topLeft() - area.topLeft(), popup);
+  return whole;
+}
+
+}  // namespace
 
 int RenderScreenshots(IUi& ui, const QString& folder, const QString& tag) {
   QDir().mkpath(folder);
@@ -209,7 +313,7 @@ int RenderScreenshots(IUi& ui, const QString& folder, const QString& tag) {
     // Let the window system map it and the layouts settle.
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     const QString file = folder + QLatin1Char('/') + QLatin1String(entry.Name) + QLatin1Char('-') + tag + ".png";
-    if (window->grab().save(file, "PNG")) {
+    if (GrabWithPopups(window).save(file, "PNG")) {
       ++written;
     } else {
       std::fprintf(stderr, "could not write %s\n", qPrintable(file));

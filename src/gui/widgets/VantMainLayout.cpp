@@ -27,6 +27,7 @@
 #include "gui/widgets/About.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemsGrid.h"
+#include "gui/widgets/JSConsole.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetNames.h"
 
@@ -196,6 +197,13 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   // compact drop-down holds the tool commands that exist.
   auto* tools = Named(new QPushButton(tr("Tools"), pnlListMenu_), "tbSmallMenuTools");
   auto* popupTools = Named(new QMenu(tools), "PopupSmallMenuTools");
+  auto* jsConsole = Named(new QAction(tr("JS Console"), this), "mniJSConsole");
+  connect(jsConsole, &QAction::triggered, this, Guarded(ui_, [this] {
+            TfrmJSConsole console(ui_, controller_->Items(), this);
+            console.exec();
+          }));
+  popupTools->addAction(jsConsole);
+
   auto* commandLine = Named(new QAction(tr("Command line"), this), "mniCommandLineConfig");
   connect(commandLine, &QAction::triggered, this, Guarded(ui_, [this] { OpenCommandLineBuilder(); }));
   popupTools->addAction(commandLine);

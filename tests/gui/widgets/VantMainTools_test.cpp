@@ -10,7 +10,12 @@
 
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
+#include "core/items/RenInfo.h"
+#include "core/methods/MethodScriptQuickJS.h"
+#include "gui/core/MainController.h"
+#include "gui/widgets/CodeEditor.h"
 #include "gui/widgets/CommandLineForm.h"
+#include "gui/widgets/JSConsole.h"
 #include "gui/widgets/VantMain.h"
 #include "support/LoopbackHttp.h"
 
@@ -65,6 +70,22 @@ TEST_F(VantMainTools, CommandLineOpensTheBuilderModally) {
   });
   Action(window, "mniCommandLineConfig")->trigger();
   EXPECT_TRUE(command.ends_with("vantc -t files -m rename")) << command;
+}
+
+TEST_F(VantMainTools, JSConsoleShowsTheLogsOfTheCurrentList) {
+  TVantMain window(ui_, {});
+  TRenInfo* item = window.Controller().Items().Add(std::make_unique<TRenInfo>("/p/a.jpg", true));
+  item->ScriptLog = "from a\r\n";
+  Config.JsConsoleFilterIndex = 1;
+  QString shown;
+  QTimer::singleShot(0, [&] {
+    if (auto* console = qobject_cast<TfrmJSConsole*>(QApplication::activeModalWidget())) {
+      shown = console->Editor()->toPlainText();
+      console->reject();
+    }
+  });
+  Action(window, "mniJSConsole")->trigger();
+  EXPECT_EQ(shown, QStringLiteral("from a\n"));
 }
 
 }  // namespace
