@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QIconEngine>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -17,6 +16,7 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/widgets/FlowLayout.h"
+#include "gui/widgets/PaintedIcon.h"
 #include "platform/Errors.h"
 
 namespace vant {
@@ -28,58 +28,25 @@ QString ActionMethodName(const QAction* action) {
   return action != nullptr ? action->data().toString() : QString();
 }
 
-// The arrows of Up, Down, Top and Bottom, drawn at whatever size and scale is asked,
-// in the palette's button text colour (greyed when disabled).
-class TArrowIconEngine : public QIconEngine {
- public:
-  TArrowIconEngine(bool up, bool toEnd) : up_(up), toEnd_(toEnd) {}
-
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-    const QPalette palette = QApplication::palette();
-    const QColor colour =
-        palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->translate(rect.topLeft());
-    painter->scale(rect.width() / 16.0, rect.height() / 16.0);
-    if (!up_) {
-      painter->translate(0, 16);
-      painter->scale(1, -1);
+// The arrows of Up, Down, Top and Bottom.
+QIcon ArrowIcon(bool up, bool toEnd) {
+  return PaintedIcon([up, toEnd](QPainter& painter, const QColor& colour) {
+    if (!up) {
+      painter.translate(0, 16);
+      painter.scale(1, -1);
     }
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(colour);
-    const double top = toEnd_ ? 5.5 : 3.5;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const double top = toEnd ? 5.5 : 3.5;
     QPainterPath arrow;
     arrow.moveTo(8, top);
     arrow.lineTo(13.5, top + 6.5);
     arrow.lineTo(2.5, top + 6.5);
     arrow.closeSubpath();
-    painter->drawPath(arrow);
-    if (toEnd_) painter->drawRect(QRectF(2.5, 2, 11, 2));
-    painter->restore();
-  }
-
-  QIconEngine* clone() const override { return new TArrowIconEngine(up_, toEnd_); }
-
-  // The base class would paint over an uninitialised pixmap.
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return scaledPixmap(size, mode, state, 1.0);
-  }
-  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
-    QPixmap pixmap(size * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-    return pixmap;
-  }
-
- private:
-  bool up_;
-  bool toEnd_;
-};
-
-QIcon ArrowIcon(bool up, bool toEnd) { return QIcon(new TArrowIconEngine(up, toEnd)); }
+    painter.drawPath(arrow);
+    if (toEnd) painter.drawRect(QRectF(2.5, 2, 11, 2));
+  });
+}
 
 }  // namespace
 
@@ -268,7 +235,7 @@ int TMethodAccordion::IndexOf(const TMethodUI* row) const {
 }
 
 void TMethodAccordion::InsertRow(int index) {
-  auto row = std::make_unique<TMethodUI>(inner_, list_.Method(static_cast<size_t>(index)));
+  auto row = std::make_unique<TMethodUI>(inner_, list_.Method(static_cast<size_t>(index)), ui_);
   const TMethodUI* key = row.get();
   TMethodHeaderFrame* header = row->HeaderFrame();
   // A row finds its place when its signal arrives: rows move.

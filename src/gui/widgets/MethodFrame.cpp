@@ -60,10 +60,11 @@ const TMethodFrameTable& MethodFrames() {
   return table;
 }
 
-TMethodFrame* CreateFrameForMethod(TBatchMethod& method, QWidget* parent, const TMethodFrameTable& table) {
+TMethodFrame* CreateFrameForMethod(TBatchMethod& method, IUi& ui, QWidget* parent,
+                                   const TMethodFrameTable& table) {
   const std::string name = method.GetMethodName();
   const TMethodFrameCreate create = table.Find(name);
-  TMethodFrame* frame = create != nullptr ? create(parent) : new TMethodFramePlain(parent);
+  TMethodFrame* frame = create != nullptr ? create(ui, parent) : new TMethodFramePlain(parent);
   TAppGuiHelper::SetHelpKeyword(frame, "method_" + name);
   frame->SetMethod(&method);
   return frame;

@@ -17,12 +17,14 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 class QLabel;
 
 namespace vant {
 
+class IUi;
 class TBatchMethod;
 
 class TMethodFrame : public QFrame {
@@ -52,12 +54,17 @@ class TMethodFrame : public QFrame {
   TBatchMethod* method_ = nullptr;
 };
 
-// Makes an unbound frame.
-using TMethodFrameCreate = TMethodFrame* (*)(QWidget* parent);
+// Makes an unbound frame. `ui` (the window's) outlives every frame; frames that ask
+// the user something or guard their handlers take it in their constructor.
+using TMethodFrameCreate = TMethodFrame* (*)(IUi& ui, QWidget* parent);
 
 template <class TFrame>
-TMethodFrame* NewMethodFrame(QWidget* parent) {
-  return new TFrame(parent);
+TMethodFrame* NewMethodFrame(IUi& ui, QWidget* parent) {
+  if constexpr (std::is_constructible_v<TFrame, IUi&, QWidget*>) {
+    return new TFrame(ui, parent);
+  } else {
+    return new TFrame(parent);
+  }
 }
 
 class TMethodFrameTable {
@@ -80,7 +87,7 @@ void RegisterBuiltinMethodFrames(TMethodFrameTable& table);
 // The option frame of `method`, a child of `parent`, bound to it, with the help
 // keyword "method_<identifier>"; TMethodFramePlain when `table` has no frame for the
 // method's identifier. The caller connects Changed.
-TMethodFrame* CreateFrameForMethod(TBatchMethod& method, QWidget* parent,
+TMethodFrame* CreateFrameForMethod(TBatchMethod& method, IUi& ui, QWidget* parent,
                                    const TMethodFrameTable& table = MethodFrames());
 
 // The frame of a method that has no editor of its own: a sentence saying so, and the

@@ -192,6 +192,12 @@ void TMethodHeaderFrame::PaintBar(QPainter& painter, const QRect& rect) const {
   painter.setPen(colours.Pen);
 }
 
+QFont TMethodHeaderFrame::TitleFont() const {
+  QFont font = pnlTitle_->font();
+  font.setItalic(method_ != nullptr && method_->Condition.Active());
+  return font;
+}
+
 void TMethodHeaderFrame::PaintTitle(QPainter& painter, const QWidget* panel) const {
   const QRect rect = panel->rect();
   PaintBar(painter, rect);
@@ -199,8 +205,7 @@ void TMethodHeaderFrame::PaintTitle(QPainter& painter, const QWidget* panel) con
   painter.drawLine(rect.topLeft(), rect.bottomLeft());
   painter.drawLine(rect.topLeft(), rect.topRight());
 
-  QFont font = panel->font();
-  font.setItalic(method_ != nullptr && method_->Condition.Active());
+  const QFont font = TitleFont();
   painter.setFont(font);
   painter.setPen(Qt::black);
   const QFontMetrics metrics(font);

@@ -48,6 +48,8 @@ class TMethodHeaderFrame : public QWidget {
   void SetExpanded(bool expanded);
   bool Expanded() const { return expanded_; }
   const QString& Title() const { return title_; }
+  // The title's font: italic while the method's condition is on.
+  QFont TitleFont() const;
 
   // Title, tool tip and the visible switch from the method; repaints.
   void UpdateHeader();

@@ -2,11 +2,11 @@
 
 namespace vant {
 
-TMethodUI::TMethodUI(QWidget* parent, TBatchMethod& method, const TMethodFrameTable& frames)
+TMethodUI::TMethodUI(QWidget* parent, TBatchMethod& method, IUi& ui, const TMethodFrameTable& frames)
     : method_(&method), parent_(parent) {
   header_ = new TMethodHeaderFrame(parent);
   header_->SetMethod(&method);
-  options_ = CreateFrameForMethod(method, parent, frames);
+  options_ = CreateFrameForMethod(method, ui, parent, frames);
   options_->hide();
 }
 

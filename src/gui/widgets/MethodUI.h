@@ -14,13 +14,14 @@
 
 namespace vant {
 
+class IUi;
 class TBatchMethod;
 
 class TMethodUI {
  public:
   // Creates both frames, hidden, as children of `parent`; the option frame comes from
-  // CreateFrameForMethod with `frames`.
-  TMethodUI(QWidget* parent, TBatchMethod& method, const TMethodFrameTable& frames = MethodFrames());
+  // CreateFrameForMethod with `frames`. `ui` must outlive the row.
+  TMethodUI(QWidget* parent, TBatchMethod& method, IUi& ui, const TMethodFrameTable& frames = MethodFrames());
   ~TMethodUI();
   TMethodUI(const TMethodUI&) = delete;
   TMethodUI& operator=(const TMethodUI&) = delete;

@@ -186,12 +186,12 @@ TEST_F(MethodAccordion, AFrameIsMadeFromTheTableOrIsThePlainOne) {
   replace->LoadFromJSON(options);
   QWidget parent;
 
-  TMethodFrame* own = CreateFrameForMethod(*trim, &parent, table);
+  TMethodFrame* own = CreateFrameForMethod(*trim, ui_, &parent, table);
   EXPECT_NE(dynamic_cast<TTestFrame*>(own), nullptr);
   EXPECT_EQ(own->Method(), trim.get());
   EXPECT_EQ(TAppGuiHelper::HelpKeyword(own), "method_trim");
 
-  TMethodFrame* plain = CreateFrameForMethod(*replace, &parent, table);
+  TMethodFrame* plain = CreateFrameForMethod(*replace, ui_, &parent, table);
   ASSERT_NE(dynamic_cast<TMethodFramePlain*>(plain), nullptr);
   EXPECT_EQ(plain->Method(), replace.get());
   const QString shown = plain->findChild<QLabel*>(QStringLiteral("lblPlainOptions"))->text();

@@ -1,0 +1,20 @@
+// PaintedIcon: icons drawn in code at whatever size and scale is asked, so they stay
+// sharp at every scale and follow the colour scheme without image files.
+#pragma once
+
+#include <QIcon>
+
+#include <functional>
+
+class QColor;
+class QPainter;
+
+namespace vant {
+
+// Draws the picture into a 16 x 16 box in `colour` (the palette's button text colour,
+// greyed when the icon is drawn disabled).
+using TIconPainter = std::function<void(QPainter& painter, const QColor& colour)>;
+
+QIcon PaintedIcon(TIconPainter paint);
+
+}  // namespace vant
