@@ -1,14 +1,22 @@
 // MethodFrames: the one list of option frame classes, by method identifier.
 //
-// Each frame class adds its row here, for example
-//   table.Register("add", NewMethodFrame<TMethodFrameAdd>);
 // A method without a row is shown in TMethodFramePlain.
 #include "gui/widgets/MethodFrame.h"
+#include "gui/widgets/OptionFrames.h"
 
 namespace vant {
 
-void RegisterBuiltinMethodFrames(TMethodFrameTable& /*table*/) {
-  // No method has an option frame of its own yet.
+void RegisterBuiltinMethodFrames(TMethodFrameTable& table) {
+  table.Register("add", NewMethodFrame<TMethodFrameAdd>);
+  table.Register("remove", NewMethodFrame<TMethodFrameRemove>);
+  table.Register("move", NewMethodFrame<TMethodFrameMove>);
+  table.Register("replace", NewMethodFrame<TMethodFrameReplace>);
+  table.Register("removepattern", NewMethodFrame<TMethodFrameRemovePattern>);
+  table.Register("newcase", NewMethodFrame<TMethodFrameNewCase>);
+  table.Register("trim", NewMethodFrame<TMethodFrameTrim>);
+  table.Register("swap", NewMethodFrame<TMethodFrameSwap>);
+  table.Register("renumber", NewMethodFrame<TMethodFrameRenumber>);
+  table.Register("timestamp", NewMethodFrame<TMethodFrameTimestamp>);
 }
 
 }  // namespace vant
