@@ -24,6 +24,7 @@
 #include "gui/widgets/BatchMethodCondition.h"
 #include "gui/widgets/MethodAccordion.h"
 #include "gui/widgets/NameCollisionRule.h"
+#include "gui/widgets/ShownMainWindow.h"
 #include "gui/widgets/VantMain.h"
 #include "support/TempDir.h"
 
@@ -37,21 +38,17 @@ W* Find(const QWidget& form, const char* name) {
   return widget;
 }
 
-class ConditionDialog : public test::MainWindowTest {
+class ConditionDialog : public test::ShownMainWindowTest {
  protected:
   void SetUp() override {
-    test::MainWindowTest::SetUp();
-    window_ = std::make_unique<TVantMain>(ui_, std::vector<std::string>{}, files_.Path());
-    window_->show();
-    QApplication::processEvents();
+    test::ShownMainWindowTest::SetUp();
     TMethodList& list = window_->Controller().MethodList();
     method_ = &list.Method(list.AddMethod(*BatchMethods().Find("replace"), true));
     previews_ = std::make_unique<QSignalSpy>(&list, &TMethodList::PreviewRequested);
   }
   void TearDown() override {
     previews_.reset();
-    window_.reset();
-    test::MainWindowTest::TearDown();
+    test::ShownMainWindowTest::TearDown();
   }
 
   TMethodUI& Row() const { return window_->MethodAccordion().Row(0); }
@@ -76,8 +73,6 @@ class ConditionDialog : public test::MainWindowTest {
     return TJson::parse(test::ReadFile(GetAppPath(apMethodsVant)))["methods"][0];
   }
 
-  test::FakeUi ui_;
-  std::unique_ptr<TVantMain> window_;
   TBatchMethod* method_ = nullptr;
   std::unique_ptr<QSignalSpy> previews_;
 };

@@ -18,24 +18,14 @@
 #include "gui/MainTestSupport.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/ShownMainWindow.h"
 #include "gui/widgets/VantMain.h"
 
 namespace vant {
 namespace {
 
-class MethodAccordion : public test::MainWindowTest {
+class MethodAccordion : public test::ShownMainWindowTest {
  protected:
-  void SetUp() override {
-    test::MainWindowTest::SetUp();
-    window_ = std::make_unique<TVantMain>(ui_, std::vector<std::string>{}, files_.Path());
-    window_->show();
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    window_.reset();
-    test::MainWindowTest::TearDown();
-  }
-
   TMethodAccordion& Accordion() const { return window_->MethodAccordion(); }
   TMethodList& List() const { return Accordion().List(); }
 
@@ -49,9 +39,6 @@ class MethodAccordion : public test::MainWindowTest {
   }
 
   QColor PixelOf(QWidget* widget, int x, int y) const { return widget->grab().toImage().pixelColor(x, y); }
-
-  test::FakeUi ui_;
-  std::unique_ptr<TVantMain> window_;
 };
 
 // Within a few steps of each channel: the gradient spreads over the bar's height.
