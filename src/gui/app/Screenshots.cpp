@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include "core/items/BatchList.h"
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/BatchRunner.h"
@@ -29,8 +31,13 @@
 #include "gui/core/MainController.h"
 #include "gui/core/MethodList.h"
 #include "gui/core/TagPalette.h"
+#include "gui/core/BatchProgress.h"
 #include "gui/widgets/About.h"
 #include "gui/widgets/BatchMethodCondition.h"
+#include "gui/widgets/BatchResultFrame.h"
+#include "gui/widgets/PreRenaming.h"
+#include "gui/widgets/Progress.h"
+#include "gui/widgets/ProgressError.h"
 #include "gui/widgets/InsertTag.h"
 #include "gui/widgets/CodeEditor.h"
 #include "gui/widgets/InsertTagWnd.h"
@@ -290,6 +297,58 @@ QWidget* CollisionRuleDialog(IUi& ui, QWidget* owner) {
   return dialog;
 }
 
+// A real batch of six photos: four renamed, one left as it was, one failed.
+TBatchProgress& SampleProgress(bool finished) {
+  static TBatchProgress running(6);
+  static TBatchProgress done(6);
+  static bool filled = false;
+  if (!filled) {
+    filled = true;
+    struct TRow {
+      const char* Name;
+      const char* NewName;
+      int Code;
+    };
+    const TRow rows[] = {{"IMG_0001.jpg", "Holiday 001.jpg", 100}, {"IMG_0002.jpg", "Holiday 002.jpg", 100},
+                         {"IMG_0003.jpg", "Holiday 002.jpg", 109}, {"IMG_0004.jpg", "Holiday 004.jpg", 100},
+                         {"IMG_0005.jpg", "Holiday 005.jpg", 129}, {"notes.txt", "notes.txt", 100}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      TRenInfo item(std::string("/home/anna/Pictures/Summer 2024/") + rows[i].Name, true);
+      item.NewPath = item.Path;
+      item.NewName = rows[i].NewName;
+      item.SetErrorCode(rows[i].Code);
+      if (i < 3) running.ItemDone(item);
+      done.ItemDone(item);
+    }
+    done.FinishSummary();
+  }
+  return finished ? done : running;
+}
+
+QWidget* ProgressWindow(QWidget* owner, bool errorPage) {
+  auto* window = new TProgress(SampleProgress(true), owner);
+  window->ShowSummary();
+  if (errorPage) window->ShowErrorPage();
+  return window;
+}
+
+TProgressErrorList SampleErrors() {
+  TProgressErrorList errors;
+  errors.Rows = {{"/home/anna/Pictures/Summer 2024/IMG_0003.jpg", "(109) " + GetStatusText(109)},
+                 {"/home/anna/Pictures/Summer 2024/IMG_0007.jpg", "(105) " + GetStatusText(105)}};
+  errors.Total = 8;
+  errors.Failed = 2;
+  return errors;
+}
+
+// The main window after a batch with one error: the result frame under the grid, the
+// failed item left in the list.
+QWidget* MainWindowWithResult(IUi& ui) {
+  auto* window = new TVantMain(ui, {});
+  window->ShowBatchResult(SampleProgress(true).Lists());
+  return window;
+}
+
 QWidget* MainWindowWithUpdateBanner(IUi& ui) {
   auto* window = new TVantMain(ui, {});
   window->ShowUpdateBanner();
@@ -369,6 +428,21 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"frames-numbers", NumberFrames},
       {"condition", ConditionDialog},
       {"collisionrule", CollisionRuleDialog},
+      {"prerenaming",
+       [](IUi&, QWidget* owner) -> QWidget* {
+         const TKeyValueRows rows = {
+             {"Methods:", "2"}, {"Items:", "148"}, {"Batch mode:", "Move"}, {"Output folder:", "/home/anna/Sorted"}};
+         return new TPreRenaming(rows, [] { return true; }, owner);
+       }},
+      {"progress-running", [](IUi&, QWidget* owner) -> QWidget* {
+         auto* window = new TProgress(SampleProgress(false), owner);
+         window->Advance();
+         return window;
+       }},
+      {"progress-summary", [](IUi&, QWidget* owner) { return ProgressWindow(owner, false); }},
+      {"progress-errors", [](IUi&, QWidget* owner) { return ProgressWindow(owner, true); }},
+      {"progresserror", [](IUi&, QWidget* owner) -> QWidget* { return new TProgressError(SampleErrors(), owner); }},
+      {"main-result", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithResult(ui); }},
   };
   return windows;
 }

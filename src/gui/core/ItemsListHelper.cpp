@@ -114,6 +114,7 @@ bool TItemsListHelper::SortByGridColumn(TColumn* column) {
   lastSortColumn_ = column;
   lastSortDescending_ = descending;
   model_.SyncRows();
+  emit ListSorted();
   return true;
 }
 

@@ -141,6 +141,8 @@ class TItemsListHelper : public QObject {
   void CheckChanged();
   // The grid was refreshed after the list changed.
   void ListUpdated();
+  // The list was sorted by a column (new names may depend on the order).
+  void ListSorted();
 
  private:
   void ApplyMove(const TRowMove& move);

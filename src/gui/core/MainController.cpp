@@ -167,6 +167,7 @@ void TVantMainController::AddPaths(const std::vector<std::string>& files, const 
 
 void TVantMainController::AddToList(const std::vector<std::string>& paths) {
   CancelRequested = false;
+  emit ItemsAdding();
   TBatchList& list = Items();
   const bool isFile = fileMode_;
   if (list.Count() + paths.size() > static_cast<size_t>(Config.ListLimit)) {
@@ -227,6 +228,8 @@ void TVantMainController::AddFolderContents(const std::vector<std::string>& fold
   }
   if (!found.empty()) AddToList(found);
 }
+
+void TVantMainController::AddItemsAgain(const std::vector<std::string>& paths) { AddToList(paths); }
 
 void TVantMainController::QueueIncomingNames(std::vector<std::string> names, std::function<void()> done) {
   incoming_.push_back({std::move(names), std::move(done)});

@@ -133,6 +133,9 @@ class TVantMainController : public QObject {
   void AddFoldersAsFolders(const std::vector<std::string>& folders, bool addRoot, bool addSubfolders);
   void AddFolderContents(const std::vector<std::string>& folders, bool recursive, const std::string& masks,
                          const std::string& regex, bool notMatching);
+  // Items of a finished batch added again (the summary's choice, the result frame's
+  // links): successful ones under their new names, failed ones under their old names.
+  void AddItemsAgain(const std::vector<std::string>& paths);
 
   // Asks how folders are added; nothing means cancelled. Unset: the stored choice is
   // taken without asking.
@@ -163,6 +166,8 @@ class TVantMainController : public QObject {
  signals:
   // The current list's items changed (added, removed, all of them replaced).
   void ItemsChanged();
+  // Items are about to be added (adding hides the last batch's result panel).
+  void ItemsAdding();
   // Every method is about to be freed or replaced (before MethodsChanged, and when
   // everything is freed).
   void MethodsAboutToBeReplaced();

@@ -34,6 +34,8 @@
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
 #include "gui/core/UpdateCheck.h"
+#include "gui/core/RunControl.h"
+#include "gui/widgets/BatchWindows.h"
 #include "gui/widgets/CommandLineForm.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemsGrid.h"
@@ -104,6 +106,7 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   if (auto* methodsPage = qobject_cast<QBoxLayout*>(pnlMethodsOuter_->layout())) {
     methodsPage->insertWidget(1, methodAccordion_->MethodBar());
   }
+  BindRunControl();
 
   RunGuarded(ui_, [this] { controller_->ImportVersion3Settings(); });
   ApplySettings();
@@ -166,6 +169,10 @@ void TVantMain::BindItemsGrid() {
 }
 
 TVantMain::~TVantMain() {
+  // The run control and the batch windows go before the controller and the grid they
+  // borrow.
+  runControl_.reset();
+  batchWindows_.reset();
   // Nothing may show an item after this point; the controller frees them.
   if (lstItems_) static_cast<TItemsGrid*>(lstItems_)->Unbind();
 }

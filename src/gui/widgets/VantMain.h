@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -43,11 +44,15 @@ class QToolButton;
 namespace vant {
 
 class IUi;
+class TBatchResultFrame;
+class TBatchWindows;
 class TItemsGrid;
 class TItemsListHelper;
 class TMethodAccordion;
 class TNameServer;
+class TRunControl;
 class TVantMainController;
+struct TBatchResultLists;
 
 // The main window's side of the background update check; the check itself (state
 // file, request, thread) installs an implementation.
@@ -77,6 +82,10 @@ class TVantMain : public QMainWindow {
   // The item grid's controller (lists, selection, the grid's commands).
   TItemsListHelper& ItemsHelper() const { return *itemsHelper_; }
   IUi& Ui() const { return ui_; }
+  // Previews and batch runs.
+  TRunControl& RunControl() const { return *runControl_; }
+  // The progress window and the other windows of a real batch.
+  TBatchWindows& BatchWindows() const { return *batchWindows_; }
 
   // The places the later parts fill.
   QTableView* ItemsView() const { return lstItems_; }
@@ -93,6 +102,16 @@ class TVantMain : public QMainWindow {
   QWidget* BatchModePane() const { return pnlBatchMode_; }
   QComboBox* BatchModeCombo() const { return cbBatchMode_; }
   QPushButton* StartBatchButton() const { return btnStartBatch_; }
+
+  // The result frame of the last batch replaces the previous one and is shown.
+  void ShowBatchResult(const TBatchResultLists& lists);
+  // pnlLastResult shown or hidden; once shown, the status link stays visible.
+  void ShowResultPanel(bool visible);
+  bool ResultPanelVisible() const;
+  TBatchResultFrame* ResultFrame() const { return resultFrame_; }
+  // The undo dialog, opened by the result frame's "Undo last batch..." (the button is
+  // disabled while unset).
+  std::function<void()> OpenUndoDialog;
 
   // Shows one page of the left panel and hides the other two.
   void ShowLeftPage(TLeftPage page);
@@ -141,6 +160,14 @@ class TVantMain : public QMainWindow {
   void BuildLeftPanel(QSplitter* splitter);
   void BuildListArea(QSplitter* splitter);
   void BuildBatchModePanel(QWidget* parent);
+  // The status texts under the grid, and the "Auto test" / "Refresh" group of the
+  // menu bar (VantMainRun.cpp).
+  QWidget* BuildStatusBar(QWidget* parent);
+  QWidget* BuildTestButtons(QWidget* menuBar);
+  // Connects the run control to the window's controls (VantMainRun.cpp).
+  void BindRunControl();
+  void UpdateStatusLabels();
+  void UpdateTestButtons();
   void BuildUpdateBanner(QWidget* parent);
   void BuildGettingStarted(QWidget* parent);
   void FirstShow();
@@ -154,6 +181,9 @@ class TVantMain : public QMainWindow {
   std::unique_ptr<TVantMainController> controller_;
   // Declared after the controller: gone before the items it shows are freed.
   std::unique_ptr<TItemsListHelper> itemsHelper_;
+  // The run control borrows the two above and the batch windows.
+  std::unique_ptr<TBatchWindows> batchWindows_;
+  std::unique_ptr<TRunControl> runControl_;
   std::vector<std::string> args_;
   std::string base_;
   bool shownOnce_ = false;
@@ -188,6 +218,15 @@ class TVantMain : public QMainWindow {
   QLineEdit* edtOutputFolder_ = nullptr;
   QComboBox* mnNameCollisionRule_ = nullptr;
   QPushButton* btnStartBatch_ = nullptr;
+  QWidget* pnlLastResult_ = nullptr;
+  TBatchResultFrame* resultFrame_ = nullptr;
+  QLabel* lblStatusItemCount_ = nullptr;
+  QLabel* lblStatusErrors_ = nullptr;
+  QLabel* lblStatusStatus_ = nullptr;
+  QLabel* lblStatusLastResult_ = nullptr;
+  QAction* AutoRefresh_ = nullptr;
+  QAction* mniTestNames_ = nullptr;
+  QAction* startBatch_ = nullptr;
 };
 
 }  // namespace vant

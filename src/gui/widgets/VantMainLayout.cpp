@@ -176,6 +176,7 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   auto* menu = new QHBoxLayout(pnlListMenu_);
   menu->setContentsMargins(0, 0, 0, 0);
   menu->addStretch(1);
+  menu->addWidget(BuildTestButtons(pnlListMenu_), 0, Qt::AlignBottom);
 
   auto* ruleGroup = Named(new QWidget(pnlListMenu_), "pnlMenuNameCollisionRule");
   auto* rule = new QVBoxLayout(ruleGroup);
@@ -229,6 +230,14 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
 
   lstItems_ = Named(new TItemsGrid(Panel3_), "lstItems");
   layout->addWidget(lstItems_, 1);
+
+  // The last batch's result frame sits here while it is shown.
+  pnlLastResult_ = Named(new QWidget(Panel3_), "pnlLastResult");
+  auto* lastResult = new QVBoxLayout(pnlLastResult_);
+  lastResult->setContentsMargins(0, 0, 0, 0);
+  pnlLastResult_->hide();
+  layout->addWidget(pnlLastResult_);
+  layout->addWidget(BuildStatusBar(Panel3_));
 
   BuildBatchModePanel(Panel3_);
   layout->addWidget(pnlBatchMode_);
@@ -288,9 +297,6 @@ void TVantMain::BuildBatchModePanel(QWidget* parent) {
   bold.setBold(true);
   btnStartBatch_->setFont(bold);
   btnStartBatch_->setMinimumWidth(120);
-  // The batch run is its own part; until it is there the button does nothing, so it
-  // says so by being disabled.
-  btnStartBatch_->setEnabled(false);
 
   outer->addWidget(pnlBatchModeInner_, 1);
   outer->addWidget(btnStartBatch_);

@@ -1,0 +1,60 @@
+#include "gui/core/BatchRunnerGui.h"
+
+#include "core/items/BatchList.h"
+#include "core/items/Config.h"
+#include "core/items/Lang.h"
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "gui/core/BatchProgress.h"
+#include "gui/core/Ui.h"
+
+namespace vant {
+
+TBatchRunnerGUI::TBatchRunnerGUI(IUi& ui, IBatchWindows& windows, TBatchProgress* progress)
+    : ui_(ui), windows_(windows), progress_(progress) {
+  Observer = this;
+}
+
+void TBatchRunnerGUI::OnBatchStart() {
+  finished_ = false;
+  stopped_ = false;
+  if (TestMode) {
+    testStarted_ = true;
+    windows_.PaintPending();
+  } else if (progress_) {
+    windows_.OpenProgress(*progress_);
+  }
+}
+
+void TBatchRunnerGUI::OnBatchFinished() { finished_ = true; }
+
+void TBatchRunnerGUI::OnItemDone(TRenInfo& item) {
+  if (TestMode || !progress_) return;
+  progress_->ItemDone(item);
+  windows_.ProgressAdvanced();
+}
+
+bool TBatchRunnerGUI::Confirm(const TConfirmation& question) {
+  const bool goOn = question.Kind == TConfirmation::TKind::ContinueWithErrors ? ConfirmContinueWithErrors(question)
+                                                                               : ConfirmExtensionChange();
+  if (!goOn) stopped_ = true;
+  return goOn;
+}
+
+bool TBatchRunnerGUI::ConfirmContinueWithErrors(const TConfirmation& question) {
+  TProgressErrorList errors;
+  for (const TRenInfo* item : question.Items) {
+    errors.Rows.emplace_back(item->Filename,
+                             "(" + std::to_string(item->ErrorCode) + ") " + GetStatusText(item->ErrorCode));
+  }
+  errors.Total = BatchList->Count();
+  errors.Failed = static_cast<size_t>(FailedCount);
+  return windows_.AskContinueWithErrors(errors);
+}
+
+bool TBatchRunnerGUI::ConfirmExtensionChange() {
+  if (!Config.ExtensionChangeWarning) return true;
+  return ui_.Ask(TLang::Text("msg_confirm_extchanged"), TQuestionButtons::YesNo) == TAnswer::Yes;
+}
+
+}  // namespace vant

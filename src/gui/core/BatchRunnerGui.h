@@ -1,0 +1,53 @@
+// BatchRunnerGui: TBatchRunnerGUI, the runner of the desktop program.
+//
+// It is the engine's runner with the desktop program's hooks, and its own observer:
+// the two questions asked before any file is touched (failed items, changed
+// extensions) become the error dialog and a Yes/No question, and every item of a real
+// batch advances the progress window. The hooks only record and repaint: nothing in
+// them changes the item list, because the runner is still walking it. Whatever
+// follows from a run (removing done items, the summary, adding items again, the next
+// preview) is the run control's, after Run has returned.
+//
+// The runner lives for one run. Main thread only.
+#pragma once
+
+#include "core/items/RunObserver.h"
+#include "core/methods/BatchRunner.h"
+
+namespace vant {
+
+class IBatchWindows;
+class IUi;
+class TBatchProgress;
+
+class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
+ public:
+  // `progress` receives a real batch's items (nullptr for a test run); all borrowed.
+  TBatchRunnerGUI(IUi& ui, IBatchWindows& windows, TBatchProgress* progress);
+
+  // The last run reached its end (OnBatchFinished).
+  bool Finished() const { return finished_; }
+  // The last run was stopped by the user at one of the two questions.
+  bool Stopped() const { return stopped_; }
+  // A test run has started (the status line says so until the run ends).
+  bool TestStarted() const { return testStarted_; }
+
+ protected:
+  void OnBatchStart() override;
+  void OnBatchFinished() override;
+  void OnItemDone(TRenInfo& item) override;
+
+ private:
+  bool Confirm(const TConfirmation& question) override;
+  bool ConfirmContinueWithErrors(const TConfirmation& question);
+  bool ConfirmExtensionChange();
+
+  IUi& ui_;
+  IBatchWindows& windows_;
+  TBatchProgress* progress_;
+  bool finished_ = false;
+  bool stopped_ = false;
+  bool testStarted_ = false;
+};
+
+}  // namespace vant

@@ -1,0 +1,224 @@
+#include "gui/core/RunControl.h"
+
+#include <QCoreApplication>
+
+#include <array>
+
+#include "core/items/BatchList.h"
+#include "core/items/Config.h"
+#include "core/items/Lang.h"
+#include "gui/core/BatchRunnerGui.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/ItemsListHelper.h"
+#include "gui/core/MainController.h"
+#include "gui/core/Ui.h"
+
+namespace vant {
+
+// Previews wait while a run's aftermath changes the list; the one they asked for runs
+// when the outermost hold ends (RunPendingPreview).
+class TRunControl::THold {
+ public:
+  explicit THold(TRunControl& control) : control_(control) { ++control_.hold_; }
+  ~THold() { --control_.hold_; }
+  THold(const THold&) = delete;
+  THold& operator=(const THold&) = delete;
+
+ private:
+  TRunControl& control_;
+};
+
+TRunControl::TRunControl(TVantMainController& controller, TItemsListHelper& items, IBatchWindows& windows,
+                         QObject* parent)
+    : QObject(parent), controller_(controller), items_(items), windows_(windows) {
+  IUi& ui = controller_.Ui();
+  previewTimer_.setSingleShot(true);
+  previewTimer_.setInterval(kPreviewDelayMs);
+  connect(&previewTimer_, &QTimer::timeout, this, Guarded(ui, [this] { PreviewTimerFired(); }));
+  connect(&controller_.MethodList(), &TMethodList::PreviewRequested, this,
+          Guarded(ui, [this] { RestartPreviewTimer(); }));
+  // A loaded method list (or preset) changes every new name.
+  connect(&controller_, &TVantMainController::MethodsChanged, this, Guarded(ui, [this] { RestartPreviewTimer(); }));
+  connect(&items_, &TItemsListHelper::ListUpdated, this, Guarded(ui, [this] { RefreshRows(false); }));
+  // Numbering tags depend on the order.
+  connect(&items_, &TItemsListHelper::ListSorted, this, Guarded(ui, [this] { RefreshRows(true); }));
+  connect(&items_, &TItemsListHelper::CheckChanged, this, Guarded(ui, [this] { CheckboxChanged(); }));
+}
+
+TRunControl::~TRunControl() = default;
+
+void TRunControl::SetAutoRefresh(bool on) {
+  autoRefresh_ = on;
+  if (on) RunBatch(true);
+}
+
+void TRunControl::RestartPreviewTimer() {
+  if (autoRefresh_) previewTimer_.start();
+}
+
+void TRunControl::PreviewTimerFired() {
+  if (IsWindowShowing && !IsWindowShowing()) return;
+  previewTimer_.stop();
+  RunBatch(true);
+}
+
+void TRunControl::RefreshRows(bool forcePreview) {
+  // An emptied list has nothing to preview, but its counts must not stay those of the
+  // items it had.
+  if (controller_.Items().Empty() || (!forcePreview && !autoRefresh_)) {
+    UpdateStatusTexts();
+    return;
+  }
+  RunBatch(true);
+}
+
+void TRunControl::CheckboxChanged() {
+  // Always: validation looks at checked items only, so an item unchecked and checked
+  // again must not keep the status of a preview it was not part of.
+  RestartPreviewTimer();
+  UpdateStatusTexts();
+}
+
+void TRunControl::SetUpRunner(TBatchRunnerGUI& runner) {
+  runner.FilesMode = controller_.FileMode();
+  runner.BatchList = &controller_.Items();
+  // Every method in accordion order; inactive ones skip themselves.
+  runner.Methods = controller_.Methods;
+  runner.BatchMode = controller_.BatchMode;
+  runner.OutputFolderMethod = controller_.OutputFolderMethod.get();
+  controller_.CollisionRule->Separator = controller_.CollisionRuleManager.Separator;
+  controller_.CollisionRule->Pattern = controller_.CollisionRuleManager.Pattern;
+  runner.CollisionRule = controller_.CollisionRule.get();
+  runner.Switches.PairRename = Config.PairRename;
+  runner.Switches.IncNrSkipUnchecked = Config.IncNrSkipUnchecked;
+}
+
+bool TRunControl::RunBatch(bool testMode) {
+  if (controller_.Busy || hold_ > 0) {
+    // A preview asked for meanwhile would show results computed with items the run is
+    // about to remove: it runs once the run is over instead.
+    if (testMode) previewPending_ = true;
+    return false;
+  }
+  std::unique_ptr<TBatchProgress> progress;
+  if (!testMode) progress = std::make_unique<TBatchProgress>(controller_.Items().Count());
+  TBatchRunnerGUI runner(controller_.Ui(), windows_, progress.get());
+  SetUpRunner(runner);
+  if (testMode) {
+    UpdateStatusTexts();
+    statusTexts_.Status = TLang::Text("status_testingnames");
+    statusTexts_.HasErrors = false;
+    emit StatusTextsChanged();
+  }
+
+  controller_.Busy = true;
+  try {
+    runner.Run(testMode);
+  } catch (...) {
+    controller_.Busy = false;
+    if (!testMode) {
+      // The window of a run that failed must not keep the main window locked.
+      windows_.FreeProgress();
+      progress_.reset();
+    }
+    UpdateStatusTexts();
+    throw;
+  }
+  controller_.Busy = false;
+  if (needsGPS_ != runner.NeedsGPS) {
+    needsGPS_ = runner.NeedsGPS;
+    emit GpsNeedChanged();
+  }
+
+  if (testMode) {
+    ++previewCount_;
+    emit PreviewDone();
+    UpdateStatusTexts();
+  } else if (runner.Finished()) {
+    progress_ = std::move(progress);
+    AfterRealRun();
+  } else {
+    // Stopped at a question: nothing was touched; the window goes, input returns.
+    windows_.FreeProgress();
+    progress_.reset();
+    UpdateStatusTexts();
+  }
+  RunPendingPreview();
+  return true;
+}
+
+void TRunControl::AfterRealRun() {
+  THold hold(*this);
+  // The processed items leave the grid; the rest are previewed again, once, when the
+  // hold ends (the preview after a batch runs whatever the automatic test says).
+  items_.RemoveChecked();
+  previewPending_ = true;
+  items_.AutoSizeChangingColumns();
+  windows_.ShowBatchResult(progress_->Lists());
+  progress_->FinishSummary();
+  windows_.ShowSummary();
+  UpdateStatusTexts();
+  if (progress_->Lists().ErrorItems.empty() && Config.AddFilesAfterBatch != afAsk) {
+    ProgressClosing(false);
+    windows_.HideProgress();
+  }
+}
+
+void TRunControl::RunPendingPreview() {
+  if (!previewPending_ || hold_ > 0 || controller_.Busy) return;
+  previewPending_ = false;
+  RunBatch(true);
+}
+
+void TRunControl::ProgressClosing(bool okButton) {
+  if (!progress_ || !progress_->SummaryShown()) return;
+  if (okButton && progress_->NeverAskAgain) {
+    Config.AddFilesAfterBatch = progress_->AddFilesIndex;
+    Config.SaveConfig();
+  }
+  if (progress_->Closed) return;
+  progress_->Closed = true;
+  if (const std::vector<std::string>* list = progress_->Lists().OfChoice(progress_->AddFilesIndex)) {
+    // A copy: adding may end in a preview, and nothing may hold the progress's lists
+    // across that.
+    const std::vector<std::string> paths = *list;
+    controller_.AddItemsAgain(paths);
+  }
+}
+
+void TRunControl::StartBatch() {
+  if (controller_.Busy) return;
+  if (Config.SkipPreRenaming) {
+    RunBatch(false);
+    return;
+  }
+  const bool start = windows_.ConfirmStart(PreRenamingRows(), [this] {
+    if (!controller_.Items().Empty()) return true;
+    controller_.Ui().ShowMessage(TMessageKind::Error, TLang::Text("msg_error_renamingnofilesinlist"));
+    return false;
+  });
+  if (start) RunBatch(false);
+}
+
+TKeyValueRows TRunControl::PreRenamingRows() const {
+  static constexpr std::array<const char*, 3> kModeTexts = {"txtbatchmoderename", "txtbatchmodemove",
+                                                            "txtbatchmodecopy"};
+  TKeyValueRows rows;
+  rows.emplace_back(TLang::Text("txtmethods") + ":", std::to_string(controller_.MethodList().CountActive()));
+  rows.emplace_back(TLang::Text("txtitems") + ":", std::to_string(controller_.Items().CountChecked()));
+  const auto mode = static_cast<size_t>(controller_.BatchMode);
+  rows.emplace_back(QCoreApplication::translate("vant::TVantMain", "Batch mode:").toStdString(),
+                    TLang::Text(kModeTexts.at(mode)));
+  if (controller_.BatchMode != TBatchMode::Rename) {
+    rows.emplace_back(QCoreApplication::translate("vant::TVantMain", "Output folder:").toStdString(),
+                      controller_.OutputFolderMethod->OutputFolder);
+  }
+  return rows;
+}
+
+void TRunControl::UpdateStatusTexts() {
+  statusTexts_ = StatusTextsOf(controller_.Items());
+  emit StatusTextsChanged();
+}
+
+}  // namespace vant

@@ -1,0 +1,126 @@
+// RunControl: TRunControl, when previews run and how a real batch is driven, for the
+// main window.
+//
+// A preview is a test run of the batch runner over the current list: it writes new
+// names and status codes into the items, touches nothing on disk and opens no window.
+// Changes to the methods restart a 400 ms delay, so a burst of edits gives one
+// preview; list changes preview at once while automatic test is on; "Refresh" asks for
+// one explicitly. A real batch is confirmed in the pre-renaming window, runs with the
+// progress window up, and ends in the summary and the result frame.
+//
+// Runs never nest and never see the list change under them:
+// - while a run is busy (Busy) or its aftermath is being handled, a preview request is
+//   remembered and exactly one preview runs afterwards;
+// - previews process no user input; a real batch processes events only with the
+//   progress window modal over the main window;
+// - the runner's hooks only record; removing done items, the result frame, the
+//   summary and adding items again happen after Run has returned.
+//
+// The control borrows the window's controller (lists, methods, rule, Busy) and the
+// grid's helper (removing items through the grid's model); the windows of a batch are
+// opened through IBatchWindows, messages through IUi. Main thread only.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "gui/core/BatchProgress.h"
+
+namespace vant {
+
+class IUi;
+class TItemsListHelper;
+class TVantMainController;
+
+class TRunControl : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kPreviewDelayMs = 400;
+
+  // All borrowed; they must outlive the control.
+  TRunControl(TVantMainController& controller, TItemsListHelper& items, IBatchWindows& windows,
+              QObject* parent = nullptr);
+  ~TRunControl() override;
+
+  // Whether the main window is showing; the delayed preview runs only then. Unset:
+  // always.
+  std::function<bool()> IsWindowShowing;
+
+  // --- Automatic test --------------------------------------------------------------
+  bool AutoRefresh() const { return autoRefresh_; }
+  // The "Auto test" switch (AutoRefreshClick): switching it on previews at once.
+  void SetAutoRefresh(bool on);
+  // A change that can alter new names: with automatic test on, the 400 ms delay starts
+  // again (so a burst of changes gives one preview); otherwise nothing.
+  void RestartPreviewTimer();
+  // The delay's end (StartBatchTimerTimer).
+  void PreviewTimerFired();
+  QTimer& PreviewTimer() { return previewTimer_; }
+  // The list changed (the grid's list-updated event): a preview at once when
+  // `forcePreview` or automatic test is on, else only the status texts.
+  void RefreshRows(bool forcePreview);
+  // An item's check box was toggled: the delayed preview starts again (numbering and
+  // validation look at checked items only), then the status texts.
+  void CheckboxChanged();
+
+  // --- Runs ---------------------------------------------------------------------------
+  // One run over the current list. A test run requested while busy is remembered and
+  // runs once when the run ends; a real run requested while busy is dropped. Returns
+  // whether it ran. Exceptions of the run propagate (Busy is cleared first).
+  bool RunBatch(bool testMode);
+  // "Start batch" (F9): the pre-renaming window unless "main.skipprerenaming" is on,
+  // then a real run.
+  void StartBatch();
+  // The pre-renaming window's rows: active methods, checked items, batch mode and, in
+  // move and copy mode, the output folder.
+  TKeyValueRows PreRenamingRows() const;
+
+  // The progress window closes (every close). `okButton`: by its OK button, so
+  // "Never ask again" stores the choice. The first close adds the chosen items again.
+  void ProgressClosing(bool okButton);
+
+  // The last real batch's progress (the summary and error page), or nullptr before the
+  // first one.
+  TBatchProgress* LastProgress() const { return progress_.get(); }
+  // The run needed GPS place names (the "GPS Values" command is offered).
+  bool NeedsGPS() const { return needsGPS_; }
+  // How many previews have run (a figure for the status of tests and benchmarks).
+  size_t PreviewCount() const { return previewCount_; }
+
+  // --- Status texts -------------------------------------------------------------------
+  const TStatusTexts& StatusTexts() const { return statusTexts_; }
+  void UpdateStatusTexts();
+
+ signals:
+  // A preview wrote new names and statuses: the grid repaints its rows.
+  void PreviewDone();
+  // The status texts changed (StatusTexts()).
+  void StatusTextsChanged();
+  // NeedsGPS() may have changed.
+  void GpsNeedChanged();
+
+ private:
+  class THold;
+  void SetUpRunner(class TBatchRunnerGUI& runner);
+  void AfterRealRun();
+  void RunPendingPreview();
+
+  TVantMainController& controller_;
+  TItemsListHelper& items_;
+  IBatchWindows& windows_;
+  QTimer previewTimer_;
+  bool autoRefresh_ = true;
+  // > 0 while a run's aftermath is handled: previews wait.
+  int hold_ = 0;
+  bool previewPending_ = false;
+  bool needsGPS_ = false;
+  size_t previewCount_ = 0;
+  std::unique_ptr<TBatchProgress> progress_;
+  TStatusTexts statusTexts_;
+};
+
+}  // namespace vant

@@ -1,0 +1,158 @@
+// VantMainRun: the main window's side of previews and batch runs: the "Auto test" and
+// "Refresh" buttons, "Start batch" (and F9), the status texts under the grid, and the
+// result frame of the last batch. What runs when is the run control's (gui/core); this
+// file only connects it to the controls.
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/items/Config.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/ItemsListHelper.h"
+#include "gui/core/MainController.h"
+#include "gui/core/RunControl.h"
+#include "gui/core/Theme.h"
+#include "gui/widgets/BatchResultFrame.h"
+#include "gui/widgets/BatchWindows.h"
+#include "gui/widgets/VantMain.h"
+#include "gui/widgets/WidgetNames.h"
+
+namespace vant {
+
+namespace {
+
+void SetTextColour(QLabel* label, const QColor& colour) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+}
+
+}  // namespace
+
+QWidget* TVantMain::BuildTestButtons(QWidget* menuBar) {
+  auto* group = Named(new QWidget(menuBar), "pnlMenuTest");
+  auto* layout = new QHBoxLayout(group);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  AutoRefresh_ = Named(new QAction(tr("Auto test"), this), "AutoRefresh");
+  AutoRefresh_->setCheckable(true);
+  AutoRefresh_->setChecked(true);
+  AutoRefresh_->setToolTip(tr("Auto test"));
+  mniTestNames_ = Named(new QAction(tr("Refresh"), this), "mniTestNames");
+  mniTestNames_->setToolTip(tr("Refresh"));
+  const std::pair<QAction*, const char*> buttons[] = {{AutoRefresh_, "btnAutoRefresh"},
+                                                      {mniTestNames_, "btnTestNames"}};
+  for (const auto& [action, name] : buttons) {
+    auto* button = Named(new QToolButton(group), name);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    layout->addWidget(button);
+    // A tool button does not follow its action's visibility by itself.
+    connect(action, &QAction::changed, button, [button, action = action] { button->setVisible(action->isVisible()); });
+  }
+  return group;
+}
+
+QWidget* TVantMain::BuildStatusBar(QWidget* parent) {
+  auto* bar = Named(new QWidget(parent), "pnlStatusBar");
+  auto* layout = new QHBoxLayout(bar);
+  layout->setContentsMargins(0, 2, 0, 0);
+  layout->setSpacing(16);
+  lblStatusItemCount_ = Named(new QLabel(bar), "lblStatusItemCount");
+  lblStatusErrors_ = Named(new QLabel(bar), "lblStatusErrors");
+  lblStatusStatus_ = Named(new QLabel(bar), "lblStatusStatus");
+  lblStatusLastResult_ =
+      Named(new QLabel(QStringLiteral("<a href=\"last\">%1</a>").arg(tr("Last result")), bar), "lblStatusLastResult");
+  lblStatusLastResult_->setTextFormat(Qt::RichText);
+  lblStatusLastResult_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  lblStatusLastResult_->hide();
+  connect(lblStatusLastResult_, &QLabel::linkActivated, this,
+          Guarded(ui_, [this] { ShowResultPanel(!ResultPanelVisible()); }));
+  layout->addWidget(lblStatusItemCount_);
+  layout->addWidget(lblStatusErrors_);
+  layout->addWidget(lblStatusStatus_);
+  layout->addStretch(1);
+  layout->addWidget(lblStatusLastResult_);
+  return bar;
+}
+
+void TVantMain::BindRunControl() {
+  batchWindows_ = std::make_unique<TBatchWindows>(ui_, this);
+  runControl_ = std::make_unique<TRunControl>(*controller_, *itemsHelper_, *batchWindows_);
+  runControl_->IsWindowShowing = [this] { return isVisible(); };
+  batchWindows_->OnProgressClosing = [this](bool okButton) { runControl_->ProgressClosing(okButton); };
+  batchWindows_->OnShowBatchResult = [this](const TBatchResultLists& lists) { ShowBatchResult(lists); };
+
+  connect(runControl_.get(), &TRunControl::PreviewDone, this,
+          Guarded(ui_, [this] { itemsHelper_->Model().SyncRows(); }));
+  connect(runControl_.get(), &TRunControl::StatusTextsChanged, this, Guarded(ui_, [this] { UpdateStatusLabels(); }));
+  connect(controller_.get(), &TVantMainController::ItemsAdding, this,
+          Guarded(ui_, [this] { ShowResultPanel(false); }));
+
+  connect(AutoRefresh_, &QAction::triggered, this, Guarded(ui_, [this](bool on) {
+            UpdateTestButtons();
+            runControl_->SetAutoRefresh(on);
+          }));
+  connect(mniTestNames_, &QAction::triggered, this, Guarded(ui_, [this] { runControl_->RunBatch(true); }));
+  UpdateTestButtons();
+
+  startBatch_ = Named(new QAction(tr("Start batch"), this), "actStartBatch");
+  startBatch_->setShortcut(Qt::Key_F9);
+  startBatch_->setShortcutContext(Qt::WindowShortcut);
+  addAction(startBatch_);
+  connect(startBatch_, &QAction::triggered, this, Guarded(ui_, [this] { runControl_->StartBatch(); }));
+  connect(btnStartBatch_, &QPushButton::clicked, startBatch_, &QAction::trigger);
+
+  // The other changes that alter new names.
+  connect(edtOutputFolder_, &QLineEdit::textEdited, this, Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
+  connect(mnNameCollisionRule_, &QComboBox::activated, this,
+          Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
+  connect(cbBatchMode_, &QComboBox::activated, this, Guarded(ui_, [this] { runControl_->RefreshRows(false); }));
+  runControl_->UpdateStatusTexts();
+}
+
+void TVantMain::UpdateTestButtons() {
+  mniTestNames_->setVisible(!AutoRefresh_->isChecked());
+}
+
+void TVantMain::UpdateStatusLabels() {
+  const TStatusTexts& texts = runControl_->StatusTexts();
+  lblStatusItemCount_->setText(ToQString(texts.ItemCount));
+  lblStatusErrors_->setText(ToQString(texts.Errors));
+  lblStatusStatus_->setText(ToQString(texts.Status));
+  const QColor colour = texts.HasErrors ? ThemeColours().ErrorText : palette().color(QPalette::WindowText);
+  SetTextColour(lblStatusErrors_, colour);
+  SetTextColour(lblStatusStatus_, colour);
+}
+
+void TVantMain::ShowBatchResult(const TBatchResultLists& lists) {
+  delete resultFrame_;
+  resultFrame_ = new TBatchResultFrame(lists, pnlLastResult_);
+  pnlLastResult_->layout()->addWidget(resultFrame_);
+  resultFrame_->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"))->setEnabled(static_cast<bool>(OpenUndoDialog));
+  connect(resultFrame_, &TBatchResultFrame::AddItems, this,
+          Guarded(ui_, [this](const std::vector<std::string>& paths) { controller_->AddItemsAgain(paths); }));
+  connect(resultFrame_, &TBatchResultFrame::ShowErrorsClicked, this,
+          Guarded(ui_, [this] { batchWindows_->ShowErrorsAgain(); }));
+  connect(resultFrame_, &TBatchResultFrame::UndoBatchClicked, this, Guarded(ui_, [this] {
+            if (OpenUndoDialog) OpenUndoDialog();
+          }));
+  connect(resultFrame_, &TBatchResultFrame::CloseClicked, this, Guarded(ui_, [this] { ShowResultPanel(false); }));
+  ShowResultPanel(true);
+}
+
+void TVantMain::ShowResultPanel(bool visible) {
+  visible = visible && resultFrame_ != nullptr;
+  pnlLastResult_->setVisible(visible);
+  if (visible) lblStatusLastResult_->show();
+}
+
+bool TVantMain::ResultPanelVisible() const { return !pnlLastResult_->isHidden(); }
+
+}  // namespace vant

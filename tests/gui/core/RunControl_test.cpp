@@ -1,0 +1,383 @@
+#include "gui/core/RunControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/items/BatchList.h"
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "core/methods/Undo.h"
+#include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
+#include "gui/core/ItemsListHelper.h"
+#include "gui/core/MainController.h"
+#include "support/NewNameList.h"
+
+namespace vant {
+namespace {
+
+// The windows of a batch, answered from a script; records what was opened and shown.
+class FakeBatchWindows : public IBatchWindows {
+ public:
+  // Script.
+  std::vector<bool> StartAnswers;  // per press of Start: false means Cancel after it
+  bool SkipErrors = true;
+  std::function<void()> DuringRun;  // runs at every progress step and question
+
+  // Record.
+  std::vector<TKeyValueRows> StartRows;
+  TBatchProgress* Progress = nullptr;
+  std::vector<TProgressErrorList> ErrorQuestions;
+  int Opened = 0, Freed = 0, Summaries = 0, Hidden = 0, Results = 0, Paints = 0;
+  TBatchResultLists LastResult;
+
+  bool ConfirmStart(const TKeyValueRows& rows, const std::function<bool()>& tryStart) override {
+    StartRows.push_back(rows);
+    // The user presses Start; a refused start leaves the window open and the user
+    // cancels it.
+    return tryStart();
+  }
+  void OpenProgress(TBatchProgress& progress) override {
+    ++Opened;
+    Progress = &progress;
+  }
+  void ProgressAdvanced() override {
+    if (DuringRun) DuringRun();
+  }
+  void PaintPending() override { ++Paints; }
+  bool AskContinueWithErrors(const TProgressErrorList& errors) override {
+    ErrorQuestions.push_back(errors);
+    if (DuringRun) DuringRun();
+    return SkipErrors;
+  }
+  void FreeProgress() override {
+    ++Freed;
+    Progress = nullptr;
+  }
+  void ShowSummary() override { ++Summaries; }
+  void HideProgress() override { ++Hidden; }
+  void ShowBatchResult(const TBatchResultLists& lists) override {
+    ++Results;
+    LastResult = lists;
+  }
+};
+
+class RunControl : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    LoadDefaultStatusTexts();
+    controller_ = std::make_unique<TVantMainController>(ui_);
+    helper_ = std::make_unique<TItemsListHelper>(ui_);
+    helper_->SetItems(&controller_->Items());
+    QObject::connect(controller_.get(), &TVantMainController::ItemsChanged, helper_.get(),
+                     [this] { helper_->Refresh(); });
+    control_ = std::make_unique<TRunControl>(*controller_, *helper_, windows_);
+  }
+  void TearDown() override {
+    control_.reset();
+    helper_.reset();
+    controller_.reset();
+    MainWindowTest::TearDown();
+  }
+
+  // New name `mask` (on the name without its extension, unless `wholeName`) on the
+  // files `names` of a fresh folder, all added; `onDiskOnly` are only written.
+  void Prepare(const std::string& mask, const std::vector<std::string>& names,
+               const std::vector<std::string>& onDiskOnly = {}, bool wholeName = false) {
+    std::string list = test::NewNameMethodList(mask);
+    if (wholeName) list.replace(list.find("\"name\"}"), 7, "\"nameandextension\"}");
+    test::WriteFile(home_ / "list.vant", list);
+    controller_->LoadMethodsFile(home_ / "list.vant", false);
+    folder_ = files_ / std::to_string(++folders_) + "/";
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+      test::WriteFile(folder_ + name, name);
+      paths.push_back(folder_ + name);
+    }
+    for (const std::string& name : onDiskOnly) test::WriteFile(folder_ + name, name);
+    controller_->AddToList(paths);
+    // Loading the list started the delay; the tests start from a quiet window.
+    control_->PreviewTimer().stop();
+  }
+
+  std::set<std::string> OnDisk() const {
+    const std::vector<std::string> names = test::VisibleNames(folder_);
+    return {names.begin(), names.end()};
+  }
+  static std::set<std::string> UndoFiles() {
+    const std::vector<std::string> names = test::VisibleNames(UndoFolder());
+    return {names.begin(), names.end()};
+  }
+  std::vector<std::string> ListNames() const {
+    std::vector<std::string> names;
+    const TBatchList& list = controller_->Items();
+    for (size_t i = 0; i < list.Count(); ++i) names.push_back(list[i]->Name + list[i]->Ext);
+    return names;
+  }
+
+  test::FakeUi ui_;
+  FakeBatchWindows windows_;
+  std::string folder_;
+  int folders_ = 0;
+  std::unique_ptr<TVantMainController> controller_;
+  std::unique_ptr<TItemsListHelper> helper_;
+  std::unique_ptr<TRunControl> control_;
+};
+
+TEST_F(RunControl, SkippingTheErroneousFileRenamesTheOthersAndOffersTheThreeLists) {
+  Prepare("<Name>-1", {"a.txt", "b.txt", "c.txt"}, {"c-1.txt"});
+  const std::set<std::string> undoBefore = UndoFiles();
+  control_->StartBatch();
+
+  ASSERT_EQ(windows_.StartRows.size(), 1u);
+  EXPECT_EQ(windows_.StartRows[0], (TKeyValueRows{{"Methods:", "1"}, {"Items:", "3"}, {"Batch mode:", "Rename"}}));
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a-1.txt", "b-1.txt", "c.txt", "c-1.txt"}));
+  ASSERT_EQ(windows_.ErrorQuestions.size(), 1u);
+  const TProgressErrorList& question = windows_.ErrorQuestions[0];
+  ASSERT_EQ(question.Rows.size(), 1u);
+  EXPECT_EQ(question.Rows[0].first, folder_ + "c.txt");
+  EXPECT_EQ(question.Rows[0].second, "(109) " + GetStatusText(109));
+  EXPECT_EQ(question.StatusPanels(), (std::array<std::string, 2>{"Total files: 3", "Errors:1"}));
+
+  const TBatchProgress* progress = control_->LastProgress();
+  ASSERT_NE(progress, nullptr);
+  ASSERT_EQ(progress->ErrorRows().size(), 1u);
+  EXPECT_EQ(progress->ErrorRows()[0].Filename, folder_ + "c.txt");
+  EXPECT_EQ(progress->ErrorRows()[0].Code, "109");
+  EXPECT_EQ(progress->AddFilesEntries(),
+            (std::vector<std::string>{"None", "All items (3)", "Items with errors (1)", "Items without errors (2)",
+                                      "Unchanged items (0)"}));
+  EXPECT_EQ(progress->StatusPanels(), (std::array<std::string, 3>{"Total files:  3", "Successfull: 2", "Errors: 1"}));
+  EXPECT_EQ(progress->Position(), progress->Total());
+  // The window stays open because of the error; the processed items left the list.
+  EXPECT_EQ(windows_.Summaries, 1);
+  EXPECT_EQ(windows_.Hidden, 0);
+  EXPECT_EQ(windows_.Results, 1);
+  EXPECT_EQ(windows_.LastResult.SuccessfulItems, (std::vector<std::string>{folder_ + "a-1.txt", folder_ + "b-1.txt"}));
+  EXPECT_TRUE(controller_->Items().Empty());
+  EXPECT_FALSE(controller_->Busy);
+
+  std::set<std::string> undoAfter = UndoFiles();
+  for (const std::string& name : undoBefore) undoAfter.erase(name);
+  EXPECT_EQ(undoAfter.size(), 1u);
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(RunControl, TheReAddChoiceAppliesAtTheFirstCloseOnlyAndNeverAskAgainStoresIt) {
+  Prepare("<Name>-1", {"a.txt", "b.txt", "c.txt"}, {"c-1.txt"});
+  control_->StartBatch();
+  TBatchProgress* progress = control_->LastProgress();
+  ASSERT_NE(progress, nullptr);
+  progress->AddFilesIndex = afErrorItems;
+  progress->NeverAskAgain = true;
+  control_->ProgressClosing(true);
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"c.txt"}));
+  EXPECT_EQ(Config.AddFilesAfterBatch, afErrorItems);
+  // "Show errors..." shows the window again; closing it adds nothing twice.
+  control_->ProgressClosing(false);
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"c.txt"}));
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(RunControl, StoppingAtAQuestionTouchesNothing) {
+  struct Case {
+    const char* name;
+    std::string mask;
+    std::vector<std::string> files;
+    std::vector<std::string> onDiskOnly;
+    bool errorQuestion;
+  };
+  const Case cases[] = {
+      {"errors", "<Name>-1", {"a.txt", "b.txt", "c.txt"}, {"c-1.txt"}, true},
+      {"extension", "<Name>.md", {"a.txt", "b.txt"}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Config.ExtensionChangeWarning = true;
+    Prepare(c.mask, c.files, c.onDiskOnly, !c.errorQuestion);
+    const std::set<std::string> before = OnDisk();
+    const std::set<std::string> undoBefore = UndoFiles();
+    windows_ = FakeBatchWindows();
+    windows_.SkipErrors = false;
+    if (!c.errorQuestion) ui_.Answers.push_back(TAnswer::No);
+    control_->StartBatch();
+
+    EXPECT_EQ(OnDisk(), before);
+    EXPECT_EQ(UndoFiles(), undoBefore);
+    EXPECT_EQ(windows_.ErrorQuestions.size(), c.errorQuestion ? 1u : 0u);
+    EXPECT_EQ(ui_.Questions.size(), c.errorQuestion ? 0u : 1u);
+    // Like the errors question, the extension question frees the window.
+    EXPECT_EQ(windows_.Opened, 1);
+    EXPECT_EQ(windows_.Freed, 1);
+    EXPECT_EQ(windows_.Summaries, 0);
+    EXPECT_EQ(control_->LastProgress(), nullptr);
+    EXPECT_EQ(controller_->Items().Count(), c.files.size());
+    EXPECT_FALSE(controller_->Busy);
+  }
+}
+
+TEST_F(RunControl, ACleanBatchClosesByItselfAndAddsTheStoredChoice) {
+  struct Case {
+    int setting;
+    bool uncheckB;
+    std::vector<std::string> listAfter;
+  };
+  const Case cases[] = {
+      {afAllItems, false, {"a-1.txt", "b-1.txt"}},
+      {afErrorItems, false, {}},
+      {afNone, true, {"b.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    TearDown();
+    SetUp();
+    Config.AddFilesAfterBatch = c.setting;
+    windows_ = FakeBatchWindows();
+    Prepare("<Name>-1", {"a.txt", "b.txt"});
+    if (c.uncheckB) controller_->Items()[1]->Checked = false;
+    control_->StartBatch();
+
+    EXPECT_EQ(windows_.Summaries, 1);
+    EXPECT_EQ(windows_.Hidden, 1);
+    EXPECT_EQ(ListNames(), c.listAfter);
+    EXPECT_TRUE(ui_.Messages.empty());
+  }
+}
+
+TEST_F(RunControl, AskingKeepsTheWindowOfACleanBatchOpen) {
+  Config.AddFilesAfterBatch = afAsk;
+  Prepare("<Name>-1", {"a.txt"});
+  control_->StartBatch();
+  EXPECT_EQ(windows_.Summaries, 1);
+  EXPECT_EQ(windows_.Hidden, 0);
+  ASSERT_NE(control_->LastProgress(), nullptr);
+  EXPECT_EQ(control_->LastProgress()->AddFilesIndex, afNone);
+}
+
+TEST_F(RunControl, AnEmptyListIsRefusedAndTheWindowStays) {
+  control_->StartBatch();
+  ASSERT_EQ(windows_.StartRows.size(), 1u);
+  EXPECT_EQ(ui_.OnlyMessage(), "Error\n\nCannot start renaming because there are no files in the list.");
+  EXPECT_EQ(ui_.Messages[0].Kind, TMessageKind::Error);
+  EXPECT_EQ(windows_.Opened, 0);
+}
+
+TEST_F(RunControl, MoveModeListsTheOutputFolderAndSkippingTheWindowRunsAtOnce) {
+  Prepare("<Name>-1", {"a.txt"});
+  controller_->BatchMode = TBatchMode::Move;
+  controller_->OutputFolderMethod->OutputFolder = "/tmp/out";
+  controller_->MethodList().Method(0).Active = false;
+  EXPECT_EQ(control_->PreRenamingRows(), (TKeyValueRows{{"Methods:", "0"},
+                                                        {"Items:", "1"},
+                                                        {"Batch mode:", "Move"},
+                                                        {"Output folder:", "/tmp/out"}}));
+  controller_->BatchMode = TBatchMode::Rename;
+  controller_->MethodList().Method(0).Active = true;
+  Config.SkipPreRenaming = true;
+  control_->StartBatch();
+  EXPECT_TRUE(windows_.StartRows.empty());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a-1.txt"}));
+}
+
+TEST_F(RunControl, StatusTextsCountMarkedItemsAndTheirErrors) {
+  Prepare("<Name>-1", {"a.txt", "b.txt", "c.txt"}, {"c-1.txt"});
+  controller_->Items()[1]->Checked = false;
+  control_->RunBatch(true);
+  EXPECT_EQ(controller_->Items()[2]->ErrorCode, 109);
+  const TStatusTexts& texts = control_->StatusTexts();
+  EXPECT_EQ(texts.ItemCount, "   2 (3) Items");
+  EXPECT_EQ(texts.Errors, "1 Errors");
+  EXPECT_EQ(texts.Status, "Status: Got Errors");
+  EXPECT_TRUE(texts.HasErrors);
+
+  controller_->Items()[1]->Checked = true;
+  controller_->Items()[2]->Checked = false;
+  control_->RunBatch(true);
+  EXPECT_EQ(control_->StatusTexts().ItemCount, "   2 (3) Items");
+  EXPECT_EQ(control_->StatusTexts().Errors, "0 Errors");
+  EXPECT_EQ(control_->StatusTexts().Status, "Status: OK");
+  EXPECT_FALSE(control_->StatusTexts().HasErrors);
+}
+
+TEST_F(RunControl, FiveEditsGiveOnePreviewAfterTheDelay) {
+  Prepare("<Name>-1", {"a.txt"});
+  // Adding the items previewed at once (automatic test is on).
+  const size_t before = control_->PreviewCount();
+  EXPECT_EQ(before, 1u);
+  for (int i = 0; i < 5; ++i) controller_->MethodList().MethodChanged();
+  EXPECT_EQ(control_->PreviewCount(), before);
+  EXPECT_TRUE(control_->PreviewTimer().isActive());
+  EXPECT_EQ(control_->PreviewTimer().interval(), 400);
+  EXPECT_TRUE(control_->PreviewTimer().isSingleShot());
+  QElapsedTimer waited;
+  waited.start();
+  while (control_->PreviewTimer().isActive() && waited.elapsed() < 20000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(control_->PreviewCount(), before + 1);
+  EXPECT_EQ(controller_->Items()[0]->NewName, "a-1.txt");
+}
+
+TEST_F(RunControl, WithoutAutomaticTestOnlyRefreshPreviewsAndSwitchingItOnPreviews) {
+  control_->SetAutoRefresh(false);
+  Prepare("<Name>-1", {"a.txt"});
+  controller_->MethodList().MethodChanged();
+  EXPECT_FALSE(control_->PreviewTimer().isActive());
+  EXPECT_EQ(control_->PreviewCount(), 0u);
+  control_->RunBatch(true);  // "Refresh"
+  EXPECT_EQ(control_->PreviewCount(), 1u);
+  control_->SetAutoRefresh(true);
+  EXPECT_EQ(control_->PreviewCount(), 2u);
+}
+
+TEST_F(RunControl, TogglingACheckBoxRestartsTheDelay) {
+  Prepare("<Name>-1", {"a.txt", "b.txt"});
+  ASSERT_FALSE(control_->PreviewTimer().isActive());
+  helper_->Model().setData(helper_->Model().index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+  EXPECT_TRUE(control_->PreviewTimer().isActive());
+  EXPECT_EQ(control_->StatusTexts().ItemCount, "   1 (2) Items");
+}
+
+TEST_F(RunControl, APreviewAskedForDuringARealRunRunsOnceAfterIt) {
+  struct Case {
+    const char* name;
+    bool skip;
+  };
+  for (const Case& c : {Case{"finished", true}, Case{"stopped", false}}) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Prepare("<Name>-1", {"a.txt", "b.txt", "c.txt"}, {"c-1.txt"});
+    windows_ = FakeBatchWindows();
+    windows_.SkipErrors = c.skip;
+    const size_t before = control_->PreviewCount();
+    size_t duringRun = 0;
+    windows_.DuringRun = [&] {
+      EXPECT_FALSE(control_->RunBatch(true));
+      control_->RestartPreviewTimer();
+      duringRun = control_->PreviewCount();
+    };
+    control_->StartBatch();
+    EXPECT_EQ(duringRun, before);
+    EXPECT_EQ(control_->PreviewCount(), before + 1);
+    // The preview ran over what is left: nothing after the finished batch, the three
+    // untouched items after the stopped one.
+    EXPECT_EQ(controller_->Items().Count(), c.skip ? 0u : 3u);
+  }
+}
+
+}  // namespace
+}  // namespace vant

@@ -1,0 +1,261 @@
+// The windows of a batch in the real main window: the pre-renaming window, the errors
+// question, the progress window with its summary and the result frame, driven through
+// their buttons on files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/items/BatchList.h"
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
+#include "gui/core/MainController.h"
+#include "gui/core/RunControl.h"
+#include "gui/widgets/BatchResultFrame.h"
+#include "gui/widgets/BatchWindows.h"
+#include "gui/widgets/Progress.h"
+#include "gui/widgets/VantMain.h"
+#include "support/NewNameList.h"
+
+namespace vant {
+namespace {
+
+bool ProcessUntil(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 20000) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+std::vector<std::string> Rows(const QTreeWidget* list) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    std::string row;
+    for (int c = 0; c < list->columnCount(); ++c) {
+      if (c > 0) row += "|";
+      row += list->topLevelItem(i)->text(c).toStdString();
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Answers the modal windows as they come up, in order: each step waits for the active
+// modal window of its name and then acts on it.
+class ModalScript {
+ public:
+  struct Step {
+    const char* Window;
+    std::function<void(QWidget*)> Act;
+  };
+  explicit ModalScript(std::deque<Step> steps) : steps_(std::move(steps)) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (steps_.empty() || !modal || modal->objectName() != QLatin1String(steps_.front().Window)) return;
+      Step step = std::move(steps_.front());
+      steps_.pop_front();
+      step.Act(modal);
+    });
+    timer_.start();
+  }
+  bool Done() const { return steps_.empty(); }
+
+ private:
+  std::deque<Step> steps_;
+  QTimer timer_;
+};
+
+void Click(QWidget* window, const char* button) {
+  auto* found = window->findChild<QPushButton*>(QLatin1String(button));
+  ASSERT_NE(found, nullptr) << button;
+  found->click();
+}
+
+class BatchRunWindow : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    LoadDefaultStatusTexts();
+  }
+
+  std::unique_ptr<TVantMain> Show() {
+    auto window = std::make_unique<TVantMain>(ui_, std::vector<std::string>{}, files_.Path());
+    window->show();
+    EXPECT_TRUE(ProcessUntil([&] { return window->IsIdle(); }));
+    return window;
+  }
+
+  void Prepare(TVantMain& window, const std::vector<std::string>& names, const std::vector<std::string>& extra = {}) {
+    test::WriteFile(home_ / "list.vant", test::NewNameMethodList("<Name>-1"));
+    window.Controller().LoadMethodsFile(home_ / "list.vant", false);
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+      test::WriteFile(files_ / name, name);
+      paths.push_back(files_ / name);
+    }
+    for (const std::string& name : extra) test::WriteFile(files_ / name, name);
+    window.Controller().AddToList(paths);
+  }
+
+  static std::string LabelText(const QWidget* parent, const char* name) {
+    const auto* label = parent->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text().toStdString() : "<missing " + std::string(name) + ">";
+  }
+
+  test::FakeUi ui_;
+};
+
+TEST_F(BatchRunWindow, ACleanBatchClosesItsProgressWindowAndShowsTheResult) {
+  auto window = Show();
+  Prepare(*window, {"a.txt", "b.txt"});
+  std::vector<std::string> preRows;
+  ModalScript script({{"PreRenaming", [&](QWidget* dialog) {
+                         preRows = Rows(dialog->findChild<QTreeWidget*>(QStringLiteral("ListView1")));
+                         Click(dialog, "btnStart");
+                       }}});
+  window->StartBatchButton()->click();
+  ASSERT_TRUE(ProcessUntil([&] { return script.Done() && !window->Controller().Busy; }));
+
+  EXPECT_EQ(preRows, (std::vector<std::string>{"Methods:|1", "Items:|2", "Batch mode:|Rename"}));
+  EXPECT_TRUE(test::Exists(files_ / "a-1.txt"));
+  EXPECT_TRUE(test::Exists(files_ / "b-1.txt"));
+  TProgress* progress = window->BatchWindows().ProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_FALSE(progress->isVisible());
+  ASSERT_NE(window->ResultFrame(), nullptr);
+  EXPECT_TRUE(window->ResultPanelVisible());
+  EXPECT_EQ(LabelText(window->ResultFrame(), "lblTotalNumber"), "2");
+  EXPECT_EQ(LabelText(window->ResultFrame(), "lblNumberErrors"), "0");
+  EXPECT_TRUE(window->ResultFrame()->findChild<QPushButton*>(QStringLiteral("btnShowErrors"))->isHidden());
+  EXPECT_TRUE(window->Controller().Items().Empty());
+  EXPECT_EQ(LabelText(window.get(), "lblStatusItemCount"), "   0 Items");
+
+  // The links add the frame's lists again; adding hides the panel, the link shows it.
+  auto* addAll = window->ResultFrame()->findChild<QLabel*>(QStringLiteral("linkAddAll"));
+  ASSERT_NE(addAll, nullptr);
+  EXPECT_EQ(addAll->toolTip().toStdString(), "2 Items");
+  emit addAll->linkActivated(QStringLiteral("add"));
+  EXPECT_EQ(window->Controller().Items().Count(), 2u);
+  EXPECT_FALSE(window->ResultPanelVisible());
+  auto* link = window->findChild<QLabel*>(QStringLiteral("lblStatusLastResult"));
+  ASSERT_NE(link, nullptr);
+  EXPECT_FALSE(link->isHidden());
+  emit link->linkActivated(QStringLiteral("last"));
+  EXPECT_TRUE(window->ResultPanelVisible());
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(BatchRunWindow, ErrorsAreAskedAboutThenSummarisedAndTheChoiceIsAddedAgain) {
+  auto window = Show();
+  Prepare(*window, {"a.txt", "b.txt", "c.txt"}, {"c-1.txt"});
+  std::vector<std::string> errorRows;
+  std::vector<std::string> panels;
+  ModalScript script({
+      {"PreRenaming", [](QWidget* dialog) { Click(dialog, "btnStart"); }},
+      {"ProgressError",
+       [&](QWidget* dialog) {
+         errorRows = Rows(dialog->findChild<QTreeWidget*>(QStringLiteral("ListView1")));
+         panels = {LabelText(dialog, "StatusBar1Panel0"), LabelText(dialog, "StatusBar1Panel1")};
+         Click(dialog, "btnSkip");
+       }},
+  });
+  window->StartBatchButton()->click();
+  ASSERT_TRUE(ProcessUntil([&] { return script.Done() && !window->Controller().Busy; }));
+
+  EXPECT_EQ(errorRows, (std::vector<std::string>{files_ / "c.txt" + "|(109) " + GetStatusText(109)}));
+  EXPECT_EQ(panels, (std::vector<std::string>{"Total files: 3", "Errors:1"}));
+  TProgress* progress = window->BatchWindows().ProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  ASSERT_TRUE(progress->isVisible());
+  EXPECT_TRUE(progress->isModal());
+  EXPECT_EQ(LabelText(progress, "lblErrorsFoundValue"), "1");
+  auto* combo = progress->findChild<QComboBox*>(QStringLiteral("cbAddFiles"));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->count(), 5);
+  EXPECT_EQ(combo->itemText(1).toStdString(), "All items (3)");
+  EXPECT_EQ(combo->itemText(2).toStdString(), "Items with errors (1)");
+  EXPECT_EQ(combo->itemText(3).toStdString(), "Items without errors (2)");
+  EXPECT_EQ(LabelText(window->ResultFrame(), "lblNumberErrors"), "1");
+
+  // The error page, then OK with "Items with errors" chosen.
+  Click(progress, "btnSeeErrors");
+  EXPECT_TRUE(progress->ErrorPageShown());
+  EXPECT_EQ(Rows(progress->findChild<QTreeWidget*>(QStringLiteral("ListView1"))),
+            (std::vector<std::string>{files_ / "c.txt" + "|109|" + GetStatusText(109)}));
+  combo->setCurrentIndex(afErrorItems);
+  emit combo->activated(afErrorItems);
+  Click(progress, "btnOK");
+  EXPECT_FALSE(progress->isVisible());
+  ASSERT_EQ(window->Controller().Items().Count(), 1u);
+  EXPECT_EQ(window->Controller().Items()[0]->Filename, files_ / "c.txt");
+
+  // "Show errors..." shows the window again; closing it adds nothing twice.
+  window->ShowResultPanel(true);
+  ModalScript again({{"Progress", [](QWidget* dialog) { dialog->close(); }}});
+  Click(window->ResultFrame(), "btnShowErrors");
+  EXPECT_TRUE(again.Done());
+  EXPECT_EQ(window->Controller().Items().Count(), 1u);
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(BatchRunWindow, StartingWithAnEmptyListKeepsThePreRenamingWindowOpen) {
+  auto window = Show();
+  bool stayed = false;
+  ModalScript script({{"PreRenaming", [&](QWidget* dialog) {
+                         Click(dialog, "btnStart");
+                         stayed = QApplication::activeModalWidget() == dialog && dialog->isVisible();
+                         Click(dialog, "btnCancel");
+                       }}});
+  window->StartBatchButton()->click();
+  ASSERT_TRUE(ProcessUntil([&] { return script.Done(); }));
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(ui_.OnlyMessage(), "Error\n\nCannot start renaming because there are no files in the list.");
+  EXPECT_EQ(window->BatchWindows().ProgressWindow(), nullptr);
+}
+
+TEST_F(BatchRunWindow, AutoTestHidesRefreshAndSwitchingItOnPreviewsAtOnce) {
+  auto window = Show();
+  auto* autoRefresh = window->findChild<QAction*>(QStringLiteral("AutoRefresh"));
+  auto* refresh = window->findChild<QAction*>(QStringLiteral("mniTestNames"));
+  ASSERT_NE(autoRefresh, nullptr);
+  ASSERT_NE(refresh, nullptr);
+  // The menu bar's button follows its action.
+  auto* refreshButton = window->MenuBarPane()->findChild<QWidget*>(QStringLiteral("btnTestNames"));
+  ASSERT_NE(refreshButton, nullptr);
+  EXPECT_TRUE(autoRefresh->isChecked());
+  EXPECT_FALSE(refresh->isVisible());
+  EXPECT_FALSE(refreshButton->isVisible());
+  autoRefresh->trigger();
+  EXPECT_TRUE(refresh->isVisible());
+  EXPECT_TRUE(refreshButton->isVisible());
+  Prepare(*window, {"a.txt"});
+  const size_t before = window->RunControl().PreviewCount();
+  refresh->trigger();
+  EXPECT_EQ(window->RunControl().PreviewCount(), before + 1);
+  EXPECT_EQ(window->Controller().Items()[0]->NewName, "a-1.txt");
+  autoRefresh->trigger();
+  EXPECT_FALSE(refreshButton->isVisible());
+  EXPECT_EQ(window->RunControl().PreviewCount(), before + 2);
+  EXPECT_EQ(LabelText(window.get(), "lblStatusStatus"), "Status: OK");
+}
+
+}  // namespace
+}  // namespace vant
