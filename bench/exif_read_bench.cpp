@@ -13,7 +13,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -97,26 +96,8 @@ void RunTool(benchmark::State& state, const char* tool, const std::string& comma
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
 
-double ChildrenCpuMs() {
-  struct rusage u {};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
 void BM_VantcTestRun(benchmark::State& state) {
-  const bench::TVantcTestRun run(Files().Folder, "<Img Year>-<Img Month>-<Img Day> <Inc Nr:1>");
-  if (!run.Found()) {
-    state.SkipWithError("vantc is not built beside the benchmarks");
-    return;
-  }
-  // On a shared machine the wall time of a child says little; its CPU time (user and
-  // system, from the finished children's usage) is reported beside it.
-  const double cpuBefore = ChildrenCpuMs();
-  for (auto _ : state) {
-    if (std::system(run.Command().c_str()) != 0) state.SkipWithError("vantc failed");
-  }
-  state.counters["vantc_cpu_ms"] = (ChildrenCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
-  state.SetItemsProcessed(state.iterations() * kFiles);
+  bench::BenchmarkVantcTestRun(state, Files().Folder, "<Img Year>-<Img Month>-<Img Day> <Inc Nr:1>", kFiles);
 }
 BENCHMARK(BM_VantcTestRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

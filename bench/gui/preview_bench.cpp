@@ -9,7 +9,6 @@
 //   from the finished child's usage.
 // The figures compare CPU time: the machine these run on is shared.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 
@@ -139,25 +138,7 @@ void BM_GuiAddAndPreview(benchmark::State& state) {
 }
 BENCHMARK(BM_GuiAddAndPreview)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-double ChildrenCpuMs() {
-  struct rusage u {};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
-
-void BM_VantcTestRun(benchmark::State& state) {
-  const bench::TVantcTestRun run(Tree().Folder(), kMask);
-  if (!run.Found()) {
-    state.SkipWithError("vantc is not built beside the benchmarks");
-    return;
-  }
-  const double cpuBefore = ChildrenCpuMs();
-  for (auto _ : state) {
-    if (std::system(run.Command().c_str()) != 0) state.SkipWithError("vantc failed");
-  }
-  state.counters["vantc_cpu_ms"] = (ChildrenCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
-  state.SetItemsProcessed(state.iterations() * kFiles);
-}
+void BM_VantcTestRun(benchmark::State& state) { bench::BenchmarkVantcTestRun(state, Tree().Folder(), kMask, kFiles); }
 BENCHMARK(BM_VantcTestRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

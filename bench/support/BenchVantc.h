@@ -6,6 +6,10 @@
 // method list and vantc's data folder live beside the folder of files, not in it.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -78,5 +82,30 @@ class TVantcTestRun {
   std::string side_;
   std::string command_;
 };
+
+// CPU time (user and system) of the finished children of this process, in ms.
+inline double ChildrenCpuMs() {
+  struct rusage u {};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The body of a benchmark of whole vantc test runs over `files` files of `folder`. On
+// a shared machine the wall time of a child says little; its CPU time (from the
+// finished children's usage) is reported beside it as "vantc_cpu_ms".
+inline void BenchmarkVantcTestRun(benchmark::State& state, const std::string& folder, const std::string& mask,
+                                  int64_t files) {
+  const TVantcTestRun run(folder, mask);
+  if (!run.Found()) {
+    state.SkipWithError("vantc is not built beside the benchmarks");
+    return;
+  }
+  const double cpuBefore = ChildrenCpuMs();
+  for (auto _ : state) {
+    if (std::system(run.Command().c_str()) != 0) state.SkipWithError("vantc failed");
+  }
+  state.counters["vantc_cpu_ms"] = (ChildrenCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+  state.SetItemsProcessed(state.iterations() * files);
+}
 
 }  // namespace vant::bench

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "core/methods/Undo.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
 #include "support/NewNameList.h"
@@ -321,11 +321,7 @@ TEST_F(RunControl, FiveEditsGiveOnePreviewAfterTheDelay) {
   EXPECT_TRUE(control_->PreviewTimer().isActive());
   EXPECT_EQ(control_->PreviewTimer().interval(), 400);
   EXPECT_TRUE(control_->PreviewTimer().isSingleShot());
-  QElapsedTimer waited;
-  waited.start();
-  while (control_->PreviewTimer().isActive() && waited.elapsed() < 20000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
+  EXPECT_TRUE(test::ProcessUntil([&] { return !control_->PreviewTimer().isActive(); }));
   QCoreApplication::processEvents();
   EXPECT_EQ(control_->PreviewCount(), before + 1);
   EXPECT_EQ(controller_->Items()[0]->NewName, "a-1.txt");

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <cstdlib>
 
 #include "core/items/Version.h"
 #include "gui/FakeUi.h"
+#include "gui/ProcessUntil.h"
 #include "platform/IniFile.h"
 #include "support/LoopbackHttp.h"
 #include "support/TempDir.h"
@@ -20,16 +20,7 @@ namespace {
 
 using test::LoopbackHttpServer;
 
-// Waits for a queued completion (bounded, so a lost completion fails instead of hanging).
-bool ProcessUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 20000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using test::ProcessUntil;
 
 class UpdateCheckTest : public ::testing::Test {
  protected:

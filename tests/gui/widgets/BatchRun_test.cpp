@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
 #include "gui/FakeUi.h"
+#include "gui/ProcessUntil.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
@@ -34,15 +34,7 @@
 namespace vant {
 namespace {
 
-bool ProcessUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 20000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using test::ProcessUntil;
 
 std::vector<std::string> Rows(const QTreeWidget* list) {
   std::vector<std::string> rows;

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 
 #include "core/items/RenInfo.h"
 #include "gui/FakeUi.h"
+#include "gui/ProcessUntil.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/MainController.h"
@@ -29,16 +29,7 @@ namespace {
 
 using namespace std::string_literals;
 
-// Runs the event loop until `done` holds (or a generous limit passes, which fails).
-bool ProcessUntil(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 20000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using test::ProcessUntil;
 
 class VantMainWindow : public test::MainWindowTest {
  protected:
