@@ -97,13 +97,15 @@ void RunTool(benchmark::State& state, const char* tool, const std::string& comma
 }
 
 void BM_VantcTestRun(benchmark::State& state) {
-  bench::BenchmarkVantcTestRun(state, Files().Folder, "<Img Year>-<Img Month>-<Img Day> <Inc Nr:1>", kFiles);
+  bench::BenchmarkVantcTestRun(state, Files().Folder, "<Img Year>-<Img Month>-<Img Day>_<Inc Nr:1>", kFiles);
 }
 BENCHMARK(BM_VantcTestRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// -fast2: exiftool stops at the image data and skips the maker notes, its quickest
+// way to a capture date.
 void BM_ExiftoolOneProcess(benchmark::State& state) {
   RunTool(state, "exiftool",
-          fmt::format("exiftool -q -s3 -DateTimeOriginal '{}' >/dev/null", Files().Folder));
+          fmt::format("exiftool -q -fast2 -s3 -DateTimeOriginal '{}' >/dev/null", Files().Folder));
 }
 BENCHMARK(BM_ExiftoolOneProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

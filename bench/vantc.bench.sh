@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
-# Whole-program benchmark of vantc on trees of 10,000 and 100,000 empty files on tmpfs.
+# Whole-program benchmark of vantc against the cost of the renames themselves, on tmpfs.
 #
-# Each tree is root/dNNN/IMG_nnnnnn.jpg, 1,000 files a folder. Every real run renames
-# IMG_<n>.jpg to photo_<n>_<counter>.jpg, the counter zero-padded to six digits:
-#   vantc -v        test run of the method list (nothing touched), output to /dev/null
-#   vantc           real run of the same list: a regex Replace whose replacement holds
-#                   "<Inc Nr:1>"; writes its undo file
-#   perl rename     Debian's "rename" (File::Rename) fed by find, the same expression
-#   rename(2) loop  a small C program: readdir each folder, rename(2) each file (the floor)
-# Every run gets a fresh tree. Reported: median wall time of $REPEAT runs, peak
-# resident memory (from /usr/bin/time), and the ratios the goals are stated in.
+# Trees of empty files IMG_nnnnnn.jpg, in two layouts:
+#   tree   root/dNNN/, 1,000 files a folder
+#   flat   every file directly in root/
+# Every run renames IMG_<n>.jpg to photo_<n>_<counter>.jpg, in folder and name order:
+#   floor        the safe floor, a small C program: per folder one open descriptor; per
+#                file statx of the source, fstatat of the target (it must be free) and
+#                renameat2(RENAME_NOREPLACE), all by bare name relative to that descriptor
+#   perl rename  Debian's "rename" (File::Rename) fed by find, the same expression
+#   vantc        real run of a regex Replace whose replacement holds "<Inc Nr:1>"; checks
+#                every target, journals every operation and writes its undo file
+#   vantc -v     test run (preview) of the same list: nothing touched
+# The programs take turns within each repetition, every run on a fresh tree, so a
+# change of load on a shared machine falls on all of them alike. Reported per program:
+# median wall time and median CPU time (user + system) of $REPEAT runs, each as a ratio
+# to the floor of the same run, and peak resident memory in KiB and per item. The load
+# average is printed before and after each size.
 #
 # Usage: bench/vantc.bench.sh <build folder with a Release vantc>
-# Needs: gcc, /usr/bin/time, and for the Perl column the package "rename"
-# (apt-get install -y rename); without it that column is skipped.
+# Environment: SIZES (default "10000 100000"), LAYOUTS (default "tree flat"), REPEAT (5).
+# Needs gcc and /usr/bin/time; for the Perl column Debian's package "rename"
+# (apt-get install -y rename): without it that column is skipped.
 set -euo pipefail
 
 build=${1:-build-bench}
 vantc=$(cd "$build" && pwd)/vantc
 [ -x "$vantc" ] || { echo "vantc not found in $build" >&2; exit 1; }
-REPEAT=${REPEAT:-3}
+REPEAT=${REPEAT:-5}
 SIZES=${SIZES:-"10000 100000"}
+LAYOUTS=${LAYOUTS:-"tree flat"}
 
 base=/dev/shm
 [ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
@@ -33,10 +42,13 @@ for c in file-rename rename; do
   help=$("$c" --help 2>&1 || true)
   if [[ $help == *--nopath* ]]; then perl_rename=$(command -v "$c"); break; fi
 done
+[ -n "$perl_rename" ] || echo "Perl rename not installed (apt-get install -y rename): its column is skipped" >&2
 
-# The tree maker and the rename(2) floor.
+# The tree maker and the safe floor.
 cat > "$work/tool.c" <<'EOF'
+#define _GNU_SOURCE
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -44,61 +56,85 @@ cat > "$work/tool.c" <<'EOF'
 #include <sys/stat.h>
 #include <unistd.h>
 
-static int make_tree(const char* root, int count) {
+static int make_file(const char* path) {
+  int fd = open(path, O_CREAT | O_EXCL | O_WRONLY, 0644);
+  if (fd < 0) return 1;
+  close(fd);
+  return 0;
+}
+
+// flat: root/IMG_n.jpg; tree: root/dNNN/IMG_n.jpg, 1,000 a folder.
+static int make_tree(const char* root, int count, int flat) {
   char path[4096];
-  mkdir(root, 0755);
+  if (mkdir(root, 0755) != 0) return 1;
   for (int i = 0; i < count; ++i) {
-    if (i % 1000 == 0) {
-      snprintf(path, sizeof path, "%s/d%03d", root, i / 1000);
-      if (mkdir(path, 0755) != 0) return 1;
+    if (flat) {
+      snprintf(path, sizeof path, "%s/IMG_%07d.jpg", root, i);
+    } else {
+      if (i % 1000 == 0) {
+        snprintf(path, sizeof path, "%s/d%04d", root, i / 1000);
+        if (mkdir(path, 0755) != 0) return 1;
+      }
+      snprintf(path, sizeof path, "%s/d%04d/IMG_%07d.jpg", root, i / 1000, i);
     }
-    snprintf(path, sizeof path, "%s/d%03d/IMG_%06d.jpg", root, i / 1000, i);
-    int fd = open(path, O_CREAT | O_EXCL | O_WRONLY, 0644);
-    if (fd < 0) return 1;
-    close(fd);
+    if (make_file(path) != 0) return 1;
   }
   return 0;
 }
 
 static int cmp(const void* a, const void* b) { return strcmp(*(char* const*)a, *(char* const*)b); }
 
-// The same renames as the method list, in the same order (folders and names sorted).
+// The files of one folder, renamed in name order through its descriptor.
+static int rename_folder(int dir, long* counter) {
+  int fd = dup(dir);
+  DIR* d = fdopendir(fd);
+  if (!d) return 1;
+  size_t n = 0, cap = 1024;
+  char** names = malloc(cap * sizeof *names);
+  for (struct dirent* e; (e = readdir(d));) {
+    if (e->d_name[0] == '.' || e->d_type != DT_REG) continue;
+    if (n == cap) names = realloc(names, (cap *= 2) * sizeof *names);
+    names[n++] = strdup(e->d_name);
+  }
+  closedir(d);
+  qsort(names, n, sizeof *names, cmp);
+  char to[512];
+  for (size_t i = 0; i < n; ++i) {
+    int num;
+    if (sscanf(names[i], "IMG_%d.jpg", &num) != 1) continue;
+    snprintf(to, sizeof to, "photo_%07d_%ld.jpg", num, ++*counter);
+    struct statx sx;
+    struct stat st;
+    if (statx(dir, names[i], AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return 1;
+    if (fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return 1;
+    if (renameat2(dir, names[i], dir, to, RENAME_NOREPLACE) != 0) return 1;
+    free(names[i]);
+  }
+  free(names);
+  return 0;
+}
+
+// Folders in name order, then the files directly in the root.
 static int rename_tree(const char* root) {
-  char from[4096], to[4096];
+  int rootfd = open(root, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (rootfd < 0) return 1;
   struct dirent** folders;
   int nf = scandir(root, &folders, NULL, alphasort);
   if (nf < 0) return 1;
   long counter = 0;
   for (int f = 0; f < nf; ++f) {
-    if (folders[f]->d_name[0] == '.') continue;
-    char dir[4096];
-    snprintf(dir, sizeof dir, "%s/%s", root, folders[f]->d_name);
-    DIR* d = opendir(dir);
-    if (!d) return 1;
-    size_t n = 0, cap = 1024;
-    char** names = malloc(cap * sizeof *names);
-    for (struct dirent* e; (e = readdir(d));) {
-      if (e->d_name[0] == '.') continue;
-      if (n == cap) names = realloc(names, (cap *= 2) * sizeof *names);
-      names[n++] = strdup(e->d_name);
-    }
-    closedir(d);
-    qsort(names, n, sizeof *names, cmp);
-    for (size_t i = 0; i < n; ++i) {
-      int num;
-      if (sscanf(names[i], "IMG_%d.jpg", &num) != 1) continue;
-      snprintf(from, sizeof from, "%s/%s", dir, names[i]);
-      snprintf(to, sizeof to, "%s/photo_%06d_%06ld.jpg", dir, num, ++counter);
-      if (rename(from, to) != 0) return 1;
-      free(names[i]);
-    }
-    free(names);
+    if (folders[f]->d_name[0] == '.' || folders[f]->d_type != DT_DIR) continue;
+    int dir = openat(rootfd, folders[f]->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || rename_folder(dir, &counter) != 0) return 1;
+    close(dir);
   }
+  if (rename_folder(rootfd, &counter) != 0) return 1;
+  close(rootfd);
   return 0;
 }
 
 int main(int argc, char** argv) {
-  if (argc == 4 && strcmp(argv[1], "make") == 0) return make_tree(argv[2], atoi(argv[3]));
+  if (argc == 5 && strcmp(argv[1], "make") == 0) return make_tree(argv[2], atoi(argv[3]), strcmp(argv[4], "flat") == 0);
   if (argc == 3 && strcmp(argv[1], "rename") == 0) return rename_tree(argv[2]);
   return 2;
 }
@@ -130,58 +166,64 @@ EOF
 
 export XDG_DATA_HOME="$work/data"
 
-# run <name> <size> <command...>: times one run on a fresh tree; prints "seconds kib".
+perl_expr='s/^IMG_(\d+)(\.jpg)$/sprintf("photo_%s_%d%s", $1, ++$::n, $2)/e'
+# The command line of one program over $work/tree.
+command_of() {
+  case $1 in
+    floor) echo "$work/tool rename $work/tree" ;;
+    perl) printf '%s' "bash -c 'find \"\$1\" -type f -name \"IMG_*.jpg\" -print0 | sort -z | \"\$2\" -0 -d \"\$3\"' _ $work/tree $perl_rename '$perl_expr'" ;;
+    vantc) echo "$vantc -e $work/list.vant -p $work/tree -s" ;;
+    test) echo "$vantc -v -e $work/list.vant -p $work/tree -s" ;;
+  esac
+}
+
+# run_once <program> <size> <layout>: one run on a fresh tree; prints "wall_ms cpu_ms peak_kib".
 run_once() {
-  local size=$1; shift
+  local program=$1 size=$2 layout=$3
   rm -rf "$work/tree" "$work/data"
-  "$work/tool" make "$work/tree" "$size"
+  "$work/tool" make "$work/tree" "$size" "$layout"
+  sync -f "$work" 2>/dev/null || true
   local t0 t1
   t0=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>"$work/err" || {
-    echo "failed: $*" >&2; cat "$work/err" >&2; return 1; }
+  eval "/usr/bin/time -f '%U %S %M' -o '$work/usage' $(command_of "$program")" >/dev/null 2>"$work/err" || {
+    echo "failed: $program" >&2; cat "$work/err" >&2; return 1; }
   t1=$(date +%s%N)
-  echo "$(( (t1 - t0) / 1000000 )) $(tail -1 "$work/rss")"
-}
-
-# median of REPEAT runs: prints "ms kib"
-measure() {
-  local size=$1; shift
-  local results=()
-  for _ in $(seq "$REPEAT"); do results+=("$(run_once "$size" "$@")"); done
-  printf '%s\n' "${results[@]}" | sort -n | sed -n "$(( (REPEAT + 1) / 2 ))p"
-}
-
-check_renamed() {
-  local size=$1
-  local n
-  n=$(find "$work/tree" -name 'photo_*_*.jpg' | wc -l)
-  [ "$n" -eq "$size" ] || { echo "expected $size renamed files, found $n" >&2; exit 1; }
-}
-
-printf '%-9s %-16s %10s %10s\n' files program "median ms" "peak KiB"
-for size in $SIZES; do
-  declare -A ms=() kib=()
-  read -r ms[test] kib[test] < <(measure "$size" "$vantc" -v -e "$work/list.vant" -p "$work/tree" -s)
-  read -r ms[vantc] kib[vantc] < <(measure "$size" "$vantc" -e "$work/list.vant" -p "$work/tree" -s)
-  check_renamed "$size"
-  if [ -n "$perl_rename" ]; then
-    read -r ms[perl] kib[perl] < <(measure "$size" bash -c \
-      'find "$1" -type f -name "IMG_*.jpg" -print0 | sort -z | "$2" -0 -d '"'"'s/^IMG_(\d+)(\.jpg)$/sprintf("photo_%s_%06d%s", $1, ++$::n, $2)/e'"'" \
-      _ "$work/tree" "$perl_rename")
-    check_renamed "$size"
+  if [ "$program" != test ]; then
+    local n
+    n=$(find "$work/tree" -name 'photo_*_*.jpg' | wc -l)
+    [ "$n" -eq "$size" ] || { echo "$program: expected $size renamed files, found $n" >&2; return 1; }
   fi
-  read -r ms[floor] kib[floor] < <(measure "$size" "$work/tool" rename "$work/tree")
-  check_renamed "$size"
+  read -r user sys kib < <(tail -1 "$work/usage")
+  awk -v w=$(( (t1 - t0) / 1000000 )) -v u="$user" -v s="$sys" -v k="$kib" 'BEGIN { printf "%d %d %d\n", w, (u + s) * 1000, k }'
+}
 
-  printf '%-9s %-16s %10s %10s\n' "$size" "vantc -v" "${ms[test]}" "${kib[test]}"
-  printf '%-9s %-16s %10s %10s\n' "$size" "vantc" "${ms[vantc]}" "${kib[vantc]}"
-  [ -n "$perl_rename" ] && printf '%-9s %-16s %10s %10s\n' "$size" "perl rename" "${ms[perl]}" "${kib[perl]}"
-  printf '%-9s %-16s %10s %10s\n' "$size" "rename(2) loop" "${ms[floor]}" "${kib[floor]}"
-  awk -v v="${ms[vantc]}" -v f="${ms[floor]}" -v p="${ms[perl]:-0}" -v n="$size" 'BEGIN {
-    f = (f > 0 ? f : 1);
-    printf "%-9s vantc / rename(2) loop = %.2fx (goal <= 2x)", n, v / f;
-    if (p > 0) printf ", perl rename / vantc = %.2fx (goal >= 3x)", p / (v > 0 ? v : 1);
-    printf "\n";
-  }'
-  unset ms kib
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+programs="floor vantc test"
+[ -n "$perl_rename" ] && programs="floor perl vantc test"
+
+printf '%-8s %-6s %-12s %9s %7s %9s %7s %9s %9s\n' files layout program "wall ms" "/floor" "cpu ms" "/floor" "peak KiB" "B/item"
+for size in $SIZES; do
+  for layout in $LAYOUTS; do
+    echo "# load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+    declare -A wall=() cpu=() peak=()
+    for _ in $(seq "$REPEAT"); do
+      for p in $programs; do
+        read -r w c k < <(run_once "$p" "$size" "$layout")
+        wall[$p]+="$w "; cpu[$p]+="$c "; peak[$p]+="$k "
+      done
+    done
+    fw=$(tr ' ' '\n' <<<"${wall[floor]}" | grep . | median)
+    fc=$(tr ' ' '\n' <<<"${cpu[floor]}" | grep . | median)
+    for p in $programs; do
+      w=$(tr ' ' '\n' <<<"${wall[$p]}" | grep . | median)
+      c=$(tr ' ' '\n' <<<"${cpu[$p]}" | grep . | median)
+      k=$(tr ' ' '\n' <<<"${peak[$p]}" | grep . | median)
+      name=$p; [ "$p" = test ] && name="vantc -v"; [ "$p" = perl ] && name="perl rename"
+      awk -v n="$size" -v l="$layout" -v p="$name" -v w="$w" -v c="$c" -v k="$k" -v fw="$fw" -v fc="$fc" 'BEGIN {
+        printf "%-8s %-6s %-12s %9d %6.2fx %9d %6.2fx %9d %9d\n", n, l, p, w, w / (fw > 0 ? fw : 1), c, c / (fc > 0 ? fc : 1), k, k * 1024 / n }'
+    done
+    echo "# load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
+    unset wall cpu peak
+  done
 done
