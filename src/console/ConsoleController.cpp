@@ -138,7 +138,7 @@ std::vector<std::string> TConsoleController::CollectItems() const {
   return paths;
 }
 
-void TConsoleController::AddItems(std::vector<std::string> paths) {
+void TConsoleController::AddItems(std::vector<std::string> paths, bool kindsKnown) {
   // The log is written while the batch runs: it is never one of its items.
   if (!LogFile.empty()) {
     const std::string log = MakeAbsolutePath(LogFile);
@@ -147,13 +147,15 @@ void TConsoleController::AddItems(std::vector<std::string> paths) {
   // A folder in a files run (or a file in a folders run), named in a list, would be
   // renamed as the wrong kind of item: it is reported and left out. A missing path stays
   // and fails in validation.
-  std::erase_if(paths, [&](const std::string& path) {
-    const TEntryKind kind = EntryKind(path);
-    const bool wrongKind = ItemsAreFolders ? kind == TEntryKind::File : kind == TEntryKind::Folder;
-    if (wrongKind)
-      std::fprintf(stderr, "Skipped, not a %s: %s\n", ItemsAreFolders ? "folder" : "file", path.c_str());
-    return wrongKind;
-  });
+  if (!kindsKnown) {
+    std::erase_if(paths, [&](const std::string& path) {
+      const TEntryKind kind = EntryKind(path);
+      const bool wrongKind = ItemsAreFolders ? kind == TEntryKind::File : kind == TEntryKind::Folder;
+      if (wrongKind)
+        std::fprintf(stderr, "Skipped, not a %s: %s\n", ItemsAreFolders ? "folder" : "file", path.c_str());
+      return wrongKind;
+    });
+  }
   if (ItemsAreFolders) {
     items_->AddFolders(paths);
   } else {
@@ -191,7 +193,8 @@ int TConsoleController::Run() {
   runner_->Switches.PairRename = list.PairRename;
   runner_->Switches.IncNrSkipUnchecked = Config.IncNrSkipUnchecked;
 
-  AddItems(CollectItems());
+  // The scan of a folder lists files or folders only, as asked.
+  AddItems(CollectItems(), ItemsFile.empty() && FilesList.empty());
 
   runner_->FilesMode = !ItemsAreFolders;
   runner_->BatchMode = Mode;

@@ -60,8 +60,10 @@ class TConsoleController {
   // standard error and skipped.
   std::vector<std::string> CollectItems() const;
   // Adds the paths to the runner's list as files or folders. Throws
-  // EAlreadyInListException for a path listed twice.
-  void AddItems(std::vector<std::string> paths);
+  // EAlreadyInListException for a path listed twice. `kindsKnown`: the paths come from
+  // the folder scan, which lists only entries of the kind asked for, so none is looked
+  // at again (one system call per item saved).
+  void AddItems(std::vector<std::string> paths, bool kindsKnown = false);
   // The column the items are sorted by (see the order help).
   TColumn GetOrderColumn() const;
 

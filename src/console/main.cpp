@@ -1,4 +1,6 @@
 // vantc: runs one saved method list over files or folders from the command line.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -16,10 +18,15 @@ int main(int argc, char** argv) {
   vant::InstallTerminationHandlers();
   vant::LoadDefaultStatusTexts();
 
+  // A report to a file or a pipe is written in large blocks: a batch prints one line per
+  // item. On a terminal the lines appear as they come.
+  if (::isatty(STDOUT_FILENO) == 0) std::setvbuf(stdout, nullptr, _IOFBF, 256 * 1024);
+
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   vant::TVantConsole console([](std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
+    // Main thread only: the stream's lock is not needed.
+    ::fwrite_unlocked(line.data(), 1, line.size(), stdout);
+    ::fputc_unlocked('\n', stdout);
   });
   int code = console.ExecuteCommandLine(args);
   // A report that did not reach standard output (a full disk, a closed pipe) is an
