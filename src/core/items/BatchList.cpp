@@ -230,8 +230,9 @@ TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder) {
   }
   // The system would see the path only up to the NUL: another file than the item's.
   if (path.find('\0') != std::string_view::npos) throw EVantError("File name holds a NUL character");
-  // The item makes the path absolute and normal itself.
-  auto item = std::make_unique<TRenInfo>(path, !isFolder);
+  // The item makes the path absolute and normal itself. Its metadata is read when
+  // something asks for it.
+  auto item = std::make_unique<TRenInfo>(path, !isFolder, TRenInfo::TMetaRead::OnFirstUse);
   item->LoadFileInfo();
   return Add(std::move(item));
 }

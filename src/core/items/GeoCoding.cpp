@@ -70,7 +70,9 @@ class TGPSCacher {
   std::vector<TPending> CollectPendingItems() {
     std::vector<TPending> pending;
     for (TRenInfo* item : items_) {
-      if (item == nullptr || !item->GpsExists || item->GpsLocationFetched) continue;
+      if (item == nullptr) continue;
+      item->EnsureMetaLoaded();
+      if (!item->GpsExists || item->GpsLocationFetched) continue;
       if (State().FailureCount > 9) {
         MarkFailed(*item, scNoGeoResult);
         continue;
@@ -127,11 +129,12 @@ class TGPSCacher {
   }
 
   static void ApplyLocation(TRenInfo& item, const nlohmann::json& object) {
-    item.GpsCity = Member(object, "city");
-    item.GpsState = Member(object, "state");
-    item.GpsStateShort = Member(object, "state_short");
-    item.GpsCountry = Member(object, "country");
-    item.GpsCountryShort = Member(object, "country_short");
+    TRenInfo::TExtra& extra = item.Extra();
+    extra.GpsCity = Member(object, "city");
+    extra.GpsState = Member(object, "state");
+    extra.GpsStateShort = Member(object, "state_short");
+    extra.GpsCountry = Member(object, "country");
+    extra.GpsCountryShort = Member(object, "country_short");
     item.GpsLocationFetched = true;
   }
 

@@ -1,6 +1,6 @@
 // GeoCoding: place names (city, state, country) for the GPS positions of a batch.
 //
-// The place-name getters of an item fire its OnFetchGps callback the first time a name
+// The place-name getters of an item fire its OnFetchGps callback (TRenInfo::TCallbacks) the first time a name
 // is read during a run; the runner installs FetchGpsLocations there. One call looks up
 // every pending item of BatchItemList() (a position and no place names yet) at once, in
 // requests of at most kGeoChunkSize positions, and leaves each item either filled or

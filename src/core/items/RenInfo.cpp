@@ -13,6 +13,7 @@
 #include "platform/ItemCount.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
+#include "metadata/MetaFileFactory.h"
 
 namespace vant {
 namespace {
@@ -42,7 +43,7 @@ bool IsNormalAbsolute(std::string_view path) {
 
 }  // namespace
 
-TRenInfo::TRenInfo(std::string_view fileName, bool isFileArg) : isFile(isFileArg) {
+TRenInfo::TRenInfo(std::string_view fileName, bool isFileArg, TMetaRead metaRead) : isFile(isFileArg) {
   Filename = IsNormalAbsolute(fileName) ? std::string(fileName) : ExcludeTrailingSlash(MakeAbsolutePath(fileName));
   const size_t slash = Filename.rfind('/');
   Path = Filename.substr(0, slash + 1);
@@ -58,6 +59,12 @@ TRenInfo::TRenInfo(std::string_view fileName, bool isFileArg) : isFile(isFileArg
     caches.MetaSource = GetFirstFileInFolder(Filename);
   }
   CreateMetaReader();
+  // A reader that stays empty until its file is read need not exist until then. Only
+  // ExifTool's formats keep theirs: the bridge reads all of a list's at once.
+  if (metaRead == TMetaRead::OnFirstUse && !IsExifToolOnlyReader()) {
+    metaOnFirstUse_ = true;
+    MetaData.reset();
+  }
 }
 
 TRenInfo::~TRenInfo() = default;
@@ -87,7 +94,21 @@ void TRenInfo::LoadFileInfo() {
   FilesInDir = counts.Files;
   DirsInDir = counts.Dirs;
   // A file item is its own metadata source; a folder's first file was not looked up.
-  LoadMetaInfo(isFile && found && info.IsRegular);
+  const bool sourceIsRegular = isFile && found && info.IsRegular;
+  if (metaOnFirstUse_) {
+    metaPending_ = true;
+    metaSourceRegular_ = sourceIsRegular;
+    return;
+  }
+  LoadMetaInfo(sourceIsRegular);
+}
+
+void TRenInfo::EnsureMetaLoaded() {
+  if (!metaPending_) return;
+  metaPending_ = false;
+  metaOnFirstUse_ = false;
+  MetaData = TMetaFileFactory::CreateMetaDataForFile(GetMetaSourceFile());
+  LoadMetaInfo(metaSourceRegular_);
 }
 
 std::string TRenInfo::GetNewFullName() const {
@@ -143,8 +164,19 @@ const std::string& TRenInfo::GetMetaSourceFile() const {
 }
 
 std::string TRenInfo::GetCsvValue(int column) const {
-  if (column < 1 || static_cast<size_t>(column) > CsvValues.size()) return {};
-  return CsvValues[static_cast<size_t>(column) - 1];
+  const std::vector<std::string>& values = ExtraOrEmpty().CsvValues;
+  if (column < 1 || static_cast<size_t>(column) > values.size()) return {};
+  return values[static_cast<size_t>(column) - 1];
+}
+
+TRenInfo::TExtra& TRenInfo::Extra() {
+  if (!extra_) extra_ = std::make_unique<TExtra>();
+  return *extra_;
+}
+
+const TRenInfo::TExtra& TRenInfo::ExtraOrEmpty() const {
+  static const TExtra empty;
+  return extra_ ? *extra_ : empty;
 }
 
 void TRenInfo::SetSize(int64_t value) { Size = value; }
@@ -225,34 +257,56 @@ struct TPropEntry {
   TSetter Set;  // nullptr: read-only
 };
 
+// A field is a member of the record or of its extension (TRenInfo::TExtra); reading
+// one of the extension never makes it.
+template <class M>
+struct TFieldOf;
+template <class C, class T>
+struct TFieldOf<T C::*> {
+  using Class = C;
+};
+
+template <auto M>
+const auto& ReadRef(const TRenInfo& r) {
+  if constexpr (std::is_same_v<typename TFieldOf<decltype(M)>::Class, TRenInfo>) return r.*M;
+  else return r.ExtraOrEmpty().*M;
+}
+
+template <auto M>
+auto& WriteRef(TRenInfo& r) {
+  if constexpr (std::is_same_v<typename TFieldOf<decltype(M)>::Class, TRenInfo>) return r.*M;
+  else return r.Extra().*M;
+}
+
 template <auto M>
 TPropValue GetField(TRenInfo& r) {
-  using T = std::remove_cvref_t<decltype(r.*M)>;
-  if constexpr (std::is_same_v<T, std::string>) return r.*M;
-  else if constexpr (std::is_same_v<T, bool>) return r.*M;
-  else if constexpr (std::is_floating_point_v<T>) return static_cast<double>(r.*M);
-  else return static_cast<int64_t>(r.*M);
+  const auto& field = ReadRef<M>(r);
+  using T = std::remove_cvref_t<decltype(field)>;
+  if constexpr (std::is_same_v<T, std::string>) return field;
+  else if constexpr (std::is_same_v<T, bool>) return field;
+  else if constexpr (std::is_floating_point_v<T>) return static_cast<double>(field);
+  else return static_cast<int64_t>(field);
 }
 
 template <auto M>
 bool SetField(TRenInfo& r, const TPropValue& v) {
-  using T = std::remove_cvref_t<decltype(r.*M)>;
+  using T = std::remove_cvref_t<decltype(ReadRef<M>(r))>;
   if constexpr (std::is_same_v<T, std::string>) {
     const std::string* s = std::get_if<std::string>(&v);
     if (!s) return false;
-    r.*M = *s;
+    WriteRef<M>(r) = *s;
   } else if constexpr (std::is_same_v<T, bool>) {
     const bool* b = std::get_if<bool>(&v);
     if (!b) return false;
-    r.*M = *b;
+    WriteRef<M>(r) = *b;
   } else if constexpr (std::is_floating_point_v<T>) {
     std::optional<double> d = AsFloat(v);
     if (!d) return false;
-    r.*M = *d;
+    WriteRef<M>(r) = *d;
   } else {
     std::optional<int64_t> i = AsInteger(v);
     if (!i || *i < std::numeric_limits<T>::min() || *i > std::numeric_limits<T>::max()) return false;
-    r.*M = static_cast<T>(*i);
+    WriteRef<M>(r) = static_cast<T>(*i);
   }
   return true;
 }
@@ -283,9 +337,11 @@ constexpr TPropType kFloat = TPropType::Float;
 constexpr TPropType kDate = TPropType::Date;
 
 #define VANT_FIELD(name, type) {{#name, type, true}, &GetField<&TRenInfo::name>, &SetField<&TRenInfo::name>}
+#define VANT_EXTRA(name, type) \
+  {{#name, type, true}, &GetField<&TRenInfo::TExtra::name>, &SetField<&TRenInfo::TExtra::name>}
 
 const TPropEntry kProps[] = {
-    VANT_FIELD(ShortFilename, kText),
+    VANT_EXTRA(ShortFilename, kText),
     VANT_FIELD(IsImage, kBool),
     VANT_FIELD(IsVideo, kBool),
     VANT_FIELD(IsAudio, kBool),
@@ -294,14 +350,14 @@ const TPropEntry kProps[] = {
     {{"ErrorCode", kInt, true}, &GetField<&TRenInfo::ErrorCode>, &SetVia<int, &TRenInfo::SetErrorCode>},
     {{"LatitudeStr", kText, false}, &GetComputed<&TRenInfo::GetLatitudeStr>, nullptr},
     {{"LongitudeStr", kText, false}, &GetComputed<&TRenInfo::GetLongitudeStr>, nullptr},
-    {{"GpsCity", kText, true}, &GetVia<&TRenInfo::GetGpsCity>, &SetField<&TRenInfo::GpsCity>},
-    {{"GpsState", kText, true}, &GetVia<&TRenInfo::GetGpsState>, &SetField<&TRenInfo::GpsState>},
-    {{"GpsStateShort", kText, true}, &GetVia<&TRenInfo::GetGpsStateShort>, &SetField<&TRenInfo::GpsStateShort>},
-    {{"GpsCountry", kText, true}, &GetVia<&TRenInfo::GetGpsCountry>, &SetField<&TRenInfo::GpsCountry>},
+    {{"GpsCity", kText, true}, &GetVia<&TRenInfo::GetGpsCity>, &SetField<&TRenInfo::TExtra::GpsCity>},
+    {{"GpsState", kText, true}, &GetVia<&TRenInfo::GetGpsState>, &SetField<&TRenInfo::TExtra::GpsState>},
+    {{"GpsStateShort", kText, true}, &GetVia<&TRenInfo::GetGpsStateShort>, &SetField<&TRenInfo::TExtra::GpsStateShort>},
+    {{"GpsCountry", kText, true}, &GetVia<&TRenInfo::GetGpsCountry>, &SetField<&TRenInfo::TExtra::GpsCountry>},
     {{"GpsCountryShort", kText, true}, &GetVia<&TRenInfo::GetGpsCountryShort>,
-     &SetField<&TRenInfo::GpsCountryShort>},
+     &SetField<&TRenInfo::TExtra::GpsCountryShort>},
     VANT_FIELD(NewName, kText),
-    VANT_FIELD(NewNameOverride, kText),
+    VANT_EXTRA(NewNameOverride, kText),
     VANT_FIELD(AccessedDate, kDate),
     {{"CreatedDate", kDate, true}, &GetField<&TRenInfo::CreatedDate>,
      &SetVia<TDateTime, &TRenInfo::SetCreatedDate>},
@@ -315,24 +371,24 @@ const TPropEntry kProps[] = {
     VANT_FIELD(MediaDate, kDate),
     VANT_FIELD(Subsecond, kInt),
     VANT_FIELD(DPI, kInt),
-    VANT_FIELD(GpsLatitudeDegrees, kFloat),
-    VANT_FIELD(GpsLatitudeMinutes, kFloat),
-    VANT_FIELD(GpsLatitudeSeconds, kFloat),
-    VANT_FIELD(GpsLongitudeDegrees, kFloat),
-    VANT_FIELD(GpsLongitudeMinutes, kFloat),
-    VANT_FIELD(GpsLongitudeSeconds, kFloat),
-    VANT_FIELD(GpsAltitude, kFloat),
+    VANT_EXTRA(GpsLatitudeDegrees, kFloat),
+    VANT_EXTRA(GpsLatitudeMinutes, kFloat),
+    VANT_EXTRA(GpsLatitudeSeconds, kFloat),
+    VANT_EXTRA(GpsLongitudeDegrees, kFloat),
+    VANT_EXTRA(GpsLongitudeMinutes, kFloat),
+    VANT_EXTRA(GpsLongitudeSeconds, kFloat),
+    VANT_EXTRA(GpsAltitude, kFloat),
     VANT_FIELD(GpsExists, kBool),
     VANT_FIELD(GpsLocationFetched, kBool),
-    VANT_FIELD(GpsLatitudeDirection, kText),
-    VANT_FIELD(GpsLongitudeDirection, kText),
+    VANT_EXTRA(GpsLatitudeDirection, kText),
+    VANT_EXTRA(GpsLongitudeDirection, kText),
     VANT_FIELD(DirsInDir, kInt),
     VANT_FIELD(ErrorMessage, kText),
     VANT_FIELD(Filename, kText),
     VANT_FIELD(FilesInDir, kInt),
     VANT_FIELD(Track, kInt),
     VANT_FIELD(TrackCount, kInt),
-    VANT_FIELD(id3Year, kText),
+    VANT_EXTRA(id3Year, kText),
     VANT_FIELD(Disc, kInt),
     VANT_FIELD(DiscCount, kInt),
     VANT_FIELD(isFile, kBool),
@@ -347,7 +403,7 @@ const TPropEntry kProps[] = {
     {{"Extension", kText, true}, &GetField<&TRenInfo::Ext>, &SetField<&TRenInfo::Ext>},
     VANT_FIELD(Ext, kText),
     {{"LowerCaseExt", kText, false}, &GetField<&TRenInfo::LowerCaseExt>, nullptr},
-    VANT_FIELD(VideoFrameRate, kText),
+    VANT_EXTRA(VideoFrameRate, kText),
     {{"NewExt", kText, false}, &GetComputed<&TRenInfo::GetNewExt>, nullptr},
     {{"NewBasename", kText, false}, &GetComputed<&TRenInfo::GetNewBasename>, nullptr},
     {{"Md5", kText, false}, &GetVia<&TRenInfo::GetMd5>, nullptr},
@@ -356,6 +412,7 @@ const TPropEntry kProps[] = {
 };
 
 #undef VANT_FIELD
+#undef VANT_EXTRA
 
 constexpr size_t kPropCount = sizeof(kProps) / sizeof(kProps[0]);
 static_assert(kPropCount == 63);
@@ -379,11 +436,17 @@ int FindItemProperty(std::string_view name) {
   return -1;
 }
 
-TPropValue GetItemProperty(TRenInfo& item, int index) { return kProps[static_cast<size_t>(index)].Get(item); }
+TPropValue GetItemProperty(TRenInfo& item, int index) {
+  // Many properties are metadata values; a value written before they are read would be
+  // overwritten by the reading.
+  item.EnsureMetaLoaded();
+  return kProps[static_cast<size_t>(index)].Get(item);
+}
 
 bool SetItemProperty(TRenInfo& item, int index, const TPropValue& value) {
   if (index < 0 || static_cast<size_t>(index) >= kPropCount) return false;
   const TPropEntry& entry = kProps[static_cast<size_t>(index)];
+  item.EnsureMetaLoaded();
   return entry.Set != nullptr && entry.Set(item, value);
 }
 

@@ -51,21 +51,39 @@ inline constexpr std::array<std::string_view, 11> kScriptItemProperties = {
 
 class TRenInfo {
  public:
-  // Lazy look-ups the runner installs for one run (place names, ExifTool values).
+  // Lazy look-ups the runner installs for one run (place names, ExifTool values). One
+  // set serves every item of the run: each item holds only a pointer to it.
   using TItemCallback = std::function<void(TRenInfo&)>;
+  struct TCallbacks {
+    TItemCallback OnFetchGps;
+    TItemCallback OnLoadExifTool;
+  };
+
+  // When the metadata of an item is read: with its file information (LoadFileInfo), or
+  // put off until something asks for it (EnsureMetaLoaded), which spares a batch whose
+  // methods never look at metadata one open and one reader per item.
+  enum class TMetaRead : uint8_t { WithFileInfo, OnFirstUse };
 
   // Builds the item without reading its file information. `fileName` is made
   // absolute and lexically normal and loses any trailing "/". For a folder the
   // first file directly inside it becomes the metadata source (one folder read).
-  TRenInfo(std::string_view fileName, bool isFile);
+  // With TMetaRead::OnFirstUse the metadata reader is made only when it is read, except
+  // for formats only ExifTool reads (those are read for the whole list at once).
+  TRenInfo(std::string_view fileName, bool isFile, TMetaRead metaRead = TMetaRead::WithFileInfo);
   ~TRenInfo();
   TRenInfo(const TRenInfo&) = delete;
   TRenInfo& operator=(const TRenInfo&) = delete;
 
-  // Reads size, attributes, dates, folder counts and icon, then the metadata.
-  // Called once, by whoever adds the item. Never throws for a missing file: the
-  // item then has size 0, attributes 0 and zero dates.
+  // Reads size, attributes, dates, folder counts and icon, then the metadata (or, with
+  // TMetaRead::OnFirstUse, notes that it is to be read). Called once, by whoever adds
+  // the item. Never throws for a missing file: the item then has size 0, attributes 0
+  // and zero dates.
   void LoadFileInfo();
+  // Reads the metadata now when its reading was put off and LoadFileInfo has run; else
+  // nothing. Everything that reads the metadata values (the reader, the media and GPS
+  // fields, the properties) calls it first: the tags, the columns, the scripts, the
+  // Timestamp method and the place-name look-up.
+  void EnsureMetaLoaded();
 
   // NewPath with a "/" added when missing (none for an empty NewPath), then NewName.
   std::string GetNewFullName() const;
@@ -116,7 +134,7 @@ class TRenInfo {
   void LoadIconIndex();
 
   // Metadata facets (defined in RenInfoMeta.cpp). The place-name getters fire
-  // OnFetchGps once when a position exists and the callback is installed.
+  // Callbacks->OnFetchGps once when a position exists and the callback is installed.
   void EnsureGpsLocation();
   const std::string& GetGpsCity();
   const std::string& GetGpsState();
@@ -133,7 +151,7 @@ class TRenInfo {
   int32_t GetMetaValueAsInteger(std::string_view key) const;
   // GetExifToolValues, then the value under the tag name (any case); empty when absent.
   std::string ExifToolValue(std::string_view tagName);
-  // Fires OnLoadExifTool once (it loads the values of the whole run) when the values
+  // Fires Callbacks->OnLoadExifTool once (it loads the values of the whole run) when the values
   // are not loaded yet and the callback is installed; then the values as they are.
   const TMetaDataDictionary& GetExifToolValues();
   // Reads ExifTool values for every item of ExifToolItems (when set and not empty),
@@ -154,14 +172,13 @@ class TRenInfo {
   void NormalizeGpsMeta();
 
   // ---- Fields. One record is held per item, so they are grouped by size and the
-  // record carries no padding. ----
+  // record carries no padding; what few items ever hold lives in TRenInfoExtra. ----
   // What the item is on disk.
   std::string Filename;             // absolute, normal, no trailing "/"
   std::string Name;                 // a file: without extension; a folder: whole last component
   std::string Path;                 // holding folder, with trailing "/"
   std::string Ext;                  // with its dot; also for folders
   std::string LowerCaseExt;
-  std::string ShortFilename;        // no short names on Linux: always empty
   int64_t Size = -1;                // -1 until loaded and for folders; write through SetSize
   TDateTime AccessedDate = 0;
   TDateTime CreatedDate = 0;        // write through SetCreatedDate
@@ -169,7 +186,6 @@ class TRenInfo {
   // What it is to become.
   std::string NewPath;
   std::string NewName;              // with extension
-  std::string NewNameOverride;      // when set, replaces the computed new name in a batch
   TDateTime NewAccessedDate = 0;
   TDateTime NewCreatedDate = 0;     // write through SetNewCreatedDate
   TDateTime NewModifiedDate = 0;    // write through SetNewModifiedDate
@@ -177,33 +193,8 @@ class TRenInfo {
   // Metadata.
   std::unique_ptr<TMetaData> MetaData;  // reader of GetMetaSourceFile(); null for an unknown extension
   TDateTime MediaDate = 0;
-  std::string VideoFrameRate;
-  std::string id3Year;
-  std::string GpsCity;              // read through GetGpsCity and its siblings
-  std::string GpsState;
-  std::string GpsStateShort;
-  std::string GpsCountry;
-  std::string GpsCountryShort;
-  std::string GpsLatitudeDirection;   // "N" or "S"
-  std::string GpsLongitudeDirection;  // "E" or "W"
-  double GpsLatitudeDegrees = 0;
-  double GpsLatitudeMinutes = 0;
-  double GpsLatitudeSeconds = 0;
-  double GpsLongitudeDegrees = 0;
-  double GpsLongitudeMinutes = 0;
-  double GpsLongitudeSeconds = 0;
-  double GpsAltitude = 0;
-  TMetaDataDictionary ExifToolValues;  // values ExifTool delivered for the item
-  std::vector<std::string> CsvValues;  // empty when the item has none
   TBatchList* ExifToolItems = nullptr;  // not owned
-  // Caches and per-run state.
-  std::string ScriptLog;
-  std::string FileContentCache;
-  std::string FileContentKey;
-  std::string FileLineCache;
-  std::string FileLineKey;
-  TItemCallback OnFetchGps;
-  TItemCallback OnLoadExifTool;
+  const TCallbacks* Callbacks = nullptr;  // the run's look-ups; not owned, null outside a run
   // Four-byte values.
   int32_t Attrib = 0;
   int32_t NewAttrib = 0;            // reset to Attrib by every run; no method changes it
@@ -234,6 +225,43 @@ class TRenInfo {
   bool GpsParsed = false;
   bool ExifToolLoaded = false;
 
+  // The values few items hold (a new name imported or typed, a GPS position and its
+  // place names, ExifTool and CSV values, a script's log, the file-content caches of
+  // the tags): kept out of the record that every item carries, made on first write.
+  struct TExtra {
+    std::string ShortFilename;      // no short names on Linux: always empty
+    std::string NewNameOverride;    // when set, replaces the computed new name in a batch
+    std::string VideoFrameRate;
+    std::string id3Year;
+    std::string GpsCity;            // read through GetGpsCity and its siblings
+    std::string GpsState;
+    std::string GpsStateShort;
+    std::string GpsCountry;
+    std::string GpsCountryShort;
+    std::string GpsLatitudeDirection;   // "N" or "S"
+    std::string GpsLongitudeDirection;  // "E" or "W"
+    double GpsLatitudeDegrees = 0;
+    double GpsLatitudeMinutes = 0;
+    double GpsLatitudeSeconds = 0;
+    double GpsLongitudeDegrees = 0;
+    double GpsLongitudeMinutes = 0;
+    double GpsLongitudeSeconds = 0;
+    double GpsAltitude = 0;
+    TMetaDataDictionary ExifToolValues;  // values ExifTool delivered for the item
+    std::vector<std::string> CsvValues;  // empty when the item has none
+    std::string ScriptLog;
+    std::string FileContentCache;
+    std::string FileContentKey;
+    std::string FileLineCache;
+    std::string FileLineKey;
+  };
+  // The item's extra values for writing: made (all empty) when the item has none yet.
+  TExtra& Extra();
+  // For reading: the item's extra values, or a shared empty set when it has none, so
+  // a read never makes them.
+  const TExtra& ExtraOrEmpty() const;
+  bool HasExtra() const { return extra_ != nullptr; }
+
  private:
   // What few items need: kept out of the record, which every item carries. Made on
   // first need.
@@ -246,12 +274,18 @@ class TRenInfo {
   };
   TCaches& Caches();
   std::unique_ptr<TCaches> caches_;
+  std::unique_ptr<TExtra> extra_;
 
   // Metadata seams, defined in RenInfoMeta.cpp: the reader for GetMetaSourceFile() is
   // created at construction, and its values are read at the end of LoadFileInfo.
   // `sourceIsRegular`: LoadFileInfo has just seen that file as a regular file.
   void CreateMetaReader();
   void LoadMetaInfo(bool sourceIsRegular);
+  bool IsExifToolOnlyReader() const;
+
+  bool metaOnFirstUse_ = false;   // TMetaRead::OnFirstUse and no ExifTool-only format
+  bool metaPending_ = false;      // LoadFileInfo ran; the metadata is still to be read
+  bool metaSourceRegular_ = false;
 };
 
 // ---- Published properties: the item's readable values, addressable by name. ----

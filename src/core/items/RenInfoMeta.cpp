@@ -38,7 +38,8 @@ void ReadWithExifTool(const std::vector<TRenInfo*>& items) {
   files.reserve(items.size());
   for (TRenInfo* item : items) {
     files.push_back(TExifToolItem{item->Filename, item->isFile, item->Size, item->LowerCaseExt,
-                                  &item->ExifToolLoaded, &item->ExifToolValues, item->MetaData.get()});
+                                  &item->ExifToolLoaded, &item->Extra().ExifToolValues,
+                                  item->MetaData.get()});
   }
   TExifToolUtil bridge;
   bridge.LoadMetadata(files);
@@ -193,6 +194,8 @@ void TRenInfo::CreateMetaReader() {
   IsDocument = types.Contains(TMetaFileType::mftDocument);
 }
 
+bool TRenInfo::IsExifToolOnlyReader() const { return IsExifToolOnly(MetaData.get()); }
+
 void TRenInfo::LoadMetaInfo(bool sourceIsRegular) {
   // Nothing a reader does may escape: a broken file just leaves fewer values.
   try {
@@ -222,20 +225,23 @@ void TRenInfo::LoadMetaInfo(bool sourceIsRegular) {
 }
 
 std::string TRenInfo::GetMetaValue(std::string_view key) const {
+  // Reading what was put off fills the item's own cache: no value it had changes.
+  const_cast<TRenInfo*>(this)->EnsureMetaLoaded();
   if (!MetaData) return {};
   const std::string* value = MetaData->FindValue(key);
   return value ? std::string(MetaValueText(*value)) : std::string();
 }
 
 int32_t TRenInfo::GetMetaValueAsInteger(std::string_view key) const {
+  const_cast<TRenInfo*>(this)->EnsureMetaLoaded();
   return MetaData ? MetaData->GetValueAsInteger(key) : 0;
 }
 
 std::string TRenInfo::ExifToolValue(std::string_view tagName) { return GetExifToolValues().GetValue(tagName); }
 
 const TMetaDataDictionary& TRenInfo::GetExifToolValues() {
-  if (!ExifToolLoaded && OnLoadExifTool) OnLoadExifTool(*this);
-  return ExifToolValues;
+  if (!ExifToolLoaded && Callbacks && Callbacks->OnLoadExifTool) Callbacks->OnLoadExifTool(*this);
+  return ExtraOrEmpty().ExifToolValues;
 }
 
 void TRenInfo::LoadExifToolValues() {
@@ -251,7 +257,7 @@ void TRenInfo::LoadExifToolValues() {
 
 void TRenInfo::ReloadExifToolValues() {
   ExifToolLoaded = false;
-  ExifToolValues.Clear();
+  if (HasExtra()) Extra().ExifToolValues.Clear();
   LoadExifToolValues();
 }
 
@@ -338,8 +344,9 @@ void TRenInfo::NormalizeVideoMeta() {
   m.AddIntValue("Width", Width);
   Height = m.GetFirstValueAsInteger({"imageheight", "sourceimageheight", "height"});
   m.AddIntValue("Height", Height);
-  VideoFrameRate = m.GetFirstValue({"videoframerate", "framerate"});
-  m.AddValue("FrameRate", VideoFrameRate);
+  std::string frameRate = m.GetFirstValue({"videoframerate", "framerate"});
+  m.AddValue("FrameRate", frameRate);
+  if (HasExtra() || !frameRate.empty()) Extra().VideoFrameRate = std::move(frameRate);
   m.AddValue("DateTaken",
              m.GetFirstValue({"mediacreatedate", "createdate", "datetimeoriginal", "creationtime", "modifytime"}));
   MediaDate = m.GetValueAsDateTime("DateTaken");
@@ -350,7 +357,8 @@ void TRenInfo::NormalizeAudioMeta() {
   if (!MetaData) return;
   TMetaData& m = *MetaData;
   // ID3 writers end their texts with a zero ("3/12\0"): the numbers stop there.
-  id3Year = std::string(MetaValueText(m.GetValue("Year")));
+  std::string year(MetaValueText(m.GetValue("Year")));
+  if (HasExtra() || !year.empty()) Extra().id3Year = std::move(year);
   ParseAudioNumber(MetaValueText(m.GetFirstValue({"track", "tracknumber", "track number"})), Track, TrackCount);
   ParseAudioNumber(MetaValueText(m.GetFirstValue({"disc", "disknumber"})), Disc, DiscCount);
   m.AddIntValue("Track", Track);
@@ -373,58 +381,62 @@ void TRenInfo::NormalizeGpsMeta() {
   if (!GpsExists) return;
   TGpsCoordinate la = ParseGpsCoordinate(lat);
   TGpsCoordinate lo = ParseGpsCoordinate(lon);
-  GpsLatitudeDegrees = la.Degrees;
-  GpsLatitudeMinutes = la.Minutes;
-  GpsLatitudeSeconds = la.Seconds;
-  GpsLatitudeDirection = la.Direction;
-  GpsLongitudeDegrees = lo.Degrees;
-  GpsLongitudeMinutes = lo.Minutes;
-  GpsLongitudeSeconds = lo.Seconds;
-  GpsLongitudeDirection = lo.Direction;
+  TExtra& extra = Extra();
+  extra.GpsLatitudeDegrees = la.Degrees;
+  extra.GpsLatitudeMinutes = la.Minutes;
+  extra.GpsLatitudeSeconds = la.Seconds;
+  extra.GpsLatitudeDirection = la.Direction;
+  extra.GpsLongitudeDegrees = lo.Degrees;
+  extra.GpsLongitudeMinutes = lo.Minutes;
+  extra.GpsLongitudeSeconds = lo.Seconds;
+  extra.GpsLongitudeDirection = lo.Direction;
   if (RoundsToZero(la.Degrees) && RoundsToZero(la.Minutes) && RoundsToZero(la.Seconds) && RoundsToZero(lo.Degrees) &&
       RoundsToZero(lo.Minutes) && RoundsToZero(lo.Seconds)) {
     GpsExists = false;
   }
-  GpsAltitude = ParseGpsAltitude(MetaData->GetValue("GPSAltitude"));
+  extra.GpsAltitude = ParseGpsAltitude(MetaData->GetValue("GPSAltitude"));
 }
 
 void TRenInfo::EnsureGpsLocation() {
-  if (GpsExists && !GpsLocationFetched && OnFetchGps) OnFetchGps(*this);
+  EnsureMetaLoaded();
+  if (GpsExists && !GpsLocationFetched && Callbacks && Callbacks->OnFetchGps) Callbacks->OnFetchGps(*this);
 }
 
 const std::string& TRenInfo::GetGpsCity() {
   EnsureGpsLocation();
-  return GpsCity;
+  return ExtraOrEmpty().GpsCity;
 }
 
 const std::string& TRenInfo::GetGpsState() {
   EnsureGpsLocation();
-  return GpsState;
+  return ExtraOrEmpty().GpsState;
 }
 
 const std::string& TRenInfo::GetGpsStateShort() {
   EnsureGpsLocation();
-  return GpsStateShort;
+  return ExtraOrEmpty().GpsStateShort;
 }
 
 const std::string& TRenInfo::GetGpsCountry() {
   EnsureGpsLocation();
-  return GpsCountry;
+  return ExtraOrEmpty().GpsCountry;
 }
 
 const std::string& TRenInfo::GetGpsCountryShort() {
   EnsureGpsLocation();
-  return GpsCountryShort;
+  return ExtraOrEmpty().GpsCountryShort;
 }
 
 std::string TRenInfo::GetLatitudeStr() const {
-  return fmt::format("{:.4f}", DmsToDecimal(GpsLatitudeDegrees, GpsLatitudeMinutes, GpsLatitudeSeconds,
-                                             GpsLatitudeDirection));
+  const TExtra& e = ExtraOrEmpty();
+  return fmt::format("{:.4f}", DmsToDecimal(e.GpsLatitudeDegrees, e.GpsLatitudeMinutes, e.GpsLatitudeSeconds,
+                                             e.GpsLatitudeDirection));
 }
 
 std::string TRenInfo::GetLongitudeStr() const {
-  return fmt::format("{:.4f}", DmsToDecimal(GpsLongitudeDegrees, GpsLongitudeMinutes, GpsLongitudeSeconds,
-                                             GpsLongitudeDirection));
+  const TExtra& e = ExtraOrEmpty();
+  return fmt::format("{:.4f}", DmsToDecimal(e.GpsLongitudeDegrees, e.GpsLongitudeMinutes, e.GpsLongitudeSeconds,
+                                             e.GpsLongitudeDirection));
 }
 
 }  // namespace vant

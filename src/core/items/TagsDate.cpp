@@ -219,7 +219,7 @@ TDateTime SourceDate(TSource source, const TRenInfo& item) {
     case TSource::Batch: return BatchStartTime();
     case TSource::Created: return item.NewCreatedDate;
     case TSource::Modified: return item.NewModifiedDate;
-    case TSource::Media: return item.MediaDate;
+    case TSource::Media: return item.MediaDate;  // read by the tags after EnsureMetaLoaded
   }
   return kNoDate;
 }
@@ -227,6 +227,7 @@ TDateTime SourceDate(TSource source, const TRenInfo& item) {
 template <TSource S, TPart P>
 void TagPart(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
   if constexpr (S == TSource::Media) {
+    item.EnsureMetaLoaded();
     if (item.MediaDate < 1) return;
   }
   if constexpr (S == TSource::Modified && P != TPart::Unix) {
@@ -237,10 +238,12 @@ void TagPart(TTagParser&, std::string& value, const TTagParams& params, int, TRe
 
 template <TSource S, bool Time>
 void TagDateFormat(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
+  if constexpr (S == TSource::Media) item.EnsureMetaLoaded();
   FormatTagDateTime(value, SourceDate(S, item), params, Time ? "hh-nn-ss" : "yyyy-mm-dd");
 }
 
 void TagImgSubsec(TTagParser&, std::string& value, const TTagParams&, int, TRenInfo& item) {
+  item.EnsureMetaLoaded();
   value = FormatPaddedInteger(item.Subsecond, 2);
 }
 

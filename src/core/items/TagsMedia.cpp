@@ -71,7 +71,7 @@ void FormatTrackNumber(std::string& value, int32_t number, int32_t total, const 
 
 void TagAudioYear(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
   int64_t year = 0;
-  if (!TryParseTagInt(item.id3Year, year)) year = 0;
+  if (!TryParseTagInt(item.ExtraOrEmpty().id3Year, year)) year = 0;
   if (!params.empty() && utf8::Length(params[0]) == 2 && params[0][0] != '+' && params[0][0] != '-')
     value = FormatPaddedInteger(year % 100, 2);
   else
@@ -146,16 +146,16 @@ void TagGpsDecimal(TTagParser&, std::string& value, const TTagParams&, int, TRen
   value = (item.*Getter)();
 }
 
-template <double TRenInfo::*Field, int Decimals>
+template <double TRenInfo::TExtra::*Field, int Decimals>
 void TagGpsNumber(TTagParser&, std::string& value, const TTagParams&, int, TRenInfo& item) {
   CheckGps(item);
-  value = FormatDecimal(item.*Field, Decimals);
+  value = FormatDecimal(item.ExtraOrEmpty().*Field, Decimals);
 }
 
-template <std::string TRenInfo::*Field>
+template <std::string TRenInfo::TExtra::*Field>
 void TagGpsText(TTagParser&, std::string& value, const TTagParams&, int, TRenInfo& item) {
   CheckGps(item);
-  value = item.*Field;
+  value = item.ExtraOrEmpty().*Field;
 }
 
 template <const std::string& (TRenInfo::*Getter)()>
@@ -194,54 +194,62 @@ void TagDurationSec(TTagParser&, std::string& value, const TTagParams& params, i
 
 using R = TRenInfo;
 
+// Every tag here reads the item's metadata values: they are read first when that was
+// put off.
+template <TTagMethodFn F>
+void Media(TTagParser& parser, std::string& value, const TTagParams& params, int index, TRenInfo& item) {
+  item.EnsureMetaLoaded();
+  F(parser, value, params, index, item);
+}
+
 }  // namespace
 
 void AddMediaTags(TTagTable& table) {
-  table.AddTag("id3 year", TagAudioYear, true);
-  table.AddTag("audio year", TagAudioYear, true);
-  table.AddTag("id3 track", TagAudioTrack, true);
-  table.AddTag("audio track", TagAudioTrack, true);
-  table.AddTag("id3 trackcount", TagAudioTrackCount, true);
-  table.AddTag("audio trackcount", TagAudioTrackCount, true);
-  table.AddTag("id3 disc", TagAudioDisc, true);
-  table.AddTag("audio disc", TagAudioDisc, true);
-  table.AddTag("id3 disccount", TagAudioDiscCount, true);
-  table.AddTag("audio disccount", TagAudioDiscCount, true);
+  table.AddTag("id3 year", Media<TagAudioYear>, true);
+  table.AddTag("audio year", Media<TagAudioYear>, true);
+  table.AddTag("id3 track", Media<TagAudioTrack>, true);
+  table.AddTag("audio track", Media<TagAudioTrack>, true);
+  table.AddTag("id3 trackcount", Media<TagAudioTrackCount>, true);
+  table.AddTag("audio trackcount", Media<TagAudioTrackCount>, true);
+  table.AddTag("id3 disc", Media<TagAudioDisc>, true);
+  table.AddTag("audio disc", Media<TagAudioDisc>, true);
+  table.AddTag("id3 disccount", Media<TagAudioDiscCount>, true);
+  table.AddTag("audio disccount", Media<TagAudioDiscCount>, true);
 
-  table.AddTag("width", TagWidth, true);
-  table.AddTag("img width", TagWidth, true);
-  table.AddTag("video width", TagWidth, true);
-  table.AddTag("height", TagHeight, true);
-  table.AddTag("img height", TagHeight, true);
-  table.AddTag("video height", TagHeight, true);
-  table.AddTag("img dpi", TagDpi, true);
-  table.AddTag("dpi", TagDpi, true);
+  table.AddTag("width", Media<TagWidth>, true);
+  table.AddTag("img width", Media<TagWidth>, true);
+  table.AddTag("video width", Media<TagWidth>, true);
+  table.AddTag("height", Media<TagHeight>, true);
+  table.AddTag("img height", Media<TagHeight>, true);
+  table.AddTag("video height", Media<TagHeight>, true);
+  table.AddTag("img dpi", Media<TagDpi>, true);
+  table.AddTag("dpi", Media<TagDpi>, true);
 
-  table.AddTag("gps lat", TagGpsDecimal<&R::GetLatitudeStr>, true);
-  table.AddTag("gps lat deg", TagGpsNumber<&R::GpsLatitudeDegrees, 0>, true);
-  table.AddTag("gps lat min", TagGpsNumber<&R::GpsLatitudeMinutes, 0>, true);
-  table.AddTag("gps lat sec", TagGpsNumber<&R::GpsLatitudeSeconds, 2>, true);
-  table.AddTag("gps lat dir", TagGpsText<&R::GpsLatitudeDirection>, false);
-  table.AddTag("gps lng", TagGpsDecimal<&R::GetLongitudeStr>, false);
-  table.AddTag("gps lng deg", TagGpsNumber<&R::GpsLongitudeDegrees, 0>, true);
-  table.AddTag("gps lng min", TagGpsNumber<&R::GpsLongitudeMinutes, 0>, true);
-  table.AddTag("gps lng sec", TagGpsNumber<&R::GpsLongitudeSeconds, 2>, true);
-  table.AddTag("gps lng dir", TagGpsText<&R::GpsLongitudeDirection>, false);
-  table.AddTag("gps alt", TagGpsNumber<&R::GpsAltitude, 0>, false);
-  table.AddTag("gps city", TagGpsPlace<&R::GetGpsCity>, false);
-  table.AddTag("gps state", TagGpsPlace<&R::GetGpsState>, false);
-  table.AddTag("gps state short", TagGpsPlace<&R::GetGpsStateShort>, false);
-  table.AddTag("gps country", TagGpsPlace<&R::GetGpsCountry>, false);
-  table.AddTag("gps country short", TagGpsPlace<&R::GetGpsCountryShort>, false);
+  table.AddTag("gps lat", Media<TagGpsDecimal<&R::GetLatitudeStr>>, true);
+  table.AddTag("gps lat deg", Media<TagGpsNumber<&R::TExtra::GpsLatitudeDegrees, 0>>, true);
+  table.AddTag("gps lat min", Media<TagGpsNumber<&R::TExtra::GpsLatitudeMinutes, 0>>, true);
+  table.AddTag("gps lat sec", Media<TagGpsNumber<&R::TExtra::GpsLatitudeSeconds, 2>>, true);
+  table.AddTag("gps lat dir", Media<TagGpsText<&R::TExtra::GpsLatitudeDirection>>, false);
+  table.AddTag("gps lng", Media<TagGpsDecimal<&R::GetLongitudeStr>>, false);
+  table.AddTag("gps lng deg", Media<TagGpsNumber<&R::TExtra::GpsLongitudeDegrees, 0>>, true);
+  table.AddTag("gps lng min", Media<TagGpsNumber<&R::TExtra::GpsLongitudeMinutes, 0>>, true);
+  table.AddTag("gps lng sec", Media<TagGpsNumber<&R::TExtra::GpsLongitudeSeconds, 2>>, true);
+  table.AddTag("gps lng dir", Media<TagGpsText<&R::TExtra::GpsLongitudeDirection>>, false);
+  table.AddTag("gps alt", Media<TagGpsNumber<&R::TExtra::GpsAltitude, 0>>, false);
+  table.AddTag("gps city", Media<TagGpsPlace<&R::GetGpsCity>>, false);
+  table.AddTag("gps state", Media<TagGpsPlace<&R::GetGpsState>>, false);
+  table.AddTag("gps state short", Media<TagGpsPlace<&R::GetGpsStateShort>>, false);
+  table.AddTag("gps country", Media<TagGpsPlace<&R::GetGpsCountry>>, false);
+  table.AddTag("gps country short", Media<TagGpsPlace<&R::GetGpsCountryShort>>, false);
 
-  table.AddTag("video duration", TagDuration, false);
-  table.AddTag("duration", TagDuration, false);
-  table.AddTag("video hour", TagDurationHour, true);
-  table.AddTag("duration hour", TagDurationHour, true);
-  table.AddTag("video min", TagDurationMin, true);
-  table.AddTag("duration min", TagDurationMin, true);
-  table.AddTag("video sec", TagDurationSec, true);
-  table.AddTag("duration sec", TagDurationSec, true);
+  table.AddTag("video duration", Media<TagDuration>, false);
+  table.AddTag("duration", Media<TagDuration>, false);
+  table.AddTag("video hour", Media<TagDurationHour>, true);
+  table.AddTag("duration hour", Media<TagDurationHour>, true);
+  table.AddTag("video min", Media<TagDurationMin>, true);
+  table.AddTag("duration min", Media<TagDurationMin>, true);
+  table.AddTag("video sec", Media<TagDurationSec>, true);
+  table.AddTag("duration sec", Media<TagDurationSec>, true);
 }
 
 }  // namespace vant

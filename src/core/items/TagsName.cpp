@@ -86,31 +86,31 @@ void TagCsv(TTagParser&, std::string& value, const TTagParams& params, int, TRen
 void TagFileContent(TTagParser&, std::string& value, const TTagParams& params, int,
                     TRenInfo& item) {
   std::string key = FileCacheKey(params);
-  if (key == item.FileContentKey) {
-    value = item.FileContentCache;
+  if (key == item.ExtraOrEmpty().FileContentKey) {
+    value = item.ExtraOrEmpty().FileContentCache;
     return;
   }
   int64_t offset = params.size() > 0 ? ParseTagInt(params[0]) : 0;
   int64_t count = params.size() > 1 ? ParseTagInt(params[1]) : 0;
   std::string bytes = ReadFileChunk(TagFileName(params, item), offset, count);
   value = bytes;
-  item.FileContentCache = std::move(bytes);
-  item.FileContentKey = std::move(key);
+  item.Extra().FileContentCache = std::move(bytes);
+  item.Extra().FileContentKey = std::move(key);
 }
 
 void TagFileLine(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
   if (params.empty()) return;
   std::string key = FileCacheKey(params);
-  if (key == item.FileLineKey) {
-    value = item.FileLineCache;
+  if (key == item.ExtraOrEmpty().FileLineKey) {
+    value = item.ExtraOrEmpty().FileLineCache;
     return;
   }
   int64_t line = ParseTagInt(params[0]);
   std::string text;
   if (line >= 1) text = ReadFileLine(TagFileName(params, item), line - 1);
   value = text;
-  item.FileLineCache = std::move(text);
-  item.FileLineKey = std::move(key);
+  item.Extra().FileLineCache = std::move(text);
+  item.Extra().FileLineKey = std::move(key);
 }
 
 void TagSubstr(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {

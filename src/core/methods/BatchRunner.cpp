@@ -115,7 +115,8 @@ class TBatchRunner::TOperations {
   bool entryOfFailure_ = false;    // the journal's last entry is of a failed operation
 };
 
-TBatchRunner::TBatchRunner() = default;
+TBatchRunner::TBatchRunner()
+    : callbacks_{&FetchGpsLocationsFor, [this](TRenInfo& item) { ReadExifToolData(item); }} {}
 
 TBatchRunner::~TBatchRunner() = default;
 
@@ -148,9 +149,8 @@ bool TBatchRunner::PrepareItems() {
     item.NewAccessedDate = item.AccessedDate;
     item.SetNewCreatedDate(item.CreatedDate);
     item.SetNewModifiedDate(item.ModifiedDate);
-    item.ScriptLog.clear();
-    item.OnFetchGps = &FetchGpsLocationsFor;
-    item.OnLoadExifTool = [this](TRenInfo& it) { ReadExifToolData(it); };
+    if (item.HasExtra()) item.Extra().ScriptLog.clear();
+    item.Callbacks = &callbacks_;
   }
   return DetectFeatures();
 }
@@ -182,8 +182,7 @@ void TBatchRunner::CleanUp() {
   if (BatchList != nullptr) {
     for (size_t i = 0; i < BatchList->Count(); ++i) {
       TRenInfo& item = *BatchList->GetItem(i);
-      item.OnFetchGps = nullptr;
-      item.OnLoadExifTool = nullptr;
+      item.Callbacks = nullptr;
     }
   }
   if (CollisionRule != nullptr) CollisionRule->SetBatchList(static_cast<const TBatchList*>(nullptr));
@@ -299,7 +298,7 @@ void TBatchRunner::FollowLeaders(TRun& run) {
     TRenInfo& item = *pair.Item;
     const TRenInfo& main = *pair.MainItem;
     item.SetErrorCode(IsOkCode(main.ErrorCode) ? scFilePair : main.ErrorCode);
-    item.ScriptLog = main.ScriptLog;
+    if (!main.ExtraOrEmpty().ScriptLog.empty() || item.HasExtra()) item.Extra().ScriptLog = main.ExtraOrEmpty().ScriptLog;
     item.NewName = main.GetNewBasename() + item.Ext;
     item.NewPath = main.NewPath;
     if (main.NewAttrib != main.Attrib) item.NewAttrib = main.NewAttrib;
@@ -321,8 +320,8 @@ void TBatchRunner::MarkDuplicates(TRun& run) {
     // them, only a new one is cleaned.
     if (IsOkCode(item->ErrorCode) && item->Checked && !SameNameExactly(item->NewName, ExtractFileName(item->Filename)))
       item->NewName = CleanNewName(item->NewName);
-    if (!item->NewNameOverride.empty()) {
-      item->NewName = CleanNewName(item->NewNameOverride);
+    if (!item->ExtraOrEmpty().NewNameOverride.empty()) {
+      item->NewName = CleanNewName(item->ExtraOrEmpty().NewNameOverride);
       item->SetErrorCode(scNameOverride);
     }
     // An unchecked item stays where it is, so only its current name can be in the way
@@ -354,6 +353,8 @@ void TBatchRunner::Validate(TRun& run) {
                                  dynamic_cast<const TNameCollisionRuleAppendPattern*>(&rule) == nullptr &&
                                  dynamic_cast<const TNameCollisionRuleNewName*>(&rule) == nullptr;
   for (size_t i = 0; i < run.Items.size(); ++i) ValidateItem(run, i, ruleRenamesOthers);
+  // The duplicate keys are not asked again: their memory goes to the checks below.
+  run.Dictionary = {};
 
   MoveCompanionsWithRenamedLeaders(run, plannedLeaderTargets);
   RefuseSharedTargets(run);
@@ -456,7 +457,7 @@ void TBatchRunner::MoveCompanionsWithRenamedLeaders(TRun& run, const std::vector
   for (size_t k = 0; k < run.Pairs.size(); ++k) {
     const TRenInfo& main = *run.Pairs[k].MainItem;
     TRenInfo& item = *run.Pairs[k].Item;
-    if (!WillBeTouched(main) || !WillBeTouched(item) || !item.NewNameOverride.empty() ||
+    if (!WillBeTouched(main) || !WillBeTouched(item) || !item.ExtraOrEmpty().NewNameOverride.empty() ||
         SameNameExactly(main.GetNewFullName(), plannedLeaderTargets[k]))
       continue;
     item.NewName = main.GetNewBasename() + item.Ext;

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "core/items/RenInfo.h"
 #include "core/items/RunObserver.h"
 #include "platform/FileOps.h"
 
@@ -37,7 +38,6 @@ namespace vant {
 class TBatchList;
 class TBatchMethod;
 class TNameCollisionRule;
-class TRenInfo;
 
 // How a run treats its list. They are fields of the run, set by the caller before every
 // run (from the method list or the program's settings); the runner never reads them from
@@ -137,6 +137,8 @@ class TBatchRunner {
 
   std::unique_ptr<TRun> run_;
   uint64_t startTick_ = 0;
+  // The look-ups every item points to during a run.
+  TRenInfo::TCallbacks callbacks_;
 };
 
 }  // namespace vant

@@ -290,7 +290,7 @@ JSValue AppLog(const TNativeCall& call) {
   if (!heap.Admit(cost)) return ThrowMemoryLimit(call.Ctx);
   heap.Add(cost);
   if (heap.Exceeded) return ThrowMemoryLimit(call.Ctx);
-  if (call.Item != nullptr) call.Item->ScriptLog.append(text).append("\r\n");
+  if (call.Item != nullptr) call.Item->Extra().ScriptLog.append(text).append("\r\n");
   ScriptRunState().ScriptRunLog.push_back(std::move(text));
   return JS_UNDEFINED;
 }

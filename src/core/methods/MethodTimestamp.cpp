@@ -121,7 +121,10 @@ bool TBatchMethodTimestamp::SourceDate(TRenInfo& item, int index, TDateTime curr
     case TTimestampChange::Created: out = item.CreatedDate; break;
     case TTimestampChange::Accessed: out = item.AccessedDate; break;
     case TTimestampChange::Modified: out = item.ModifiedDate; break;
-    case TTimestampChange::Image: out = item.MediaDate > kNoDate ? item.MediaDate : current; break;
+    case TTimestampChange::Image:
+      item.EnsureMetaLoaded();
+      out = item.MediaDate > kNoDate ? item.MediaDate : current;
+      break;
     case TTimestampChange::Absolute: out = absolute; break;
     case TTimestampChange::Relative: {
       if (current == kNoDate) break;

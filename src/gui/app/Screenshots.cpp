@@ -85,7 +85,7 @@ QWidget* MainWindowWithItems(IUi& ui) {
   replace->Replace = " ";
   replace->ReplaceWith = "_";
   methods.push_back(std::move(replace));
-  items[9]->NewNameOverride = "final draft.txt";
+  items[9]->Extra().NewNameOverride = "final draft.txt";
   items[12]->Checked = false;
   TNameCollisionRuleFail rule;
   TBatchRunner runner;
@@ -200,7 +200,7 @@ QWidget* ScriptConsole(IUi& ui, QWidget* owner) {
                                  "/home/anna/Pictures/notes.txt"};
     const char* const logs[] = {"using 2024:07:14 10:31:02\r\n", "no date, numbered\r\n{\r\n  \"n\": 2\r\n}\r\n",
                                 "no date, numbered\r\n"};
-    for (size_t i = 0; i < 3; ++i) items.Add(std::make_unique<TRenInfo>(names[i], true))->ScriptLog = logs[i];
+    for (size_t i = 0; i < 3; ++i) items.Add(std::make_unique<TRenInfo>(names[i], true))->Extra().ScriptLog = logs[i];
   }
   Config.JsConsoleFilterIndex = 2;
   Config.JsConsoleFilterMatch = "jpg";

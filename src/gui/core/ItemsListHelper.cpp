@@ -176,7 +176,7 @@ void TItemsListHelper::OverrideNewNames(const std::string& pattern) {
       // A failing tag would mark the item; its status belongs to the last preview.
       const int savedCode = item->ErrorCode;
       std::string savedMessage = item->ErrorMessage;
-      item->NewNameOverride = std::string(TrimControl(ReplaceTags(prepared, row, *item)));
+      item->Extra().NewNameOverride = std::string(TrimControl(ReplaceTags(prepared, row, *item)));
       item->ErrorCode = savedCode;
       item->ErrorMessage = std::move(savedMessage);
     }

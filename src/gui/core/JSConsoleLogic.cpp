@@ -76,7 +76,7 @@ TJSConsoleView BuildJSConsoleView(const TBatchList& items, const TScriptRunState
       if (!ParseNumber(settings.MatchNumber, number)) number = 0;
       if (number >= 1 && static_cast<uint64_t>(number) <= items.Count()) {
         const TRenInfo& item = *items[static_cast<size_t>(number - 1)];
-        view.Text = NormalBreaks(item.ScriptLog);
+        view.Text = NormalBreaks(item.ExtraOrEmpty().ScriptLog);
         view.Description = item.GetErrorText();
       }
       return view;
@@ -87,7 +87,7 @@ TJSConsoleView BuildJSConsoleView(const TBatchList& items, const TScriptRunState
         const std::string match = utf8::Lower(settings.Match);
         for (size_t i = 0; i < items.Count(); ++i) {
           if (utf8::Lower(items[i]->Filename).find(match) == std::string::npos) continue;
-          view.Text += NormalBreaks(items[i]->ScriptLog);
+          view.Text += NormalBreaks(items[i]->ExtraOrEmpty().ScriptLog);
           ++count;
         }
       }
@@ -104,7 +104,7 @@ TJSConsoleView BuildJSConsoleView(const TBatchList& items, const TScriptRunState
           expression.Compile();
           for (size_t i = 0; i < items.Count(); ++i) {
             if (!expression.Matches(items[i]->Filename)) continue;
-            view.Text += NormalBreaks(items[i]->ScriptLog);
+            view.Text += NormalBreaks(items[i]->ExtraOrEmpty().ScriptLog);
             ++count;
           }
         } catch (const ERegExprError& error) {

@@ -64,10 +64,10 @@ class GeoCodingTest : public ::testing::Test {
     for (size_t i = 0; i < n; ++i) {
       auto item = std::make_unique<TRenInfo>("/tmp/vant-geo/f" + std::to_string(i) + ".jpg", true);
       item->GpsExists = true;
-      item->GpsLatitudeDegrees = 10 + static_cast<double>(i) / 100;
-      item->GpsLatitudeDirection = "N";
-      item->GpsLongitudeDegrees = 20;
-      item->GpsLongitudeDirection = "E";
+      item->Extra().GpsLatitudeDegrees = 10 + static_cast<double>(i) / 100;
+      item->Extra().GpsLatitudeDirection = "N";
+      item->Extra().GpsLongitudeDegrees = 20;
+      item->Extra().GpsLongitudeDirection = "E";
       items_.push_back(std::move(item));
     }
     NewRun();
@@ -87,14 +87,14 @@ TEST_F(GeoCodingTest, PendingItemsGoInRequestsOfAtMost70) {
   MakeItems(153);
   items_[5]->GpsExists = false;             // no position
   items_[6]->GpsLocationFetched = true;     // already looked up
-  items_[7]->GpsCity = "Kept";
+  items_[7]->Extra().GpsCity = "Kept";
   items_[7]->GpsLocationFetched = true;
-  items_[8]->GpsLatitudeDegrees = 55.6761;  // equal positions each get an entry
-  items_[9]->GpsLatitudeDegrees = 55.6761;
-  items_[10]->GpsLatitudeDegrees = 33.8688;
-  items_[10]->GpsLatitudeDirection = "S";
-  items_[10]->GpsLongitudeDegrees = 151.2093;
-  items_[10]->GpsLongitudeDirection = "W";
+  items_[8]->Extra().GpsLatitudeDegrees = 55.6761;  // equal positions each get an entry
+  items_[9]->Extra().GpsLatitudeDegrees = 55.6761;
+  items_[10]->Extra().GpsLatitudeDegrees = 33.8688;
+  items_[10]->Extra().GpsLatitudeDirection = "S";
+  items_[10]->Extra().GpsLongitudeDegrees = 151.2093;
+  items_[10]->Extra().GpsLongitudeDirection = "W";
   FetchGpsLocations();
 
   ASSERT_EQ(urls_.size(), 3u);
@@ -105,18 +105,18 @@ TEST_F(GeoCodingTest, PendingItemsGoInRequestsOfAtMost70) {
   EXPECT_NE(urls_[0].find(";55.6761,20.0000;55.6761,20.0000;-33.8688,-151.2093;"), std::string::npos);
 
   // Replies fill the items in request order.
-  EXPECT_EQ(items_[0]->GpsCity, "C0.0");
-  EXPECT_EQ(items_[4]->GpsCity, "C0.4");
-  EXPECT_EQ(items_[8]->GpsCity, "C0.5");
-  EXPECT_EQ(items_[72]->GpsCity, "C0.69");
-  EXPECT_EQ(items_[73]->GpsCity, "C1.0");
-  EXPECT_EQ(items_[152]->GpsCity, "C2.9");
-  EXPECT_EQ(items_[152]->GpsState, "S");
-  EXPECT_EQ(items_[152]->GpsStateShort, "SS");
-  EXPECT_EQ(items_[152]->GpsCountry, "Land");
-  EXPECT_EQ(items_[152]->GpsCountryShort, "LD");
-  EXPECT_EQ(items_[5]->GpsCity, "");
-  EXPECT_EQ(items_[7]->GpsCity, "Kept");
+  EXPECT_EQ(items_[0]->Extra().GpsCity, "C0.0");
+  EXPECT_EQ(items_[4]->Extra().GpsCity, "C0.4");
+  EXPECT_EQ(items_[8]->Extra().GpsCity, "C0.5");
+  EXPECT_EQ(items_[72]->Extra().GpsCity, "C0.69");
+  EXPECT_EQ(items_[73]->Extra().GpsCity, "C1.0");
+  EXPECT_EQ(items_[152]->Extra().GpsCity, "C2.9");
+  EXPECT_EQ(items_[152]->Extra().GpsState, "S");
+  EXPECT_EQ(items_[152]->Extra().GpsStateShort, "SS");
+  EXPECT_EQ(items_[152]->Extra().GpsCountry, "Land");
+  EXPECT_EQ(items_[152]->Extra().GpsCountryShort, "LD");
+  EXPECT_EQ(items_[5]->Extra().GpsCity, "");
+  EXPECT_EQ(items_[7]->Extra().GpsCity, "Kept");
   for (auto& item : items_) {
     EXPECT_EQ(item->ErrorCode, 100);
     if (item->GpsExists) {
@@ -163,7 +163,7 @@ TEST_F(GeoCodingTest, BadReplies) {
     for (auto& item : items_) {
       EXPECT_EQ(item->ErrorCode, k.status) << k.reply;
       EXPECT_TRUE(item->GpsLocationFetched) << k.reply;
-      EXPECT_EQ(item->GpsCity, "") << k.reply;
+      EXPECT_EQ(item->Extra().GpsCity, "") << k.reply;
     }
     EXPECT_EQ(GeoFailureCount(), k.failures) << k.reply;
   }
@@ -173,7 +173,7 @@ TEST_F(GeoCodingTest, BadReplies) {
   SetGeoFetcher([](const std::string&) { return std::string("[{\"city\":null,\"country\":\"X\"},{}]"); });
   MakeItems(2);
   FetchGpsLocations();
-  EXPECT_EQ(items_[0]->GpsCountry, "X");
+  EXPECT_EQ(items_[0]->Extra().GpsCountry, "X");
   EXPECT_EQ(items_[0]->ErrorCode, 100);
   EXPECT_TRUE(items_[1]->GpsLocationFetched);
 }
@@ -196,7 +196,7 @@ TEST_F(GeoCodingTest, AFailedDownloadStopsTheRunsRequests) {
   NewRun();
   FetchGpsLocations();
   EXPECT_EQ(urls_.size(), 4u);
-  EXPECT_EQ(items_[149]->GpsCountry, "Land");
+  EXPECT_EQ(items_[149]->Extra().GpsCountry, "Land");
 }
 
 TEST_F(GeoCodingTest, TenFailedRepliesStopTheService) {
@@ -220,7 +220,8 @@ TEST_F(GeoCodingTest, TenFailedRepliesStopTheService) {
 TEST_F(GeoCodingTest, WithoutAServiceNothingIsAsked) {
   unsetenv(kGeoUrlEnvVar);
   MakeItems(3);
-  for (auto& item : items_) item->OnFetchGps = FetchGpsLocationsFor;
+  const TRenInfo::TCallbacks callbacks{FetchGpsLocationsFor, nullptr};
+  for (auto& item : items_) item->Callbacks = &callbacks;
   EXPECT_EQ(ReplaceTags(PrepareTags("<GPS City>"), 0, *items_[0]), "");
   EXPECT_TRUE(urls_.empty());
   for (auto& item : items_) {
@@ -231,7 +232,8 @@ TEST_F(GeoCodingTest, WithoutAServiceNothingIsAsked) {
 
 TEST_F(GeoCodingTest, TheFirstPlaceNameFetchesTheWholeBatch) {
   MakeItems(4);
-  for (auto& item : items_) item->OnFetchGps = FetchGpsLocationsFor;
+  const TRenInfo::TCallbacks callbacks{FetchGpsLocationsFor, nullptr};
+  for (auto& item : items_) item->Callbacks = &callbacks;
   std::string prepared = PrepareTags("<GPS City>_<GPS Country Short>");
   std::vector<std::string> names;
   for (size_t i = 0; i < items_.size(); ++i) names.push_back(ReplaceTags(prepared, static_cast<int>(i), *items_[i]));

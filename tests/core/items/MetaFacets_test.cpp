@@ -153,7 +153,7 @@ TEST_F(MetaFacetsTest, AudioTrackAndDiscTexts) {
     EXPECT_EQ(item->TrackCount, c.count) << c.text;
     EXPECT_EQ(item->Disc, c.number) << c.text;
     EXPECT_EQ(item->DiscCount, c.count) << c.text;
-    EXPECT_EQ(item->id3Year, "1999");
+    EXPECT_EQ(item->Extra().id3Year, "1999");
     EXPECT_EQ(item->GetMetaValueAsInteger("TrackCount"), c.count) << c.text;
     EXPECT_EQ(item->GetMetaValueAsInteger("Disc"), c.number) << c.text;
   }
@@ -165,7 +165,7 @@ TEST_F(MetaFacetsTest, AudioTrackAndDiscTexts) {
   EXPECT_EQ(item->TrackCount, 12);
   EXPECT_EQ(item->Disc, 1);
   EXPECT_EQ(item->DiscCount, 2);
-  EXPECT_EQ(item->id3Year, "1999");
+  EXPECT_EQ(item->Extra().id3Year, "1999");
 }
 
 TEST_F(MetaFacetsTest, VideoAndDocumentValues) {
@@ -176,7 +176,7 @@ TEST_F(MetaFacetsTest, VideoAndDocumentValues) {
   EXPECT_TRUE(video->IsAudio);  // one reader, both kinds: both normalisations run
   EXPECT_EQ(video->Width, 1920);
   EXPECT_EQ(video->Height, 1080);
-  EXPECT_EQ(video->VideoFrameRate, "29.97");
+  EXPECT_EQ(video->Extra().VideoFrameRate, "29.97");
   EXPECT_EQ(video->GetMetaValue("framerate"), "29.97");
   EXPECT_EQ(video->MediaDate, EncodeDateTime(2020, 5, 6, 7, 8, 9));
   EXPECT_EQ(video->Track, 2);
@@ -211,7 +211,7 @@ TEST_F(MetaFacetsTest, GpsPosition) {
       EXPECT_EQ(item->GetLatitudeStr(), c.latStr) << c.lat;
       EXPECT_EQ(item->GetLongitudeStr(), c.lonStr) << c.lat;
     }
-    EXPECT_DOUBLE_EQ(item->GpsAltitude, c.altitude) << c.lat;
+    EXPECT_DOUBLE_EQ(item->Extra().GpsAltitude, c.altitude) << c.lat;
     // Parsed once: a later change of the values is not seen.
     item->GpsExists = !c.exists;
     item->NormalizeGpsMeta();
@@ -285,7 +285,7 @@ TEST_F(MetaFacetsTest, ExifToolOnlyFilesAreFilledThroughTheRunner) {
   SetExifToolRunner([&](const std::vector<TRenInfo*>& items) {
     runs.push_back(items);
     for (TRenInfo* it : items) {
-      it->ExifToolValues.AddValue("PageCount", "7");
+      it->Extra().ExifToolValues.AddValue("PageCount", "7");
       if (it->MetaData) it->MetaData->AddValue("PageCount", "7");
       it->ExifToolLoaded = true;
     }
@@ -322,14 +322,16 @@ TEST_F(MetaFacetsTest, LazyLookUpsFireOnlyWhenInstalledAndNeeded) {
   item->NormalizeImageMeta();
   ASSERT_TRUE(item->GpsExists);
   // Outside a run no callback is installed: stored texts, no look-up.
-  item->GpsCity = "Stored";
+  item->Extra().GpsCity = "Stored";
   EXPECT_EQ(item->GetGpsCity(), "Stored");
 
   int gpsCalls = 0;
-  item->OnFetchGps = [&](TRenInfo& it) {
+  TRenInfo::TCallbacks callbacks;
+  item->Callbacks = &callbacks;
+  callbacks.OnFetchGps = [&](TRenInfo& it) {
     ++gpsCalls;
-    it.GpsCity = "London";
-    it.GpsCountryShort = "GB";
+    it.Extra().GpsCity = "London";
+    it.Extra().GpsCountryShort = "GB";
     it.GpsLocationFetched = true;
   };
   EXPECT_EQ(item->GetGpsCity(), "London");
@@ -338,15 +340,16 @@ TEST_F(MetaFacetsTest, LazyLookUpsFireOnlyWhenInstalledAndNeeded) {
 
   auto noGps = HandFilled("b.img", {});
   noGps->NormalizeImageMeta();
-  noGps->OnFetchGps = [&](TRenInfo&) { ++gpsCalls; };
+  const TRenInfo::TCallbacks counting{[&](TRenInfo&) { ++gpsCalls; }, nullptr};
+  noGps->Callbacks = &counting;
   EXPECT_EQ(noGps->GetGpsState(), "");
   EXPECT_EQ(gpsCalls, 1);
 
   int exifCalls = 0;
   EXPECT_EQ(item->ExifToolValue("Lens"), "");  // nothing installed, nothing loaded
-  item->OnLoadExifTool = [&](TRenInfo& it) {
+  callbacks.OnLoadExifTool = [&](TRenInfo& it) {
     ++exifCalls;
-    it.ExifToolValues.AddValue("Lens", "50mm");
+    it.Extra().ExifToolValues.AddValue("Lens", "50mm");
     it.ExifToolLoaded = true;
   };
   EXPECT_EQ(item->ExifToolValue("lens"), "50mm");

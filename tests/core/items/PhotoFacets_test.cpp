@@ -110,7 +110,7 @@ TEST_F(PhotoFacetsTest, GpsPositionWithDecimalMinutesOrDegreesAndAltitudeUnderAn
     EXPECT_TRUE(item->GpsExists) << item->GetMetaValue("GPSLatitude");
     EXPECT_EQ(item->GetLatitudeStr(), c.latStr) << item->GetMetaValue("GPSLatitude");
     EXPECT_EQ(item->GetLongitudeStr(), c.lonStr) << item->GetMetaValue("GPSLongitude");
-    EXPECT_DOUBLE_EQ(item->GpsAltitude, 12.6) << c.separator;
+    EXPECT_DOUBLE_EQ(item->Extra().GpsAltitude, 12.6) << c.separator;
     EXPECT_EQ(Expand(*item, "<GPS Alt>"), "13") << c.separator;
   }
 }

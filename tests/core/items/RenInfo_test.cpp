@@ -50,7 +50,7 @@ TEST_F(RenInfoTest, FileIsSplitAndLoaded) {
   EXPECT_TRUE(item.Checked);
   EXPECT_EQ(item.ErrorCode, 100);
   EXPECT_EQ(item.IconIndex, -1);
-  EXPECT_TRUE(item.ShortFilename.empty());
+  EXPECT_TRUE(item.Extra().ShortFilename.empty());
   EXPECT_EQ(item.Size, -1);  // nothing read yet
   EXPECT_EQ(item.ModifiedDate, kNoDate);
 
@@ -291,7 +291,7 @@ TEST_F(RenInfoTest, FileTypeDescriptionFromServicesOrExtension) {
 TEST_F(RenInfoTest, CsvValuesByOneBasedColumn) {
   TRenInfo item("/d/a.txt", true);
   EXPECT_EQ(item.GetCsvValue(1), "");
-  item.CsvValues = {"one", "two"};
+  item.Extra().CsvValues = {"one", "two"};
   const std::pair<int, const char*> cases[] = {{0, ""}, {1, "one"}, {2, "two"}, {3, ""}, {-1, ""}};
   for (auto [column, expected] : cases) EXPECT_EQ(item.GetCsvValue(column), expected) << column;
 }
@@ -345,7 +345,7 @@ TEST_F(RenInfoTest, PropertyReadsAndWrites) {
   EXPECT_TRUE(set("Width", 640.9));
   EXPECT_EQ(item.Width, 640);
   EXPECT_TRUE(set("GpsAltitude", int64_t{12}));
-  EXPECT_DOUBLE_EQ(item.GpsAltitude, 12.0);
+  EXPECT_DOUBLE_EQ(item.Extra().GpsAltitude, 12.0);
   EXPECT_FALSE(set("Width", std::string("640")));
   EXPECT_FALSE(set("Width", int64_t{1} << 40));  // beyond the field's width
   EXPECT_FALSE(set("isFile", int64_t{0}));
@@ -363,6 +363,36 @@ TEST_F(RenInfoTest, PropertyReadsAndWrites) {
   item.IsVideo = true;
   EXPECT_EQ(std::get<bool>(get("IsMedia")), true);
   EXPECT_EQ(std::get<int64_t>(get("ErrorCode")), 100);
+}
+
+// The rarely held values live apart from the record every item carries: reading any
+// property (their empty defaults included) never makes them; writing one of them does,
+// and the value reads back through the same property.
+TEST_F(RenInfoTest, RareValuesAreMadeOnlyByAWrite) {
+  TRenInfo item("/d/photo.qqq", true);
+  for (size_t i = 0; i < ItemProperties().size(); ++i) {
+    const std::string_view name = ItemProperties()[i].Name;
+    if (name == "Md5" || name == "Sha1") continue;  // they read the file
+    GetItemProperty(item, static_cast<int>(i));
+  }
+  EXPECT_EQ(item.GetCsvValue(1), "");
+  EXPECT_FALSE(item.HasExtra());
+  EXPECT_EQ(item.ExtraOrEmpty().GpsCity, "");
+
+  const struct {
+    const char* name;
+    TPropValue value;
+  } writes[] = {{"GpsCity", std::string("Oslo")},
+                {"NewNameOverride", std::string("x.txt")},
+                {"GpsLatitudeSeconds", 1.5},
+                {"VideoFrameRate", std::string("25")}};
+  for (const auto& w : writes) {
+    TRenInfo fresh("/d/photo.qqq", true);
+    const int index = FindItemProperty(w.name);
+    ASSERT_TRUE(SetItemProperty(fresh, index, w.value)) << w.name;
+    EXPECT_TRUE(fresh.HasExtra()) << w.name;
+    EXPECT_EQ(GetItemProperty(fresh, index), w.value) << w.name;
+  }
 }
 
 }  // namespace

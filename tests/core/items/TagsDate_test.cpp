@@ -198,8 +198,8 @@ TEST_F(DateTagsTest, MediaDate) {
 
 TEST_F(DateTagsTest, ExifToolDateTexts) {
   file_.ExifToolLoaded = true;
-  file_.ExifToolValues.AddValue("DateTimeOriginal", "2024:06:05 14:07:09");
-  file_.ExifToolValues.AddValue("CreateDate", "UTC 2024:06:05 12:07:09");
+  file_.Extra().ExifToolValues.AddValue("DateTimeOriginal", "2024:06:05 14:07:09");
+  file_.Extra().ExifToolValues.AddValue("CreateDate", "UTC 2024:06:05 12:07:09");
   const Case cases[] = {
       {"<Img DateOriginal>", "2024-06-05"},
       {"<Img TimeOriginal>", "14-07-09"},
@@ -211,19 +211,21 @@ TEST_F(DateTagsTest, ExifToolDateTexts) {
 
   TRenInfo broken("/tmp/vant-dates/broken.jpg", true);
   broken.ExifToolLoaded = true;
-  broken.ExifToolValues.AddValue("DateTimeOriginal", "2024:13:45 99:00:00");
-  broken.ExifToolValues.AddValue("CreateDate", "2024");
+  broken.Extra().ExifToolValues.AddValue("DateTimeOriginal", "2024:13:45 99:00:00");
+  broken.Extra().ExifToolValues.AddValue("CreateDate", "2024");
   EXPECT_EQ(Expand("<Img DateOriginal>|<Img TimeCreate>|<Img DateCreate>", broken), "||");
   EXPECT_EQ(broken.ErrorCode, 100);
 
   // The values are loaded through the run's callback on first use.
   TRenInfo lazy("/tmp/vant-dates/lazy.jpg", true);
   int loads = 0;
-  lazy.OnLoadExifTool = [&](TRenInfo& it) {
-    ++loads;
-    it.ExifToolValues.AddValue("DateTimeOriginal", "2020:01:02 03:04:05");
-    it.ExifToolLoaded = true;
-  };
+  const TRenInfo::TCallbacks callbacks{nullptr, [&](TRenInfo& it) {
+                                          ++loads;
+                                          it.Extra().ExifToolValues.AddValue("DateTimeOriginal",
+                                                                             "2020:01:02 03:04:05");
+                                          it.ExifToolLoaded = true;
+                                        }};
+  lazy.Callbacks = &callbacks;
   EXPECT_EQ(Expand("<Img DateOriginal>_<Img TimeOriginal>", lazy), "2020-01-02_03-04-05");
   EXPECT_EQ(loads, 1);
 }

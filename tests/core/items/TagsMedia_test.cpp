@@ -94,7 +94,7 @@ TEST_F(MediaTagsTest, AudioYear) {
       {"1999-05-01", "<ID3 Year>", "0"},
   };
   for (const auto& k : cases) {
-    item_.id3Year = k.year;
+    item_.Extra().id3Year = k.year;
     EXPECT_EQ(Expand(k.pattern), k.expected) << k.pattern << " " << k.year;
   }
 }
@@ -158,15 +158,15 @@ TEST_F(MediaTagsTest, PlayTime) {
 
 TEST_F(MediaTagsTest, GpsNumbersUnderAnyLocale) {
   item_.GpsExists = true;
-  item_.GpsLatitudeDegrees = 12;
-  item_.GpsLatitudeMinutes = 30;
-  item_.GpsLatitudeSeconds = 12.345;
-  item_.GpsLatitudeDirection = "N";
-  item_.GpsLongitudeDegrees = 4;
-  item_.GpsLongitudeMinutes = 5.5;
-  item_.GpsLongitudeSeconds = 6;
-  item_.GpsLongitudeDirection = "W";
-  item_.GpsAltitude = 123.5;
+  item_.Extra().GpsLatitudeDegrees = 12;
+  item_.Extra().GpsLatitudeMinutes = 30;
+  item_.Extra().GpsLatitudeSeconds = 12.345;
+  item_.Extra().GpsLatitudeDirection = "N";
+  item_.Extra().GpsLongitudeDegrees = 4;
+  item_.Extra().GpsLongitudeMinutes = 5.5;
+  item_.Extra().GpsLongitudeSeconds = 6;
+  item_.Extra().GpsLongitudeDirection = "W";
+  item_.Extra().GpsAltitude = 123.5;
   const Case cases[] = {
       {"<GPS Lat>", "12.5034"},
       {"<GPS Lng>", "-4.0933"},
@@ -194,7 +194,7 @@ TEST_F(MediaTagsTest, GpsNumbersUnderAnyLocale) {
   } rounding[] = {{0.005, "0.01"}, {59.995, "60.00"}, {1.00499, "1.00"}, {0, "0.00"}, {-0.001, "0.00"},
                   {-2.345, "-2.35"}, {1e20, "100000000000000000000.00"}};
   for (const auto& k : rounding) {
-    item_.GpsLatitudeSeconds = k.seconds;
+    item_.Extra().GpsLatitudeSeconds = k.seconds;
     EXPECT_EQ(Expand("<GPS Lat Sec>"), k.expected) << k.seconds;
   }
 }
@@ -220,23 +220,26 @@ TEST_F(MediaTagsTest, NoPositionSetsStatus122) {
 
 TEST_F(MediaTagsTest, PlaceNamesComeFromTheRunsLookUp) {
   item_.GpsExists = true;
-  item_.GpsLatitudeDegrees = 55;
+  item_.Extra().GpsLatitudeDegrees = 55;
   // Outside a run nothing is looked up.
   EXPECT_EQ(Expand("<GPS City>"), "");
   int lookups = 0;
-  item_.OnFetchGps = [&](TRenInfo& it) {
+  TRenInfo::TCallbacks callbacks;
+  item_.Callbacks = &callbacks;
+  callbacks.OnFetchGps = [&](TRenInfo& it) {
     ++lookups;
-    it.GpsCity = "Copenhagen";
-    it.GpsState = "Capital Region";
-    it.GpsStateShort = "84";
-    it.GpsCountry = "Denmark";
-    it.GpsCountryShort = "DK/DNK";
+    it.Extra().GpsCity = "Copenhagen";
+    it.Extra().GpsState = "Capital Region";
+    it.Extra().GpsStateShort = "84";
+    it.Extra().GpsCountry = "Denmark";
+    it.Extra().GpsCountryShort = "DK/DNK";
     it.GpsLocationFetched = true;
   };
   EXPECT_EQ(Expand("<GPS City>, <GPS State> (<GPS State Short>), <GPS Country> <GPS Country Short>"),
             "Copenhagen, Capital Region (84), Denmark DK-DNK");
   EXPECT_EQ(lookups, 1);
   EXPECT_EQ(item_.ErrorCode, 100);
+  item_.Callbacks = nullptr;
 }
 
 }  // namespace

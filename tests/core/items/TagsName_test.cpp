@@ -96,7 +96,7 @@ TEST_F(NameTagsTest, Substrings) {
 TEST_F(NameTagsTest, CsvValues) {
   TRenInfo item("/x/a.txt", true);
   ExpectAll(item, {{"<Csv>", ""}});
-  item.CsvValues = {"first", "second"};
+  item.Extra().CsvValues = {"first", "second"};
   ExpectAll(item, {{"<Csv>", "first"},
                    {"<Csv:0>", "first"},
                    {"<Csv:2>", "second"},
@@ -146,7 +146,7 @@ TEST_F(NameTagsTest, FileValuesAreCachedPerRun) {
 
 TEST_F(NameTagsTest, ExifToolValues) {
   TRenInfo item("/x/a.cr3", true);
-  item.ExifToolValues.AddValue("Title", "Hi: there");
+  item.Extra().ExifToolValues.AddValue("Title", "Hi: there");
   item.ExifToolLoaded = true;
   ExpectAll(item, {{"<ExifTool:Title>", "Hi- there"}, {"<ExifTool:TITLE>", "Hi- there"},
                    {"<ExifTool:Model>", ""}, {"<ExifTool>", ""}});

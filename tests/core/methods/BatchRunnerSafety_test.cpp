@@ -521,7 +521,7 @@ TEST_F(BatchRunnerSafetyTest, ExceptionMidPassLeavesAnUndoFileOfWhatWasDone) {
     EXPECT_EQ(EntriesOf(runner.UndoFileName), Renamed(1, 2));
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"f3.txt", "f4.txt", "f5.txt", "g1.txt", "g2.txt"}));
     // The clean-up ran: no callback or batch pointer outlives the run.
-    EXPECT_FALSE(list[0]->OnLoadExifTool);
+    EXPECT_EQ(list[0]->Callbacks, nullptr);
     EXPECT_TRUE(BatchItemList().empty());
   }
 }

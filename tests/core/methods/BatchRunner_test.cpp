@@ -384,7 +384,7 @@ TEST_F(BatchRunnerTest, ConfirmationsDecideWhetherAnythingIsTouched) {
 }
 
 TEST_F(BatchRunnerTest, NameOverrideWinsWithItsOwnStatus) {
-  AddFile("a.txt")->NewNameOverride = "chosen.txt.";
+  AddFile("a.txt")->Extra().NewNameOverride = "chosen.txt.";
   RenameBy({{"a.txt", "computed.txt"}});
   Run(false);
   EXPECT_EQ(list[0]->ErrorCode, scNameOverride);
@@ -505,14 +505,14 @@ TEST_F(BatchRunnerTest, LazyLookUpsServeTheWholeRunAndEndWithIt) {
   SetExifToolRunner([&](const std::vector<TRenInfo*>& items) {
     exifToolRuns.push_back(items.size());
     for (TRenInfo* item : items) {
-      item->ExifToolValues.AddValue("Model", "cam " + item->Name);
+      item->Extra().ExifToolValues.AddValue("Model", "cam " + item->Name);
       item->ExifToolLoaded = true;
     }
   });
   bool placeNamesInstalled = true;
   methods.push_back(std::make_unique<TFuncMethod>([&](TRenInfo& item, size_t) {
     item.NewName = item.ExifToolValue("model") + item.Ext;
-    placeNamesInstalled = placeNamesInstalled && static_cast<bool>(item.OnFetchGps);
+    placeNamesInstalled = placeNamesInstalled && item.Callbacks != nullptr && static_cast<bool>(item.Callbacks->OnFetchGps);
   }));
   Run(true);
   SetExifToolRunner(nullptr);
@@ -520,8 +520,7 @@ TEST_F(BatchRunnerTest, LazyLookUpsServeTheWholeRunAndEndWithIt) {
   EXPECT_EQ(list[2]->NewName, "cam c.jpg");
   EXPECT_TRUE(placeNamesInstalled);
   for (size_t i = 0; i < list.Count(); ++i) {
-    EXPECT_FALSE(list[i]->OnLoadExifTool);
-    EXPECT_FALSE(list[i]->OnFetchGps);
+    EXPECT_EQ(list[i]->Callbacks, nullptr);
   }
 }
 

@@ -80,7 +80,7 @@ TEST_F(ExifToolRunTest, OneRunServesTheWholeBatchAndAFileWithoutSectionGets125) 
     EXPECT_EQ(Codes(), (std::vector<int>{scOk, c.expectedB, scOk, scOk}));
     for (TRenInfo* item : {a, b, cc, notes}) {
       EXPECT_TRUE(item->ExifToolLoaded) << item->Filename;
-      EXPECT_FALSE(item->OnLoadExifTool);
+      EXPECT_EQ(item->Callbacks, nullptr);
     }
   }
 }
@@ -109,7 +109,7 @@ TEST_F(ExifToolRunTest, AFailedReadFailsEveryItemThatNeedsTheValues) {
     Run(true);
     EXPECT_EQ(Codes(), (std::vector<int>{scInvalidTag, scInvalidTag, scOk}));
     EXPECT_FALSE(list[0]->ExifToolLoaded);
-    EXPECT_FALSE(list[0]->OnLoadExifTool);
+    EXPECT_EQ(list[0]->Callbacks, nullptr);
   }
 }
 

@@ -192,8 +192,8 @@ TEST_F(ScriptTest, LogWritesTheRunLogAndTheItemsLog) {
   method->Execute(items.List(), true);
   EXPECT_EQ(ScriptRunState().ScriptRunLog,
             (TNames{"before", "[\n  1\n]", "{\n  \"a\": 1\n}", "x, 2", "two", "x, 2"}));
-  EXPECT_EQ(items[0].ScriptLog, "{\n  \"a\": 1\n}\r\nx, 2\r\n");
-  EXPECT_EQ(items[1].ScriptLog, "two\r\nx, 2\r\n");
+  EXPECT_EQ(items[0].Extra().ScriptLog, "{\n  \"a\": 1\n}\r\nx, 2\r\n");
+  EXPECT_EQ(items[1].Extra().ScriptLog, "two\r\nx, 2\r\n");
   EXPECT_EQ(ScriptRunState().ScriptCurrentJob, nullptr);
 }
 
@@ -276,7 +276,8 @@ TEST_F(ScriptTest, ThrowOnTheFifthItemLeavesTheFirstNamesSet) {
 // A C++ exception inside a native function ends the script as a JavaScript error.
 TEST_F(ScriptTest, NativeFailureBecomesAScriptError) {
   TItems items{"a.txt"};
-  items[0].OnLoadExifTool = [](TRenInfo&) { throw EVantError("ExifTool not found (exiftool)"); };
+  const TRenInfo::TCallbacks failing{nullptr, [](TRenInfo&) { throw EVantError("ExifTool not found (exiftool)"); }};
+  items[0].Callbacks = &failing;
   auto method = Method("try { return app.exifToolValue('Title'); } catch (e) { return 'caught ' + e; }");
   method->Execute(items.List(), true);
   EXPECT_EQ(items[0].NewName, "caught InternalError: ExifTool not found (exiftool).txt");
@@ -348,7 +349,7 @@ TEST_P(ScriptMemoryTest, IsStoppedAtTheLimit) {
   EXPECT_EQ(ScriptRunState().ScriptLastError, kScriptMemoryError);
   EXPECT_EQ(items[0].ErrorCode, scInvalidScript);
   EXPECT_EQ(items[0].ErrorMessage, kScriptMemoryError);
-  EXPECT_LT(items[0].ScriptLog.size(), size_t{48} << 20);
+  EXPECT_LT(items[0].Extra().ScriptLog.size(), size_t{48} << 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(

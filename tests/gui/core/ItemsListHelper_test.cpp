@@ -205,10 +205,10 @@ TEST_F(ItemsListHelper, OverrideExpandsThePatternForEachSelectedItemAtItsPositio
   items_[1]->SetErrorCode(109);
   Select({1, 2, 3});
   helper_.OverrideNewNames("  <Name>-<Inc Nr>\t");
-  EXPECT_EQ(items_[0]->NewNameOverride, "");
-  EXPECT_EQ(items_[1]->NewNameOverride, "b-2");
-  EXPECT_EQ(items_[2]->NewNameOverride, "c-3");
-  EXPECT_EQ(items_[3]->NewNameOverride, "d-4");
+  EXPECT_EQ(items_[0]->Extra().NewNameOverride, "");
+  EXPECT_EQ(items_[1]->Extra().NewNameOverride, "b-2");
+  EXPECT_EQ(items_[2]->Extra().NewNameOverride, "c-3");
+  EXPECT_EQ(items_[3]->Extra().NewNameOverride, "d-4");
   // The status belongs to the last preview.
   EXPECT_EQ(items_[1]->ErrorCode, 109);
 }

@@ -19,7 +19,7 @@ class JSConsoleLogicTest : public ::testing::Test {
     const char* const logs[] = {"one\r\ntwo\r\n", "", "three\r\n"};
     for (size_t i = 0; i < 3; ++i) {
       TRenInfo* item = items_.Add(std::make_unique<TRenInfo>(names[i], true));
-      item->ScriptLog = logs[i];
+      item->Extra().ScriptLog = logs[i];
     }
     items_[1]->SetErrorCode(124);
     items_[1]->ErrorMessage = "ReferenceError: x is not defined";

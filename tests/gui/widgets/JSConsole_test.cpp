@@ -27,7 +27,7 @@ class JSConsoleTest : public test::MainWindowTest {
     test::MainWindowTest::SetUp();
     const char* const names[] = {"/p/a.jpg", "/p/b.jpg", "/p/c.txt"};
     const char* const logs[] = {"log a\r\n", "log b1\r\nlog b2\r\n", "log c\r\n"};
-    for (size_t i = 0; i < 3; ++i) items_.Add(std::make_unique<TRenInfo>(names[i], true))->ScriptLog = logs[i];
+    for (size_t i = 0; i < 3; ++i) items_.Add(std::make_unique<TRenInfo>(names[i], true))->Extra().ScriptLog = logs[i];
     ScriptRunState().ScriptRunLog = {"log a", "log b1", "log b2", "log c"};
     ScriptRunState().ScriptLastError.clear();
   }

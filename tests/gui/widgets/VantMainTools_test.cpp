@@ -75,7 +75,7 @@ TEST_F(VantMainTools, CommandLineOpensTheBuilderModally) {
 TEST_F(VantMainTools, JSConsoleShowsTheLogsOfTheCurrentList) {
   TVantMain window(ui_, {});
   TRenInfo* item = window.Controller().Items().Add(std::make_unique<TRenInfo>("/p/a.jpg", true));
-  item->ScriptLog = "from a\r\n";
+  item->Extra().ScriptLog = "from a\r\n";
   Config.JsConsoleFilterIndex = 1;
   QString shown;
   QTimer::singleShot(0, [&] {
