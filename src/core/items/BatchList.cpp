@@ -4,10 +4,9 @@
 #include <cassert>
 #include <unordered_set>
 
+#include "core/items/ItemNameMatcher.h"
 #include "platform/Paths.h"
-#include "platform/RegExpr.h"
 #include "platform/Utf8.h"
-#include "platform/WildcardMask.h"
 
 namespace vant {
 
@@ -192,25 +191,10 @@ bool TBatchList::AllSameExtension() const {
 }
 
 void TBatchList::CheckByMask(bool uncheck, bool invert, std::string_view mask, bool useRegex) {
-  TRegExpr regex;
-  std::string wildcard;
-  if (useRegex) {
-    regex.SetExpression(mask);
-    regex.Compile();
-  } else {
-    wildcard = std::string(mask);
-    if (wildcard.find('*') == std::string::npos) wildcard = "*" + wildcard + "*";
-  }
+  TItemNameMatcher matcher(mask, useRegex);
   for (auto& item : items_) {
     if (!uncheck && item->Checked) continue;
-    std::string name = ExtractFileName(item->Filename);
-    bool match;
-    if (useRegex) {
-      match = regex.Matches(name);
-    } else {
-      if (name.find('.') == std::string::npos) name.push_back('.');
-      match = MatchesMask(name, wildcard);
-    }
+    bool match = matcher.Matches(*item);
     if (invert) match = !match;
     item->Checked = uncheck ? !match : match;
   }

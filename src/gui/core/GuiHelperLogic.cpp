@@ -44,11 +44,13 @@ TEditorOptions EditorOptionsFromConfig(const TConfig& config, const QStringList&
   return options;
 }
 
+bool IsRemovedAsErroneous(const TRenInfo& item) {
+  const int code = item.ErrorCode;
+  return code > 100 && code != 111 && code != 112 && code != 115;
+}
+
 size_t RemoveErroneousItems(TBatchList& list) {
-  const size_t removed = list.RemoveAndFreeIf([](const TRenInfo& item) {
-    const int code = item.ErrorCode;
-    return code > 100 && code != 111 && code != 112 && code != 115;
-  });
+  const size_t removed = list.RemoveAndFreeIf(IsRemovedAsErroneous);
   ClearFolderCounters();
   return removed;
 }

@@ -13,6 +13,7 @@ namespace vant {
 
 class TBatchList;
 class TConfig;
+class TRenInfo;
 
 // `value` pixels at `basePpi` converted to the program's logical pixels (96 per
 // inch), rounded as an integer multiply-divide. REQUIRES: basePpi > 0.
@@ -36,6 +37,10 @@ struct TEditorOptions {
 
 TEditorOptions EditorOptionsFromConfig(const TConfig& config, const QStringList& installedFamilies,
                                        const QString& systemFixedFamily);
+
+// Whether "Remove erroneous items" removes `item`: its status code is above 100 and
+// none of 111, 112, 115 (so the success codes 122, 125, 127 to 130 go too).
+bool IsRemovedAsErroneous(const TRenInfo& item);
 
 // Removes and frees every item whose status code
 // is above 100 and none of 111, 112, 115; then clears the per-folder item counters.

@@ -97,6 +97,8 @@ class TItemsListHelper : public QObject {
   // Sorts by `column`: ascending, or descending when it was sorted ascending last.
   // Nothing for a column that cannot sort. Returns whether the list was sorted.
   bool SortByGridColumn(TColumn* column);
+  // The next column sort is ascending, whatever was sorted last (after a shuffle).
+  void ForgetSortColumn() { lastSortColumn_ = nullptr; }
   // A click on header `section` (nothing for the check-box column).
   void HeaderClick(int section);
   // The user resized `section` to `width`: returns the width the section must have

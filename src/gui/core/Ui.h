@@ -27,6 +27,9 @@ struct TFileDialogRequest {
   std::string Filter;
   std::string DefaultSuffix;  // without the dot; added to a typed name that has none
   std::string InitialPath;    // a folder, or a file name to preselect
+  // Save dialogs: the dialog asks before an existing file is chosen. Off for a caller
+  // that asks its own question.
+  bool ConfirmOverwrite = true;
 };
 
 class IUi {
@@ -39,7 +42,8 @@ class IUi {
   virtual TAnswer Ask(const std::string& text, TQuestionButtons buttons) = 0;
 
   // The file name the user chose to save to (replacing an existing file was already
-  // confirmed by the dialog), or nothing when the dialog was cancelled.
+  // confirmed by the dialog, unless request.ConfirmOverwrite is off), or nothing when
+  // the dialog was cancelled.
   virtual std::optional<std::string> AskSaveFileName(const TFileDialogRequest& request) = 0;
 
   // One line of text: a dialog titled `caption` asking `prompt`, pre-filled with

@@ -34,6 +34,7 @@
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
 #include "gui/core/UpdateCheck.h"
+#include "gui/core/ListCommands.h"
 #include "gui/core/RunControl.h"
 #include "gui/widgets/BatchWindows.h"
 #include "gui/widgets/CommandLineForm.h"
@@ -107,6 +108,7 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
     methodsPage->insertWidget(1, methodAccordion_->MethodBar());
   }
   BindRunControl();
+  BindListCommands(findChild<QMenu*>(QStringLiteral("PopupList")));
 
   RunGuarded(ui_, [this] { controller_->ImportVersion3Settings(); });
   ApplySettings();
@@ -171,6 +173,7 @@ void TVantMain::BindItemsGrid() {
 TVantMain::~TVantMain() {
   // The run control and the batch windows go before the controller and the grid they
   // borrow.
+  listCommands_.reset();
   runControl_.reset();
   batchWindows_.reset();
   // Nothing may show an item after this point; the controller frees them.

@@ -26,13 +26,17 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "gui/core/ListCommands.h"
 
 class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -82,6 +86,8 @@ class TVantMain : public QMainWindow {
   // The item grid's controller (lists, selection, the grid's commands).
   TItemsListHelper& ItemsHelper() const { return *itemsHelper_; }
   IUi& Ui() const { return ui_; }
+  // The commands of the item list (PopupList, the grid's keys).
+  TListCommands& ListCommands() const { return *listCommands_; }
   // Previews and batch runs.
   TRunControl& RunControl() const { return *runControl_; }
   // The progress window and the other windows of a real batch.
@@ -167,6 +173,10 @@ class TVantMain : public QMainWindow {
   // Connects the run control to the window's controls (VantMainRun.cpp).
   void BindRunControl();
   void UpdateStatusLabels();
+  // The list's pop-up menu and its commands (VantMainList.cpp).
+  void BindListCommands(QMenu* popupList);
+  // The pattern window of the list commands.
+  std::optional<TPatternAnswer> AskPattern(const TPatternRequest& request);
   void UpdateTestButtons();
   void BuildUpdateBanner(QWidget* parent);
   void BuildGettingStarted(QWidget* parent);
@@ -184,6 +194,7 @@ class TVantMain : public QMainWindow {
   // The run control borrows the two above and the batch windows.
   std::unique_ptr<TBatchWindows> batchWindows_;
   std::unique_ptr<TRunControl> runControl_;
+  std::unique_ptr<TListCommands> listCommands_;
   std::vector<std::string> args_;
   std::string base_;
   bool shownOnce_ = false;

@@ -1,0 +1,149 @@
+// VantMainList: the list's pop-up menu PopupList and the keys of the item grid, bound
+// to the list commands (gui/core/ListCommands). The pattern window of the commands is
+// TInsertTagWnd without a target; "To CSV file..." takes the stored CSV settings.
+#include <QAction>
+#include <QMenu>
+#include <QTableView>
+
+#include "core/items/Columns.h"
+#include "core/items/Config.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/ItemsListHelper.h"
+#include "gui/core/ListCommands.h"
+#include "gui/core/MainController.h"
+#include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/InsertTagWnd.h"
+#include "gui/widgets/VantMain.h"
+#include "gui/widgets/WidgetNames.h"
+
+namespace vant {
+
+namespace {
+
+// The options the CSV settings dialog stores.
+TCsvOptions StoredCsvOptions() {
+  TCsvOptions options;
+  options.Encoding = Config.CsvSettingsEncoding;
+  options.Delimiter = Config.CsvSettingsSeparator;
+  options.Quote = Config.CsvSettingsQuote;
+  options.Header = Config.CsvSettingsHeader;
+  options.QuoteAll = Config.CsvSettingsQuoteAll;
+  return options;
+}
+
+}  // namespace
+
+std::optional<TPatternAnswer> TVantMain::AskPattern(const TPatternRequest& request) {
+  TInsertTagWnd dialog(ui_, this);
+  dialog.setWindowTitle(ToQString(request.Caption));
+  dialog.SetValue(ToQString(request.Text), false);
+  if (request.RegexOption) dialog.SetUseRegex(false);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return TPatternAnswer{ToUtf8(dialog.Value()), request.RegexOption && dialog.UseRegularExpressions()};
+}
+
+void TVantMain::BindListCommands(QMenu* popupList) {
+  listCommands_ = std::make_unique<TListCommands>(*controller_, *itemsHelper_, *runControl_);
+  TListCommands& commands = *listCommands_;
+  commands.AskPattern = [this](const TPatternRequest& request) { return AskPattern(request); };
+
+  // One action per command: its caption, its component name, what it runs.
+  auto add = [this](QMenu* menu, const QString& text, const char* name, auto&& run) {
+    QAction* action = Named(menu->addAction(text), name);
+    connect(action, &QAction::triggered, this, Guarded(ui_, std::forward<decltype(run)>(run)));
+    return action;
+  };
+  auto caption = [](QAction* action) { return ToUtf8(action->text().remove(QLatin1Char('&'))); };
+
+  QAction* remove = add(popupList, tr("Remove"), "Remove1", [&commands] { commands.RemoveSelected(); });
+  remove->setShortcut(Qt::Key_Delete);  // shown only; the grid's own key runs it
+  remove->setShortcutContext(Qt::WidgetShortcut);
+  add(popupList, tr("Remove &erroneous items"), "mniRemoveErrors", [&commands] { commands.RemoveErrors(); });
+  add(popupList, tr("Remove unchanged items"), "mniRemoveUnchangedItems",
+      [&commands] { commands.RemoveUnchanged(); });
+  add(popupList, tr("Remove unmarked items"), "mniRemoveUnmarked", [&commands] { commands.RemoveUnmarked(); });
+  QAction* byPattern = Named(popupList->addAction(tr("Remove by pattern...")), "mniRemoveByPattern");
+  connect(byPattern, &QAction::triggered, this,
+          Guarded(ui_, [&commands, byPattern, caption] { commands.RemoveByPattern(caption(byPattern)); }));
+  QAction* clearList = add(popupList, tr("Clear List"), "ClearList1", [&commands] { commands.ClearList(); });
+  popupList->addSeparator();
+
+  QMenu* mark = Named(popupList->addMenu(tr("Mark")), "mniMark");
+  add(mark, tr("Mark all"), "mniMarkAll", [&commands] { commands.MarkAll(); });
+  add(mark, tr("Mark none"), "mniMarkNone", [&commands] { commands.MarkNone(); });
+  add(mark, tr("Inverse marks"), "mniInverseMarks", [&commands] { commands.InverseMarks(); });
+  mark->addSeparator();
+  const struct {
+    QString Text;
+    const char* Name;
+    bool Unmark, NotMatching;
+  } patterns[] = {{tr("Mark by pattern..."), "mniMarkByPattern", false, false},
+                  {tr("Unmark by pattern..."), "mniUnmarkByPattern", true, false},
+                  {tr("Mark not matching pattern..."), "mniMarkNotMatchingPattern", false, true}};
+  for (const auto& entry : patterns) {
+    QAction* action = Named(mark->addAction(entry.Text), entry.Name);
+    connect(action, &QAction::triggered, this,
+            Guarded(ui_, [&commands, action, caption, unmark = entry.Unmark, notMatching = entry.NotMatching] {
+              commands.MarkByPattern(unmark, notMatching, caption(action));
+            }));
+  }
+  QAction* markSelected =
+      add(popupList, tr("Mark selected"), "mniMarkSelected", [&commands] { commands.MarkSelected(); });
+  QAction* unmarkSelected =
+      add(popupList, tr("Unmark selected"), "mniUnmarkSelected", [&commands] { commands.UnmarkSelected(); });
+  popupList->addSeparator();
+
+  add(popupList, tr("Select all"), "mniSelectAll", [&commands] { commands.SelectAll(); });
+  add(popupList, tr("Select none"), "mniSelectNone", [&commands] { commands.SelectNone(); });
+  QMenu* move = Named(popupList->addMenu(tr("Move")), "mniMoveSelected");
+  add(move, tr("Top"), "mniMoveTop", [&commands] { commands.MoveSelected(TMoveCommand::Top); });
+  add(move, tr("Up"), "mniMoveUp", [&commands] { commands.MoveSelected(TMoveCommand::Up); });
+  add(move, tr("Down"), "mniMoveDown", [&commands] { commands.MoveSelected(TMoveCommand::Down); });
+  add(move, tr("Bottom"), "mniMoveBottom", [&commands] { commands.MoveSelected(TMoveCommand::Bottom); });
+
+  QMenu* sortBy = Named(popupList->addMenu(tr("Sort by")), "mniSortBy");
+  QMenu* sortByColumn = Named(sortBy->addMenu(tr("Column")), "mniSortByColumn");
+  QAction* sortByPattern = Named(sortBy->addAction(tr("Pattern...")), "mniSortByPattern");
+  connect(sortByPattern, &QAction::triggered, this, Guarded(ui_, [&commands, sortByPattern, caption] {
+            commands.SortByPattern(caption(sortByPattern));
+          }));
+  add(sortBy, tr("Randomize sorting"), "mniRandomizeSorting", [&commands] { commands.RandomizeSorting(); });
+  popupList->addSeparator();
+
+  QAction* override = Named(popupList->addAction(tr("Override new filename...")), "mniOverrideNewName");
+  connect(override, &QAction::triggered, this,
+          Guarded(ui_, [&commands, override, caption] { commands.OverrideNewName(caption(override)); }));
+  // F2 acts in the grid only: a key typed in a method's edit is that edit's.
+  override->setShortcut(Qt::Key_F2);
+  override->setShortcutContext(Qt::WidgetShortcut);
+  lstItems_->addAction(override);
+  QAction* openFolder = add(popupList, tr("Open containing folder"), "mniOpenContainingFolder",
+                            [&commands] { commands.OpenContainingFolder(); });
+  QMenu* save = Named(popupList->addMenu(tr("Save list")), "mniSaveList");
+  QAction* saveText = add(save, tr("To text file..."), "mniSaveToFile", [&commands] { commands.SaveList(); });
+  QAction* saveCsv = add(save, tr("To CSV file..."), "mniSaveToCSVFile", [this] {
+    TAppGuiHelper::SaveListToCSV(ui_, this, *itemsHelper_->Columns(), controller_->Items(),
+                                 [](QWidget*) { return std::optional<TCsvOptions>(StoredCsvOptions()); });
+  });
+
+  // PopupListPopup: what needs a focused item, and the columns to sort by.
+  const std::vector<QAction*> focusedOnly = {remove,           openFolder,          saveText,
+                                             saveCsv,          clearList,           move->menuAction(),
+                                             mark->menuAction(), markSelected,      unmarkSelected,
+                                             override};
+  connect(popupList, &QMenu::aboutToShow, this, Guarded(ui_, [this, &commands, sortByColumn, focusedOnly] {
+            const bool focused = commands.HasFocusedItem();
+            for (QAction* action : focusedOnly) action->setEnabled(focused);
+            sortByColumn->clear();
+            TColumnList* columns = itemsHelper_->Columns();
+            for (size_t i = 0; columns && i < columns->Count(); ++i) {
+              TColumn* column = &(*columns)[i];
+              QAction* action = sortByColumn->addAction(ToQString(column->Caption()));
+              connect(action, &QAction::triggered, this,
+                      Guarded(ui_, [&commands, column] { commands.SortByColumn(column); }));
+            }
+          }));
+}
+
+}  // namespace vant
