@@ -143,10 +143,10 @@ TEST_F(ListCommands, OverridingTheNewNameOfTheSelectedItems) {
   const TBatchList& list = controller_->Items();
   const std::vector<std::string> expected = {"a-x", "b-x", "c-x"};
   for (size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(list[i]->NewNameOverride, expected[i]);
+    EXPECT_EQ(list[i]->ExtraOrEmpty().NewNameOverride, expected[i]);
     EXPECT_EQ(list[i]->ErrorCode, 129) << expected[i];
   }
-  EXPECT_EQ(list[3]->NewNameOverride, "");
+  EXPECT_EQ(list[3]->ExtraOrEmpty().NewNameOverride, "");
   EXPECT_EQ(list[3]->ErrorCode, 100);
 
   // Without a focused item nothing is asked.

@@ -83,8 +83,8 @@ TEST_F(ListMenu, F2InTheGridOverridesTheNewNameAndElsewhereDoesNothing) {
   });
   QTest::keyClick(grid, Qt::Key_F2);
   EXPECT_EQ(caption, "Override new filename...");
-  EXPECT_EQ(window_->Controller().Items()[0]->NewNameOverride, "a-x");
-  EXPECT_EQ(window_->Controller().Items()[1]->NewNameOverride, "");
+  EXPECT_EQ(window_->Controller().Items()[0]->ExtraOrEmpty().NewNameOverride, "a-x");
+  EXPECT_EQ(window_->Controller().Items()[1]->ExtraOrEmpty().NewNameOverride, "");
 
   // A key typed in another control is that control's.
   auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("edtOutputFolder"));
@@ -92,7 +92,7 @@ TEST_F(ListMenu, F2InTheGridOverridesTheNewNameAndElsewhereDoesNothing) {
   edit->setFocus();
   SelectRow(1);
   QTest::keyClick(edit, Qt::Key_F2);
-  EXPECT_EQ(window_->Controller().Items()[1]->NewNameOverride, "");
+  EXPECT_EQ(window_->Controller().Items()[1]->ExtraOrEmpty().NewNameOverride, "");
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
