@@ -19,6 +19,10 @@
 //     `edtOutputFolder`, `mnNameCollisionRule`, `btnStartBatch`;
 //   - the left pages `FileInfoPanel` (item details) and `pnlFolderPanel`;
 //   - the update banner `pnlUpgrade`, fed by an IUpdateCheck.
+// Previews and batch runs (VantMainRun.cpp) are the run control's; the window gives it
+// "Auto test" / "Refresh", "Start batch" (F9), the status texts under the grid and the
+// result frame in `pnlLastResult`. The list's pop-up menu (VantMainList.cpp) runs the
+// list commands.
 #pragma once
 
 #include <QMainWindow>

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -206,6 +207,27 @@ TEST_F(BatchRunWindow, ErrorsAreAskedAboutThenSummarisedAndTheChoiceIsAddedAgain
   EXPECT_TRUE(again.Done());
   EXPECT_EQ(window->Controller().Items().Count(), 1u);
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(BatchRunWindow, TheProgressWindowRefusesToCloseWhileTheBatchRuns) {
+  TBatchProgress progress(2);
+  TProgress window(progress, nullptr);
+  std::vector<bool> closes;
+  window.OnClosing = [&](bool okButton) { closes.push_back(okButton); };
+  window.show();
+  window.close();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(closes.empty());
+
+  progress.FinishSummary();
+  window.ShowSummary();
+  Click(&window, "btnOK");
+  EXPECT_FALSE(window.isVisible());
+  window.show();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(closes, (std::vector<bool>{true, false}));
 }
 
 TEST_F(BatchRunWindow, StartingWithAnEmptyListKeepsThePreRenamingWindowOpen) {
