@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QDir>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include "core/methods/NameCollisionRules.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemsListHelper.h"
+#include "gui/core/RunControl.h"
 #include "gui/core/MainController.h"
 #include "gui/core/MethodList.h"
 #include "gui/core/TagPalette.h"
@@ -58,7 +60,7 @@ namespace vant {
 
 namespace {
 
-// The main window over a folder of mixed files after a preview: a Replace of " " by
+// The main window over a folder of mixed files after its preview: a Replace of " " by
 // "_" renames some names and leaves the others unchanged (grey new names); one item
 // carries an override (129). A single preview gives only some statuses at once, so
 // the rows below the preview's own results take the other status codes, one colour
@@ -80,24 +82,23 @@ QWidget* MainWindowWithItems(IUi& ui) {
   controller.AddToList(paths);
   TBatchList& items = controller.FileItems;
 
-  TBatchMethods methods;
-  auto replace = std::make_unique<TBatchMethodReplace>();
-  replace->Replace = " ";
-  replace->ReplaceWith = "_";
-  methods.push_back(std::move(replace));
+  // The window's own preview, with its Replace.
+  TBatchMethodReplace replace;
+  replace.Replace = " ";
+  replace.ReplaceWith = "_";
+  const TJson options = replace.SaveToJSON();
+  controller.MethodList().AddMethod(TBatchMethodReplace::kClass, true, &options);
   items[9]->Extra().NewNameOverride = "final draft.txt";
   items[12]->Checked = false;
-  TNameCollisionRuleFail rule;
-  TBatchRunner runner;
-  runner.BatchList = &items;
-  runner.CollisionRule = &rule;
-  runner.Methods = methods;
-  runner.Run(true);
+  window->RunControl().PreviewTimer().stop();
+  window->RunControl().RunBatch(true);
 
   const std::pair<size_t, int> statuses[] = {{5, 109}, {6, 115}, {7, 127}, {8, 130}, {10, 122}, {11, 116}};
   for (const auto& [index, code] : statuses) items[index]->SetErrorCode(code);
   TItemsListHelper& helper = window->ItemsHelper();
-  helper.Refresh();
+  // Repainted only: a refresh of the list would preview again over the codes set above.
+  helper.Model().SyncRows();
+  window->RunControl().UpdateStatusTexts();
   helper.Selection().select(helper.Model().index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   helper.Selection().setCurrentIndex(helper.Model().index(3, 1), QItemSelectionModel::NoUpdate);
   return window;
@@ -349,6 +350,16 @@ QWidget* MainWindowWithResult(IUi& ui) {
   return window;
 }
 
+// The list's pop-up menu as it opens over a focused item; the window it belongs to
+// goes, the menu (which owns its actions) stays for the picture.
+QWidget* ListMenu(IUi& ui, QWidget*) {
+  auto window = std::unique_ptr<QWidget>(MainWindowWithItems(ui));
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("PopupList"));
+  emit menu->aboutToShow();
+  menu->setParent(nullptr, menu->windowFlags());
+  return menu;
+}
+
 QWidget* MainWindowWithUpdateBanner(IUi& ui) {
   auto* window = new TVantMain(ui, {});
   window->ShowUpdateBanner();
@@ -443,6 +454,7 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"progress-errors", [](IUi&, QWidget* owner) { return ProgressWindow(owner, true); }},
       {"progresserror", [](IUi&, QWidget* owner) -> QWidget* { return new TProgressError(SampleErrors(), owner); }},
       {"main-result", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithResult(ui); }},
+      {"listmenu", ListMenu},
   };
   return windows;
 }
