@@ -11,6 +11,7 @@
 #include "core/items/BatchList.h"
 #include "core/items/Columns.h"
 #include "core/items/RenInfo.h"
+#include "gui/ProcessUntil.h"
 #include "gui/RunControlFixture.h"
 #include "platform/RegExpr.h"
 
@@ -223,6 +224,22 @@ TEST_F(ListCommands, SortingByAPatternAndMovingTheSelection) {
   EXPECT_TRUE(commands_->HasFocusedItem());
   commands_->RemoveSelected();
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"b2.txt", "c1.txt"}));
+}
+
+TEST_F(ListCommands, TheDetailsFollowTheSelectionAfterTheDelayOnlyWhenShown) {
+  Prepare("<Name>", {"a.txt", "b.txt"});
+  bool shown = false;
+  commands_->DetailsShown = [&] { return shown; };
+  std::vector<TRenInfo*> due;
+  QObject::connect(commands_.get(), &TListCommands::ItemDetailsDue, [&](TRenInfo* item) { due.push_back(item); });
+  Select({0});
+  EXPECT_FALSE(commands_->FileInfoTimer().isActive());
+  shown = true;
+  Select({1});
+  EXPECT_TRUE(commands_->FileInfoTimer().isActive());
+  EXPECT_EQ(commands_->FileInfoTimer().interval(), 200);
+  EXPECT_TRUE(test::ProcessUntil([&] { return !due.empty(); }));
+  EXPECT_EQ(due, (std::vector<TRenInfo*>{controller_->Items()[1]}));
 }
 
 }  // namespace
