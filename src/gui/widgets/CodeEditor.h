@@ -52,7 +52,8 @@ class TCodeEditor : public QPlainTextEdit, public IConfigurableEditor {
   void SetLines(const QStringList& lines);
   // The text, or its lines, as they are taken into a method: without trailing spaces
   // and tabs when the options say so. The last line is kept when it is empty, so
-  // Lines() of "a\n" is {"a", ""}, as the editor shows it.
+  // Lines() of "a\n" is {"a", ""}, as the editor shows it, and an empty editor has
+  // one empty line.
   QString Text() const;
   QStringList Lines() const;
 
