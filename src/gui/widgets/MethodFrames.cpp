@@ -2,6 +2,7 @@
 //
 // A method without a row is shown in TMethodFramePlain.
 #include "gui/widgets/MethodFrame.h"
+#include "gui/widgets/MethodFrameScript.h"
 #include "gui/widgets/OptionFrames.h"
 
 namespace vant {
@@ -17,6 +18,7 @@ void RegisterBuiltinMethodFrames(TMethodFrameTable& table) {
   table.Register("swap", NewMethodFrame<TMethodFrameSwap>);
   table.Register("renumber", NewMethodFrame<TMethodFrameRenumber>);
   table.Register("timestamp", NewMethodFrame<TMethodFrameTimestamp>);
+  table.Register("script", NewMethodFrame<TMethodFrameScript>);
 }
 
 }  // namespace vant

@@ -142,6 +142,15 @@ TEST_F(MethodFrameScriptTest, CtrlSpaceOffersGlobalsAndInsertsASingleMatchAtOnce
   EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("return app.parseTags() + 1"));
 }
 
+TEST_F(MethodFrameScriptTest, ScriptMethodsGetThisFrame) {
+  std::unique_ptr<TBatchMethod> method = BatchMethods().Create("script");
+  std::unique_ptr<TMethodFrame> frame(CreateFrameForMethod(*method, ui_, nullptr));
+  EXPECT_NE(qobject_cast<TMethodFrameScript*>(frame.get()), nullptr);
+  EXPECT_EQ(TAppGuiHelper::HelpKeyword(frame.get()), "method_script");
+  EXPECT_EQ(qobject_cast<TMethodFrameScript*>(frame.get())->Editor()->toPlainText(),
+            QStringLiteral("return item.newBasename;"));
+}
+
 // Answers the next modal script window: `accept` presses its button after putting
 // `text` in, otherwise the window is closed without it.
 void AnswerScriptWindow(const QString& text, bool accept, QString* shownText = nullptr) {
