@@ -279,6 +279,14 @@ QWidget* NumberFrames(IUi& ui, QWidget* owner) {
        {"timestamp", R"({"applyto":"modified","change":"filenamepattern"})"}});
 }
 
+QWidget* ListFrames(IUi& ui, QWidget* owner) {
+  return OptionFrameRow(
+      ui, owner,
+      {{"list", R"({"newnames":"Holiday 01.jpg\r\nHoliday 02.jpg\r\nBeach  sunset.jpg\r\nPort.jpg\r\n"})"},
+       {"listreplace", R"({"replace":["IMG_","DSC","_"],"replacewith":["photo-","scan"," "],"casesensitive":true})"},
+       {"newname", R"({"mask":"<Date Modified:yyyy-mm-dd>_<Inc Nr:1>","tagpage":3})"}});
+}
+
 QWidget* ConditionDialog(IUi& ui, QWidget* owner) {
   auto* dialog = new TfrmBatchMethodCondition(ui, owner);
   TBatchMethodCondition condition;
@@ -437,6 +445,7 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"frames-text", TextFrames},
       {"frames-text2", MoreTextFrames},
       {"frames-numbers", NumberFrames},
+      {"frames-lists", ListFrames},
       {"condition", ConditionDialog},
       {"collisionrule", CollisionRuleDialog},
       {"prerenaming",

@@ -134,7 +134,8 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
   emit BatchSettingsChanged();
 }
 
-void TVantMainController::SaveMethodsFile(const std::string& fileName, bool addToRecent) const {
+void TVantMainController::SaveMethodsFile(const std::string& fileName, bool addToRecent) {
+  methodList_->FlushFrames();
   TBatchMethodPersist::SaveMethodFile(fileName, Methods, *CollisionRule, BatchMode, OutputFolderMethod->OutputFolder,
                                       Config.PairRename);
   if (addToRecent) AddToRecent(fileName);
@@ -248,6 +249,7 @@ void TVantMainController::HandleIncomingNames() {
 }
 
 void TVantMainController::StoreMethodDefaults() {
+  methodList_->FlushFrames();
   for (const auto& method : Methods) Config.SetMethodDefaults(method->GetMethodName(), method->SaveToJSON());
   Config.SetMethodDefaults(std::string(TBatchMethodOutputFolder::kClass.Name), OutputFolderMethod->SaveToJSON());
 }

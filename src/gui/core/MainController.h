@@ -118,8 +118,9 @@ class TVantMainController : public QObject {
   // renaming by those of the file. Everything is read first: a broken file raises and
   // changes nothing.
   void LoadMethodsFile(const std::string& fileName, bool addToRecent);
-  // Writes them (atomically). Errors propagate.
-  void SaveMethodsFile(const std::string& fileName, bool addToRecent) const;
+  // Writes them (atomically), after the option frames handed on what is still being
+  // typed. Errors propagate.
+  void SaveMethodsFile(const std::string& fileName, bool addToRecent);
   // `fileName` on top of "methods.recent" (an equal entry moves), at most 20 entries.
   static void AddToRecent(const std::string& fileName);
 
@@ -152,8 +153,9 @@ class TVantMainController : public QObject {
 
   // --- Closing -----------------------------------------------------------------------
 
-  // The methods' options, then the output folder's, become the defaults of their
-  // method identifiers ("methods.defaults").
+  // The methods' options (after the option frames handed on what is still being
+  // typed), then the output folder's, become the defaults of their method
+  // identifiers ("methods.defaults").
   void StoreMethodDefaults();
   // Saves "config.json", then "methods.vant" (without touching the recent list), then
   // removes an old version's left-over "data/undo.dat" beside the program. A failing

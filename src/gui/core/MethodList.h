@@ -129,6 +129,10 @@ class TMethodList : public QObject {
   void MethodChanged() { emit PreviewRequested(); }
   // Every title bar rebuilt (after the condition dialog changed a method).
   void UpdateHeaders() { emit HeadersChanged(); }
+  // The option frames hand on at once what the user is still typing (an open cell
+  // editor, a change waiting for its timer). Every preview, run and save of the
+  // methods calls this first, so it uses what was typed.
+  void FlushFrames() { emit FlushRequested(); }
 
   // --- Loading ---------------------------------------------------------------------------
 
@@ -162,6 +166,8 @@ class TMethodList : public QObject {
   void LayoutRequested(int scrollTo);
   // New names may have changed: the window restarts its preview delay.
   void PreviewRequested();
+  // FlushFrames: every option frame flushes.
+  void FlushRequested();
   // The presets selection no longer describes the stack.
   void PresetSelectionCleared();
 

@@ -77,6 +77,7 @@ TMethodAccordion::TMethodAccordion(IUi& ui, TMethodList& list, QScrollArea* area
   connect(&list_, &TMethodList::MethodsReset, this, Guarded(ui_, [this] { ResetRows(); }));
   connect(&list_, &TMethodList::ExpandedChanged, this, Guarded(ui_, [this] { ShowExpanded(); }));
   connect(&list_, &TMethodList::HeadersChanged, this, Guarded(ui_, [this] { UpdateHeaders(); }));
+  connect(&list_, &TMethodList::FlushRequested, this, Guarded(ui_, [this] { FlushFrames(); }));
   connect(&list_, &TMethodList::LayoutRequested, this,
           Guarded(ui_, [this](int scrollTo) { LayoutMethods(scrollTo); }));
 
@@ -318,6 +319,12 @@ void TMethodAccordion::UpdateCommandStates() {
 
 void TMethodAccordion::UpdateHeaders() {
   for (const auto& row : rows_) row->HeaderFrame()->UpdateHeader();
+}
+
+void TMethodAccordion::FlushFrames() {
+  for (const auto& row : rows_) {
+    if (TMethodFrame* frame = row->OptionsFrame()) frame->Flush();
+  }
 }
 
 void TMethodAccordion::UpdateFrameThemes() {

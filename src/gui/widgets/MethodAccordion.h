@@ -59,6 +59,8 @@ class TMethodAccordion : public QObject {
   void UpdateHeaders();
   // Every option frame follows the colour scheme.
   void UpdateFrameThemes();
+  // Every option frame hands on what the user is still typing.
+  void FlushFrames();
 
  private:
   void BuildActions();

@@ -46,6 +46,10 @@ class TMethodFrame : public QFrame {
   // Follows a change of the colour scheme (frames with their own colours override).
   virtual void UpdateTheme() {}
 
+  // Hands what the user is still typing to the method at once (an open cell editor,
+  // a change waiting for its timer). Called before every preview, run and save.
+  virtual void Flush() {}
+
  signals:
   // The user changed an option of the method.
   void Changed();

@@ -2,6 +2,7 @@
 //
 // A method without a row is shown in TMethodFramePlain.
 #include "gui/widgets/MethodFrame.h"
+#include "gui/widgets/ListFrames.h"
 #include "gui/widgets/MethodFrameScript.h"
 #include "gui/widgets/OptionFrames.h"
 
@@ -18,6 +19,9 @@ void RegisterBuiltinMethodFrames(TMethodFrameTable& table) {
   table.Register("swap", NewMethodFrame<TMethodFrameSwap>);
   table.Register("renumber", NewMethodFrame<TMethodFrameRenumber>);
   table.Register("timestamp", NewMethodFrame<TMethodFrameTimestamp>);
+  table.Register("list", NewMethodFrame<TMethodFrameList>);
+  table.Register("listreplace", NewMethodFrame<TMethodFrameListReplace>);
+  table.Register("newname", NewMethodFrame<TMethodFrameNewName>);
   table.Register("script", NewMethodFrame<TMethodFrameScript>);
 }
 
