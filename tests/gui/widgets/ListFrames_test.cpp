@@ -27,6 +27,7 @@
 #include "gui/core/TagPalette.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/CodeEditor.h"
+#include "gui/widgets/FrameTestSupport.h"
 #include "gui/widgets/InsertTag.h"
 #include "gui/widgets/MethodAccordion.h"
 #include "gui/widgets/Pattern.h"
@@ -37,31 +38,12 @@
 namespace vant {
 namespace {
 
-class ListFrames : public test::MainWindowTest {
+class ListFrames : public test::OptionFrameTest {
  protected:
-  template <class TFrame>
-  TFrame& Bind(const char* name, const TJson& options = TJson::object()) {
-    method_ = BatchMethods().Create(name);
-    TJson all = method_->SaveToJSON();
-    all.update(options);
-    method_->LoadFromJSON(all);
-    frame_.reset(CreateFrameForMethod(*method_, ui_, nullptr));
-    changes_ = std::make_unique<QSignalSpy>(frame_.get(), &TMethodFrame::Changed);
-    frame_->show();
-    auto* frame = dynamic_cast<TFrame*>(frame_.get());
-    EXPECT_NE(frame, nullptr);
-    return *frame;
-  }
-  TJson Saved() const { return method_->SaveToJSON(); }
   static QString Cell(const QTableWidget& grid, int row, int column) {
     const QTableWidgetItem* item = grid.item(row, column);
     return item != nullptr ? item->text() : QString();
   }
-
-  test::FakeUi ui_;
-  std::unique_ptr<TBatchMethod> method_;
-  std::unique_ptr<TMethodFrame> frame_;
-  std::unique_ptr<QSignalSpy> changes_;
 };
 
 TEST_F(ListFrames, ListReplaceShowsEveryPairAndOneEmptyRow) {
@@ -72,7 +54,7 @@ TEST_F(ListFrames, ListReplaceShowsEveryPairAndOneEmptyRow) {
   EXPECT_EQ(Cell(grid, 2, 0), QStringLiteral("c"));
   EXPECT_EQ(Cell(grid, 2, 1), QString());
   EXPECT_EQ(Cell(grid, 3, 0), QString());
-  EXPECT_EQ(changes_->count(), 0);
+  EXPECT_EQ(Changes(), 0);
   EXPECT_FALSE(frame.ValuesTimer()->isActive());
   EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QStringLiteral("Replace"));
   EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), QStringLiteral("Replace with"));
@@ -88,7 +70,7 @@ TEST_F(ListFrames, ListReplaceShowsEveryPairAndOneEmptyRow) {
   EXPECT_EQ(Saved()["replace"], TJson({"a", "b", "c", "d"}));
   EXPECT_EQ(Saved()["replacewith"], TJson({"1", "2", "", ""}));
   EXPECT_EQ(Saved()["casesensitive"], true);
-  EXPECT_EQ(changes_->count(), 1);
+  EXPECT_EQ(Changes(), 1);
 }
 
 TEST_F(ListFrames, RemoveRowSparesTheFirstAndReachesTheMethodWithTheTimer) {
@@ -128,7 +110,7 @@ TEST_F(ListFrames, FlushHandsAnOpenCellEditorOnAtOnce) {
   frame.Flush();
   EXPECT_EQ(Saved()["replace"], TJson({"IMG_"}));
   EXPECT_FALSE(frame.ValuesTimer()->isActive());
-  EXPECT_EQ(changes_->count(), 1);
+  EXPECT_EQ(Changes(), 1);
   EXPECT_EQ(grid.rowCount(), 2);
 }
 
@@ -137,14 +119,14 @@ TEST_F(ListFrames, NewNameKeepsItsTagPage) {
   EXPECT_EQ(frame.TagPalette()->ActivePage(), tpTime);
   auto* edit = frame.findChild<QLineEdit*>(QStringLiteral("edtNewName"));
   EXPECT_EQ(edit->text(), QStringLiteral("<Name>"));
-  EXPECT_EQ(changes_->count(), 0);
+  EXPECT_EQ(Changes(), 0);
   // A tag inserted from another page stores that page with the mask.
   frame.TagPalette()->SetActivePage(tpGps);
   edit->setCursorPosition(edit->text().size());
   frame.TagPalette()->InsertText("_<Inc Nr:1>");
   EXPECT_EQ(Saved()["mask"], "<Name>_<Inc Nr:1>");
   EXPECT_EQ(Saved()["tagpage"], static_cast<int>(tpGps));
-  EXPECT_EQ(changes_->count(), 1);
+  EXPECT_EQ(Changes(), 1);
   // A stored page beyond the palette leaves the page as it is.
   Bind<TMethodFrameNewName>("newname", {{"tagpage", 99}});
   EXPECT_EQ(Saved()["tagpage"], 99);
@@ -195,7 +177,7 @@ TEST_F(ListFrames, LoadAndSaveGoThroughTheirDialogs) {
   EXPECT_EQ(ui_.FileDialogs.back().Title, "Load list");
   EXPECT_EQ(frame.NewNames()->Lines(), (QStringList{"a.jpg", "b.jpg"}));
   EXPECT_EQ(Saved()["newnames"], "a.jpg\r\nb.jpg\r\n");
-  EXPECT_GE(changes_->count(), 1);
+  EXPECT_GE(Changes(), 1);
 
   // An existing file is replaced only after Yes; a new one is written at once.
   const std::string other = folder / "other.txt";

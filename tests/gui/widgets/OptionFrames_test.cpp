@@ -19,6 +19,7 @@
 #include "core/methods/BatchMethod.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
+#include "gui/widgets/FrameTestSupport.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/InsertTagWnd.h"
 #include "gui/widgets/UpDownEdit.h"
@@ -26,32 +27,14 @@
 namespace vant {
 namespace {
 
-class OptionFrames : public test::MainWindowTest {
+class OptionFrames : public test::OptionFrameTest {
  protected:
-  // A method of `name` loaded from the defaults plus `options`, and its frame.
-  TMethodFrame& Bind(const char* name, const TJson& options = TJson::object()) {
-    method_ = BatchMethods().Create(name);
-    TJson all = method_->SaveToJSON();
-    all.update(options);
-    method_->LoadFromJSON(all);
-    frame_.reset(CreateFrameForMethod(*method_, ui_, nullptr));
-    changes_ = std::make_unique<QSignalSpy>(frame_.get(), &TMethodFrame::Changed);
-    frame_->show();
-    return *frame_;
-  }
   template <class W>
   W* Find(const char* name) const {
     W* widget = frame_->findChild<W*>(QLatin1String(name));
     EXPECT_NE(widget, nullptr) << name;
     return widget;
   }
-  TJson Saved() const { return method_->SaveToJSON(); }
-  int Changes() const { return static_cast<int>(changes_->count()); }
-
-  test::FakeUi ui_;
-  std::unique_ptr<TBatchMethod> method_;
-  std::unique_ptr<TMethodFrame> frame_;
-  std::unique_ptr<QSignalSpy> changes_;
 };
 
 // Every frame shows every option of its method and copies the same values back: a
