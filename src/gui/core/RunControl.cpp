@@ -100,6 +100,8 @@ bool TRunControl::RunBatch(bool testMode) {
     if (testMode) previewPending_ = true;
     return false;
   }
+  // What is still being typed in an option frame belongs to this run.
+  controller_.MethodList().FlushFrames();
   std::unique_ptr<TBatchProgress> progress;
   if (!testMode) progress = std::make_unique<TBatchProgress>(controller_.Items().Count());
   TBatchRunnerGUI runner(controller_.Ui(), windows_, progress.get());

@@ -18,12 +18,15 @@
 #include <vector>
 
 #include "core/items/AppPaths.h"
+#include "core/items/Config.h"
+#include "core/items/StatusCodes.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/MethodList.h"
 #include "core/methods/MethodListReplace.h"
 #include "core/methods/MethodNewName.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
 #include "gui/core/TagPalette.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/CodeEditor.h"
@@ -249,6 +252,26 @@ TEST_F(ListFramesInWindow, SavingTheMethodsTakesTheOpenCellEditor) {
   const TJson saved = TJson::parse(test::ReadFile(file))["methods"][0];
   EXPECT_EQ(saved["replace"], TJson({""}));
   EXPECT_EQ(saved["replacewith"], TJson({"photo"}));
+}
+
+TEST_F(ListFramesInWindow, F9RightAfterTypingInACellRunsWithTheTypedValue) {
+  LoadDefaultStatusTexts();
+  Config.SkipPreRenaming = true;
+  WriteFileAtomic(files_ / "IMG_1.jpg", "x");
+  window_->Controller().AddToList({files_ / "IMG_1.jpg"});
+  auto& frame = static_cast<TMethodFrameListReplace&>(
+      AddMethod("listreplace", {{"replace", {"IMG_"}}, {"replacewith", {""}}}));
+  TReplaceValuesGrid& grid = *frame.Grid();
+  grid.setFocus();
+  grid.setCurrentCell(0, 1);
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(qobject_cast<QLineEdit*>(editor), nullptr);
+  QTest::keyClicks(editor, QStringLiteral("photo"));
+  QTest::keyClick(editor, Qt::Key_F9);
+  ASSERT_TRUE(test::ProcessUntil([&] { return !window_->Controller().Busy && window_->IsIdle(); }));
+  EXPECT_TRUE(test::Exists(files_ / "photo1.jpg"));
+  EXPECT_FALSE(test::Exists(files_ / "IMG_1.jpg"));
 }
 
 }  // namespace
