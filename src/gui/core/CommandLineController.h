@@ -7,10 +7,13 @@
 // The start-up ends after them when every argument was a keyword; otherwise the
 // window starts and takes the remaining arguments as names (keywords included).
 //
-// The actions are the shell integration's; until it is built each reports that it is
-// not available.
+// The four registration keywords write or remove the per-user desktop files
+// (core/items/ShellRegistration.h); "clearsettings" is below.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,8 +32,26 @@ class TCommandLineController {
   static TResult Execute(const std::vector<std::string>& args);
 };
 
-// "clearsettings": deletes config.json and methods.vant and starts the program anew.
-// Throws EVantError while shell integration is not available.
-void ClearSettings();
+// The environment variable in which the instance that asks for "clearsettings" and
+// then closes passes its process id: the files are deleted only once it has ended,
+// so its closing cannot write config.json again after the deletion.
+inline constexpr char kClosingPidVariable[] = "VANTREL_CLOSING_PID";
+
+struct TClearSettingsOptions {
+  pid_t WaitFor = 0;    // the closing instance; 0: none to wait for
+  std::string Program;  // started without arguments afterwards and waited for; empty: none
+  // A closing instance that is still there after this is not waited for any longer,
+  // and nothing is deleted.
+  std::chrono::milliseconds MaxWait{std::chrono::minutes(2)};
+};
+
+// The options of the keyword: the process id from kClosingPidVariable, this program.
+TClearSettingsOptions ClearSettingsFromEnvironment();
+
+// "clearsettings": waits for the closing instance, deletes config.json and
+// methods.vant of the data folder (a missing file is no error), then runs the program
+// anew and waits for it to end. Throws EVantError when the instance did not end or a
+// file could not be deleted.
+void ClearSettings(const TClearSettingsOptions& options);
 
 }  // namespace vant

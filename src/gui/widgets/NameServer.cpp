@@ -11,7 +11,9 @@
 
 #include <memory>
 
+#include "gui/core/AddHelper.h"
 #include "gui/core/CopyData.h"
+#include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
 
 namespace vant {
@@ -21,13 +23,7 @@ namespace {
 // How long a connect to an existing socket may take before it counts as stale.
 constexpr int kProbeTimeoutMs = 500;
 
-QString SocketFolder() {
-  QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (runtime.isEmpty() || !QDir::isAbsolutePath(runtime)) {
-    runtime = QDir::tempPath() + QStringLiteral("/vantrel-%1").arg(::getuid());
-  }
-  return runtime + QStringLiteral("/vantrel");
-}
+QString SocketFolder() { return ToQString(NameSocketFolder()); }
 
 // The folder, private to the user; false when it cannot be made so.
 bool MakePrivateFolder(const QString& folder) {
@@ -50,7 +46,7 @@ TNameServer::TNameServer(TVantMainController& controller, QObject* parent)
 
 TNameServer::~TNameServer() = default;
 
-QString TNameServer::SocketPath() { return SocketFolder() + QStringLiteral("/TVantMain"); }
+QString TNameServer::SocketPath() { return ToQString(NameSocketPath()); }
 
 bool TNameServer::IsListening() const { return server_->isListening(); }
 

@@ -368,10 +368,19 @@ TEST_F(SettingsLocationTest, LocationIsWrittenAndReadBack) {
   EXPECT_FALSE(config.IsPortable());
 }
 
-TEST(ShellStateTest, NothingIsRegisteredYet) {
+// The settings dialog's switches reach the per-user desktop files (the test folders
+// of XDG_DATA_HOME and XDG_CONFIG_HOME) and read back what they wrote.
+TEST(ShellStateTest, SwitchesRoundTripThroughTheDesktopFiles) {
   EXPECT_FALSE(Config.IsContextMenuRegistered());
   EXPECT_FALSE(Config.IsFileAssociated());
-  EXPECT_THROW(Config.SetContextMenuElevated(true), EVantError);
+  Config.SetContextMenuElevated(true);
+  Config.SetFileAssociationElevated(true);
+  EXPECT_TRUE(Config.IsContextMenuRegistered());
+  EXPECT_TRUE(Config.IsFileAssociated());
+  Config.SetContextMenuElevated(false);
+  Config.SetFileAssociationElevated(false);
+  EXPECT_FALSE(Config.IsContextMenuRegistered());
+  EXPECT_FALSE(Config.IsFileAssociated());
 }
 
 }  // namespace

@@ -46,13 +46,29 @@ TRun RunVantrel(const std::string& home, const std::string& args) {
 
 TEST(RunGui, KeywordsRunWithoutADisplayAndEndTheProgram) {
   test::TempDir home;
-  // Shell integration is not built yet: the keyword says so and the exit code tells
-  // the package script that nothing was registered. No window was attempted: without
-  // a display that would have failed with the display message.
+  // No window was attempted: without a display that would have failed with the
+  // display message.
+  const TRun run = RunVantrel(home.Path(), "registercontextmenu addfileassociation");
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  EXPECT_EQ(run.Output, "");
+  EXPECT_TRUE(test::Exists(home / "kio/servicemenus/vantrel-add.desktop"));
+  EXPECT_TRUE(test::Exists(home / "applications/vantrel-file.desktop"));
+
+  const TRun off = RunVantrel(home.Path(), "unregistercontextmenu removefileassociation");
+  EXPECT_EQ(off.ExitCode, 0) << off.Output;
+  EXPECT_FALSE(test::Exists(home / "kio/servicemenus/vantrel-add.desktop"));
+  EXPECT_FALSE(test::Exists(home / "applications/vantrel-file.desktop"));
+}
+
+// A failed action ends the program with 1, so a package script is not told that a
+// registration succeeded.
+TEST(RunGui, AFailedKeywordEndsWithOne) {
+  test::TempDir home;
+  test::WriteFile(home / "nemo/actions/vantrel-add.nemo_action", "[Nemo Action]\nName=Mine\n");
   const TRun run = RunVantrel(home.Path(), "registercontextmenu");
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Output, "Vantrel: registercontextmenu: Shell integration is not available\n");
-  EXPECT_TRUE(test::VisibleNames(home.Path()).empty());
+  EXPECT_EQ(run.Output, "Vantrel: registercontextmenu: " + home / "nemo/actions/vantrel-add.nemo_action" +
+                            " exists and was not written by Vantrel; it was left as it is\n");
 }
 
 TEST(RunGui, WithoutADisplayTheProgramNamesTheConsoleProgram) {
@@ -71,10 +87,10 @@ TEST(RunGui, KeywordsAreExactAndEveryOneRuns) {
 
   const auto onlyKeywords = TCommandLineController::Execute({"addfileassociation", "removefileassociation"});
   EXPECT_TRUE(onlyKeywords.AllKeywords);
-  EXPECT_EQ(onlyKeywords.Errors.size(), 2u);
+  EXPECT_TRUE(onlyKeywords.Errors.empty());
   const auto mixed = TCommandLineController::Execute({"photo.jpg", "unregistercontextmenu"});
   EXPECT_FALSE(mixed.AllKeywords);
-  EXPECT_EQ(mixed.Errors, (std::vector<std::string>{"unregistercontextmenu: Shell integration is not available"}));
+  EXPECT_TRUE(mixed.Errors.empty());
   EXPECT_TRUE(TCommandLineController::Execute({}).AllKeywords);
 }
 
