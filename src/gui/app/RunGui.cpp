@@ -11,10 +11,12 @@
 #include "core/items/Config.h"
 #include "core/items/Lang.h"
 #include "gui/app/Startup.h"
+#include "gui/core/AddHelper.h"
 #include "gui/core/CatalogueTranslator.h"
 #include "gui/core/CommandLineController.h"
 #include "gui/core/ItemIcons.h"
 #include "gui/widgets/BackgroundUpdate.h"
+#include "gui/widgets/SelectLanguage.h"
 #include "gui/widgets/VantApplication.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetUi.h"
@@ -28,16 +30,6 @@ namespace {
 std::function<bool()>& LanguageChoice() {
   static std::function<bool()> choose;
   return choose;
-}
-
-bool HasEnvironment(const char* name) {
-  const char* value = std::getenv(name);
-  return value && *value;
-}
-
-// Without a display Qt would abort with a long message about platform plug-ins.
-bool DisplayAvailable() {
-  return HasEnvironment("QT_QPA_PLATFORM") || HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY");
 }
 
 }  // namespace
@@ -64,7 +56,8 @@ int RunGuiApplication(int argc, char** argv) {
     for (const std::string& error : keywords.Errors) std::fprintf(stderr, "Vantrel: %s\n", error.c_str());
     if (keywords.AllKeywords) return keywords.Errors.empty() ? 0 : 1;
   }
-  if (!DisplayAvailable()) {
+  // Without a display Qt would abort with a long message about platform plug-ins.
+  if (!HasDisplay()) {
     std::fprintf(stderr,
                  "Vantrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                  "the console program is vantc (vantc -h lists its options).\n");
@@ -78,6 +71,10 @@ int RunGuiApplication(int argc, char** argv) {
   static const TDesktopServices services;
   InstallEngineServices(&services);
   PrepareApplication(app);
+  SetLanguageChoice([&ui] {
+    TSelectLanguage dialog(ui, nullptr);
+    return dialog.exec() == QDialog::Accepted;
+  });
   ChooseStartupLanguage();
   // Qt's own texts (standard buttons) first, the program's catalogue above them.
   QTranslator qtTexts;

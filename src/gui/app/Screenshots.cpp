@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -52,6 +53,8 @@
 #include "gui/widgets/NameCollisionRule.h"
 #include "gui/widgets/Pattern.h"
 #include "gui/widgets/CommandLineForm.h"
+#include "gui/widgets/SelectLanguage.h"
+#include "gui/widgets/Settings.h"
 #include "gui/widgets/VantMain.h"
 #include "metadata/MetaKeys.h"
 #include "platform/AtomicFile.h"
@@ -368,6 +371,14 @@ QWidget* ListMenu(IUi& ui, QWidget*) {
   return menu;
 }
 
+// The settings dialog on one of its pages.
+template <int Page>
+QWidget* SettingsPage(IUi& ui, QWidget* owner) {
+  auto* dialog = new TSettings(ui, owner);
+  dialog->findChild<QTabWidget*>(QStringLiteral("pcSettings"))->setCurrentIndex(Page);
+  return dialog;
+}
+
 QWidget* MainWindowWithUpdateBanner(IUi& ui) {
   auto* window = new TVantMain(ui, {});
   window->ShowUpdateBanner();
@@ -379,6 +390,12 @@ QWidget* MainWindowWithUpdateBanner(IUi& ui) {
 const std::vector<TScreenshotWindow>& ScreenshotWindows() {
   static const std::vector<TScreenshotWindow> windows = {
       {"about", [](IUi& ui, QWidget* owner) -> QWidget* { return new TAbout(ui, owner); }},
+      {"settings-environment", SettingsPage<0>},
+      {"settings-program", SettingsPage<1>},
+      {"settings-renaming", SettingsPage<2>},
+      {"settings-media", SettingsPage<3>},
+      {"settings-editor", SettingsPage<4>},
+      {"selectlanguage", [](IUi& ui, QWidget* owner) -> QWidget* { return new TSelectLanguage(ui, owner); }},
       {"main", [](IUi& ui, QWidget*) -> QWidget* { return new TVantMain(ui, {}); }},
       {"main-items", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithItems(ui); }},
       {"main-methods", [](IUi& ui, QWidget*) -> QWidget* {

@@ -28,6 +28,7 @@
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/JSConsole.h"
+#include "gui/widgets/Settings.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetNames.h"
 
@@ -208,6 +209,9 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   auto* commandLine = Named(new QAction(tr("Command line"), this), "mniCommandLineConfig");
   connect(commandLine, &QAction::triggered, this, Guarded(ui_, [this] { OpenCommandLineBuilder(); }));
   popupTools->addAction(commandLine);
+  auto* settings = Named(new QAction(tr("Settings"), this), "mniSettings");
+  connect(settings, &QAction::triggered, this, Guarded(ui_, [this] { OpenSettings(*this); }));
+  popupTools->addAction(settings);
   tools->setMenu(popupTools);
   menu->addWidget(tools, 0, Qt::AlignBottom);
 

@@ -1,0 +1,107 @@
+// Settings: TSettings, the settings dialog (objectName and "windowsizes" key
+// "Settings", caption "Settings", help keyword "settings"), and the main window's
+// settings command around it.
+//
+// The dialog shows the program settings of a TConfig on five pages and stores them
+// into `Config` on OK (saving config.json); Cancel stores nothing. Besides the
+// settings it moves the data folder between the per-user and the portable location
+// (only where "globalsettings" beside the program allows it), switches the per-user
+// desktop registration (file-manager entries, ".vant" association) and asks for the
+// clearing of all settings, which the window's command carries out by starting the
+// program with "clearsettings" and closing. Created for one use.
+//
+// Texts that are not whole numbers: the item limit becomes 25000, the GPS population,
+// tab size and font size keep their previous values.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace vant {
+
+class IUi;
+class TConfig;
+class TVantMain;
+
+class TSettings : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Fills the controls from `Config`. `ui` must outlive the dialog.
+  TSettings(IUi& ui, QWidget* owner);
+
+  // Fills every control from `config`; the location, the registration boxes and the
+  // language list come from the machine.
+  void LoadFromConfig(const TConfig& config);
+
+  // The user confirmed "Clear settings..": the dialog has closed with Cancel.
+  bool ClearSettingsRequested() const { return clearRequested_; }
+
+  void btnOKClick();
+  void btnSetDefaultClick();
+  void btnClearSettingsClick();
+  void btnOpenSettingsFolderClick();
+
+ protected:
+  void done(int result) override;
+
+ private:
+  QWidget* BuildEnvironmentPage();
+  QWidget* BuildProgramPage();
+  QWidget* BuildRenamingPage();
+  QWidget* BuildMediaPage();
+  QWidget* BuildEditorPage();
+  QCheckBox* CheckBox(const char* name, QWidget* page);
+  void UpdateMenuGroupNames();
+  void StoreLocation();
+  void StoreRegistration();
+
+  IUi& ui_;
+  bool canChangeLocation_ = false;
+  bool shownContextMenu_ = false;
+  bool shownAssociation_ = false;
+  bool clearRequested_ = false;
+
+  QTabWidget* pcSettings_ = nullptr;
+  QComboBox* cbLanguage_ = nullptr;
+  QGroupBox* pnlSettingsFolder_ = nullptr;
+  QRadioButton* rbPersonalFolder_ = nullptr;
+  QRadioButton* rbProgramFolder_ = nullptr;
+  QPushButton* btnOpenSettingsFolder_ = nullptr;
+  QPushButton* btnClearSettings_ = nullptr;
+  QCheckBox* chkExplorerContextMenu_ = nullptr;
+  QCheckBox* chkVantFileAssociation_ = nullptr;
+  QLineEdit* edtItemLimit_ = nullptr;
+  QComboBox* cbMenuPosition_ = nullptr;
+  QComboBox* cbMenuSizing_ = nullptr;
+  QCheckBox* chkMenuGroupNames_ = nullptr;
+  QComboBox* cbColorMode_ = nullptr;
+  QLineEdit* edtWordSeparator_ = nullptr;
+  QLineEdit* edtReplaceWith_ = nullptr;
+  QComboBox* cbAddFilesAtEnd_ = nullptr;
+  QComboBox* cbEXIFFieldForImageDate_ = nullptr;
+  QLineEdit* edtGpsPopulationMinimum_ = nullptr;
+  QLineEdit* edtTabIndentSize_ = nullptr;
+  QLineEdit* edtEditorFontSize_ = nullptr;
+  QPushButton* btnOK_ = nullptr;
+  QPushButton* btnCancel_ = nullptr;
+  QPushButton* btnSetDefault_ = nullptr;
+};
+
+// The settings command: shows the dialog; after OK refills the batch-mode selector
+// and applies the settings; after a confirmed "Clear settings.." starts this program
+// with "clearsettings" (naming this process, which it waits for) and closes the
+// window.
+void OpenSettings(TVantMain& window);
+
+}  // namespace vant
