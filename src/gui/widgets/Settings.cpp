@@ -189,6 +189,8 @@ TSettings::TSettings(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   TAppGuiHelper::SetHelpKeyword(this, "settings");
 
   pcSettings_ = Named(new QTabWidget(this), "pcSettings");
+  // Every page's tab in view: the dialog is as wide as the tab row.
+  pcSettings_->setUsesScrollButtons(false);
   pcSettings_->addTab(BuildEnvironmentPage(), tr("Environment"));
   pcSettings_->addTab(BuildProgramPage(), tr("Program"));
   pcSettings_->addTab(BuildRenamingPage(), tr("Renaming"));

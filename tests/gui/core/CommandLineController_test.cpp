@@ -59,7 +59,7 @@ TEST_F(ClearSettingsTest, DeletesTheFilesOnlyAfterTheClosingInstanceEnded) {
 }
 
 TEST_F(ClearSettingsTest, AnInstanceThatDoesNotEndKeepsTheSettings) {
-  const pid_t closing = StartShell("sleep 30");
+  const pid_t closing = StartShell("exec sleep 30");
   TClearSettingsOptions options;
   options.WaitFor = closing;
   options.MaxWait = std::chrono::milliseconds(200);
