@@ -17,6 +17,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileLauncher.h"
 #include "platform/Paths.h"
+#include "platform/WildcardMask.h"
 
 #ifndef VANT_SHARE_DIR
 #define VANT_SHARE_DIR "/usr/local/share/vantrel/"
@@ -177,18 +178,9 @@ size_t FindHeader(const std::vector<std::string>& lines) {
   return std::string::npos;
 }
 
-// The desktop files named by the value of one "type=a.desktop;b.desktop;" line.
-std::vector<std::string> DesktopIds(std::string_view value) {
-  std::vector<std::string> ids;
-  size_t start = 0;
-  while (start <= value.size()) {
-    size_t end = value.find(';', start);
-    if (end == std::string_view::npos) end = value.size();
-    if (end > start) ids.emplace_back(value.substr(start, end - start));
-    start = end + 1;
-  }
-  return ids;
-}
+// The desktop files named by the value of one "type=a.desktop;b.desktop;" line: a
+// ";" list without empty pieces, as a list of masks is.
+std::vector<std::string> DesktopIds(std::string_view value) { return SplitMasks(value); }
 
 std::optional<std::string> DefaultApplication(const TDesktopPlaces& p) {
   const auto text = ReadIfExists(MimeAppsPath(p));
