@@ -63,6 +63,14 @@ namespace vant {
 
 namespace {
 
+// The settings dialog on one of its pages.
+template <int Page>
+QWidget* SettingsPage(IUi& ui, QWidget* owner) {
+  auto* dialog = new TSettings(ui, owner);
+  dialog->findChild<QTabWidget*>(QStringLiteral("pcSettings"))->setCurrentIndex(Page);
+  return dialog;
+}
+
 // The main window over a folder of mixed files after its preview: a Replace of " " by
 // "_" renames some names and leaves the others unchanged (grey new names); one item
 // carries an override (129). A single preview gives only some statuses at once, so
@@ -369,14 +377,6 @@ QWidget* ListMenu(IUi& ui, QWidget*) {
   emit menu->aboutToShow();
   menu->setParent(nullptr, menu->windowFlags());
   return menu;
-}
-
-// The settings dialog on one of its pages.
-template <int Page>
-QWidget* SettingsPage(IUi& ui, QWidget* owner) {
-  auto* dialog = new TSettings(ui, owner);
-  dialog->findChild<QTabWidget*>(QStringLiteral("pcSettings"))->setCurrentIndex(Page);
-  return dialog;
 }
 
 QWidget* MainWindowWithUpdateBanner(IUi& ui) {
