@@ -4,7 +4,10 @@
 
 namespace vant {
 
-std::string AsciiFoldedName(std::string_view name) { return utf8::LowerAscii(name); }
+std::string AsciiFoldedName(std::string name) {
+  for (char& c : name) c = utf8::LowerAsciiChar(c);
+  return name;
+}
 
 bool SameNameAsciiFolded(std::string_view a, std::string_view b) { return utf8::EqualsIgnoreAsciiCase(a, b); }
 

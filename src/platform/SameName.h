@@ -21,7 +21,8 @@ namespace vant {
 
 inline bool SameNameExactly(std::string_view a, std::string_view b) { return a == b; }
 
-std::string AsciiFoldedName(std::string_view name);
+// A to Z folded; a text the caller gives up (a temporary) is folded in place.
+std::string AsciiFoldedName(std::string name);
 bool SameNameAsciiFolded(std::string_view a, std::string_view b);
 
 std::string FoldedName(std::string_view name);

@@ -12,20 +12,20 @@ namespace vant {
 
 namespace {
 
-// Unicode simple lower case; ASCII text (nearly every path) skips the per-code-point
-// mapping, which gives the same bytes for it.
-std::string LowerText(std::string_view text) {
+// Appends `text` in Unicode simple lower case; ASCII text (nearly every path) skips the
+// per-code-point mapping, which gives the same bytes for it.
+void AppendLowerText(std::string& out, std::string_view text) {
   for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return utf8::Lower(text);
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      out += utf8::Lower(text);
+      return;
+    }
   }
-  std::string out(text);
-  for (char& c : out) c = utf8::LowerAsciiChar(c);
-  return out;
+  for (char c : text) out.push_back(utf8::LowerAsciiChar(c));
 }
 
-}  // namespace
-
-std::string TBatchList::GroupKey(const TRenInfo& item) {
+// GroupKey written into `key`, whose memory is used again from item to item.
+const std::string& KeyInto(std::string& key, const TRenInfo& item) {
   // The folder as it is (folders whose names differ in case are two folders here) and
   // the file name without its extension (which starts at the last "." of the last
   // component, a leading "." starting none) in lower case.
@@ -34,11 +34,20 @@ std::string TBatchList::GroupKey(const TRenInfo& item) {
   const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
   const size_t dot = name.rfind('.');
   if (dot != std::string_view::npos && dot > start) name = name.substr(0, dot);
-  return std::string(name.substr(0, start)) + LowerText(name.substr(start));
+  key.assign(name.substr(0, start));
+  AppendLowerText(key, name.substr(start));
+  return key;
+}
+
+}  // namespace
+
+std::string TBatchList::GroupKey(const TRenInfo& item) {
+  std::string key;
+  return KeyInto(key, item);
 }
 
 TBatchList::TGroups::iterator TBatchList::FindGroupOf(const TRenInfo& item) {
-  const std::string key = GroupKey(item);
+  const std::string& key = KeyInto(key_, item);
   auto [it, end] = groups_.equal_range(HashKey(key));
   for (; it != end; ++it) {
     const auto& members = it->second.Members;
@@ -58,7 +67,7 @@ void TBatchList::UpdateCompanions(TBatchGroup& group) {
 }
 
 TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
-  const std::string key = GroupKey(*item);
+  const std::string& key = KeyInto(key_, *item);
   const uint64_t hash = HashKey(key);
   // Groups with this key: one per set of files that differ in case only, since a file
   // whose extension (without case) the group already has is another file, not its

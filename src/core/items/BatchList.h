@@ -131,6 +131,8 @@ class TBatchList {
   // cost as much memory as the item's own path; a leader's key is computed again
   // where two groups could share a hash.
   TGroups groups_;
+  // The key of the item being added or looked for (a buffer kept between calls).
+  std::string key_;
 };
 
 }  // namespace vant

@@ -19,12 +19,18 @@ namespace vant {
 namespace {
 
 void SortByKeys(TBatchList& list, const std::vector<std::string>& keys, bool descending) {
-  std::vector<size_t> order(keys.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+  const auto before = [&](size_t a, size_t b) {
     int c = NaturalCompare(keys[a], keys[b]);
     return descending ? c > 0 : c < 0;
-  });
+  };
+  // A list in order already (a folder walk lists by name) is left as it is: the stable
+  // sort would move nothing, at many times the comparisons.
+  bool ordered = true;
+  for (size_t i = 1; i < keys.size() && ordered; ++i) ordered = !before(i, i - 1);
+  if (ordered) return;
+  std::vector<size_t> order(keys.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), before);
   list.Permute(order);
 }
 

@@ -41,6 +41,14 @@ bool IsNormalAbsolute(std::string_view path) {
   }
 }
 
+// The entries of the item's folder (a folder item: of itself). Items of one folder share
+// one count until the cache is cleared.
+void CountFolder(TRenInfo& item) {
+  const TItemCount& counts = GetFolderCount(item.isFile ? item.Path : item.Filename);
+  item.FilesInDir = counts.Files;
+  item.DirsInDir = counts.Dirs;
+}
+
 }  // namespace
 
 TRenInfo::TRenInfo(std::string_view fileName, bool isFileArg, TMetaRead metaRead) : isFile(isFileArg) {
@@ -89,10 +97,8 @@ void TRenInfo::LoadFileInfo() {
   SetNewModifiedDate(ModifiedDate);
   NewAccessedDate = AccessedDate;
   LoadIconIndex();
-  // Items of one folder share one count until the cache is cleared.
-  const TItemCount& counts = GetFolderCount(isFile ? Path : Filename);
-  FilesInDir = counts.Files;
-  DirsInDir = counts.Dirs;
+  // An item whose metadata waits for its first use counts its folder then too.
+  if (!metaOnFirstUse_) CountFolder(*this);
   // A file item is its own metadata source; a folder's first file was not looked up.
   const bool sourceIsRegular = isFile && found && info.IsRegular;
   if (metaOnFirstUse_) {
@@ -107,6 +113,7 @@ void TRenInfo::EnsureMetaLoaded() {
   if (!metaPending_) return;
   metaPending_ = false;
   metaOnFirstUse_ = false;
+  CountFolder(*this);
   MetaData = TMetaFileFactory::CreateMetaDataForFile(GetMetaSourceFile());
   LoadMetaInfo(metaSourceRegular_);
 }

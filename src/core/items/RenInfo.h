@@ -59,9 +59,10 @@ class TRenInfo {
     TItemCallback OnLoadExifTool;
   };
 
-  // When the metadata of an item is read: with its file information (LoadFileInfo), or
-  // put off until something asks for it (EnsureMetaLoaded), which spares a batch whose
-  // methods never look at metadata one open and one reader per item.
+  // When the metadata and folder counts of an item are read: with its file information
+  // (LoadFileInfo), or put off until something asks for them (EnsureMetaLoaded), which
+  // spares a batch whose methods never look at them one open, one reader and one more
+  // listing of every folder.
   enum class TMetaRead : uint8_t { WithFileInfo, OnFirstUse };
 
   // Builds the item without reading its file information. `fileName` is made
@@ -79,10 +80,10 @@ class TRenInfo {
   // the item. Never throws for a missing file: the item then has size 0, attributes 0
   // and zero dates.
   void LoadFileInfo();
-  // Reads the metadata now when its reading was put off and LoadFileInfo has run; else
-  // nothing. Everything that reads the metadata values (the reader, the media and GPS
-  // fields, the properties) calls it first: the tags, the columns, the scripts, the
-  // Timestamp method and the place-name look-up.
+  // Reads the metadata and the folder counts now when their reading was put off and
+  // LoadFileInfo has run; else nothing. Everything that reads them (the reader, the
+  // media and GPS fields, FilesInDir and DirsInDir, the properties) calls it first: the
+  // tags, the columns, the scripts, the Timestamp method and the place-name look-up.
   void EnsureMetaLoaded();
 
   // NewPath with a "/" added when missing (none for an empty NewPath), then NewName.

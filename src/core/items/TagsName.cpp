@@ -68,10 +68,12 @@ void TagName(TTagParser&, std::string& value, const TTagParams&, int, TRenInfo& 
 }
 
 void TagNumFiles(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
+  item.EnsureMetaLoaded();  // the folder counts come with the metadata
   value = FormatTagInteger(item.FilesInDir, params);
 }
 
 void TagNumDirs(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
+  item.EnsureMetaLoaded();
   value = FormatTagInteger(item.DirsInDir, params);
 }
 

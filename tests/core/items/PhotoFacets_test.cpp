@@ -90,6 +90,42 @@ TEST_F(PhotoFacetsTest, SubsecondAndTagTextsEndAtTheirZeroByte) {
   EXPECT_EQ(item->GetMetaValue("Make"), "Nokia");
 }
 
+// An item that reads its metadata and folder counts only when first asked (as the items
+// vantc adds do) opens nothing and holds no reader until then, and then gives every
+// value an item loaded at once gives: through tags, the reader and the properties.
+TEST_F(PhotoFacetsTest, MetadataReadOnFirstUseGivesTheSameValues) {
+  const std::string bytes =
+      Jpeg(Exif([](TiffBuilder& b, int i) { b.Ascii(i, 271, "Nokia"); },
+                [](TiffBuilder& b, int i) { b.Ascii(i, 36867, "2021:07:04 13:45:10").Ascii(i, 37521, "042"); },
+                [](TiffBuilder& b, int i) {
+                  b.Ascii(i, 1, "N").Rational(i, 2, {{55, 1}, {40, 1}, {0, 1}});
+                  b.Ascii(i, 3, "E").Rational(i, 4, {{12, 1}, {34, 1}, {0, 1}});
+                }),
+           640, 480);
+  test::WriteFile(dir_ / "b.txt", "");
+  const char* patterns[] = {"<Img Year>-<Img Month>-<Img Day>", "<Img SubSec>", "<Make>",
+                            "<Width>x<Height> <Img DPI>",       "<GPS Lat>",    "<Num Files> <Num Dirs>"};
+  for (const char* pattern : patterns) {
+    auto now = Loaded("a.jpg", bytes);
+    auto later = std::make_unique<TRenInfo>(dir_ / "a.jpg", true, TRenInfo::TMetaRead::OnFirstUse);
+    later->LoadFileInfo();
+    EXPECT_EQ(later->MetaData, nullptr) << pattern;
+    EXPECT_EQ(later->FilesInDir, 0) << pattern;
+    EXPECT_TRUE(later->IsImage) << pattern;  // the kind comes from the extension alone
+    EXPECT_EQ(Expand(*later, pattern), Expand(*now, pattern)) << pattern;
+    EXPECT_NE(later->MetaData, nullptr) << pattern;
+  }
+  auto now = Loaded("a.jpg", bytes);
+  auto later = std::make_unique<TRenInfo>(dir_ / "a.jpg", true, TRenInfo::TMetaRead::OnFirstUse);
+  later->LoadFileInfo();
+  EXPECT_EQ(later->GetMetaValue("Make"), "Nokia");
+  auto other = std::make_unique<TRenInfo>(dir_ / "a.jpg", true, TRenInfo::TMetaRead::OnFirstUse);
+  other->LoadFileInfo();
+  const int width = FindItemProperty("Width");
+  EXPECT_EQ(GetItemProperty(*other, width), GetItemProperty(*now, width));
+  EXPECT_EQ(std::get<int64_t>(GetItemProperty(*other, width)), 640);
+}
+
 TEST_F(PhotoFacetsTest, GpsPositionWithDecimalMinutesOrDegreesAndAltitudeUnderAnyLocale) {
   struct Case {
     std::vector<std::pair<uint32_t, uint32_t>> lat, lon;
