@@ -115,7 +115,7 @@ void TConsoleController::Validate() const {
   }
 }
 
-std::vector<std::string> TConsoleController::CollectItems() const {
+std::vector<std::string> TConsoleController::CollectItems() {
   std::vector<std::string> paths;
   if (!ItemsFile.empty()) {
     paths = ReadItemsFile(ItemsFile);
@@ -123,16 +123,23 @@ std::vector<std::string> TConsoleController::CollectItems() const {
     paths = SplitFilesList(FilesList);
   } else {
     std::vector<std::string> skipped;
+    std::vector<TFolderError> unreadable;
     if (ItemsAreFolders) {
-      ListSubfolders(FolderPath, paths, IncludeSubfolders, &skipped);
+      ListSubfolders(FolderPath, paths, IncludeSubfolders, &skipped, &unreadable);
     } else {
       std::vector<std::string> masks = SplitMasks(Mask);
       if (masks.empty()) masks.emplace_back("*.*");
-      FindFilesByMasks(FolderPath, IncludeSubfolders, paths, masks, {}, false, &skipped);
+      FindFilesByMasks(FolderPath, IncludeSubfolders, paths, masks, {}, false, &skipped, &unreadable);
     }
     for (const auto& path : skipped) {
       std::fprintf(stderr, "Skipped, the name is not valid UTF-8: %s\n", path.c_str());
     }
+    for (const TFolderError& folder : unreadable) {
+      std::fprintf(stderr, "Skipped, the folder cannot be read: %s: %s\n", folder.Path.c_str(),
+                   ErrnoText(folder.Err).c_str());
+    }
+    // What such a folder holds is missing from the batch: the run cannot say it did all.
+    if (!unreadable.empty()) incomplete_ = true;
   }
   if (!RegexMask.empty()) FilterByRegex(paths, RegexMask);
   return paths;
@@ -210,7 +217,7 @@ int TConsoleController::Run() {
     ~TForget() { runner.Observer = nullptr; }
   } forget{*runner_};
   runner_->Run(Verify);
-  int exitCode = runner_->FailedCount > 0 ? ecItemsFailed : ecOk;
+  int exitCode = runner_->FailedCount > 0 || incomplete_ ? ecItemsFailed : ecOk;
   runner_->Methods = {};
   runner_->CollisionRule = nullptr;
   // A report that did not reach its log is an error, even after a batch that ran.

@@ -49,16 +49,17 @@ class TConsoleController {
   std::string ModeText;           // -m as lower-cased text; empty when not given
 
   // Runs the batch and returns the exit code: ecOk, or ecItemsFailed when a checked
-  // item failed. Throws EInvalidInputParam for invalid input, and whatever loading the
+  // item failed or a folder of the scan could not be read. Throws EInvalidInputParam for invalid input, and whatever loading the
   // method list, adding the items or running raises.
   int Run();
 
   // Throws EInvalidInputParam at the first failed check.
   void Validate() const;
   // The item paths of the first source given (items file, files list, folder scan),
-  // filtered by RegexMask. Names of the scan that are not valid UTF-8 are reported on
-  // standard error and skipped.
-  std::vector<std::string> CollectItems() const;
+  // filtered by RegexMask. Names of the scan that are not valid UTF-8 and folders it
+  // could not read are reported on standard error and skipped; an unreadable folder
+  // makes the run incomplete.
+  std::vector<std::string> CollectItems();
   // Adds the paths to the runner's list as files or folders. Throws
   // EAlreadyInListException for a path listed twice. `kindsKnown`: the paths come from
   // the folder scan, which lists only entries of the kind asked for, so none is looked
@@ -85,6 +86,7 @@ class TConsoleController {
   std::unique_ptr<TBatchMethodOutputFolder> outputFolder_;
   std::unique_ptr<TBatchRunnerConsole> runner_;
   std::FILE* logStream_ = nullptr;
+  bool incomplete_ = false;  // items were left out that the user asked for
 };
 
 }  // namespace vant

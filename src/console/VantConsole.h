@@ -24,7 +24,7 @@ enum TConsoleExitCode : int {
   ecOk = 0,            // the batch ran without failed items, or help was shown
   ecError = 1,         // an error ended the program ("Error: " and its message)
   ecInvalidInput = 2,  // EInvalidInputParam (its message alone)
-  ecItemsFailed = 3,   // the batch ran and at least one checked item failed
+  ecItemsFailed = 3,   // the batch ran and a checked item failed, or a folder of the scan could not be read
 };
 
 class TVantConsole {

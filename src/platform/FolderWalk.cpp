@@ -1,6 +1,7 @@
 #include "platform/FolderWalk.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -55,23 +56,33 @@ TKind Classify(TFileSystem& fs, const std::string& folder, const TFolderEntry& e
   return target == TKind::Dir ? TKind::LinkToDir : target;
 }
 
-// The visible entries of `folder` (trailing "/"), sorted. False when the folder
-// cannot be read. `followLink` allows the folder itself to be a link (a folder the
-// user named); folders found by a walk are not followed when they have become links.
-bool ReadFolder(const std::string& folder, bool followLink, std::vector<TEntry>& out, TDirId* id) {
+// A folder that is gone or is no folder any more holds nothing the walk misses.
+bool Vanished(int err) { return err == ENOENT || err == ENOTDIR; }
+
+// Adds `folder` to `unreadable` (when given) unless it merely vanished.
+void NoteUnreadable(std::vector<TFolderError>* unreadable, const std::string& folder, int err) {
+  if (unreadable != nullptr && err != 0 && !Vanished(err)) unreadable->push_back({folder, err});
+}
+
+// The visible entries of `folder` (trailing "/"), sorted. Returns 0, or an errno value
+// when the folder cannot be read (ENOTDIR when it is no folder). `followLink` allows the
+// folder itself to be a link (a folder the user named); folders found by a walk are not
+// followed when they have become links.
+int ReadFolder(const std::string& folder, bool followLink, std::vector<TEntry>& out, TDirId* id) {
   out.clear();
   TFileSystem& fs = CurrentFileSystem();
   TFileStat st;
-  if (fs.Stat(folder, st, followLink) != 0 || !st.IsDir()) return false;
+  if (int err = fs.Stat(folder, st, followLink)) return err;
+  if (!st.IsDir()) return ENOTDIR;
   if (id) *id = {st.Dev, st.Ino};
   std::vector<TFolderEntry> listing;
-  if (fs.ListFolder(folder, listing) != 0) return false;
+  if (int err = fs.ListFolder(folder, listing)) return err;
   for (const TFolderEntry& e : listing) {
     if (e.Name[0] == '.') continue;  // hidden
     out.push_back({e.Name, Classify(fs, folder, e)});
   }
   std::sort(out.begin(), out.end(), [](const TEntry& a, const TEntry& b) { return NameLess(a.Name, b.Name); });
-  return true;
+  return 0;
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
@@ -87,7 +98,7 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
 // `visit` (folder path with "/", sorted entries) returns the sub-folders to descend
 // into, in order.
 template <typename TVisit>
-void WalkFolders(const std::string& root, bool recursive, TVisit&& visit) {
+void WalkFolders(const std::string& root, bool recursive, std::vector<TFolderError>* unreadable, TVisit&& visit) {
   std::vector<std::string> pending{IncludeTrailingSlash(root)};
   std::set<TDirId> seen;
   std::vector<TEntry> entries;
@@ -96,9 +107,10 @@ void WalkFolders(const std::string& root, bool recursive, TVisit&& visit) {
     std::string folder = std::move(pending.back());
     pending.pop_back();
     TDirId id{};
-    bool ok = ReadFolder(folder, first, entries, &id);
+    const int err = ReadFolder(folder, first, entries, &id);
     first = false;
-    if (!ok || !seen.insert(id).second) continue;
+    NoteUnreadable(unreadable, folder, err);
+    if (err != 0 || !seen.insert(id).second) continue;
     std::vector<std::string> subs = visit(folder, entries);
     if (!recursive) continue;
     for (auto it = subs.rbegin(); it != subs.rend(); ++it) pending.push_back(std::move(*it));
@@ -113,7 +125,8 @@ void Skip(std::vector<std::string>* skipped, const std::string& folder, const st
 
 void FindFilesByMasks(const std::string& folder, bool recursive, std::vector<std::string>& list,
                       const std::vector<std::string>& masks, const std::string& regex,
-                      bool notMatching, std::vector<std::string>* skipped) {
+                      bool notMatching, std::vector<std::string>* skipped,
+                      std::vector<TFolderError>* unreadable) {
   TMaskList maskList(masks);
   std::optional<TRegExpr> re;
   if (!regex.empty()) {
@@ -121,7 +134,7 @@ void FindFilesByMasks(const std::string& folder, bool recursive, std::vector<std
     re->Compile();
   }
   std::string dotted;
-  WalkFolders(folder, recursive, [&](const std::string& dir, const std::vector<TEntry>& entries) {
+  WalkFolders(folder, recursive, unreadable, [&](const std::string& dir, const std::vector<TEntry>& entries) {
     std::vector<std::string> subs;
     for (const TEntry& e : entries) {
       if (e.Kind != TKind::File && e.Kind != TKind::Dir) continue;
@@ -158,7 +171,7 @@ void FindFiles(const std::string& folder, bool recursive, std::vector<std::strin
 std::string GetFirstFileInFolder(const std::string& folder) {
   std::string dir = IncludeTrailingSlash(folder);
   std::vector<TEntry> entries;
-  if (!ReadFolder(dir, true, entries, nullptr)) return {};
+  if (ReadFolder(dir, true, entries, nullptr) != 0) return {};
   for (const TEntry& e : entries) {
     if (e.Kind == TKind::File && !IsShortcutFile(e.Name) && utf8::IsValid(e.Name)) return dir + e.Name;
   }
@@ -166,7 +179,7 @@ std::string GetFirstFileInFolder(const std::string& folder) {
 }
 
 void ListSubfolders(const std::string& folder, std::vector<std::string>& list, bool recursive,
-                    std::vector<std::string>* skipped) {
+                    std::vector<std::string>* skipped, std::vector<TFolderError>* unreadable) {
   // Depth-first: a sub-folder is listed when it is taken from the stack, so its own
   // sub-folders follow it directly; one that cannot be read is still listed.
   std::vector<std::string> pending{IncludeTrailingSlash(folder)};
@@ -181,9 +194,10 @@ void ListSubfolders(const std::string& folder, std::vector<std::string>& list, b
       if (!recursive) continue;
     }
     TDirId id{};
-    bool ok = ReadFolder(dir, root, entries, &id);
+    const int err = ReadFolder(dir, root, entries, &id);
     root = false;
-    if (!ok || !seen.insert(id).second) continue;
+    NoteUnreadable(unreadable, dir, err);
+    if (err != 0 || !seen.insert(id).second) continue;
     size_t firstSub = pending.size();
     for (const TEntry& e : entries) {
       if (e.Kind != TKind::Dir) continue;
@@ -200,7 +214,7 @@ void ListSubfolders(const std::string& folder, std::vector<std::string>& list, b
 TItemCount CountFolderEntries(const std::string& folder) {
   std::vector<TEntry> entries;
   TItemCount count;
-  if (!ReadFolder(IncludeTrailingSlash(folder), true, entries, nullptr)) return count;
+  if (ReadFolder(IncludeTrailingSlash(folder), true, entries, nullptr) != 0) return count;
   for (const TEntry& e : entries) {
     if (e.Kind == TKind::Dir || e.Kind == TKind::LinkToDir) {
       ++count.Dirs;
@@ -284,7 +298,7 @@ bool CopyFolder(const std::string& source, const std::string& target, bool dropT
   while (!pending.empty()) {
     auto [from, to] = std::move(pending.back());
     pending.pop_back();
-    if (!ForceDirectories(to) || !ReadFolder(from, true, entries, nullptr)) {
+    if (!ForceDirectories(to) || ReadFolder(from, true, entries, nullptr) != 0) {
       ok = false;
       continue;
     }

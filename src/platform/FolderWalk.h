@@ -9,7 +9,9 @@
 // - a name that is not valid UTF-8 cannot enter the engine: it is skipped, and its
 //   path is added to `skipped` when the caller passes one, so it can be reported;
 // - a folder that does not exist or cannot be read yields nothing; a walk never throws
-//   for the disk's sake.
+//   for the disk's sake. A folder the walk meant to read but could not (no permission,
+//   an I/O error) is added to `unreadable` when the caller passes one: what it holds is
+//   missing from the result. One that vanished meanwhile is not.
 // Recursion is depth-first (a folder's own files first, then each sub-folder in
 // order) and runs on an explicit stack; a folder reached twice (bind mounts) is
 // walked once.
@@ -23,6 +25,12 @@
 
 namespace vant {
 
+// A folder a walk could not read, with the system's reason (an errno value).
+struct TFolderError {
+  std::string Path;  // with a trailing "/"
+  int Err = 0;
+};
+
 // Appends the full paths of the files of `folder` (and of its sub-folders when
 // `recursive`) whose names match one of `masks` (see WildcardMask.h; a name without
 // "." is matched with one appended, so "*.*" lists 'README') and, when `regex` is
@@ -32,7 +40,8 @@ namespace vant {
 // the disk) or one that runs into the match limits.
 void FindFilesByMasks(const std::string& folder, bool recursive, std::vector<std::string>& list,
                       const std::vector<std::string>& masks, const std::string& regex = {},
-                      bool notMatching = false, std::vector<std::string>* skipped = nullptr);
+                      bool notMatching = false, std::vector<std::string>* skipped = nullptr,
+                      std::vector<TFolderError>* unreadable = nullptr);
 
 // The same with one mask.
 void FindFiles(const std::string& folder, bool recursive, std::vector<std::string>& list,
@@ -44,9 +53,11 @@ void FindFiles(const std::string& folder, bool recursive, std::vector<std::strin
 std::string GetFirstFileInFolder(const std::string& folder);
 
 // Appends the full path (with a trailing "/") of every sub-folder of `folder`; when
-// `recursive`, each sub-folder is followed at once by its own sub-folders.
+// `recursive`, each sub-folder is followed at once by its own sub-folders. A sub-folder
+// that cannot be read is still listed; it is unreadable (its own sub-folders are
+// missing) only when the walk is recursive.
 void ListSubfolders(const std::string& folder, std::vector<std::string>& list, bool recursive,
-                    std::vector<std::string>* skipped = nullptr);
+                    std::vector<std::string>* skipped = nullptr, std::vector<TFolderError>* unreadable = nullptr);
 
 // Entries directly inside `folder`, hidden ones not counted: folders (and links to
 // folders) as Dirs, every other entry as Files. {0, 0} when it cannot be read.

@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 #include <cerrno>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,13 +52,33 @@ inline std::string ReadAllFd(int fd) {
   return text;
 }
 
+// How the child is started.
+struct TVantcStart {
+  // The child's standard output is a pipe whose reading end is already closed (as in
+  // "vantc ... | head" after head has gone).
+  bool ClosedStdout = false;
+  // The child is held to the file modes like an ordinary user, also when the tests run
+  // as root (its capabilities to read and write past them are dropped before it starts).
+  bool ModesHold = false;
+};
+
+// Drops the capabilities that let root past file modes from this process's bounding
+// set, so a program it starts gets none of them. False when that is not allowed.
+inline bool DropFileModeOverrides() {
+  if (::geteuid() != 0) return true;
+  return ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+         ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+}
+
 // A running vantc whose standard output the test reads at its own pace.
 class TVantcChild {
  public:
-  // With `closedStdout` the child's standard output is a pipe whose reading end is
-  // already closed (as in "vantc ... | head" after head has gone).
   TVantcChild(const std::vector<std::string>& args, const std::string& cwd, const std::string& dataHome,
-              bool closedStdout = false) {
+              bool closedStdout = false)
+      : TVantcChild(args, cwd, dataHome, TVantcStart{closedStdout, false}) {}
+  TVantcChild(const std::vector<std::string>& args, const std::string& cwd, const std::string& dataHome,
+              TVantcStart start) {
+    const bool closedStdout = start.ClosedStdout;
     const std::string exe = VantcPath();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(exe.c_str()));
@@ -74,6 +96,7 @@ class TVantcChild {
       ::close(err[1]);
       if (!closedStdout) ::close(out[0]);
       if (::chdir(cwd.c_str()) != 0) ::_exit(120);
+      if (start.ModesHold && !DropFileModeOverrides()) ::_exit(122);
       ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
       ::execv(exe.c_str(), argv.data());
       ::_exit(121);
@@ -128,9 +151,14 @@ class TVantcChild {
 };
 
 inline TVantcResult RunVantc(const std::vector<std::string>& args, const std::string& cwd,
-                             const std::string& dataHome, bool closedStdout = false) {
-  TVantcChild child(args, cwd, dataHome, closedStdout);
+                             const std::string& dataHome, TVantcStart start) {
+  TVantcChild child(args, cwd, dataHome, start);
   return child.Finish();
+}
+
+inline TVantcResult RunVantc(const std::vector<std::string>& args, const std::string& cwd,
+                             const std::string& dataHome, bool closedStdout = false) {
+  return RunVantc(args, cwd, dataHome, TVantcStart{closedStdout, false});
 }
 
 // Renames `name` (holding `content`) in a fresh folder with a New name method of `mask`

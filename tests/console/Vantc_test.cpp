@@ -359,6 +359,47 @@ TEST_F(VantcTest, ReportsNamesThatAreNotUtf8AndSkipsThem) {
   EXPECT_NE(r.Err.find(work_ + "d/bad-\xFF.txt"), std::string::npos) << r.Err;
 }
 
+// A folder of the scan that cannot be read is named on standard error and the run says
+// it is incomplete: its files are missing from the batch. The root itself, a sub-folder
+// with -s, files and folders alike.
+TEST_F(VantcTest, UnreadableFolderIsReportedAndTheRunIsIncomplete) {
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
+  WriteFile(work_ + "d/a.txt", "");
+  WriteFile(work_ + "d/sub/a.txt", "");
+  WriteFile(work_ + "d/open/x/a.txt", "");
+  WriteFile(work_ + "shut/a.txt", "");
+  const struct {
+    Args args;
+    std::string unreadable;
+    Lines results;
+  } cases[] = {
+      {{"-e", "list.vant", "-p", "d", "-s"}, "d/sub/", {Result("OK", "d/a.txt", "d/b.txt"),
+                                                       Result("OK", "d/open/x/a.txt", "d/open/x/b.txt")}},
+      {{"-e", "list.vant", "-p", "shut"}, "shut/", {}},
+      {{"-e", "list.vant", "-p", "d", "-s", "-t", "folders"}, "d/sub/",
+       {Result("OK", "d/open", "d/open"), Result("OK", "d/sub", "d/sub"), Result("OK", "d/open/x", "d/open/x")}},
+  };
+  ASSERT_EQ(::chmod((work_ + "d/sub").c_str(), 0), 0);
+  ASSERT_EQ(::chmod((work_ + "shut").c_str(), 0), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[3]);
+    Args args = c.args;
+    args.insert(args.begin(), "-v");
+    const auto r = test::RunVantc(args, work_, data_, test::TVantcStart{false, true});
+    EXPECT_EQ(r.Code, 3) << r.Out << r.Err;
+    EXPECT_NE(r.Err.find("Skipped, the folder cannot be read: " + work_ + c.unreadable + ": Permission denied\n"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_EQ(Results(r.Out), c.results);
+  }
+  // Without -s the sub-folder is never read, so nothing is missing.
+  const auto flat = test::RunVantc({"-v", "-e", "list.vant", "-p", "d"}, work_, data_, test::TVantcStart{false, true});
+  EXPECT_EQ(flat.Code, 0) << flat.Out << flat.Err;
+  EXPECT_EQ(flat.Err, "");
+  ::chmod((work_ + "d/sub").c_str(), 0755);
+  ::chmod((work_ + "shut").c_str(), 0755);
+}
+
 TEST_F(VantcTest, AppendsToTheLogFileWithCrLf) {
   WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
   WriteFile(work_ + "a.txt", "");
