@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/EngineServices.h"
@@ -131,8 +133,10 @@ int RenameThroughTemp(TFileSystem& fs, const std::string& from, const std::strin
   return err;
 }
 
-// Copies a regular file to a new entry `to`, keeping mode and times. On failure
-// nothing is left at `to`.
+// Copies a regular file to a new entry `to`, keeping mode and times. The data goes to
+// the hidden PartialCopyName beside `to` first, which takes the final name only when
+// complete (never replacing): a copy cut short by a kill never passes for the file. On
+// failure nothing is left at `to` or under the partial name.
 int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::string& to, bool sync,
                       TFolderChain& chain) {
   int in = -1;
@@ -145,11 +149,12 @@ int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::strin
   } closeIn{fs, in};
   if (!st.IsRegular()) return st.IsDir() ? EISDIR : EINVAL;
 
+  const std::string partial = PartialCopyName(to);
   int out = -1;
-  int err = fs.CreateNew(to, 0600, out);
+  int err = fs.CreateNew(partial, 0600, out);
   if (err == ENOENT) {
     if (int e = MakeFolderChain(fs, ExtractFilePath(ExcludeTrailingSlash(to)), chain)) return e;
-    err = fs.CreateNew(to, 0600, out);
+    err = fs.CreateNew(partial, 0600, out);
   }
   if (err) return err;
   err = fs.CopyData(in, out, st.Size);
@@ -158,7 +163,8 @@ int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::strin
   if (!err && sync) err = fs.Sync(out);
   int closeErr = fs.Close(out);
   if (!err) err = closeErr;
-  if (err) fs.Unlink(to);
+  if (!err) err = RenameNoReplace(fs, partial, to);
+  if (err) fs.Unlink(partial);
   return err;
 }
 
@@ -340,6 +346,19 @@ TFileResult UndoFileOperation(TBatchMode mode, const std::string& current, const
     case TBatchMode::Copy: return Outcome(fs, RemoveUnchangedCopy(fs, current, original), chain);
   }
   ThrowUnknownMode(mode);
+}
+
+std::string PartialCopyName(const std::string& target) {
+  const std::string folder = ExtractFilePath(target);
+  const std::string name = ExtractFileName(target);
+  constexpr std::string_view kSuffix = ".vant-part";
+  // The longest name one directory entry can have on Linux, in bytes.
+  constexpr size_t kMaxNameBytes = 255;
+  if (1 + name.size() + kSuffix.size() <= kMaxNameBytes) return fmt::format("{}.{}{}", folder, name, kSuffix);
+  // Too long to carry the name: a 64-bit FNV-1a hash of it stands in.
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ULL;
+  return fmt::format("{}.{:016x}{}", folder, hash, kSuffix);
 }
 
 std::string MakeUniqueFileName(const std::string& name, TFileSystem& fs) {

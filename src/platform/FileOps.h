@@ -60,6 +60,9 @@ struct TFileResult {
 //   systems.
 // - Copy: a regular file (or a link to one) is copied to a new target; mode and
 //   access/modification times are kept. A folder or special file fails.
+// A copy (also of a move to another file system) is written under PartialCopyName
+// (target) and renamed to the target when complete, never replacing; an existing
+// entry of that partial name makes the operation fail (EEXIST).
 TFileResult DoFileOperation(TBatchMode mode, const std::string& source, const std::string& target,
                      TFileSystem& fs = CurrentFileSystem());
 
@@ -71,6 +74,12 @@ TFileResult DoFileOperation(TBatchMode mode, const std::string& source, const st
 // may have edited (EINVAL).
 TFileResult UndoFileOperation(TBatchMode mode, const std::string& current, const std::string& original,
                        TFileSystem& fs = CurrentFileSystem());
+
+// The hidden name in the target's folder under which DoFileOperation writes a copy
+// before it takes `target`'s name: "." + name + ".vant-part", or a hash of the name in
+// its place where that would be too long for one entry. A run killed during a copy
+// leaves only that entry, which the next run's journal recovery removes.
+std::string PartialCopyName(const std::string& target);
 
 // `name` itself when no directory entry of that name exists; else the first of
 // folder + base + "2", "3", ... + extension that does not exist ('a.txt' -> 'a2.txt').

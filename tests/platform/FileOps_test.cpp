@@ -14,6 +14,7 @@
 
 #include "platform/EngineServices.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "support/TempDir.h"
 
 namespace vant {
@@ -479,6 +480,28 @@ TEST(FileOpsTest, FailedCopyLeavesNoPartialTarget) {
     EXPECT_FALSE(DoFileOperation(TBatchMode::Copy, dir / "a.txt", dir / "b.txt", fs)) << int(op);
     EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"a.txt"})) << int(op);
   }
+}
+
+// A copy is written under its hidden partial name and takes the final name only when
+// complete; an entry already under the partial name is never written into or removed.
+TEST(FileOpsTest, CopyGoesThroughItsPartialNameAndNeverTakesAnotherOne) {
+  TempDir dir;
+  WriteFile(dir / "a.txt", "data");
+  EXPECT_EQ(PartialCopyName(dir / "out/b.txt"), dir / "out/.b.txt.vant-part");
+  const std::string longName(250, 'n');
+  const std::string hashed = PartialCopyName(dir / longName);
+  EXPECT_EQ(ExtractFilePath(hashed), dir.Path());
+  EXPECT_EQ(ExtractFileName(hashed).front(), '.');
+  EXPECT_LE(ExtractFileName(hashed).size(), 255u);
+  EXPECT_EQ(PartialCopyName(dir / longName), hashed);
+  EXPECT_NE(PartialCopyName(dir / (longName + "2")), hashed);
+
+  WriteFile(PartialCopyName(dir / "b.txt"), "someone's");
+  for (TBatchMode mode : {TBatchMode::Copy, TBatchMode::Move}) {
+    const TFileResult result = DoFileOperation(mode, dir / "a.txt", dir / "b.txt");
+    EXPECT_EQ(result.Err, mode == TBatchMode::Copy ? EEXIST : 0) << int(mode);
+  }
+  EXPECT_EQ(ReadFile(PartialCopyName(dir / "b.txt")), "someone's");
 }
 
 // A move or copy into folders it had to create, that then fails, takes those folders

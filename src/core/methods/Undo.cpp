@@ -347,6 +347,14 @@ TJson ParseJournal(const std::string& text) {
   return ParseJsonTextOrDiscard<TJson>(text.substr(0, cut + 6) + "\n  ]\n}");
 }
 
+// Removes what a copy to `target` cut short by a kill left under its partial name: a
+// regular file of ours, never the target itself or anything of another kind.
+void RemovePartialCopy(const std::string& target) {
+  const std::string partial = PartialCopyName(target);
+  TFileStat st;
+  if (CurrentFileSystem().Stat(partial, st, false) == 0 && st.IsRegular()) CurrentFileSystem().Unlink(partial);
+}
+
 }  // namespace
 
 std::vector<std::string> TUndoJournal::CompleteLeftovers(const std::string& folder) {
@@ -373,9 +381,13 @@ std::vector<std::string> TUndoJournal::CompleteLeftovers(const std::string& fold
         if (!files.empty()) {
           const TJson& last = files.back();
           const TJson* newName = last.is_object() && last.contains("newfilename") ? &last["newfilename"] : nullptr;
-          if (newName == nullptr || !newName->is_string() || newName->get_ref<const std::string&>().empty() ||
-              !EntryExists(newName->get<std::string>()))
+          if (newName == nullptr || !newName->is_string() || newName->get_ref<const std::string&>().empty()) {
             files.erase(files.size() - 1);
+          } else if (!EntryExists(newName->get<std::string>())) {
+            // A copy killed midway left its data under the partial name only.
+            RemovePartialCopy(newName->get<std::string>());
+            files.erase(files.size() - 1);
+          }
         }
         performedNothing = files.empty();
         try {

@@ -146,8 +146,9 @@ class TUndoJournal {
   const std::string& FileName() const { return target_; }
 
   // Completes every ".*.json.part" journal in `folder`: keeps its complete entries (the
-  // last one only when its new path exists: its operation may not have happened), closes
-  // the array and renames it to its claimed name; one left without entries is removed
+  // last one only when its new path exists: its operation may not have happened, and
+  // what a copy cut short left under PartialCopyName of that path is removed with it),
+  // closes the array and renames it to its claimed name; one left without entries is removed
   // with its claimed name. Never throws. A journal that cannot be read as one of ours is
   // damaged: it is renamed to "<n>.json.part.damaged" (never deleted) and one warning
   // line per such journal is returned, for the user to see; a journal that cannot be

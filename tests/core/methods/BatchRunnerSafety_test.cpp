@@ -80,19 +80,28 @@ class THookRunner : public TBatchRunner, public TRunObserver {
   std::optional<TSignalHold> hold_;
 };
 
-// Forwards to the real file system; the nth rename calls `onRename` first.
-class TRenameTrap : public TFaultyFileSystem {
+// Forwards to the real file system; the nth call of `op` (a no-replace rename or a
+// copy's data) calls `onCall` first.
+class TCallTrap : public TFaultyFileSystem {
  public:
-  TRenameTrap(int nth, std::function<void()> onRename) : nth_(nth), onRename_(std::move(onRename)) {}
+  TCallTrap(TFsOp op, int nth, std::function<void()> onCall) : op_(op), nth_(nth), onCall_(std::move(onCall)) {}
   int RenameNoReplace(const std::string& from, const std::string& to) override {
-    if (++calls_ == nth_) onRename_();
+    Enter(TFsOp::RenameNoReplace);
     return TFaultyFileSystem::RenameNoReplace(from, to);
+  }
+  int CopyData(int in, int out, std::int64_t size) override {
+    Enter(TFsOp::CopyData);
+    return TFaultyFileSystem::CopyData(in, out, size);
   }
 
  private:
+  void Enter(TFsOp op) {
+    if (op == op_ && ++calls_ == nth_) onCall_();
+  }
+  TFsOp op_;
   int nth_;
   int calls_ = 0;
-  std::function<void()> onRename_;
+  std::function<void()> onCall_;
 };
 
 class BatchRunnerSafetyTest : public test::TRunnerFixture<THookRunner> {
@@ -216,7 +225,7 @@ TEST_F(BatchRunnerSafetyTest, CompanionStaysWhenItsLeaderFails) {
     AddFile("IMG_1.xmp");
     RenameBy({{"IMG_1.JPG", "2024.JPG"}});
     Prepare();
-    TRenameTrap trap(1, [this] { WriteFile(dir / "2024.JPG", "another photo"); });
+    TCallTrap trap(TFsOp::RenameNoReplace, 1, [this] { WriteFile(dir / "2024.JPG", "another photo"); });
     std::optional<TFileSystemOverride> route;
     if (c.atDisk) route.emplace(trap);
     runner.Run(false);
@@ -504,7 +513,7 @@ TEST_F(BatchRunnerSafetyTest, ExceptionMidPassLeavesAnUndoFileOfWhatWasDone) {
     AddNumberedFiles(5);
     Prepare();
     runner.Finished = false;
-    TRenameTrap trap(3, [] { throw std::runtime_error("disk on fire"); });
+    TCallTrap trap(TFsOp::RenameNoReplace, 3, [] { throw std::runtime_error("disk on fire"); });
     std::optional<TFileSystemOverride> route;
     if (c.throwFromHook) {
       runner.ItemDone = [](TRenInfo& item) {
@@ -560,7 +569,7 @@ TEST_F(BatchRunnerSafetyTest, RunKilledMidPassLeavesAJournalThatCoversEveryRenam
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      TRenameTrap trap(c.inOperation ? 3 : 0, signalAndWait);
+      TCallTrap trap(TFsOp::RenameNoReplace, c.inOperation ? 3 : 0, signalAndWait);
       TFileSystemOverride route(trap);
       if (!c.inOperation) {
         runner.ItemDone = [&](TRenInfo& item) {
@@ -612,6 +621,58 @@ TEST_F(BatchRunnerSafetyTest, RunKilledMidPassLeavesAJournalThatCoversEveryRenam
       EXPECT_EQ(ReadFile(dir / to), "content of " + from);
     }
   }
+}
+
+// A copy killed while its data is written leaves no file under the final name, only the
+// hidden partial copy; the next run's journal recovery removes it together with the entry
+// of the copy that never completed.
+TEST_F(BatchRunnerSafetyTest, CopyKilledMidwayLeavesOnlyAPartialThatRecoveryRemoves) {
+  AddNumberedFiles(3);
+  TFuncMethod output([&](TRenInfo& item, size_t) { item.NewPath = dir / "out/"; });
+  runner.OutputFolderMethod = &output;
+  runner.BatchMode = TBatchMode::Copy;
+  Prepare();
+
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TCallTrap trap(TFsOp::CopyData, 2, [&] {
+      char byte = 1;
+      if (::write(pipeFds[1], &byte, 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    });
+    TFileSystemOverride route(trap);
+    try {
+      runner.Run(false);
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(1);
+  }
+  ::close(pipeFds[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
+  ::close(pipeFds[0]);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{".g2.txt.vant-part", "g1.txt"}));
+
+  list.Clear();
+  methods.clear();
+  runner.OutputFolderMethod = nullptr;
+  runner.BatchMode = TBatchMode::Rename;
+  AddFile("other.txt");
+  Run(false);
+  EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"g1.txt"});
+  std::vector<std::string> undoFiles;
+  for (const std::string& name : Names(undo.Path()))
+    if (undo / name != runner.UndoFileName) undoFiles.push_back(undo / name);
+  ASSERT_EQ(undoFiles.size(), 1u);
+  EXPECT_EQ(EntriesOf(undoFiles[0]), Renamed(1, 1));
 }
 
 TEST_F(BatchRunnerSafetyTest, NewTimesGoOntoTheTargetAfterItsOperation) {
