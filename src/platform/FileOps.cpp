@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -34,23 +35,23 @@ struct TFolderChain {
   std::vector<std::string> Created;  // in the order they were made
 };
 
-// Creates `folder` and every missing parent. Returns 0 or an errno value, and names
-// the folder that failed in `chain.Failed`; the folders made are added to `chain.Created`.
-int MakeFolderChain(TFileSystem& fs, const std::string& folder, TFolderChain& chain) {
+// Walks up from `folder` to the nearest existing ancestor. Returns 0 or an errno value
+// (ENOTDIR when that ancestor is no folder) naming the entry in `failed`; `missing`
+// receives the folders to create, outermost first.
+int FindMissingFolders(TFileSystem& fs, const std::string& folder, std::vector<std::string>& missing,
+                       std::string& failed) {
   std::string path = ExcludeTrailingSlash(folder);
   if (path.empty() || path == "/") return 0;
-  // Walk up to the nearest existing ancestor, then create downwards.
-  std::vector<std::string> missing;
   for (;;) {
     TFileStat st;
     int err = fs.Stat(path, st, true);
     if (err == 0) {
       if (st.IsDir()) break;
-      chain.Failed = path;
+      failed = path;
       return ENOTDIR;
     }
     if (err != ENOENT) {
-      chain.Failed = path;
+      failed = path;
       return err;
     }
     missing.push_back(path);
@@ -58,17 +59,26 @@ int MakeFolderChain(TFileSystem& fs, const std::string& folder, TFolderChain& ch
     if (parent.empty() || parent == path) break;
     path = std::move(parent);
   }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    int err = fs.MakeDir(*it);
+  std::reverse(missing.begin(), missing.end());
+  return 0;
+}
+
+// Creates `folder` and every missing parent. Returns 0 or an errno value, and names
+// the folder that failed in `chain.Failed`; the folders made are added to `chain.Created`.
+int MakeFolderChain(TFileSystem& fs, const std::string& folder, TFolderChain& chain) {
+  std::vector<std::string> missing;
+  if (int err = FindMissingFolders(fs, folder, missing, chain.Failed)) return err;
+  for (const std::string& path : missing) {
+    int err = fs.MakeDir(path);
     if (err == EEXIST) {
       TFileStat st;
-      if (fs.Stat(*it, st, true) == 0 && st.IsDir()) continue;
+      if (fs.Stat(path, st, true) == 0 && st.IsDir()) continue;
     }
     if (err != 0) {
-      chain.Failed = *it + "/";
+      chain.Failed = path + "/";
       return err;
     }
-    chain.Created.push_back(*it);
+    chain.Created.push_back(path);
   }
   return 0;
 }
@@ -346,6 +356,13 @@ TFileResult UndoFileOperation(TBatchMode mode, const std::string& current, const
     case TBatchMode::Copy: return Outcome(fs, RemoveUnchangedCopy(fs, current, original), chain);
   }
   ThrowUnknownMode(mode);
+}
+
+std::vector<std::string> MissingFolders(const std::string& folder, TFileSystem& fs) {
+  std::vector<std::string> missing;
+  std::string failed;
+  if (FindMissingFolders(fs, folder, missing, failed) != 0) missing.clear();
+  return missing;
 }
 
 std::string PartialCopyName(const std::string& target) {

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/FileSystem.h"
 
@@ -74,6 +75,10 @@ TFileResult DoFileOperation(TBatchMode mode, const std::string& source, const st
 // may have edited (EINVAL).
 TFileResult UndoFileOperation(TBatchMode mode, const std::string& current, const std::string& original,
                        TFileSystem& fs = CurrentFileSystem());
+
+// The folders DoFileOperation would create to put an entry into `folder`, outermost
+// first, without trailing "/"; empty when it exists or cannot be created.
+std::vector<std::string> MissingFolders(const std::string& folder, TFileSystem& fs = CurrentFileSystem());
 
 // The hidden name in the target's folder under which DoFileOperation writes a copy
 // before it takes `target`'s name: "." + name + ".vant-part", or a hash of the name in

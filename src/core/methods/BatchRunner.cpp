@@ -109,10 +109,14 @@ class TBatchRunner::TOperations {
  private:
   static void SetNewTimes(TRenInfo& item, const std::string& target);
 
+  // The folders the operation will create for the item's new folder.
+  std::vector<std::string> FoldersToCreate(const TRenInfo& item);
+
   std::vector<int32_t> leaderOf_;  // list position of each companion's leader, else -1
   std::vector<bool> failed_;       // by list position
   std::string pending_;            // the target of the operation under way
   bool entryOfFailure_ = false;    // the journal's last entry is of a failed operation
+  std::string existingFolder_;     // a new folder that an earlier operation of the pass reached
 };
 
 TBatchRunner::TBatchRunner()
@@ -579,10 +583,12 @@ void TBatchRunner::TOperations::Perform(TRenInfo& item, TUndoJournal& journal, T
   if (target.empty() || target.back() != '/') target.push_back('/');
   target.append(item.NewName);
 
-  journal.Append(item.Filename, target);
+  // Recorded with the entry, so undo can take them back (the entry is written first).
+  journal.Append(item.Filename, target, FoldersToCreate(item));
   pending_ = target;
   const TFileResult result = DoFileOperation(mode, item.Filename, target);
   pending_.clear();
+  if (result) existingFolder_ = item.NewPath;
   if (!result) {
     // Until the entry is cut off, the journal names an operation that never happened.
     entryOfFailure_ = true;
@@ -594,6 +600,13 @@ void TBatchRunner::TOperations::Perform(TRenInfo& item, TUndoJournal& journal, T
     return;
   }
   SetNewTimes(item, target);
+}
+
+// Only a new folder can be missing; most items of a move or copy share one, which needs
+// looking at only until an operation has reached it.
+std::vector<std::string> TBatchRunner::TOperations::FoldersToCreate(const TRenInfo& item) {
+  if (item.NewPath == item.Path || item.NewPath == existingFolder_) return {};
+  return MissingFolders(item.NewPath);
 }
 
 // Times go onto the target after the operation, so a copy gets them, not its source.

@@ -38,10 +38,28 @@ TJson HeaderObject(TDateTime savedAt, TUndoType undoType, TBatchMode batchMode) 
   return obj;
 }
 
-// One entry as it appears inside the pretty-printed "files" array, without separators.
-std::string EntryText(const std::string& oldFilename, const std::string& newFilename) {
-  return fmt::format("    {{\n      \"oldfilename\": {},\n      \"newfilename\": {}\n    }}",
-                     TJson(oldFilename).dump(), TJson(newFilename).dump());
+// One entry as an object of the "files" array.
+TJson EntryObject(const std::string& oldFilename, const std::string& newFilename,
+                  const std::vector<std::string>& createdFolders) {
+  TJson entry = TJson::object();
+  entry["oldfilename"] = oldFilename;
+  entry["newfilename"] = newFilename;
+  if (!createdFolders.empty()) entry["createdfolders"] = createdFolders;
+  return entry;
+}
+
+// One entry as it appears inside the pretty-printed "files" array, without separators:
+// the object printed alone, every line indented by the array's depth.
+std::string EntryText(const std::string& oldFilename, const std::string& newFilename,
+                      const std::vector<std::string>& createdFolders) {
+  const std::string alone = EntryObject(oldFilename, newFilename, createdFolders).dump(2);
+  std::string text = "    ";
+  text.reserve(alone.size() + 64);
+  for (char c : alone) {
+    text.push_back(c);
+    if (c == '\n') text += "    ";
+  }
+  return text;
 }
 
 // Regular files (or links to them) directly in `folder` whose names end with `suffix`,
@@ -92,14 +110,16 @@ TUndoType StrToUndoType(std::string_view text) {
 
 // --- items and list ----------------------------------------------------------------------
 
-TUndoItem::TUndoItem(std::string oldFilename, std::string newFilename)
-    : NewFilename(std::move(newFilename)), OldFilename(std::move(oldFilename)) {
+TUndoItem::TUndoItem(std::string oldFilename, std::string newFilename, std::vector<std::string> createdFolders)
+    : NewFilename(std::move(newFilename)),
+      OldFilename(std::move(oldFilename)),
+      CreatedFolders(std::move(createdFolders)) {
   if (OldFilename.empty()) throw EVantError("Old filename cannot be blank");
   if (NewFilename.empty()) throw EVantError("New filename cannot be blank");
 }
 
-void TUndoList::Add(std::string oldFilename, std::string newFilename) {
-  items_.emplace_back(std::move(oldFilename), std::move(newFilename));
+void TUndoList::Add(std::string oldFilename, std::string newFilename, std::vector<std::string> createdFolders) {
+  items_.emplace_back(std::move(oldFilename), std::move(newFilename), std::move(createdFolders));
 }
 
 void TUndoList::Delete(size_t index) {
@@ -115,12 +135,7 @@ void TUndoList::Clear() {
 std::string TUndoList::ToText(TDateTime savedAt) const {
   TJson obj = HeaderObject(savedAt, UndoType, BatchMode);
   TJson& files = obj["files"];
-  for (const auto& item : items_) {
-    TJson entry = TJson::object();
-    entry["oldfilename"] = item.OldFilename;
-    entry["newfilename"] = item.NewFilename;
-    files.push_back(std::move(entry));
-  }
+  for (const auto& item : items_) files.push_back(EntryObject(item.OldFilename, item.NewFilename, item.CreatedFolders));
   return obj.dump(2);
 }
 
@@ -161,7 +176,14 @@ void TUndoList::LoadFromFile(const std::string& fileName) {
   if (!files->is_array()) throw EVantError(fileName + ": \"files\" is not an array");
   for (const auto& entry : *files) {
     if (!entry.is_object()) throw EVantError(fileName + ": an entry of \"files\" is not an object");
-    Add(entry.value("oldfilename", std::string()), entry.value("newfilename", std::string()));
+    std::vector<std::string> createdFolders;
+    if (auto folders = entry.find("createdfolders"); folders != entry.end()) {
+      const auto isName = [](const TJson& name) { return name.is_string() && !name.get_ref<const std::string&>().empty(); };
+      if (!folders->is_array() || !std::all_of(folders->begin(), folders->end(), isName))
+        throw EVantError(fileName + ": \"createdfolders\" is not a list of folder names");
+      createdFolders = folders->get<std::vector<std::string>>();
+    }
+    Add(entry.value("oldfilename", std::string()), entry.value("newfilename", std::string()), std::move(createdFolders));
   }
 }
 
@@ -289,11 +311,12 @@ void TUndoJournal::Open(const std::string& folder, TUndoType undoType, TBatchMod
   journal_ = std::move(journal);
 }
 
-void TUndoJournal::Append(const std::string& oldFilename, const std::string& newFilename) {
+void TUndoJournal::Append(const std::string& oldFilename, const std::string& newFilename,
+                          const std::vector<std::string>& createdFolders) {
   if (!IsOpen()) throw EVantError("Undo journal not open");
   TUndoItem check(oldFilename, newFilename);  // the same refusals as a loaded file
   const int64_t before = file_.Size();
-  file_.Append((count_ == 0 ? "\n" : ",\n") + EntryText(oldFilename, newFilename));
+  file_.Append((count_ == 0 ? "\n" : ",\n") + EntryText(oldFilename, newFilename, createdFolders));
   lastEntryOffset_ = before;
   ++count_;
 }
@@ -355,6 +378,15 @@ void RemovePartialCopy(const std::string& target) {
   if (CurrentFileSystem().Stat(partial, st, false) == 0 && st.IsRegular()) CurrentFileSystem().Unlink(partial);
 }
 
+// The entry's "createdfolders" that are empty, innermost first.
+void RemoveCreatedFolders(const TJson& entry) {
+  auto folders = entry.find("createdfolders");
+  if (folders == entry.end() || !folders->is_array()) return;
+  for (auto folder = folders->rbegin(); folder != folders->rend(); ++folder)
+    if (folder->is_string() && !folder->get_ref<const std::string&>().empty())
+      CurrentFileSystem().RemoveDir(folder->get<std::string>());
+}
+
 }  // namespace
 
 std::vector<std::string> TUndoJournal::CompleteLeftovers(const std::string& folder) {
@@ -384,8 +416,10 @@ std::vector<std::string> TUndoJournal::CompleteLeftovers(const std::string& fold
           if (newName == nullptr || !newName->is_string() || newName->get_ref<const std::string&>().empty()) {
             files.erase(files.size() - 1);
           } else if (!EntryExists(newName->get<std::string>())) {
-            // A copy killed midway left its data under the partial name only.
+            // A copy killed midway left its data under the partial name only, and maybe
+            // the folders made for it.
             RemovePartialCopy(newName->get<std::string>());
+            RemoveCreatedFolders(last);
             files.erase(files.size() - 1);
           }
         }
@@ -440,6 +474,9 @@ int RevertUndoList(TUndoList& list, const std::vector<bool>* selected, std::vect
     const TFileResult result = UndoFileOperation(list.BatchMode, item.NewFilename, item.OldFilename);
     if (result) {
       reverted[i] = true;
+      // Later entries that put something into these folders were reverted before.
+      for (auto folder = item.CreatedFolders.rbegin(); folder != item.CreatedFolders.rend(); ++folder)
+        CurrentFileSystem().RemoveDir(*folder);
     } else {
       ++failures;
       if (reasons != nullptr) reasons->push_back(item.NewFilename + ": " + result.Reason());

@@ -39,9 +39,14 @@ TUndoType StrToUndoType(std::string_view text);
 // One performed operation: what was at OldFilename is now at NewFilename.
 struct TUndoItem {
   // Throws EVantError "Old filename cannot be blank" / "New filename cannot be blank".
-  TUndoItem(std::string oldFilename, std::string newFilename);
+  TUndoItem(std::string oldFilename, std::string newFilename, std::vector<std::string> createdFolders = {});
   std::string NewFilename;
   std::string OldFilename;
+  // The folders the operation created for NewFilename, outermost first (no trailing
+  // "/"). Reverting the operation removes them again where they are empty. Written to
+  // the undo file as "createdfolders" only when there are any, so files without the key
+  // (older ones) load as before and older programs read the new ones.
+  std::vector<std::string> CreatedFolders;
 };
 
 // The record of one run, in the order the operations were performed.
@@ -50,7 +55,7 @@ class TUndoList {
   TUndoType UndoType = TUndoType::Files;
   TBatchMode BatchMode = TBatchMode::Rename;
 
-  void Add(std::string oldFilename, std::string newFilename);
+  void Add(std::string oldFilename, std::string newFilename, std::vector<std::string> createdFolders = {});
   size_t Count() const { return items_.size(); }
   const TUndoItem& GetItem(size_t index) const { return items_.at(index); }
   void Delete(size_t index);
@@ -134,7 +139,9 @@ class TUndoJournal {
   void Open(const std::string& folder, TUndoType undoType, TBatchMode batchMode,
             std::time_t startedAt = std::time(nullptr));
   // Throws EFileError; an operation whose entry could not be written must not be done.
-  void Append(const std::string& oldFilename, const std::string& newFilename);
+  // `createdFolders`: the folders the operation will create (TUndoItem::CreatedFolders).
+  void Append(const std::string& oldFilename, const std::string& newFilename,
+              const std::vector<std::string>& createdFolders = {});
   // Drops the entry of the last Append again (its operation failed); a second call
   // before the next Append does nothing. Throws EFileError.
   void DropLast();
@@ -164,7 +171,9 @@ class TUndoJournal {
 };
 
 // Reverses the entries of `list` last first (so a chain a->b, b->c comes back without
-// replacing anything), through UndoFileOperation. `selected`, when given, has one flag
+// replacing anything), through UndoFileOperation; after each reverted entry the folders
+// it created are removed, innermost first, where they are empty (nothing anyone put
+// there is lost, and a folder that is not empty simply stays). `selected`, when given, has one flag
 // per entry; unselected entries are left alone. Reverted entries are removed from the
 // list; the failed and unselected ones stay. Returns the number of failures; `reasons`,
 // when given, receives one "<current path>: <system reason>" line per failure, last

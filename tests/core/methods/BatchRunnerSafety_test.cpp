@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <map>
@@ -673,6 +674,49 @@ TEST_F(BatchRunnerSafetyTest, CopyKilledMidwayLeavesOnlyAPartialThatRecoveryRemo
     if (undo / name != runner.UndoFileName) undoFiles.push_back(undo / name);
   ASSERT_EQ(undoFiles.size(), 1u);
   EXPECT_EQ(EntriesOf(undoFiles[0]), Renamed(1, 1));
+}
+
+// Undo takes back the folders the run made for its targets (the undo file names them
+// with the operation that made them); a folder that was there before, or that holds
+// something put there since, stays.
+TEST_F(BatchRunnerSafetyTest, UndoRemovesTheEmptyFoldersTheRunCreated) {
+  for (bool userFileAdded : {false, true}) {
+    SCOPED_TRACE(userFileAdded);
+    list.Clear();
+    for (const std::string& name : Names(dir.Path())) std::filesystem::remove_all(dir / name);
+    AddFile("a.txt");
+    AddFile("b.txt");
+    AddFile("c.txt");
+    WriteFile(dir / "kept/.keep", "");
+    TFuncMethod output([&](TRenInfo& item, size_t) {
+      item.NewPath = item.Name == "c" ? dir / "kept/" : dir / "out/new/deep/";
+    });
+    runner.OutputFolderMethod = &output;
+    runner.BatchMode = TBatchMode::Move;
+    Run(false);
+    EXPECT_EQ(Codes(), (std::vector<int>{scOk, scOk, scOk}));
+    EXPECT_EQ(Names(dir / "out/new/deep"), (std::vector<std::string>{"a.txt", "b.txt"}));
+
+    TUndoList undoList;
+    undoList.LoadFromFile(runner.UndoFileName);
+    ASSERT_EQ(undoList.Count(), 3u);
+    EXPECT_EQ(undoList.GetItem(0).CreatedFolders,
+              (std::vector<std::string>{dir / "out", dir / "out/new", dir / "out/new/deep"}));
+    EXPECT_TRUE(undoList.GetItem(1).CreatedFolders.empty());
+    EXPECT_TRUE(undoList.GetItem(2).CreatedFolders.empty());
+
+    if (userFileAdded) WriteFile(dir / "out/new/mine.txt", "mine");
+    EXPECT_EQ(RevertUndoList(undoList), 0);
+    const std::vector<std::string> expected =
+        userFileAdded ? std::vector<std::string>{"a.txt", "b.txt", "c.txt", "kept", "out"}
+                      : std::vector<std::string>{"a.txt", "b.txt", "c.txt", "kept"};
+    EXPECT_EQ(Names(dir.Path()), expected);
+    if (userFileAdded) {
+      EXPECT_EQ(Names(dir / "out/new"), std::vector<std::string>{"mine.txt"});
+    }
+    EXPECT_EQ(Names(dir / "kept"), std::vector<std::string>{".keep"});
+  }
+  runner.OutputFolderMethod = nullptr;
 }
 
 TEST_F(BatchRunnerSafetyTest, NewTimesGoOntoTheTargetAfterItsOperation) {

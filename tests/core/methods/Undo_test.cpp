@@ -105,7 +105,9 @@ TEST(UndoListTest, LoadingReadsLooselyAndRefusesBadEntries) {
     }
     EXPECT_EQ(list.Count(), c.count) << c.json;
   }
-  for (const char* broken : {"[1,2]", "{\"undotype\":\"files\",\"files\":{}}", "{not json", ""}) {
+  for (const char* broken : {"[1,2]", "{\"undotype\":\"files\",\"files\":{}}", "{not json", "",
+                             R"({"undotype":"files","files":[{"oldfilename":"/a","newfilename":"/b","createdfolders":"/b"}]})",
+                             R"({"undotype":"files","files":[{"oldfilename":"/a","newfilename":"/b","createdfolders":[""]}]})"}) {
     WriteFile(dir / "b.json", broken);
     TUndoList list;
     EXPECT_THROW(list.LoadFromFile(dir / "b.json"), std::exception) << broken;
@@ -263,8 +265,11 @@ TEST(UndoJournalTest, FinishedJournalEqualsTheSavedText) {
     for (int i = 0; i < entries; ++i) {
       std::string from = "/src/\"" + std::to_string(i) + "\" ü";
       std::string to = "/dst/" + std::to_string(i);
-      journal.Append(from, to);
-      list.Add(from, to);
+      // The second operation made folders for its target.
+      std::vector<std::string> folders;
+      if (i == 1) folders = {"/dst", "/dst/\"x\""};
+      journal.Append(from, to, folders);
+      list.Add(from, to, folders);
     }
     journal.Append("/failed", "/op");  // its operation failed: dropped again
     journal.DropLast();
@@ -278,6 +283,12 @@ TEST(UndoJournalTest, FinishedJournalEqualsTheSavedText) {
       continue;
     }
     EXPECT_EQ(ReadFile(path), list.ToText(UnixToDateTime(t))) << entries;
+    TUndoList loaded;
+    loaded.LoadFromFile(path);
+    ASSERT_EQ(loaded.Count(), static_cast<size_t>(entries));
+    if (entries > 1) {
+      EXPECT_EQ(loaded.GetItem(1).CreatedFolders, (std::vector<std::string>{"/dst", "/dst/\"x\""}));
+    }
     EXPECT_FALSE(Exists(dir.Path() + "." + path.substr(dir.Path().size()) + ".part"));
   }
 }
