@@ -37,13 +37,6 @@ bool WillBeTouched(const TRenInfo& item) {
   return item.Checked && IsOkCode(item.ErrorCode) && item.ErrorCode != scIgnoreOnDuplication;
 }
 
-// An entry other than `item` itself is at `target` (byte-equal names are the item).
-bool OtherEntryAt(const std::string& target, const TRenInfo& item) {
-  if (SameNameExactly(target, item.Filename)) return false;
-  const TEntryId entry = ProbeEntry(target);
-  return entry.Exists && !entry.SameEntry(ProbeEntry(item.Filename));
-}
-
 }  // namespace
 
 // What one run owns; freed by the clean-up.
@@ -56,6 +49,9 @@ struct TBatchRunner::TRun {
   std::vector<TRenInfo*> Items;  // the list in order (validation walks positions)
   TWorkList WorkList;
   std::vector<TPair> Pairs;
+  std::vector<int32_t> LeaderOf;  // by list position: the leader's position for a companion, else -1
+  // The companions of each leader that has any, by the leader's list position.
+  std::unordered_map<size_t, std::vector<TRenInfo*>> CompanionsOf;
   // A to Z folded new full name -> first checked item with it (the duplicate keys).
   std::unordered_map<std::string, TRenInfo*> Dictionary;
   TDuplicateIndex Duplicates{Items};
@@ -67,28 +63,55 @@ struct TBatchRunner::TRun {
 };
 
 // Whether a target is taken for the item at one position: an entry of that name exists
-// that is not the item itself, and no earlier item moves it away in time. Asked before
-// and after the rules; the answer holds while the target is unchanged (rules change only
-// the resolved item and later ones, never who frees a name), so the last one is kept.
+// that is not the item itself, and no earlier item moves it away in time. For a leader,
+// the targets its companions would get beside it count too: the group moves together.
+// Asked before and after the rules; the answer holds while the target is unchanged
+// (rules change only the resolved item and later ones, never who frees a name), so the
+// last one is kept.
 class TBatchRunner::TTargetProbe {
  public:
   TTargetProbe(TRun& run, size_t pos, bool copying) : run_(run), item_(*run.Items[pos]), pos_(pos), copying_(copying) {}
 
   bool Taken(const std::string& target) {
-    if (SameNameExactly(target, item_.Filename)) return false;
     if (SameNameExactly(target, probed_)) return taken_;
     probed_ = target;
-    taken_ = false;
-    const TEntryId entry = ProbeEntry(target);
-    if (!entry.Exists || entry.SameEntry(ProbeEntry(item_.Filename))) return false;
-    const TRenInfo* owner = run_.Positions.ItemAt(target, entry, pos_);
-    const bool vacated = owner != nullptr && !copying_ && WillBeTouched(*owner) &&
-                         !SameNameExactly(owner->GetNewFullName(), owner->Filename);
-    taken_ = !vacated;
+    taken_ = TakenFor(item_, pos_, target);
+    for (const auto& [companion, companionTarget] : CompanionTargets(run_, pos_, target)) {
+      if (taken_) break;
+      taken_ = TakenFor(*companion, static_cast<size_t>(companion->ListIndex), companionTarget);
+    }
     return taken_;
   }
 
+  // The companions of the leader at `pos` that follow its name, each with the target it
+  // gets when the leader's target is `target`.
+  static std::vector<std::pair<const TRenInfo*, std::string>> CompanionTargets(const TRun& run, size_t pos,
+                                                                               const std::string& target) {
+    std::vector<std::pair<const TRenInfo*, std::string>> out;
+    auto group = run.CompanionsOf.find(pos);
+    if (group == run.CompanionsOf.end()) return out;
+    const std::string stem = ExtractFilePath(target) + SplitExt(ExtractFileName(target)).Name;
+    for (const TRenInfo* companion : group->second)
+      if (FollowsItsLeader(*companion)) out.emplace_back(companion, stem + companion->Ext);
+    return out;
+  }
+
+  // A companion that will be touched and has no name of its own takes its leader's.
+  static bool FollowsItsLeader(const TRenInfo& companion) {
+    return WillBeTouched(companion) && companion.ExtraOrEmpty().NewNameOverride.empty();
+  }
+
  private:
+  bool TakenFor(const TRenInfo& item, size_t pos, const std::string& target) {
+    if (SameNameExactly(target, item.Filename)) return false;
+    const TEntryId entry = ProbeEntry(target);
+    if (!entry.Exists || entry.SameEntry(ProbeEntry(item.Filename))) return false;
+    const TRenInfo* owner = run_.Positions.ItemAt(target, entry, pos);
+    const bool vacated = owner != nullptr && !copying_ && WillBeTouched(*owner) &&
+                         !SameNameExactly(owner->GetNewFullName(), owner->Filename);
+    return !vacated;
+  }
+
   TRun& run_;
   const TRenInfo& item_;
   size_t pos_;
@@ -112,8 +135,8 @@ class TBatchRunner::TOperations {
   // The folders the operation will create for the item's new folder.
   std::vector<std::string> FoldersToCreate(const TRenInfo& item);
 
-  std::vector<int32_t> leaderOf_;  // list position of each companion's leader, else -1
-  std::vector<bool> failed_;       // by list position
+  const std::vector<int32_t>& leaderOf_;  // list position of each companion's leader, else -1
+  std::vector<bool> failed_;              // by list position
   std::string pending_;            // the target of the operation under way
   bool entryOfFailure_ = false;    // the journal's last entry is of a failed operation
   std::string existingFolder_;     // a new folder that an earlier operation of the pass reached
@@ -189,7 +212,10 @@ void TBatchRunner::CleanUp() {
       item.Callbacks = nullptr;
     }
   }
-  if (CollisionRule != nullptr) CollisionRule->SetBatchList(static_cast<const TBatchList*>(nullptr));
+  if (CollisionRule != nullptr) {
+    CollisionRule->SetBatchList(static_cast<const TBatchList*>(nullptr));
+    CollisionRule->NameIsFree = nullptr;  // it borrows the run
+  }
   ClearNumberingCounters();
   ClearFolderCounters();
   ClearBatchItemList();
@@ -237,11 +263,14 @@ void TBatchRunner::BuildWorkList(TRun& run) const {
     run.Items.push_back(item);
   }
   PairCompanions(run);
-  std::vector<bool> follows(count, false);
-  for (const TRun::TPair& pair : run.Pairs) follows[static_cast<size_t>(pair.Item->ListIndex)] = true;
+  run.LeaderOf.assign(count, -1);
+  for (const TRun::TPair& pair : run.Pairs) {
+    run.LeaderOf[static_cast<size_t>(pair.Item->ListIndex)] = pair.MainItem->ListIndex;
+    run.CompanionsOf[static_cast<size_t>(pair.MainItem->ListIndex)].push_back(pair.Item);
+  }
   run.WorkList.reserve(count - run.Pairs.size());
   for (size_t i = 0; i < count; ++i)
-    if (!follows[i]) run.WorkList.push_back(run.Items[i]);
+    if (run.LeaderOf[i] < 0) run.WorkList.push_back(run.Items[i]);
 }
 
 // With pair renaming on, every file after the first of a group of several follows the
@@ -345,24 +374,39 @@ void TBatchRunner::MarkDuplicates(TRun& run) {
 void TBatchRunner::Validate(TRun& run) {
   for (size_t i = 0; i < run.Items.size(); ++i)
     if (run.Items[i]->IsDuplicate) run.Duplicates.Add(i);
-  // The leaders' targets that their companions were named after.
-  std::vector<std::string> plannedLeaderTargets;
-  plannedLeaderTargets.reserve(run.Pairs.size());
-  for (const TRun::TPair& pair : run.Pairs) plannedLeaderTargets.push_back(pair.MainItem->GetNewFullName());
-
   // Rules that rename items besides the resolved one; an unknown rule is assumed to.
   const TNameCollisionRule& rule = *CollisionRule;
   const bool ruleRenamesOthers = dynamic_cast<const TNameCollisionRuleFail*>(&rule) == nullptr &&
                                  dynamic_cast<const TNameCollisionRuleAppendImgSubsec*>(&rule) == nullptr &&
                                  dynamic_cast<const TNameCollisionRuleAppendPattern*>(&rule) == nullptr &&
                                  dynamic_cast<const TNameCollisionRuleNewName*>(&rule) == nullptr;
-  for (size_t i = 0; i < run.Items.size(); ++i) ValidateItem(run, i, ruleRenamesOthers);
+  // A counting rule skips a name that is taken for the item or for a file that moves
+  // with it, or that another checked item was given.
+  const bool copying = BatchMode == TBatchMode::Copy;
+  CollisionRule->NameIsFree = [&run, copying](size_t pos, const std::string& newName) {
+    if (pos >= run.Items.size()) return true;
+    const TRenInfo& item = *run.Items[pos];
+    std::string target = IncludeTrailingSlash(item.NewPath) + newName;
+    auto plannedBy = [&run](const std::string& name, const TRenInfo& by) {
+      auto it = run.Dictionary.find(AsciiFoldedName(name));
+      return it != run.Dictionary.end() && it->second != &by;
+    };
+    if (plannedBy(target, item)) return false;
+    for (const auto& [companion, companionTarget] : TTargetProbe::CompanionTargets(run, pos, target))
+      if (plannedBy(companionTarget, *companion)) return false;
+    TTargetProbe probe(run, pos, copying);
+    return !probe.Taken(target);
+  };
+  // Companions are checked after every leader: they take the name their leader ends with.
+  for (size_t i = 0; i < run.Items.size(); ++i)
+    if (run.LeaderOf[i] < 0) ValidateItem(run, i, ruleRenamesOthers);
+  CollisionRule->NameIsFree = nullptr;
   // The duplicate keys are not asked again: their memory goes to the checks below.
   run.Dictionary = {};
 
-  MoveCompanionsWithRenamedLeaders(run, plannedLeaderTargets);
+  ValidateCompanions(run);
   RefuseSharedTargets(run);
-  KeepCompanionsWithStayingLeaders(run);
+  MoveGroupsTogether(run);
   for (const TRenInfo* item : run.Items)
     if (!IsOkCode(item->ErrorCode)) ++FailedCount;
 }
@@ -454,23 +498,28 @@ void TBatchRunner::CheckTarget(TRun& run, TRenInfo& item, const std::string& tar
   }
 }
 
-// A leader the rule renamed takes its companions along to its new name: under the name
-// first planned, a companion would sit beside the file that caused the collision and
-// pass for its companion. Where that name is taken, the companion stays.
-void TBatchRunner::MoveCompanionsWithRenamedLeaders(TRun& run, const std::vector<std::string>& plannedLeaderTargets) {
-  for (size_t k = 0; k < run.Pairs.size(); ++k) {
-    const TRenInfo& main = *run.Pairs[k].MainItem;
-    TRenInfo& item = *run.Pairs[k].Item;
-    if (!WillBeTouched(main) || !WillBeTouched(item) || !item.ExtraOrEmpty().NewNameOverride.empty() ||
-        SameNameExactly(main.GetNewFullName(), plannedLeaderTargets[k]))
-      continue;
-    item.NewName = main.GetNewBasename() + item.Ext;
-    item.NewPath = main.NewPath;
-    if (item.NewName.size() > kMaxNameBytes) {
-      item.SetErrorCode(scTooLong);
+// Every companion that follows its leader takes the leader's final new base name and
+// folder (the name the rule gave it, too: under the name first planned, a companion would
+// sit beside the file that caused the collision and pass for its companion), then the
+// checks of any target. Companions never go to the rule themselves: a name taken for one
+// of them was already a collision of its leader.
+void TBatchRunner::ValidateCompanions(TRun& run) {
+  for (const TRun::TPair& pair : run.Pairs) {
+    const TRenInfo& main = *pair.MainItem;
+    TRenInfo& item = *pair.Item;
+    if (!WillBeTouched(item)) continue;
+    if (main.Checked && !WillBeTouched(main)) continue;  // it stays with its leader (MoveGroupsTogether)
+    if (WillBeTouched(main) && TTargetProbe::FollowsItsLeader(item)) {
+      item.NewName = main.GetNewBasename() + item.Ext;
+      item.NewPath = main.NewPath;
+    }
+    if (!ProbeEntry(item.Filename).Exists) {
+      item.SetErrorCode(scSourceMissing);
       continue;
     }
-    if (OtherEntryAt(item.GetNewFullName(), item)) item.SetErrorCode(scFileExists);
+    const std::string target = item.GetNewFullName();
+    TTargetProbe probe(run, static_cast<size_t>(item.ListIndex), BatchMode == TBatchMode::Copy);
+    CheckTarget(run, item, target, probe);
   }
 }
 
@@ -483,20 +532,31 @@ void TBatchRunner::RefuseSharedTargets(TRun& run) {
   }
 }
 
-// A companion goes only where its leader goes: left behind, a sidecar under its new
-// name would pass for the companion of whatever file bears that name. A checked leader
-// that will not be touched keeps its companions in place, with its own status.
-void TBatchRunner::KeepCompanionsWithStayingLeaders(TRun& run) {
-  for (const TRun::TPair& pair : run.Pairs) {
-    const TRenInfo& main = *pair.MainItem;
-    TRenInfo& item = *pair.Item;
-    if (!main.Checked || WillBeTouched(main) || !WillBeTouched(item)) continue;
-    if (main.ErrorCode == scIgnoreOnDuplication) {
-      item.NewName = ExtractFileName(item.Filename);
-      item.NewPath = item.Path;
-    }
-    item.SetErrorCode(main.ErrorCode);
-    item.ErrorMessage = main.ErrorMessage;
+// A group moves together or not at all: left behind, a sidecar under its new name would
+// pass for the companion of whatever file bears that name, and a leader moved without
+// its sidecar loses it. When a checked member will not be touched (the leader first,
+// then its companions in order), every other member that would be keeps its name and
+// gets that member's status.
+void TBatchRunner::MoveGroupsTogether(TRun& run) {
+  for (auto& [leaderPos, companions] : run.CompanionsOf) {
+    TRenInfo& main = *run.Items[leaderPos];
+    const TRenInfo* stays = main.Checked && !WillBeTouched(main) ? &main : nullptr;
+    for (size_t k = 0; stays == nullptr && k < companions.size(); ++k)
+      if (companions[k]->Checked && !WillBeTouched(*companions[k])) stays = companions[k];
+    if (stays == nullptr) continue;
+    const int32_t code = stays->ErrorCode;
+    const std::string message = stays->ErrorMessage;
+    auto keep = [&](TRenInfo& member) {
+      if (&member == stays || !WillBeTouched(member)) return;
+      if (code == scIgnoreOnDuplication) {
+        member.NewName = ExtractFileName(member.Filename);
+        member.NewPath = member.Path;
+      }
+      member.SetErrorCode(code);
+      member.ErrorMessage = message;
+    };
+    keep(main);
+    for (TRenInfo* companion : companions) keep(*companion);
   }
 }
 
@@ -563,10 +623,7 @@ void TBatchRunner::FilePass(TRun& run) {
 
 // ---- The file pass's operations --------------------------------------------------------
 
-TBatchRunner::TOperations::TOperations(const TRun& run)
-    : leaderOf_(run.Items.size(), -1), failed_(run.Items.size(), false) {
-  for (const TRun::TPair& pair : run.Pairs) leaderOf_[static_cast<size_t>(pair.Item->ListIndex)] = pair.MainItem->ListIndex;
-}
+TBatchRunner::TOperations::TOperations(const TRun& run) : leaderOf_(run.LeaderOf), failed_(run.Items.size(), false) {}
 
 // Journal entry, operation, new times. A companion whose leader's operation failed
 // earlier in the pass is not attempted and stays where it is.

@@ -11,6 +11,8 @@
 // - identity is byte-equal paths or one device and inode, never a case-insensitive
 //   comparison: a case-only rename onto another existing file is a collision;
 // - no two items that will be touched end on one target (a last check after the rules);
+// - a leader and its companions move together or not at all: a name taken for any of
+//   them is a collision of the leader, and a member that cannot move keeps the group;
 // - the file operations never replace an entry (DoFileOperation);
 // - every operation is written to an undo journal before it is performed, and the
 //   journal becomes the run's undo file at the end, after an exception too; one left by
@@ -127,9 +129,9 @@ class TBatchRunner {
   void ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers);
   std::string ResolveCollision(TRun& run, size_t pos, TTargetProbe& probe, bool ruleRenamesOthers);
   static void CheckTarget(TRun& run, TRenInfo& item, const std::string& target, TTargetProbe& probe);
-  static void MoveCompanionsWithRenamedLeaders(TRun& run, const std::vector<std::string>& plannedLeaderTargets);
+  void ValidateCompanions(TRun& run);
   static void RefuseSharedTargets(TRun& run);
-  static void KeepCompanionsWithStayingLeaders(TRun& run);
+  static void MoveGroupsTogether(TRun& run);
   bool Confirmed(const TRun& run);
   static TConfirmation Question(const TRun& run, TConfirmation::TKind kind);
   void FilePass(TRun& run);

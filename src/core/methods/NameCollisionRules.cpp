@@ -125,12 +125,21 @@ void TNameCollisionRuleAppendNumber::Resolve(TRenInfo& item, size_t index) {
   std::vector<size_t> equal = ItemsNamed(KeyOf(item), index);
   // The resolved item comes first even when the caller's index does not point at it.
   if (equal.empty() || ItemAt(equal.front()) != &item) equal.insert(equal.begin(), SIZE_MAX);
+  // Numbers tried per item at most, so a folder full of numbered names cannot hold a run.
+  constexpr int kMaxTries = 1000;
   for (size_t i : equal) {
     TRenInfo& other = i == SIZE_MAX ? item : *ItemAt(i);
     if (!CanChange(other)) continue;
     std::string base, ext;
     SplitNewName(other, base, ext);
-    SetNewName(other, i, fmt::format("{}{}{:03d}{}", base, Separator, counter, ext));
+    auto numbered = [&] { return fmt::format("{}{}{:03d}{}", base, Separator, counter, ext); };
+    std::string name = numbered();
+    const size_t position = i == SIZE_MAX ? index : i;
+    for (int tries = 1; NameIsFree && tries < kMaxTries && !NameIsFree(position, name); ++tries) {
+      ++counter;
+      name = numbered();
+    }
+    SetNewName(other, i, std::move(name));
     other.SetErrorCode(scCollisionRuleApplied);
     ++counter;
   }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -37,6 +38,10 @@ class TNameCollisionRule {
   std::string Separator = "_";
   // Tag pattern of the two pattern rules.
   std::string Pattern;
+  // Whether the item at `index` may take `newName` in its new folder (nothing in its
+  // way, nor in the way of the files that move with it). Set by the runner for a run;
+  // empty: every name is free. The number rule passes over numbers whose names are not.
+  std::function<bool(size_t index, const std::string& newName)> NameIsFree;
 
   // The run's items in list order (borrowed; nullptr for none). The runner sets it
   // before every run. REQUIRES: from here to the run's last Resolve, new names and
@@ -96,7 +101,8 @@ class TNameCollisionRuleIgnore : public TNameCollisionRule {
 };
 
 // The item and every later item with its full name get Separator and a counter of at
-// least three digits appended to the name (130).
+// least three digits appended to the name (130); a number whose name NameIsFree refuses
+// is passed over (up to a bound), so a pair gets one number free for all its files.
 class TNameCollisionRuleAppendNumber : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;

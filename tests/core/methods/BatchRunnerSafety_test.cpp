@@ -417,20 +417,50 @@ TEST_F(BatchRunnerSafetyTest, CompanionFollowsTheNameTheRuleGaveItsLeader) {
   EXPECT_EQ(Folder(), (Files{{"2024.JPG", "another photo"},
                              {"2024_001.JPG", "content of IMG_1.JPG"},
                              {"2024_001.xmp", "content of IMG_1.xmp"}}));
+}
 
-  // When that name is taken the companion stays where it is, and says so.
-  list.Clear();
-  for (const std::string& name : Names(dir.Path())) ::unlink((dir / name).c_str());
-  WriteFile(dir / "2024.JPG", "another photo");
-  WriteFile(dir / "2024_001.xmp", "another sidecar");
-  AddFile("IMG_1.JPG");
-  AddFile("IMG_1.xmp");
-  Run(false);
-  EXPECT_EQ(Codes(), (std::vector<int>{scCollisionRuleApplied, scFileExists}));
-  EXPECT_EQ(Folder(), (Files{{"2024.JPG", "another photo"},
-                             {"2024_001.JPG", "content of IMG_1.JPG"},
-                             {"2024_001.xmp", "another sidecar"},
-                             {"IMG_1.xmp", "content of IMG_1.xmp"}}));
+// A pair moves together or not at all: a name taken for the sidecar is a collision of the
+// whole pair. The fail rule keeps both files where they are; the number rule gives both
+// one number free for each; a rule whose one suffix is taken for either keeps both.
+TEST_F(BatchRunnerSafetyTest, PairMovesTogetherOrNotAtAll) {
+  struct Case {
+    const char* rule;
+    Files foreign;  // there before the run, and after it
+    std::vector<int> codes;
+    Files pair;  // where the pair's files end
+  };
+  const std::string jpg = "content of IMG_1.JPG";
+  const std::string xmp = "content of IMG_1.xmp";
+  const Files stayed = {{"IMG_1.JPG", jpg}, {"IMG_1.xmp", xmp}};
+  const Case cases[] = {
+      {"fail", {{"2024.xmp", "foreign"}}, {scDuplicateName, scDuplicateName}, stayed},
+      {"append_number",
+       {{"2024.xmp", "foreign"}},
+       {scCollisionRuleApplied, scFilePair},
+       {{"2024_001.JPG", jpg}, {"2024_001.xmp", xmp}}},
+      {"append_number",
+       {{"2024.JPG", "foreign"}, {"2024_001.xmp", "foreign"}, {"2024_002.JPG", "foreign"}},
+       {scCollisionRuleApplied, scFilePair},
+       {{"2024_003.JPG", jpg}, {"2024_003.xmp", xmp}}},
+      {"append_pattern", {{"2024.xmp", "foreign"}, {"2024_x.xmp", "foreign"}}, {scFileExists, scFileExists}, stayed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rule) + ", foreign " + c.foreign.rbegin()->first);
+    list.Clear();
+    methods.clear();
+    for (const std::string& name : Names(dir.Path())) ::unlink((dir / name).c_str());
+    for (const auto& [name, content] : c.foreign) WriteFile(dir / name, content);
+    AddFile("IMG_1.JPG");
+    AddFile("IMG_1.xmp");
+    RenameBy({{"IMG_1.JPG", "2024.JPG"}});
+    UseRule(c.rule);
+    rule->Pattern = "x";
+    Run(false);
+    EXPECT_EQ(Codes(), c.codes);
+    Files expected = c.foreign;
+    expected.insert(c.pair.begin(), c.pair.end());
+    EXPECT_EQ(Folder(), expected);
+  }
 }
 
 TEST_F(BatchRunnerSafetyTest, TargetTakenAfterValidationIsNeverReplaced) {
