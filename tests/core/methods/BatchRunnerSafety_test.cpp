@@ -116,6 +116,43 @@ class BatchRunnerSafetyTest : public test::TRunnerFixture<THookRunner> {
     }
     RenameBy(names);
   }
+  // Runs the batch in a child process that stops at the nth call of `op`, or after the
+  // item named `afterItem` is done, and is killed there with SIGKILL.
+  void RunKilledAt(TFsOp op, int nth, const std::string& afterItem) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto signalAndWait = [&] {
+        char byte = 1;
+        if (::write(pipeFds[1], &byte, 1) != 1) ::_exit(3);
+        for (;;) ::pause();
+      };
+      TCallTrap trap(op, nth, signalAndWait);
+      TFileSystemOverride route(trap);
+      runner.ItemDone = nullptr;
+      if (!afterItem.empty()) {
+        runner.ItemDone = [&](TRenInfo& item) {
+          if (item.Name == afterItem) signalAndWait();
+        };
+      }
+      try {
+        runner.Run(false);
+      } catch (...) {
+        ::_exit(2);
+      }
+      ::_exit(1);
+    }
+    ::close(pipeFds[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
+    ::close(pipeFds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+  }
   static Entries Renamed(int from, int to) {
     Entries entries;
     for (int k = from; k <= to; ++k)
@@ -590,40 +627,7 @@ TEST_F(BatchRunnerSafetyTest, RunKilledMidPassLeavesAJournalThatCoversEveryRenam
     AddNumberedFiles(5);
     Prepare();
 
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    auto signalAndWait = [&] {
-      char byte = 1;
-      if (::write(pipeFds[1], &byte, 1) != 1) ::_exit(3);
-      for (;;) ::pause();
-    };
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      TCallTrap trap(TFsOp::RenameNoReplace, c.inOperation ? 3 : 0, signalAndWait);
-      TFileSystemOverride route(trap);
-      if (!c.inOperation) {
-        runner.ItemDone = [&](TRenInfo& item) {
-          if (item.Name == "f3") signalAndWait();
-        };
-      } else {
-        runner.ItemDone = nullptr;
-      }
-      try {
-        runner.Run(false);
-      } catch (...) {
-        ::_exit(2);
-      }
-      ::_exit(1);
-    }
-    ::close(pipeFds[1]);
-    char byte = 0;
-    ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
-    ::close(pipeFds[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    RunKilledAt(TFsOp::RenameNoReplace, c.inOperation ? 3 : 0, c.inOperation ? "" : "f3");
 
     std::vector<std::string> left = Names(undo.Path());
     ASSERT_EQ(left.size(), 2u);  // the claimed name and the hidden journal
@@ -664,32 +668,7 @@ TEST_F(BatchRunnerSafetyTest, CopyKilledMidwayLeavesOnlyAPartialThatRecoveryRemo
   runner.BatchMode = TBatchMode::Copy;
   Prepare();
 
-  int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    TCallTrap trap(TFsOp::CopyData, 2, [&] {
-      char byte = 1;
-      if (::write(pipeFds[1], &byte, 1) != 1) ::_exit(3);
-      for (;;) ::pause();
-    });
-    TFileSystemOverride route(trap);
-    try {
-      runner.Run(false);
-    } catch (...) {
-      ::_exit(2);
-    }
-    ::_exit(1);
-  }
-  ::close(pipeFds[1]);
-  char byte = 0;
-  ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1);
-  ::close(pipeFds[0]);
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  RunKilledAt(TFsOp::CopyData, 2, "");
   EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{".g2.txt.vant-part", "g1.txt"}));
 
   list.Clear();
