@@ -26,6 +26,9 @@ class FakeUi : public IUi {
   std::deque<TAnswer> Answers;
   std::deque<std::optional<std::string>> FileNames;
   std::deque<std::optional<std::string>> Texts;  // answers of AskText
+  std::deque<std::optional<std::vector<std::string>>> FileLists;  // answers of AskOpenFileNames
+  // The adding window's Cancel is pressed at this Update call (counted over all windows, from 1).
+  size_t CancelAtUpdate = 0;
 
   // Record.
   std::vector<Message> Messages;
@@ -33,6 +36,14 @@ class FakeUi : public IUi {
   std::vector<TFileDialogRequest> FileDialogs;
   std::vector<std::string> OpenedUrls;
   std::vector<std::string> TextPrompts;  // "caption|prompt|text" of every AskText
+  struct ProgressWindow {
+    std::string Text;
+    size_t Maximum = 0;
+    std::vector<size_t> Positions;  // every Update, in order
+    bool Open = true;
+  };
+  std::vector<ProgressWindow> ProgressWindows;
+  size_t ProgressUpdates = 0;
 
   void ShowMessage(TMessageKind kind, const std::string& text) override { Messages.push_back({kind, text}); }
 
@@ -78,6 +89,42 @@ class FakeUi : public IUi {
   }
   std::optional<std::string> AskFolder(const TFileDialogRequest& request) override {
     return AskSaveFileName(request);
+  }
+
+  std::optional<std::vector<std::string>> AskOpenFileNames(const TFileDialogRequest& request) override {
+    FileDialogs.push_back(request);
+    if (FileLists.empty()) {
+      ADD_FAILURE() << "unexpected file dialog: " << request.Filter;
+      return std::nullopt;
+    }
+    std::optional<std::vector<std::string>> names = FileLists.front();
+    FileLists.pop_front();
+    return names;
+  }
+
+  // A recorded adding window: its updates are written into ProgressWindows, and the
+  // scripted Cancel is answered from then on.
+  class Progress : public IProgressAdd {
+   public:
+    Progress(FakeUi& ui, size_t index) : ui_(ui), index_(index) {}
+    ~Progress() override { ui_.ProgressWindows[index_].Open = false; }
+    bool Update(size_t position) override {
+      ui_.ProgressWindows[index_].Positions.push_back(position);
+      ++ui_.ProgressUpdates;
+      if (ui_.CancelAtUpdate != 0 && ui_.ProgressUpdates == ui_.CancelAtUpdate) cancelled_ = true;
+      return cancelled_;
+    }
+
+   private:
+    FakeUi& ui_;
+    size_t index_;
+    bool cancelled_ = false;
+  };
+
+  std::unique_ptr<IProgressAdd> ShowProgressAdd(const std::string& text, size_t maximum) override {
+    for (const ProgressWindow& window : ProgressWindows) EXPECT_FALSE(window.Open) << "two adding windows at once";
+    ProgressWindows.push_back({text, maximum, {}, true});
+    return std::make_unique<Progress>(*this, ProgressWindows.size() - 1);
   }
 
   // The only message shown so far; fails the test unless there is exactly one.

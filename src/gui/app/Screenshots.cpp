@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -41,6 +44,12 @@
 #include "gui/widgets/PreRenaming.h"
 #include "gui/widgets/Progress.h"
 #include "gui/widgets/ProgressError.h"
+#include "core/items/Lang.h"
+#include "gui/widgets/About.h"
+#include "gui/widgets/AddDir.h"
+#include "gui/widgets/AddFolderChoice.h"
+#include "gui/widgets/FolderPanel.h"
+#include "gui/widgets/ProgressAdd.h"
 #include "gui/widgets/InsertTag.h"
 #include "gui/widgets/CodeEditor.h"
 #include "gui/widgets/InsertTagWnd.h"
@@ -58,6 +67,7 @@
 #include "gui/widgets/VantMain.h"
 #include "metadata/MetaKeys.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 
 namespace vant {
 
@@ -369,6 +379,57 @@ QWidget* MainWindowWithResult(IUi& ui) {
   return window;
 }
 
+// Lets a tree over the file system load the rows below `folder` (it reads them in the
+// background), for at most two seconds.
+void WaitForTreeRows(QTreeView* tree, const std::string& folder) {
+  auto* model = tree ? qobject_cast<QFileSystemModel*>(tree->model()) : nullptr;
+  if (model == nullptr) return;
+  QElapsedTimer timer;
+  timer.start();
+  const QModelIndex index = model->index(ToQString(folder));
+  while (timer.elapsed() < 2000 && (model->rowCount(index) == 0 || model->canFetchMore(index))) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  for (int i = 0; i < 10; ++i) QApplication::processEvents();
+}
+
+// A small picture library: the folder tree's content in the add-folder screenshots.
+std::string PictureFolders() {
+  static QTemporaryDir folder;
+  const std::string base = ToUtf8(folder.path()) + "/Pictures/";
+  for (const char* name : {"2023/Winter", "2024/Spring", "2024/Summer", "2024/Summer/Beach", "Scans", "Screenshots"}) {
+    ForceDirectories(base + name);
+  }
+  return base;
+}
+
+QWidget* AddDirDialog(IUi& ui, QWidget* owner, bool folderMode) {
+  TAddDirRequest request;
+  if (folderMode) request.ShowMask = request.ShowRegex = request.ShowNewFolder = false;
+  Config.AddDirMask = folderMode ? "" : "*.jpg;*.png";
+  auto* dialog = new TAddDir(ui, owner);
+  dialog->SetMultiSelect(true);
+  dialog->SetMaskVisible(request.ShowMask);
+  dialog->SetRegexVisible(request.ShowRegex);
+  dialog->SetNewFolderVisible(request.ShowNewFolder);
+  const std::string pictures = PictureFolders();
+  dialog->GoToFolder(pictures + "2024/Summer");
+  auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeFolders"));
+  WaitForTreeRows(tree, pictures + "2024");
+  return dialog;
+}
+
+QWidget* MainWindowWithFolderPanel(IUi& ui) {
+  Config.FolderPanelPath = PictureFolders() + "2024";
+  auto* window = new TVantMain(ui, {});
+  window->ShowLeftPage(TVantMain::lpFolderPanel);
+  window->show();
+  TFolderPanel& panel = window->FolderPanel();
+  panel.Tree()->expand(panel.Tree()->currentIndex());
+  WaitForTreeRows(panel.Tree(), Config.FolderPanelPath);
+  return window;
+}
+
 // The list's pop-up menu as it opens over a focused item; the window it belongs to
 // goes, the menu (which owns its actions) stays for the picture.
 QWidget* ListMenu(IUi& ui, QWidget*) {
@@ -481,6 +542,34 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"progresserror", [](IUi&, QWidget* owner) -> QWidget* { return new TProgressError(SampleErrors(), owner); }},
       {"main-result", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithResult(ui); }},
       {"listmenu", ListMenu},
+      {"progressadd",
+       [](IUi&, QWidget* owner) -> QWidget* {
+         auto* window = new TProgressAdd(ToQString(TLang::Text("txtaddingfiles")), 25000, owner);
+         window->SetPosition(9800);
+         return window;
+       }},
+      {"adddir", [](IUi& ui, QWidget* owner) { return AddDirDialog(ui, owner, false); }},
+      {"adddir-folders", [](IUi& ui, QWidget* owner) { return AddDirDialog(ui, owner, true); }},
+      {"selectfolder",
+       [](IUi& ui, QWidget* owner) -> QWidget* {
+         auto* dialog = new TAddDir(ui, owner);
+         dialog->setWindowTitle(ToQString(TLang::Text("txtselectfolder")));
+         dialog->SetSubfoldersVisible(false);
+         dialog->SetMaskVisible(false);
+         dialog->SetRegexVisible(false);
+         dialog->SetNewFolderVisible(true);
+         const std::string pictures = PictureFolders();
+         dialog->GoToFolder(pictures + "Scans");
+         WaitForTreeRows(dialog->findChild<QTreeView*>(QStringLiteral("treeFolders")), pictures);
+         return dialog;
+       }},
+      {"addfolderchoice",
+       [](IUi& ui, QWidget* owner) -> QWidget* {
+         Config.AddFolderChoiceMask = "*.jpg;*.png";
+         Config.AddFolderChoiceRegex = "^IMG_\\d+";
+         return new TfrmAddFolderChoice(ui, owner);
+       }},
+      {"main-folderpanel", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithFolderPanel(ui); }},
   };
   return windows;
 }

@@ -26,13 +26,6 @@ namespace {
 
 constexpr size_t kMaxRecent = 20;
 
-// Sorted without regard to case, each path once.
-void SortUniqueFolded(std::vector<std::string>& paths) {
-  auto key = [](const std::string& p) { return std::make_pair(utf8::Fold(p), p); };
-  std::sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-}
-
 }  // namespace
 
 TAddFolderChoice StoredAddFolderChoice() {
@@ -148,89 +141,6 @@ void TVantMainController::AddToRecent(const std::string& fileName) {
   recent.insert(recent.begin(), fileName);
   if (recent.size() > kMaxRecent) recent.resize(kMaxRecent);
 }
-
-void TVantMainController::AddPaths(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
-  if (!files.empty()) {
-    SetFileMode(true);
-    AddToList(files);
-  }
-  if (folders.empty()) return;
-  const std::optional<TAddFolderChoice> choice =
-      AskAddFolderChoice ? AskAddFolderChoice(folders) : std::optional(StoredAddFolderChoice());
-  if (!choice) return;
-  if (choice->AddFiles) {
-    SetFileMode(true);
-    AddFolderContents(folders, choice->IncludeSubfolders, choice->Mask, choice->Regex, choice->NotMatching);
-  } else if (SetFileMode(false)) {
-    AddFoldersAsFolders(folders, choice->AddRootFolders, choice->AddSubfolders);
-  }
-}
-
-void TVantMainController::AddToList(const std::vector<std::string>& paths) {
-  CancelRequested = false;
-  emit ItemsAdding();
-  TBatchList& list = Items();
-  const bool isFile = fileMode_;
-  if (list.Count() + paths.size() > static_cast<size_t>(Config.ListLimit)) {
-    ui_.ShowMessage(TMessageKind::Error, FormatLangText(TLang::Text("msg_error_cannotaddsomanyfiles"),
-                                                        {std::to_string(Config.ListLimit)}));
-    return;
-  }
-  const size_t start = list.Count();
-  size_t alreadyListed = 0;
-  list.Reserve(paths.size());
-  for (const std::string& given : paths) {
-    if (given.empty() || IsShortcutFile(given)) continue;
-    std::string path = given;
-    if (!isFile && path.size() > 1 && path.back() == '/') path.pop_back();
-    try {
-      auto item = std::make_unique<TRenInfo>(MakeAbsolutePath(path), isFile);
-      item->ExifToolItems = &list;
-      list.Add(std::move(item));
-    } catch (const std::exception&) {
-      // Already listed, or a name the list cannot hold: the Part counts both alike.
-      ++alreadyListed;
-    }
-  }
-  for (size_t i = start; i < list.Count(); ++i) list[i]->LoadFileInfo();
-  emit ItemsChanged();
-  if (alreadyListed > 0) {
-    ui_.ShowMessage(TMessageKind::Information,
-                    FormatLangText(TLang::Text("msg_info_itemsalreadyinlist"), {std::to_string(alreadyListed)}));
-  }
-}
-
-void TVantMainController::AddFoldersAsFolders(const std::vector<std::string>& folders, bool addRoot,
-                                              bool addSubfolders) {
-  std::vector<std::string> result;
-  for (const std::string& folder : folders) {
-    if (addSubfolders) {
-      std::vector<std::string> subfolders;
-      ListSubfolders(IncludeTrailingSlash(folder), subfolders, true);
-      SortUniqueFolded(subfolders);
-      result.insert(result.end(), subfolders.begin(), subfolders.end());
-    }
-    if (addRoot) result.push_back(folder);
-  }
-  AddToList(result);
-}
-
-void TVantMainController::AddFolderContents(const std::vector<std::string>& folders, bool recursive,
-                                            const std::string& masks, const std::string& regex, bool notMatching) {
-  std::string text = masks.empty() ? "*.*" : masks;
-  if (text.back() != ';') text += ';';
-  std::vector<std::string> maskList;
-  for (size_t start = 0, semi; (semi = text.find(';', start)) != std::string::npos; start = semi + 1) {
-    maskList.push_back(text.substr(start, semi - start));
-  }
-  std::vector<std::string> found;
-  for (const std::string& folder : folders) {
-    FindFilesByMasks(IncludeTrailingSlash(folder), recursive, found, maskList, regex, notMatching);
-  }
-  if (!found.empty()) AddToList(found);
-}
-
-void TVantMainController::AddItemsAgain(const std::vector<std::string>& paths) { AddToList(paths); }
 
 void TVantMainController::QueueIncomingNames(std::vector<std::string> names, std::function<void()> done) {
   incoming_.push_back({std::move(names), std::move(done)});

@@ -53,6 +53,30 @@ struct TAddFolderChoice {
 // The choice the add-folder dialog would offer first, from "addfolderchoice.*".
 TAddFolderChoice StoredAddFolderChoice();
 
+// Which rows of the add-folder dialog a command shows.
+struct TAddDirRequest {
+  bool ShowSubfolders = true;  // "Include subfolders"
+  bool ShowMask = true;        // the mask row
+  bool ShowRegex = true;       // the regular-expression row and "Not matching"
+  bool ShowNewFolder = true;   // "New folder..."
+};
+
+// What the add-folder dialog was closed with (OK).
+struct TAddDirResult {
+  std::vector<std::string> Folders;  // the selected folders that exist, each once
+  bool IncludeSubfolders = false;
+  std::string Mask;
+  std::string Regex;
+  bool NotMatching = false;
+};
+
+// The masks of a masks text: split at ";", the empty piece after a final ";" left
+// out; an empty text is every file ("*.*").
+std::vector<std::string> SplitAddMasks(const std::string& text);
+// The lines of a text list: a UTF-8 byte-order mark and each line's final CR are
+// dropped; an empty last line (after the final line break) is not a line.
+std::vector<std::string> TextListLines(const std::string& content);
+
 class TVantMainController : public QObject {
   Q_OBJECT
 
@@ -124,23 +148,62 @@ class TVantMainController : public QObject {
   // `fileName` on top of "methods.recent" (an equal entry moves), at most 20 entries.
   static void AddToRecent(const std::string& fileName);
 
-  // --- Adding ----------------------------------------------------------------------
+  // --- Adding (MainAdding.cpp) -----------------------------------------------------
 
-  // Existing files go to file mode; folders are added as the add-folder choice says.
+  // Existing files go to file mode; folders are added as the add-folder choice says
+  // (asked through AskAddFolderChoice).
   void AddPaths(const std::vector<std::string>& files, const std::vector<std::string>& folders);
-  // Adds `paths` as items of the current list; paths already listed are counted and
-  // reported once ("%d of the items are already in the list").
-  void AddToList(const std::vector<std::string>& paths);
+  // Adds `paths` as items of the current list, in order: empty names and shortcut files
+  // are skipped; a whole call that would pass "main.list.limit" adds nothing. From 11
+  // paths on the adding window shows and Cancel removes everything this call added.
+  // Paths already listed are counted and reported once ("%d of the items are already
+  // in the list"); names that are not valid UTF-8, and those a folder walk skipped
+  // (`skipped`), are listed in one message. Then AnalyzeItems reads the new items.
+  void AddToList(const std::vector<std::string>& paths, const std::vector<std::string>& skipped = {});
+  // Reads the file information of items first..last of the current list (nothing when
+  // the range is not inside the list); from 12 items with the adding window, where
+  // Cancel leaves the rest unread.
+  void AnalyzeItems(int first, int last);
+  // Each folder's sub-folders at any depth (sorted, without case) when
+  // `addSubfolders`, then the folder itself when `addRoot`.
   void AddFoldersAsFolders(const std::vector<std::string>& folders, bool addRoot, bool addSubfolders);
+  // The files inside `folders` matching one of the ";"-separated `masks` (empty: every
+  // file) and, when `regex` is not empty, matching it (or with `notMatching`, not).
+  // An invalid expression raises before anything is added.
   void AddFolderContents(const std::vector<std::string>& folders, bool recursive, const std::string& masks,
                          const std::string& regex, bool notMatching);
   // Items of a finished batch added again (the summary's choice, the result frame's
   // links): successful ones under their new names, failed ones under their old names.
+  // A path that now names an entry of the other kind than the current mode (a folder
+  // in file mode, a file in folder mode) is left out; a missing one is kept, as any
+  // path may be added.
   void AddItemsAgain(const std::vector<std::string>& paths);
 
   // Asks how folders are added; nothing means cancelled. Unset: the stored choice is
   // taken without asking.
   std::function<std::optional<TAddFolderChoice>(const std::vector<std::string>& folders)> AskAddFolderChoice;
+  // Shows the add-folder dialog; nothing means cancelled. Unset: cancelled.
+  std::function<std::optional<TAddDirResult>(const TAddDirRequest& request)> AskAddDir;
+
+  // The adding commands. "Files": a file dialog in file mode, the folder picker in
+  // folder mode. "Folders": the add-folder dialog; the files of the chosen folders in
+  // file mode, the folders (or their sub-folders) in folder mode.
+  void AddFilesCommand();
+  void AddFoldersCommand();
+  // "Load": a text list of paths, one a line.
+  void LoadListCommand();
+  // Adds the lines of a text file (UTF-8; a byte-order mark and each line's final CR
+  // are dropped; a relative path is taken from the current folder). Errors reading
+  // the file propagate.
+  void LoadTextList(const std::string& fileName);
+  // Names dropped on the window or selected in the folder panel: existing files and
+  // folders (each once), sorted when `sort`; the rest is dropped.
+  void AddDroppedNames(const std::vector<std::string>& names, bool sort);
+  // The CSV import of new names: rows whose source is not an existing item of the
+  // current mode's kind are dropped; the rest are added (folders as folders), then a
+  // List method gives every item of the list, in the order the batch works through
+  // them, its imported name or, without one, its current name.
+  void ImportNamesFromCsv(const std::vector<std::string>& sources, const std::vector<std::string>& newNames);
 
   // --- Names from the file manager ---------------------------------------------------
 
@@ -190,6 +253,7 @@ class TVantMainController : public QObject {
   std::unique_ptr<TMethodList> methodList_;
   bool fileMode_ = true;
   std::deque<TIncoming> incoming_;
+  bool addDirOpen_ = false;
 };
 
 }  // namespace vant

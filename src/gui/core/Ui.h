@@ -8,8 +8,11 @@
 // in a message is "\n".
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vant {
 
@@ -30,6 +33,17 @@ struct TFileDialogRequest {
   // Save dialogs: the dialog asks before an existing file is chosen. Off for a caller
   // that asks its own question.
   bool ConfirmOverwrite = true;
+};
+
+// The adding window ("Please Wait") while a long adding or analysis runs. It is
+// application-modal, so only its Cancel can be pressed; destroying the handle closes
+// it and gives the input back to the main window.
+class IProgressAdd {
+ public:
+  virtual ~IProgressAdd() = default;
+  // Moves the bar to `position` and handles the events that are waiting (this is when
+  // Cancel is noticed). Returns true once Cancel was pressed.
+  virtual bool Update(size_t position) = 0;
 };
 
 class IUi {
@@ -56,6 +70,14 @@ class IUi {
 
   // The existing file the user chose to open, or nothing when the dialog was cancelled.
   virtual std::optional<std::string> AskOpenFileName(const TFileDialogRequest& request) = 0;
+
+  // The existing files the user chose (several may be selected), or nothing when the
+  // dialog was cancelled. Names the file system holds in another encoding than UTF-8
+  // come back as their bytes, unchanged.
+  virtual std::optional<std::vector<std::string>> AskOpenFileNames(const TFileDialogRequest& request) = 0;
+
+  // Shows the adding window with `text` over a bar from 0 to `maximum`.
+  virtual std::unique_ptr<IProgressAdd> ShowProgressAdd(const std::string& text, size_t maximum) = 0;
 
   // The folder the user chose (the dialog starts at request.InitialPath; Filter and
   // DefaultSuffix are not used), or nothing when the dialog was cancelled.

@@ -38,6 +38,7 @@
 #include "gui/core/RunControl.h"
 #include "gui/widgets/BatchWindows.h"
 #include "gui/widgets/CommandLineForm.h"
+#include "gui/widgets/FolderPanel.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/MethodAccordion.h"
@@ -160,9 +161,7 @@ void TVantMain::BindItemsGrid() {
 
   // The list menu is filled by the list commands; the columns menu starts with the
   // grid's own command.
-  auto* popupList = new QMenu(this);
-  popupList->setObjectName(QStringLiteral("PopupList"));
-  grid->SetListMenu(popupList);
+  grid->SetListMenu(findChild<QMenu*>(QStringLiteral("PopupList")));
   auto* popupColumns = new QMenu(this);
   popupColumns->setObjectName(QStringLiteral("PopupColumns"));
   QAction* fit = popupColumns->addAction(tr("Fit Columns"), this, Guarded(ui_, [this] { itemsHelper_->FitColumns(); }));
@@ -288,6 +287,7 @@ void TVantMain::SaveState() {
   TAppGuiHelper::SaveWindowSize(this);
   Config.LeftPanelWidth = std::max(pnlLeft_->width(), kLeftPanelMinimum);
   Config.FolderMode = !controller_->FileMode();
+  Config.FolderPanelPath = folderPanel_->CurrentPath();
   controller_->StoreMethodDefaults();
   controller_->SaveOnClose();
 }

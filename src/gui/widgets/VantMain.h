@@ -17,7 +17,10 @@
 //   - the menu bar `pnlListMenu` (MenuBarPane) at the top of the list area;
 //   - the batch controls `pnlBatchMode` below the list: `cbBatchMode`,
 //     `edtOutputFolder`, `mnNameCollisionRule`, `btnStartBatch`;
-//   - the left pages `FileInfoPanel` (item details) and `pnlFolderPanel`;
+//   - the left pages `FileInfoPanel` (item details) and `pnlFolderPanel` (the folder
+//     panel, TFolderPanel);
+//   - the adding commands: the "Add" group `pnlMenuAdd` of the menu bar, the list
+//     menu's "Add..." and "Load List...", files dropped on the window;
 //   - the update banner `pnlUpgrade`, fed by an IUpdateCheck.
 // Previews and batch runs (VantMainRun.cpp) are the run control's; the window gives it
 // "Auto test" / "Refresh", "Start batch" (F9), the status texts under the grid and the
@@ -42,6 +45,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
@@ -57,6 +61,7 @@ class TBatchWindows;
 class TItemsGrid;
 class TItemsListHelper;
 class TMethodAccordion;
+class TFolderPanel;
 class TNameServer;
 class TRunControl;
 class TVantMainController;
@@ -109,6 +114,7 @@ class TVantMain : public QMainWindow {
   TMethodAccordion& MethodAccordion() const { return *methodAccordion_; }
   QWidget* ItemDetailsPage() const { return FileInfoPanel_; }
   QWidget* FolderPage() const { return pnlFolderPanel_; }
+  TFolderPanel& FolderPanel() const { return *folderPanel_; }
   QWidget* BatchModePane() const { return pnlBatchMode_; }
   QComboBox* BatchModeCombo() const { return cbBatchMode_; }
   QPushButton* StartBatchButton() const { return btnStartBatch_; }
@@ -162,6 +168,9 @@ class TVantMain : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Files and folders dropped from outside are added (local files only).
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildLayout();
@@ -184,6 +193,9 @@ class TVantMain : public QMainWindow {
   void UpdateTestButtons();
   void BuildUpdateBanner(QWidget* parent);
   void BuildGettingStarted(QWidget* parent);
+  // The "Add" group of the menu bar and the adding entries of the list's menu; the
+  // controller's dialogs.
+  void BuildAddCommands(QWidget* menuBar, QMenu* listMenu);
   void FirstShow();
   void UpdateNoMethodsLabel();
   void UpdateOutputFolderControls();
@@ -222,6 +234,7 @@ class TVantMain : public QMainWindow {
   QLabel* lblNoMethodsFound_ = nullptr;
   QWidget* FileInfoPanel_ = nullptr;
   QWidget* pnlFolderPanel_ = nullptr;
+  TFolderPanel* folderPanel_ = nullptr;
   QWidget* Panel3_ = nullptr;
   QWidget* pnlListMenu_ = nullptr;
   QFrame* pnlHelpGettingStarted_ = nullptr;

@@ -25,6 +25,7 @@
 #include "gui/core/MainController.h"
 #include "gui/core/ProgramInfo.h"
 #include "gui/widgets/About.h"
+#include "gui/widgets/FolderPanel.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/JSConsole.h"
@@ -135,7 +136,16 @@ void TVantMain::BuildLeftPanel(QSplitter* splitter) {
 
   FileInfoPanel_ = TitledPage(tr("Item details"), "FileInfoPanel", "lblFileInfoPanelTitle", pnlLeft_);
   layout->addWidget(FileInfoPanel_, 1);
-  pnlFolderPanel_ = TitledPage(tr("Folder panel"), "pnlFolderPanel", "lblFolderPanelTitle", pnlLeft_);
+  pnlFolderPanel_ = Named(new QWidget(pnlLeft_), "pnlFolderPanel");
+  QVBoxLayout* folders = PageLayout(pnlFolderPanel_);
+  folders->addWidget(PanelTitle(tr("Folder panel"), "lblFolderPanelTitle", pnlFolderPanel_));
+  folderPanel_ = new TFolderPanel(
+      ui_,
+      [this](const std::vector<std::string>& paths) {
+        RunGuarded(ui_, [&] { controller_->AddDroppedNames(paths, true); });
+      },
+      pnlFolderPanel_);
+  folders->addWidget(folderPanel_, 1);
   layout->addWidget(pnlFolderPanel_, 1);
 }
 
@@ -176,6 +186,8 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   pnlListMenu_ = Named(new QWidget(Panel3_), "pnlListMenu");
   auto* menu = new QHBoxLayout(pnlListMenu_);
   menu->setContentsMargins(0, 0, 0, 0);
+  auto* popupList = Named(new QMenu(this), "PopupList");
+  BuildAddCommands(pnlListMenu_, popupList);
   menu->addStretch(1);
   menu->addWidget(BuildTestButtons(pnlListMenu_), 0, Qt::AlignBottom);
 

@@ -9,6 +9,9 @@
 #include <QUrl>
 
 #include "gui/core/GuiStrings.h"
+#include "gui/widgets/AddDir.h"
+#include "gui/widgets/ProgressAdd.h"
+#include "platform/FileIO.h"
 
 namespace vant {
 
@@ -17,6 +20,12 @@ namespace {
 const QString kTitle = QStringLiteral("Vantrel");
 
 }  // namespace
+
+std::string LocalPathBytes(const QUrl& url) {
+  if (!url.isLocalFile()) return {};
+  const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
 
 QWidget* TWidgetUi::Parent() const {
   if (QWidget* active = QApplication::activeWindow()) return active;
@@ -80,10 +89,28 @@ std::optional<std::string> TWidgetUi::AskOpenFileName(const TFileDialogRequest& 
 }
 
 std::optional<std::string> TWidgetUi::AskFolder(const TFileDialogRequest& request) {
-  const QString folder =
-      QFileDialog::getExistingDirectory(Parent(), ToQString(request.Title), ToQString(request.InitialPath));
-  if (folder.isEmpty()) return std::nullopt;
-  return ToUtf8(folder);
+  const std::string folder = TAddDir::SelectFolder(*this, Parent(), request.InitialPath);
+  if (folder.empty()) return std::nullopt;
+  return folder;
+}
+
+std::optional<std::vector<std::string>> TWidgetUi::AskOpenFileNames(const TFileDialogRequest& request) {
+  QFileDialog dialog(Parent(), ToQString(request.Title), ToQString(request.InitialPath), ToQString(request.Filter));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  std::vector<std::string> names;
+  for (const QUrl& url : dialog.selectedUrls()) {
+    // The dialog lists names it decoded; one it could not decode comes back changed and
+    // names no file, so it is left out instead of being added as a missing item.
+    std::string path = LocalPathBytes(url);
+    if (!path.empty() && EntryExists(path)) names.push_back(std::move(path));
+  }
+  return names;
+}
+
+std::unique_ptr<IProgressAdd> TWidgetUi::ShowProgressAdd(const std::string& text, size_t maximum) {
+  return ShowProgressAddWindow(text, maximum, Parent());
 }
 
 }  // namespace vant

@@ -127,14 +127,6 @@ TEST_F(MainController, FoldersAreAddedAsTheChoiceSays) {
   }
 }
 
-TEST_F(MainController, TheSameNameTwiceIsAddedOnce) {
-  test::WriteFile(files_ / "a.txt", "a");
-  TVantMainController controller(ui_);
-  controller.AddToList({files_ / "a.txt", files_ / "a.txt"});
-  EXPECT_EQ(controller.FileItems.Count(), 1u);
-  EXPECT_EQ(ui_.OnlyMessage(), "1 of the items are already in the list");
-}
-
 TEST_F(MainController, ClosingStoresDefaultsAndWritesBothFiles) {
   WriteMethodList(files_ / "p.vant", "needle");
   TVantMainController controller(ui_);

@@ -1,0 +1,358 @@
+// MainAdding: how files and folders enter the main window's lists.
+//
+// Every way of adding (file dialog, add-folder dialog, drop, folder panel, text list,
+// CSV import, command line, file manager) ends in AddToList, which makes items of the
+// current list and then has AnalyzeItems read their file information. Both loops run
+// on the main thread; with many paths the adding window shows, and every 35 steps the
+// bar moves and waiting events are handled, which is the only moment its Cancel is
+// noticed. A cancelled adding takes back exactly the items it added; a cancelled
+// analysis keeps the items unread.
+//
+// Names that are not valid UTF-8 never become items: the engine speaks UTF-8, and a
+// name repaired for display would point at another file. They are listed in one
+// message after the adding, as are those a folder walk skipped.
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/items/Config.h"
+#include "core/items/Lang.h"
+#include "core/items/RenInfo.h"
+#include "core/items/TextUtils.h"
+#include "core/methods/MethodList.h"
+#include "gui/core/CopyData.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/MainController.h"
+#include "gui/core/Ui.h"
+#include "platform/AtomicFile.h"
+#include "platform/FileIO.h"
+#include "platform/FolderWalk.h"
+#include "platform/Paths.h"
+#include "platform/Utf8.h"
+
+namespace vant {
+
+namespace {
+
+// The adding window shows from this many paths; the analysis from one more item.
+constexpr size_t kProgressFrom = 11;
+// The bar moves, and Cancel is noticed, every this many steps.
+constexpr size_t kProgressStep = 35;
+// The message about names that could not be added lists at most this many.
+constexpr size_t kSkippedListed = 20;
+
+// Busy for the length of a scope; a nested scope leaves the outer state.
+class TBusyScope {
+ public:
+  explicit TBusyScope(bool& busy) : busy_(busy), before_(busy) { busy_ = true; }
+  ~TBusyScope() { busy_ = before_; }
+  TBusyScope(const TBusyScope&) = delete;
+  TBusyScope& operator=(const TBusyScope&) = delete;
+
+ private:
+  bool& busy_;
+  bool before_;
+};
+
+// A name no item can hold: not UTF-8, or cut short by a NUL for the system.
+bool IsUnusableName(const std::string& path) {
+  return !utf8::IsValid(path) || path.find('\0') != std::string::npos;
+}
+
+// The names shown as the user would read them (a name that is not UTF-8 shows its
+// undecodable bytes as replacement characters), at most kSkippedListed of them.
+std::string SkippedNamesMessage(const std::vector<std::string>& skipped) {
+  std::string text = ToUtf8(TVantMainController::tr("These names are not valid UTF-8 and were not added:"));
+  for (size_t i = 0; i < skipped.size() && i < kSkippedListed; ++i) text += "\n" + utf8::Repair(skipped[i]);
+  if (skipped.size() > kSkippedListed) {
+    text += "\n" + ToUtf8(TVantMainController::tr("... and %1 more").arg(skipped.size() - kSkippedListed));
+  }
+  return text;
+}
+
+// Sorted without regard to case (a byte-wise tie-break), each path once.
+void SortUniqueFolded(std::vector<std::string>& paths) {
+  auto key = [](const std::string& p) { return std::make_pair(utf8::Fold(p), p); };
+  std::sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+}
+
+// Each path once, the first occurrence kept in place.
+void RemoveDuplicates(std::vector<std::string>& paths) {
+  std::unordered_set<std::string> seen;
+  std::erase_if(paths, [&](const std::string& p) { return !seen.insert(p).second; });
+}
+
+}  // namespace
+
+std::vector<std::string> SplitAddMasks(const std::string& text) {
+  std::string rest = text.empty() ? "*.*" : text;
+  if (rest.back() != ';') rest += ';';
+  std::vector<std::string> masks;
+  for (size_t start = 0, semi; (semi = rest.find(';', start)) != std::string::npos; start = semi + 1) {
+    masks.push_back(rest.substr(start, semi - start));
+  }
+  return masks;
+}
+
+std::vector<std::string> TextListLines(const std::string& content) {
+  std::string_view rest(content);
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+  std::vector<std::string> lines;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+void TVantMainController::AddPaths(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  if (!files.empty()) {
+    SetFileMode(true);
+    AddToList(files);
+  }
+  if (folders.empty()) return;
+  const std::optional<TAddFolderChoice> choice =
+      AskAddFolderChoice ? AskAddFolderChoice(folders) : std::optional(StoredAddFolderChoice());
+  if (!choice) return;
+  if (choice->AddFiles) {
+    SetFileMode(true);
+    AddFolderContents(folders, choice->IncludeSubfolders, choice->Mask, choice->Regex, choice->NotMatching);
+  } else if (SetFileMode(false)) {
+    AddFoldersAsFolders(folders, choice->AddRootFolders, choice->AddSubfolders);
+  }
+}
+
+void TVantMainController::AddToList(const std::vector<std::string>& paths, const std::vector<std::string>& skipped) {
+  CancelRequested = false;
+  emit ItemsAdding();
+  TBatchList& list = Items();
+  const bool isFile = fileMode_;
+  if (list.Count() + paths.size() > static_cast<size_t>(Config.ListLimit)) {
+    ui_.ShowMessage(TMessageKind::Error, FormatLangText(TLang::Text("msg_error_cannotaddsomanyfiles"),
+                                                        {std::to_string(Config.ListLimit)}));
+    return;
+  }
+  const size_t start = list.Count();
+  size_t alreadyListed = 0;
+  std::vector<std::string> unusable = skipped;
+  {
+    TBusyScope busy(Busy);
+    std::unique_ptr<IProgressAdd> progress;
+    if (paths.size() >= kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtaddingfiles"), paths.size());
+    list.Reserve(paths.size());
+    const std::string base = CurrentFolder();
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const std::string& given = paths[i];
+      if (given.empty() || IsShortcutFile(given)) {
+        // Skipped without a word, as the Part wants.
+      } else if (IsUnusableName(given)) {
+        unusable.push_back(given);
+      } else {
+        try {
+          // The item makes the path absolute and drops a folder's trailing "/".
+          auto item = std::make_unique<TRenInfo>(MakeAbsolutePath(given, base), isFile);
+          item->ExifToolItems = &list;
+          list.Add(std::move(item));
+        } catch (const std::exception&) {
+          // Already listed, or a name the list cannot hold: counted alike.
+          ++alreadyListed;
+        }
+      }
+      if (progress && i % kProgressStep == 0 && progress->Update(i)) CancelRequested = true;
+      if (CancelRequested) break;
+    }
+    emit ItemsChanged();
+  }
+  if (CancelRequested) {
+    // Everything this call added, nothing else: the list is as it was before.
+    std::unordered_set<const TRenInfo*> added;
+    for (size_t i = start; i < list.Count(); ++i) added.insert(list[i]);
+    list.RemoveAndFreeIf([&](const TRenInfo& item) { return added.contains(&item); });
+    emit ItemsChanged();
+  } else {
+    AnalyzeItems(static_cast<int>(start), static_cast<int>(list.Count()) - 1);
+  }
+  if (alreadyListed > 0) {
+    ui_.ShowMessage(TMessageKind::Information,
+                    FormatLangText(TLang::Text("msg_info_itemsalreadyinlist"), {std::to_string(alreadyListed)}));
+  }
+  if (!unusable.empty()) ui_.ShowMessage(TMessageKind::Warning, SkippedNamesMessage(unusable));
+}
+
+void TVantMainController::AnalyzeItems(int first, int last) {
+  CancelRequested = false;
+  TBatchList& list = Items();
+  if (first < 0 || list.Empty() || last >= static_cast<int>(list.Count()) || last < first) return;
+  {
+    TBusyScope busy(Busy);
+    std::unique_ptr<IProgressAdd> progress;
+    const size_t count = static_cast<size_t>(last - first) + 1;
+    if (count > kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtanalyzingfiles"), count);
+    // The bar counts from the first item read (not from the top of the list), so it
+    // fills up however many items were listed before.
+    for (size_t j = 0; j < count; ++j) {
+      list[static_cast<size_t>(first) + j]->LoadFileInfo();
+      if (progress && j % kProgressStep == 0 && progress->Update(j)) CancelRequested = true;
+      if (CancelRequested) break;
+    }
+  }
+  // The analysed rows show their sizes, dates and icons now.
+  emit ItemsChanged();
+}
+
+void TVantMainController::AddFoldersAsFolders(const std::vector<std::string>& folders, bool addRoot,
+                                              bool addSubfolders) {
+  std::vector<std::string> result;
+  std::vector<std::string> skipped;
+  for (const std::string& folder : folders) {
+    if (addSubfolders) {
+      std::vector<std::string> subfolders;
+      ListSubfolders(IncludeTrailingSlash(folder), subfolders, true, &skipped);
+      SortUniqueFolded(subfolders);
+      result.insert(result.end(), subfolders.begin(), subfolders.end());
+    }
+    if (addRoot) result.push_back(folder);
+  }
+  AddToList(result, skipped);
+}
+
+void TVantMainController::AddFolderContents(const std::vector<std::string>& folders, bool recursive,
+                                            const std::string& masks, const std::string& regex, bool notMatching) {
+  const std::vector<std::string> maskList = SplitAddMasks(masks);
+  std::vector<std::string> found;
+  std::vector<std::string> skipped;
+  for (const std::string& folder : folders) {
+    FindFilesByMasks(IncludeTrailingSlash(folder), recursive, found, maskList, regex, notMatching, &skipped);
+  }
+  if (!found.empty()) {
+    AddToList(found, skipped);
+  } else if (!skipped.empty()) {
+    ui_.ShowMessage(TMessageKind::Warning, SkippedNamesMessage(skipped));
+  }
+}
+
+void TVantMainController::AddFilesCommand() {
+  if (fileMode_) {
+    TFileDialogRequest request;
+    request.Title = TLang::Text("txtaddfiles");
+    request.Filter = TLang::Text("txtallfiles") + " (*)";
+    const std::optional<std::vector<std::string>> chosen = ui_.AskOpenFileNames(request);
+    if (!chosen) return;
+    std::vector<std::string> files = *chosen;
+    std::stable_sort(files.begin(), files.end(),
+                     [](const std::string& a, const std::string& b) { return NaturalCompare(a, b) < 0; });
+    AddToList(files);
+    return;
+  }
+  if (!AskAddDir || addDirOpen_) return;
+  TAddDirRequest request;
+  request.ShowSubfolders = request.ShowMask = request.ShowRegex = false;
+  std::optional<TAddDirResult> result;
+  {
+    addDirOpen_ = true;
+    const auto reopen = [this](void*) { addDirOpen_ = false; };
+    std::unique_ptr<void, decltype(reopen)> closed(this, reopen);
+    result = AskAddDir(request);
+  }
+  if (!result) return;
+  if (result->Folders.empty()) {
+    ui_.ShowMessage(TMessageKind::Error, TLang::Text("msg_error_invalidfolder"));
+    return;
+  }
+  AddToList(result->Folders);
+}
+
+void TVantMainController::AddFoldersCommand() {
+  if (!AskAddDir || addDirOpen_) return;
+  TAddDirRequest request;
+  if (!fileMode_) request.ShowMask = request.ShowRegex = request.ShowNewFolder = false;
+  std::optional<TAddDirResult> result;
+  {
+    addDirOpen_ = true;
+    const auto reopen = [this](void*) { addDirOpen_ = false; };
+    std::unique_ptr<void, decltype(reopen)> closed(this, reopen);
+    result = AskAddDir(request);
+  }
+  if (!result) return;
+  if (fileMode_) {
+    AddFolderContents(result->Folders, result->IncludeSubfolders, result->Mask, result->Regex, result->NotMatching);
+  } else {
+    AddFoldersAsFolders(result->Folders, !result->IncludeSubfolders, result->IncludeSubfolders);
+  }
+}
+
+void TVantMainController::LoadListCommand() {
+  TFileDialogRequest request;
+  request.Title = TLang::Text("txtloadlist");
+  request.Filter = TLang::Text("txttextlist") + " (*.txt);;" + TLang::Text("txtall") + " (*)";
+  if (const std::optional<std::string> chosen = ui_.AskOpenFileName(request)) LoadTextList(*chosen);
+}
+
+void TVantMainController::LoadTextList(const std::string& fileName) {
+  AddToList(TextListLines(ReadFileBytes(fileName)));
+}
+
+void TVantMainController::AddDroppedNames(const std::vector<std::string>& names, bool sort) {
+  TExistingPaths paths = SortExistingPaths(names, CurrentFolder(), sort);
+  RemoveDuplicates(paths.Files);
+  RemoveDuplicates(paths.Folders);
+  if (paths.Files.empty() && paths.Folders.empty()) return;
+  AddPaths(paths.Files, paths.Folders);
+}
+
+void TVantMainController::ImportNamesFromCsv(const std::vector<std::string>& sources,
+                                             const std::vector<std::string>& newNames) {
+  const TEntryKind wanted = fileMode_ ? TEntryKind::File : TEntryKind::Folder;
+  std::vector<std::string> paths;
+  std::unordered_map<std::string, std::string> nameOf;
+  const std::string base = CurrentFolder();
+  for (size_t i = 0; i < sources.size() && i < newNames.size(); ++i) {
+    if (sources[i].empty() || IsUnusableName(sources[i])) continue;
+    const std::string path = ExcludeTrailingSlash(MakeAbsolutePath(sources[i], base));
+    if (EntryKindOf(path) != wanted) continue;
+    paths.push_back(path);
+    // A source given twice takes its first row's name, as the list method would.
+    nameOf.emplace(path, newNames[i]);
+  }
+  if (paths.empty()) return;
+  if (fileMode_) {
+    AddToList(paths);
+  } else {
+    AddFoldersAsFolders(paths, true, false);
+  }
+
+  // One line for every item the batch works through, in its order: the list without
+  // the companions that follow their leader when pairs are renamed together.
+  const TBatchList& list = Items();
+  auto method = std::make_unique<TBatchMethodList>();
+  method->ApplyTo = TApplyTo::NameAndExtension;
+  bool anyImported = false;
+  for (size_t i = 0; i < list.Count(); ++i) {
+    const TRenInfo& item = *list[i];
+    if (fileMode_ && Config.PairRename && item.isFile && list.GroupOf(item).Members.front() != &item) continue;
+    const auto imported = nameOf.find(item.Filename);
+    anyImported = anyImported || imported != nameOf.end();
+    method->NewNames.push_back(imported != nameOf.end() ? imported->second
+                                                        : (item.isFile ? item.Name + item.Ext : item.Name));
+  }
+  // Cancelled or refused by the limit: nothing to name.
+  if (!anyImported) return;
+  MethodList().InsertMethod(std::move(method), true);
+  MethodList().MethodChanged();
+}
+
+void TVantMainController::AddItemsAgain(const std::vector<std::string>& paths) {
+  std::vector<std::string> kept;
+  for (const std::string& path : paths) {
+    const TEntryKind kind = EntryKindOf(path);
+    const bool otherKind = fileMode_ ? kind == TEntryKind::Folder : kind == TEntryKind::File;
+    if (!otherKind) kept.push_back(path);
+  }
+  AddToList(kept);
+}
+
+}  // namespace vant

@@ -1,0 +1,106 @@
+// VantMainAdding: the main window's ways of adding items: the "Add" group of the menu
+// bar ("Files", "Folders", "Load"), the list menu's "Add..." and "Load List...",
+// files dropped on the window, and the dialogs the controller asks through (the
+// add-folder dialog and the add-folder choice). What is added, and how, is the
+// controller's work (MainAdding.cpp).
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/items/Config.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/MainController.h"
+#include "gui/widgets/AddDir.h"
+#include "gui/widgets/AddFolderChoice.h"
+#include "gui/widgets/VantMain.h"
+#include "gui/widgets/WidgetNames.h"
+#include "gui/widgets/WidgetUi.h"
+
+namespace vant {
+
+namespace {
+
+// The local files among dropped URLs, as the bytes the file system holds.
+std::vector<std::string> DroppedNames(const QMimeData* data) {
+  std::vector<std::string> names;
+  if (data == nullptr || !data->hasUrls()) return names;
+  for (const QUrl& url : data->urls()) {
+    std::string path = LocalPathBytes(url);
+    if (!path.empty()) names.push_back(std::move(path));
+  }
+  return names;
+}
+
+}  // namespace
+
+void TVantMain::BuildAddCommands(QWidget* menuBar, QMenu* listMenu) {
+  TVantMainController& controller = *controller_;
+  controller.AskAddFolderChoice = [this](const std::vector<std::string>&) {
+    return TfrmAddFolderChoice::Ask(ui_, this);
+  };
+  controller.AskAddDir = [this](const TAddDirRequest& request) { return TAddDir::Ask(ui_, this, request); };
+
+  auto* addFiles = Named(new QAction(tr("Files"), this), "mniAddFiles");
+  addFiles->setToolTip(tr("Add files"));
+  connect(addFiles, &QAction::triggered, this, Guarded(ui_, [this] { controller_->AddFilesCommand(); }));
+  auto* addFolders = Named(new QAction(tr("Folders"), this), "mniAddFolders");
+  addFolders->setToolTip(tr("Add folders"));
+  connect(addFolders, &QAction::triggered, this, Guarded(ui_, [this] { controller_->AddFoldersCommand(); }));
+  auto* loadList = Named(new QAction(tr("Load"), this), "mniLoadList");
+  loadList->setToolTip(tr("Load a text list of files"));
+  connect(loadList, &QAction::triggered, this, Guarded(ui_, [this] { controller_->LoadListCommand(); }));
+
+  auto* group = Named(new QWidget(menuBar), "pnlMenuAdd");
+  auto* column = new QVBoxLayout(group);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  column->addWidget(Named(new QLabel(tr("Add"), group), "lblMenuAdd"));
+  auto* row = new QHBoxLayout;
+  row->setSpacing(2);
+  for (QAction* action : {addFiles, addFolders, loadList}) {
+    auto* button = new QToolButton(group);
+    button->setObjectName(action->objectName());
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    row->addWidget(button);
+  }
+  column->addLayout(row);
+  menuBar->layout()->addWidget(group);
+
+  auto* add = Named(listMenu->addAction(tr("Add...")), "mniListAdd");
+  connect(add, &QAction::triggered, addFiles, &QAction::trigger);
+  auto* load = Named(listMenu->addAction(tr("Load List...")), "mniListLoad");
+  connect(load, &QAction::triggered, loadList, &QAction::trigger);
+
+  setAcceptDrops(true);
+}
+
+void TVantMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedNames(event->mimeData()).empty()) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
+}
+
+void TVantMain::dropEvent(QDropEvent* event) {
+  const std::vector<std::string> names = DroppedNames(event->mimeData());
+  if (names.empty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  // The drop returns to the file manager first; the adding (and its questions) runs
+  // after it.
+  QMetaObject::invokeMethod(
+      this, Guarded(ui_, [this, names] { controller_->AddDroppedNames(names, Config.DragDropSort); }),
+      Qt::QueuedConnection);
+}
+
+}  // namespace vant

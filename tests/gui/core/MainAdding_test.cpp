@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "core/methods/MethodList.h"
+#include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
+#include "gui/core/MainController.h"
+#include "platform/Paths.h"
+
+namespace vant {
+namespace {
+
+class MainAdding : public test::MainWindowTest {
+ protected:
+  static std::vector<std::string> Names(const TBatchList& list) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < list.Count(); ++i) names.push_back(list[i]->Filename);
+    return names;
+  }
+  // `count` paths in the temporary folder that need not exist: AddToList takes any path.
+  std::vector<std::string> Paths(size_t count, const std::string& prefix = "f") const {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < count; ++i) paths.push_back(files_ / (prefix + std::to_string(i) + ".txt"));
+    return paths;
+  }
+
+  test::FakeUi ui_;
+};
+
+TEST_F(MainAdding, TheLimitRefusesAWholeCallAndTakesOneThatFits) {
+  TVantMainController controller(ui_);
+  controller.AddToList(Paths(24990));
+  ASSERT_EQ(controller.FileItems.Count(), 24990u);
+  ASSERT_TRUE(ui_.Messages.empty());
+
+  controller.AddToList(Paths(11, "more"));
+  EXPECT_EQ(ui_.OnlyMessage(), "Cannot add files.\n\nYou cannot load more than 25000 items into the list.");
+  EXPECT_EQ(ui_.Messages[0].Kind, TMessageKind::Error);
+  EXPECT_EQ(controller.FileItems.Count(), 24990u);
+
+  controller.AddToList(Paths(10, "more"));
+  EXPECT_EQ(controller.FileItems.Count(), 25000u);
+  EXPECT_EQ(ui_.Messages.size(), 1u);
+}
+
+TEST_F(MainAdding, TheAddingWindowShowsFrom11PathsAndTheAnalysisFrom12Items) {
+  struct Case {
+    size_t Paths;
+    std::vector<std::string> Windows;  // texts of the windows shown, in order
+  };
+  const Case cases[] = {
+      {10, {}},
+      {11, {"Adding files..."}},
+      {12, {"Adding files...", "Analyzing files..."}},
+      {100, {"Adding files...", "Analyzing files..."}},
+  };
+  for (const Case& c : cases) {
+    test::FakeUi ui;
+    TVantMainController controller(ui);
+    controller.AddToList(Paths(c.Paths));
+    std::vector<std::string> texts;
+    for (const auto& window : ui.ProgressWindows) {
+      texts.push_back(window.Text);
+      EXPECT_EQ(window.Maximum, c.Paths);
+      EXPECT_FALSE(window.Open);
+    }
+    EXPECT_EQ(texts, c.Windows) << c.Paths << " paths";
+    EXPECT_EQ(controller.FileItems.Count(), c.Paths);
+    EXPECT_FALSE(controller.Busy);
+  }
+  // The bar moves every 35 steps, starting at the first.
+  test::FakeUi ui;
+  TVantMainController controller(ui);
+  controller.AddToList(Paths(100));
+  EXPECT_EQ(ui.ProgressWindows[0].Positions, (std::vector<size_t>{0, 35, 70}));
+}
+
+TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {
+  test::WriteFile(files_ / "photo.jpg", "jpeg");
+  test::WriteFile(files_ / "photo.xmp", "xmp");
+  TVantMainController controller(ui_);
+  controller.AddToList({files_ / "photo.jpg"});
+  const TRenInfo* photo = controller.FileItems[0];
+  ASSERT_EQ(controller.FileItems.GroupOf(*photo).Members.size(), 1u);
+
+  // The companion of the listed photo comes first, so it joins the photo's group.
+  std::vector<std::string> paths = {files_ / "photo.xmp"};
+  for (const std::string& path : Paths(99)) paths.push_back(path);
+  ui_.CancelAtUpdate = 2;  // at the 35th path
+  controller.AddToList(paths);
+
+  EXPECT_EQ(Names(controller.FileItems), (std::vector<std::string>{files_ / "photo.jpg"}));
+  EXPECT_EQ(controller.FileItems.GroupOf(*photo).Members, (std::vector<TRenInfo*>{controller.FileItems[0]}));
+  EXPECT_EQ(controller.FileItems.Groups().size(), 1u);
+  // No analysis after a cancelled adding, and nothing to report.
+  ASSERT_EQ(ui_.ProgressWindows.size(), 1u);
+  EXPECT_EQ(ui_.ProgressWindows[0].Positions, (std::vector<size_t>{0, 35}));
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(MainAdding, ACancelledAnalysisKeepsTheItemsUnread) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 50; ++i) {
+    paths.push_back(files_ / ("f" + std::to_string(i) + ".txt"));
+    test::WriteFile(paths.back(), "12345");
+  }
+  ui_.CancelAtUpdate = 3;  // adding: 0 and 35; analysis: its first update
+  TVantMainController controller(ui_);
+  controller.AddToList(paths);
+  ASSERT_EQ(controller.FileItems.Count(), 50u);
+  EXPECT_EQ(controller.FileItems[0]->Size, 5);
+  EXPECT_EQ(controller.FileItems[1]->Size, -1);
+  EXPECT_EQ(controller.FileItems[49]->Size, -1);
+}
+
+TEST_F(MainAdding, ATextListWithAPathTwiceAddsItOnce) {
+  test::WriteFile(files_ / "a.txt", "a");
+  test::WriteFile(files_ / "b c.txt", "b");
+  // A byte-order mark, Windows line ends, an empty line and a shortcut.
+  test::WriteFile(files_ / "list.txt",
+                  "\xEF\xBB\xBF" + files_ / "a.txt" + "\r\n" + files_ / "b c.txt" + "\r\n\r\n" + files_ / "a.txt" +
+                      "\r\n" + files_ / "link.lnk\r\n");
+  ui_.FileNames.push_back(files_ / "list.txt");
+  TVantMainController controller(ui_);
+  controller.LoadListCommand();
+
+  ASSERT_EQ(ui_.FileDialogs.size(), 1u);
+  EXPECT_EQ(ui_.FileDialogs[0].Title, "Load list");
+  EXPECT_EQ(ui_.FileDialogs[0].Filter, "Text list (*.txt);;All (*)");
+  EXPECT_EQ(Names(controller.FileItems), (std::vector<std::string>{files_ / "a.txt", files_ / "b c.txt"}));
+  EXPECT_EQ(ui_.OnlyMessage(), "1 of the items are already in the list");
+  EXPECT_EQ(ui_.Messages[0].Kind, TMessageKind::Information);
+}
+
+TEST_F(MainAdding, TextListLinesLoseTheMarkAndTheCarriageReturns) {
+  EXPECT_EQ(TextListLines("\xEF\xBB\xBFone\r\ntwo\n\nthree\r"), (std::vector<std::string>{"one", "two", "", "three"}));
+  EXPECT_EQ(TextListLines("a\rb\n"), (std::vector<std::string>{"a\rb"}));
+  EXPECT_TRUE(TextListLines("").empty());
+}
+
+TEST_F(MainAdding, MasksPickTheFilesOfTheFolder) {
+  for (const char* name : {"a.jpg", "b.png", "c.txt", "sub/d.jpg"}) test::WriteFile(files_ / name, name);
+  struct Case {
+    std::string Masks;
+    bool Recursive;
+    std::vector<std::string> Items;
+  };
+  const Case cases[] = {
+      {"*.jpg;*.png", false, {files_ / "a.jpg", files_ / "b.png"}},
+      {"*.jpg;*.png;", true, {files_ / "a.jpg", files_ / "b.png", files_ / "sub/d.jpg"}},
+      {"", false, {files_ / "a.jpg", files_ / "b.png", files_ / "c.txt"}},
+  };
+  for (const Case& c : cases) {
+    TVantMainController controller(ui_);
+    controller.AddFolderContents({ExcludeTrailingSlash(files_.Path())}, c.Recursive, c.Masks, "", false);
+    EXPECT_EQ(Names(controller.FileItems), c.Items) << c.Masks;
+  }
+  EXPECT_EQ(SplitAddMasks("*.a;*.b"), (std::vector<std::string>{"*.a", "*.b"}));
+  EXPECT_EQ(SplitAddMasks(""), (std::vector<std::string>{"*.*"}));
+  EXPECT_EQ(SplitAddMasks(";x"), (std::vector<std::string>{"", "x"}));
+}
+
+TEST_F(MainAdding, NamesThatAreNotUtf8AreSkippedAndListed) {
+  test::WriteFile(files_ / "good.txt", "g");
+  test::WriteFile(files_ / "bad\xFF.txt", "b");
+  test::WriteFile(files_ / "sub\xFE/x.txt", "x");
+  TVantMainController controller(ui_);
+  controller.AddFolderContents({files_ / ""}, true, "", "", false);
+  EXPECT_EQ(Names(controller.FileItems), (std::vector<std::string>{files_ / "good.txt"}));
+  EXPECT_EQ(ui_.OnlyMessage(), "These names are not valid UTF-8 and were not added:\n" + files_ / "bad\uFFFD.txt\n" +
+                                   files_ / "sub\uFFFD");
+  EXPECT_EQ(ui_.Messages[0].Kind, TMessageKind::Warning);
+
+  // Handed over directly (a drop, a text list) they are not added either.
+  test::FakeUi ui;
+  TVantMainController direct(ui);
+  direct.AddToList({files_ / "bad\xFF.txt", files_ / "good.txt"});
+  EXPECT_EQ(Names(direct.FileItems), (std::vector<std::string>{files_ / "good.txt"}));
+  EXPECT_EQ(ui.OnlyMessage(), "These names are not valid UTF-8 and were not added:\n" + files_ / "bad\uFFFD.txt");
+}
+
+TEST_F(MainAdding, TheFilesCommandSortsNaturallyAndInFolderModeTakesFolders) {
+  ui_.FileLists.push_back(std::vector<std::string>{files_ / "img10.jpg", files_ / "img9.jpg", files_ / "IMG1.jpg"});
+  TVantMainController controller(ui_);
+  controller.AddFilesCommand();
+  ASSERT_EQ(ui_.FileDialogs.size(), 1u);
+  EXPECT_EQ(ui_.FileDialogs[0].Title, "Add files");
+  EXPECT_EQ(ui_.FileDialogs[0].Filter, "All files (*)");
+  EXPECT_EQ(Names(controller.FileItems),
+            (std::vector<std::string>{files_ / "IMG1.jpg", files_ / "img9.jpg", files_ / "img10.jpg"}));
+
+  ASSERT_TRUE(controller.SetFileMode(false));
+  std::vector<TAddDirRequest> requests;
+  TAddDirResult folderA;
+  folderA.Folders = {files_ / "A"};
+  std::vector<std::optional<TAddDirResult>> answers = {TAddDirResult{}, folderA, std::nullopt};
+  controller.AskAddDir = [&](const TAddDirRequest& request) {
+    requests.push_back(request);
+    std::optional<TAddDirResult> answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  test::WriteFile(files_ / "A/x.txt", "x");
+  controller.AddFilesCommand();  // OK with nothing selected
+  EXPECT_EQ(ui_.OnlyMessage(), "Error\n\nNot a valid folder.");
+  controller.AddFilesCommand();
+  controller.AddFilesCommand();  // cancelled
+  EXPECT_EQ(Names(controller.FolderItems), (std::vector<std::string>{files_ / "A"}));
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_FALSE(requests[0].ShowSubfolders || requests[0].ShowMask || requests[0].ShowRegex);
+}
+
+TEST_F(MainAdding, TheFoldersCommandInFolderModeAddsTheFoldersOrOnlyTheirSubfolders) {
+  test::WriteFile(files_ / "A/B/C/x.txt", "x");
+  test::WriteFile(files_ / "Empty/y.txt", "y");
+  struct Case {
+    bool IncludeSubfolders;
+    std::vector<std::string> Items;
+  };
+  const Case cases[] = {
+      {false, {files_ / "A", files_ / "Empty"}},
+      {true, {files_ / "A/B", files_ / "A/B/C"}},
+  };
+  for (const Case& c : cases) {
+    TVantMainController controller(ui_);
+    ASSERT_TRUE(controller.SetFileMode(false));
+    TAddDirRequest asked;
+    controller.AskAddDir = [&](const TAddDirRequest& request) {
+      asked = request;
+      TAddDirResult result;
+      result.Folders = {files_ / "A", files_ / "Empty"};
+      result.IncludeSubfolders = c.IncludeSubfolders;
+      return std::optional(result);
+    };
+    controller.AddFoldersCommand();
+    EXPECT_EQ(Names(controller.FolderItems), c.Items);
+    EXPECT_TRUE(asked.ShowSubfolders);
+    EXPECT_FALSE(asked.ShowMask || asked.ShowRegex || asked.ShowNewFolder);
+  }
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(MainAdding, DroppedNamesGoToTheirKindSortedAndEachOnce) {
+  test::WriteFile(files_ / "b.txt", "b");
+  test::WriteFile(files_ / "A.txt", "a");
+  test::WriteFile(files_ / "Folder/c.txt", "c");
+  TVantMainController controller(ui_);
+  std::vector<std::vector<std::string>> asked;
+  controller.AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
+    asked.push_back(folders);
+    TAddFolderChoice choice;
+    choice.IncludeSubfolders = false;
+    return std::optional(choice);
+  };
+  controller.AddDroppedNames({files_ / "b.txt", files_ / "Folder", files_ / "A.txt", files_ / "gone", files_ / "b.txt"},
+                             true);
+  EXPECT_EQ(Names(controller.FileItems),
+            (std::vector<std::string>{files_ / "A.txt", files_ / "b.txt", files_ / "Folder/c.txt"}));
+  EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{files_ / "Folder"}}));
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(MainAdding, ReAddingKeepsTheCurrentKindAndMissingPaths) {
+  test::WriteFile(files_ / "a.txt", "a");
+  test::WriteFile(files_ / "F/x", "x");
+  const std::vector<std::string> paths = {files_ / "a.txt", files_ / "F", files_ / "gone.txt"};
+  TVantMainController controller(ui_);
+  controller.AddItemsAgain(paths);
+  EXPECT_EQ(Names(controller.FileItems), (std::vector<std::string>{files_ / "a.txt", files_ / "gone.txt"}));
+  ASSERT_TRUE(controller.SetFileMode(false));
+  controller.AddItemsAgain(paths);
+  EXPECT_EQ(Names(controller.FolderItems), (std::vector<std::string>{files_ / "F", files_ / "gone.txt"}));
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(MainAdding, ImportedNamesLineUpWithTheirItems) {
+  for (const char* name : {"old.txt", "a.jpg", "a.xmp", "b.txt", "c.txt"}) test::WriteFile(files_ / name, name);
+  Config.PairRename = true;
+  TVantMainController controller(ui_);
+  // Listed before: old.txt, and b.txt, which the CSV names again.
+  controller.AddToList({files_ / "old.txt", files_ / "b.txt"});
+  controller.ImportNamesFromCsv({files_ / "c.txt", files_ / "a.jpg", files_ / "a.xmp", files_ / "missing.txt",
+                                 files_ / "b.txt"},
+                                {"C2.txt", "A2.jpg", "A2.xmp", "M2.txt", "B2.txt"});
+
+  EXPECT_EQ(Names(controller.FileItems), (std::vector<std::string>{files_ / "old.txt", files_ / "b.txt",
+                                                                   files_ / "c.txt", files_ / "a.jpg",
+                                                                   files_ / "a.xmp"}));
+  ASSERT_EQ(controller.Methods.size(), 1u);
+  const auto* list = dynamic_cast<const TBatchMethodList*>(controller.Methods[0].get());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->ApplyTo, TApplyTo::NameAndExtension);
+  // a.xmp follows a.jpg as its companion and gets no line of its own.
+  EXPECT_EQ(list->NewNames, (std::vector<std::string>{"old.txt", "B2.txt", "C2.txt", "A2.jpg"}));
+  EXPECT_TRUE(controller.MethodList().IsExpanded(0));
+  EXPECT_EQ(ui_.OnlyMessage(), "1 of the items are already in the list");
+}
+
+TEST_F(MainAdding, ImportedFolderRowsNeedFolders) {
+  test::WriteFile(files_ / "D/x.txt", "x");
+  test::WriteFile(files_ / "file.txt", "f");
+  TVantMainController controller(ui_);
+  ASSERT_TRUE(controller.SetFileMode(false));
+  controller.ImportNamesFromCsv({files_ / "file.txt", files_ / "D/"}, {"F2", "D2"});
+  EXPECT_EQ(Names(controller.FolderItems), (std::vector<std::string>{files_ / "D"}));
+  ASSERT_EQ(controller.Methods.size(), 1u);
+  EXPECT_EQ(dynamic_cast<const TBatchMethodList&>(*controller.Methods[0]).NewNames, (std::vector<std::string>{"D2"}));
+}
+
+}  // namespace
+}  // namespace vant
