@@ -21,19 +21,14 @@
 #include "gui/core/ItemsListHelper.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/core/Ui.h"
+#include "gui/SilentUi.h"
 #include "support/BenchFiles.h"
 
 namespace {
 
 using namespace vant;
 
-class TSilentUi : public IUi {
- public:
-  void ShowMessage(TMessageKind, const std::string&) override {}
-  TAnswer Ask(const std::string&, TQuestionButtons) override { return TAnswer::No; }
-  std::optional<std::string> AskSaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
-  void OpenUrl(const std::string&) override {}
-};
+using bench::TSilentUi;
 
 // Files of five types on tmpfs, made once per size.
 struct TTree : bench::TBenchFiles {

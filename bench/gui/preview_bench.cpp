@@ -28,6 +28,7 @@
 #include "gui/core/RunControl.h"
 #include "gui/core/Ui.h"
 #include "gui/widgets/ItemsGrid.h"
+#include "gui/SilentUi.h"
 #include "support/BenchFiles.h"
 #include "support/BenchVantc.h"
 
@@ -38,18 +39,7 @@ using namespace vant;
 constexpr int kFiles = 25000;
 constexpr const char* kMask = "<Name>-1";
 
-class TSilentUi : public IUi {
- public:
-  void ShowMessage(TMessageKind, const std::string&) override {}
-  TAnswer Ask(const std::string&, TQuestionButtons) override { return TAnswer::No; }
-  std::optional<std::string> AskSaveFileName(const TFileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::string> AskText(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void OpenUrl(const std::string&) override {}
-  std::optional<std::string> AskOpenFileName(const TFileDialogRequest&) override { return std::nullopt; }
-  std::optional<std::string> AskFolder(const TFileDialogRequest&) override { return std::nullopt; }
-};
+using bench::TSilentUi;
 
 // A preview opens no window.
 class TNoWindows : public IBatchWindows {
