@@ -165,6 +165,7 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
       if (progress && i % kProgressStep == 0 && progress->Update(i)) CancelRequested = true;
       if (CancelRequested) break;
     }
+    // Still busy: a preview this asks for waits for the analysis.
     emit ItemsChanged();
   }
   if (CancelRequested) {
@@ -173,8 +174,11 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
     for (size_t i = start; i < list.Count(); ++i) added.insert(list[i]);
     list.RemoveAndFreeIf([&](const TRenInfo& item) { return added.contains(&item); });
     emit ItemsChanged();
-  } else {
+  } else if (list.Count() > start) {
     AnalyzeItems(static_cast<int>(start), static_cast<int>(list.Count()) - 1);
+  } else {
+    // Nothing new; whatever waited for the adding runs now.
+    emit ItemsChanged();
   }
   if (alreadyListed > 0) {
     ui_.ShowMessage(TMessageKind::Information,
@@ -250,7 +254,7 @@ void TVantMainController::AddFilesCommand() {
   }
   if (!AskAddDir || addDirOpen_) return;
   TAddDirRequest request;
-  request.ShowSubfolders = request.ShowMask = request.ShowRegex = false;
+  request.ShowSubfolders = request.ShowMask = request.ShowRegex = request.ShowNewFolder = false;
   std::optional<TAddDirResult> result;
   {
     addDirOpen_ = true;

@@ -102,6 +102,9 @@ bool TRunControl::RunBatch(bool testMode) {
   }
   // What is still being typed in an option frame belongs to this run.
   controller_.MethodList().FlushFrames();
+  // A preview that runs now answers a request remembered while the list was busy
+  // (adding asks for one while its items are still unread, then again after reading).
+  if (testMode) previewPending_ = false;
   std::unique_ptr<TBatchProgress> progress;
   if (!testMode) progress = std::make_unique<TBatchProgress>(controller_.Items().Count());
   TBatchRunnerGUI runner(controller_.Ui(), windows_, progress.get());

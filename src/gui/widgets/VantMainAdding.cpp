@@ -4,9 +4,9 @@
 // add-folder dialog and the add-folder choice). What is added, and how, is the
 // controller's work (MainAdding.cpp).
 #include <QAction>
+#include <QBoxLayout>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -18,6 +18,7 @@
 #include "gui/core/MainController.h"
 #include "gui/widgets/AddDir.h"
 #include "gui/widgets/AddFolderChoice.h"
+#include "gui/widgets/FlowLayout.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetNames.h"
 #include "gui/widgets/WidgetUi.h"
@@ -61,17 +62,21 @@ void TVantMain::BuildAddCommands(QWidget* menuBar, QMenu* listMenu) {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
   column->addWidget(Named(new QLabel(tr("Add"), group), "lblMenuAdd"));
-  auto* row = new QHBoxLayout;
-  row->setSpacing(2);
+  // The buttons wrap onto a second row rather than widen the list area past the
+  // window's smallest width.
+  auto* buttons = new QWidget(group);
+  auto* row = new TFlowLayout(buttons);
+  row->setContentsMargins(0, 0, 0, 0);
   for (QAction* action : {addFiles, addFolders, loadList}) {
-    auto* button = new QToolButton(group);
+    auto* button = new QToolButton(buttons);
     button->setObjectName(action->objectName());
     button->setDefaultAction(action);
     button->setAutoRaise(true);
     row->addWidget(button);
   }
-  column->addLayout(row);
-  menuBar->layout()->addWidget(group);
+  column->addWidget(buttons);
+  // Wide enough, the buttons share one row; the group takes a share of the free width.
+  static_cast<QBoxLayout*>(menuBar->layout())->addWidget(group, 1);
 
   auto* add = Named(listMenu->addAction(tr("Add...")), "mniListAdd");
   connect(add, &QAction::triggered, addFiles, &QAction::trigger);

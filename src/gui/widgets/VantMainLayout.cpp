@@ -197,6 +197,12 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   rule->setSpacing(2);
   rule->addWidget(Named(new QLabel(tr("Name collision rule"), ruleGroup), "lblToolbarNameCollisionRule"));
   mnNameCollisionRule_ = Named(new QComboBox(ruleGroup), "mnNameCollisionRule");
+  // The longest rule's caption would set the list area's smallest width: the box
+  // narrows with the window (its list still opens wide enough) and widens up to the
+  // group's limit when there is room.
+  mnNameCollisionRule_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  mnNameCollisionRule_->setMinimumContentsLength(8);
+  ruleGroup->setMaximumWidth(200);
   for (const std::string& caption : controller_->CollisionRuleManager.GetCaptions()) {
     mnNameCollisionRule_->addItem(ToQString(caption));
   }
@@ -205,7 +211,7 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
             c.CollisionRule = c.CollisionRuleManager.CreateRule(c.CollisionRuleManager.GetRuleInfo(index));
           }));
   rule->addWidget(mnNameCollisionRule_);
-  menu->addWidget(ruleGroup);
+  menu->addWidget(ruleGroup, 1);
 
   // The tools menu: its full button group comes with the menu bar; until then the
   // compact drop-down holds the tool commands that exist.

@@ -212,7 +212,8 @@ TEST_F(MainAdding, TheFilesCommandSortsNaturallyAndInFolderModeTakesFolders) {
   controller.AddFilesCommand();  // cancelled
   EXPECT_EQ(Names(controller.FolderItems), (std::vector<std::string>{files_ / "A"}));
   ASSERT_EQ(requests.size(), 3u);
-  EXPECT_FALSE(requests[0].ShowSubfolders || requests[0].ShowMask || requests[0].ShowRegex);
+  EXPECT_FALSE(requests[0].ShowSubfolders || requests[0].ShowMask || requests[0].ShowRegex ||
+               requests[0].ShowNewFolder);
 }
 
 TEST_F(MainAdding, TheFoldersCommandInFolderModeAddsTheFoldersOrOnlyTheirSubfolders) {

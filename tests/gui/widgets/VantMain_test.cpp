@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QTimer>
 
 #include <csignal>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "gui/MainTestSupport.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/MainController.h"
+#include "gui/widgets/AddFolderChoice.h"
 #include "gui/widgets/NameServer.h"
 
 namespace vant {
@@ -106,7 +108,17 @@ TEST_F(VantMainWindow, TheEmptyWindowHasItsPlacesAndClosingWritesBothFiles) {
 TEST_F(VantMainWindow, AKeywordAmongTheArgumentsIsJustAName) {
   test::WriteFile(files_ / "Holiday/a.jpg", "a");
   Config.AddFolderChoiceFiles = "folders";
+  // The folder asks how it is to be added; OK takes the stored choice.
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&answer] {
+    if (auto* choice = qobject_cast<TfrmAddFolderChoice*>(QApplication::activeModalWidget())) {
+      choice->accept();
+      answer.stop();
+    }
+  });
+  answer.start(10);
   auto window = Show({"registercontextmenu", files_ / "Holiday"});
+  EXPECT_FALSE(answer.isActive());
   EXPECT_FALSE(window->Controller().FileMode());
   EXPECT_EQ(ItemNames(window->Controller().FolderItems), (std::vector<std::string>{files_ / "Holiday"}));
 }
