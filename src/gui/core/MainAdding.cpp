@@ -239,6 +239,14 @@ void TVantMainController::AddFolderContents(const std::vector<std::string>& fold
   }
 }
 
+std::optional<TAddDirResult> TVantMainController::AskAddDirOnce(const TAddDirRequest& request) {
+  if (!AskAddDir || addDirOpen_) return std::nullopt;
+  addDirOpen_ = true;
+  const auto reopen = [this](void*) { addDirOpen_ = false; };
+  const std::unique_ptr<void, decltype(reopen)> closed(this, reopen);
+  return AskAddDir(request);
+}
+
 void TVantMainController::AddFilesCommand() {
   if (fileMode_) {
     TFileDialogRequest request;
@@ -252,16 +260,9 @@ void TVantMainController::AddFilesCommand() {
     AddToList(files);
     return;
   }
-  if (!AskAddDir || addDirOpen_) return;
   TAddDirRequest request;
   request.ShowSubfolders = request.ShowMask = request.ShowRegex = request.ShowNewFolder = false;
-  std::optional<TAddDirResult> result;
-  {
-    addDirOpen_ = true;
-    const auto reopen = [this](void*) { addDirOpen_ = false; };
-    std::unique_ptr<void, decltype(reopen)> closed(this, reopen);
-    result = AskAddDir(request);
-  }
+  const std::optional<TAddDirResult> result = AskAddDirOnce(request);
   if (!result) return;
   if (result->Folders.empty()) {
     ui_.ShowMessage(TMessageKind::Error, TLang::Text("msg_error_invalidfolder"));
@@ -271,16 +272,9 @@ void TVantMainController::AddFilesCommand() {
 }
 
 void TVantMainController::AddFoldersCommand() {
-  if (!AskAddDir || addDirOpen_) return;
   TAddDirRequest request;
   if (!fileMode_) request.ShowMask = request.ShowRegex = request.ShowNewFolder = false;
-  std::optional<TAddDirResult> result;
-  {
-    addDirOpen_ = true;
-    const auto reopen = [this](void*) { addDirOpen_ = false; };
-    std::unique_ptr<void, decltype(reopen)> closed(this, reopen);
-    result = AskAddDir(request);
-  }
+  const std::optional<TAddDirResult> result = AskAddDirOnce(request);
   if (!result) return;
   if (fileMode_) {
     AddFolderContents(result->Folders, result->IncludeSubfolders, result->Mask, result->Regex, result->NotMatching);

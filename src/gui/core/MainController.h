@@ -254,6 +254,8 @@ class TVantMainController : public QObject {
   bool fileMode_ = true;
   std::deque<TIncoming> incoming_;
   bool addDirOpen_ = false;
+  // The add-folder dialog, or nothing while one is already open or none is installed.
+  std::optional<TAddDirResult> AskAddDirOnce(const TAddDirRequest& request);
 };
 
 }  // namespace vant

@@ -13,6 +13,7 @@
 
 #include "core/items/Config.h"
 #include "gui/FakeUi.h"
+#include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/GuiStrings.h"
 #include "platform/Paths.h"
@@ -24,9 +25,7 @@ class AddDir : public test::MainWindowTest {
  protected:
   template <class W>
   static W* Find(QWidget& dialog, const char* name) {
-    W* widget = dialog.findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::FindChild<W>(dialog, name);
   }
   // The modal dialog that opens next is answered by `answer`.
   static void AnswerNextDialog(std::function<void(TAddDir&)> answer) {

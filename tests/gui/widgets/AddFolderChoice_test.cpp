@@ -10,6 +10,7 @@
 
 #include "core/items/Config.h"
 #include "gui/FakeUi.h"
+#include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 
 namespace vant {
@@ -19,9 +20,7 @@ class AddFolderChoice : public test::MainWindowTest {
  protected:
   template <class W>
   static W* Find(QWidget& dialog, const char* name) {
-    W* widget = dialog.findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::FindChild<W>(dialog, name);
   }
 
   test::FakeUi ui_;

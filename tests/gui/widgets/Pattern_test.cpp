@@ -13,6 +13,7 @@
 #include "core/items/AppPaths.h"
 #include "core/items/Config.h"
 #include "gui/FakeUi.h"
+#include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 
 namespace vant {
@@ -22,9 +23,7 @@ class Pattern : public test::MainWindowTest {
  protected:
   template <class W>
   static W* Find(QWidget& dialog, const char* name) {
-    W* widget = dialog.findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::FindChild<W>(dialog, name);
   }
   static int SelectedRow(QListWidget* list) {
     const QList<QListWidgetItem*> selected = list->selectedItems();
