@@ -446,6 +446,20 @@ QWidget* MainWindowWithUpdateBanner(IUi& ui) {
   return window;
 }
 
+// Move selected, with an output folder and the Append number rule, in file or
+// folder mode.
+QWidget* MainWindowInMoveMode(IUi& ui, bool fileMode) {
+  auto* window = new TVantMain(ui, {});
+  TVantMainController& controller = window->Controller();
+  controller.OutputFolderMethod->OutputFolder = "/home/user/Pictures/<Year>";
+  controller.SetBatchMode(TBatchMode::Move);
+  controller.SetFileMode(fileMode);
+  controller.CollisionRuleManager.Separator = "-";
+  controller.SelectCollisionRule(controller.CollisionRuleManager.IndexOfRule(TNameCollisionRuleAppendNumber()));
+  emit controller.BatchSettingsChanged();
+  return window;
+}
+
 }  // namespace
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows() {
@@ -459,6 +473,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"selectlanguage", [](IUi& ui, QWidget* owner) -> QWidget* { return new TSelectLanguage(ui, owner); }},
       {"main", [](IUi& ui, QWidget*) -> QWidget* { return new TVantMain(ui, {}); }},
       {"main-items", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithItems(ui); }},
+      {"main-move-files", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowInMoveMode(ui, true); }},
+      {"main-move-folders", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowInMoveMode(ui, false); }},
       {"main-methods", [](IUi& ui, QWidget*) -> QWidget* {
          // Four methods: one with a condition, one switched off, the last expanded.
          auto* window = new TVantMain(ui, {});

@@ -60,13 +60,50 @@ TVantMainController::~TVantMainController() { FreeAll(); }
 bool TVantMainController::SetFileMode(bool fileMode) {
   if (fileMode == fileMode_) return true;
   if (!fileMode && BatchMode == TBatchMode::Copy) {
-    ui_.ShowMessage(TMessageKind::Error, TLang::Text("msg_info_batchmodenotsupportedforfolders"));
+    ui_.ShowMessage(TMessageKind::Information, TLang::Text("msg_info_batchmodenotsupportedforfolders"));
     return false;
   }
   fileMode_ = fileMode;
+  // Each mode has its own columns: the new mode's follow the batch mode too.
+  UpdateNewPathColumn();
   emit FileModeChanged();
   emit ItemsChanged();
   return true;
+}
+
+void TVantMainController::SetBatchMode(TBatchMode mode) {
+  if (!fileMode_ && mode == TBatchMode::Copy) mode = TBatchMode::Rename;
+  if (mode == BatchMode) return;
+  BatchMode = mode;
+  UpdateNewPathColumn();
+  emit BatchModeChanged();
+}
+
+std::string TVantMainController::ModeButtonCaption(bool files) const {
+  return BatchModeCaption(BatchMode) + " " + TLang::Text(files ? "txtfiles" : "txtfolders");
+}
+
+TColumnList& TVantMainController::Columns() const { return fileMode_ ? Config.ColumnsFiles : Config.ColumnsFolders; }
+
+void TVantMainController::UpdateNewPathColumn() {
+  if (BatchMode == TBatchMode::Rename) {
+    Columns().RemoveNewPathColumn();
+  } else {
+    Columns().EnsureNewPathColumn();
+  }
+  emit ColumnsChanged();
+}
+
+TVantMainController::TRuleEdits TVantMainController::RuleEdits(const TNameCollisionRule& rule) {
+  const bool pattern = dynamic_cast<const TNameCollisionRuleAppendPattern*>(&rule) != nullptr;
+  const bool newName = dynamic_cast<const TNameCollisionRuleNewName*>(&rule) != nullptr;
+  const bool noSeparator = newName || dynamic_cast<const TNameCollisionRuleFail*>(&rule) != nullptr ||
+                           dynamic_cast<const TNameCollisionRuleIgnore*>(&rule) != nullptr;
+  return {.Separator = !noSeparator, .Pattern = pattern || newName};
+}
+
+void TVantMainController::SelectCollisionRule(size_t index) {
+  CollisionRule = CollisionRuleManager.CreateRule(CollisionRuleManager.GetRuleInfo(index));
 }
 
 bool TVantMainController::ImportVersion3Settings() {
@@ -120,6 +157,7 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
   CollisionRuleManager.Pattern = list.Rule->Pattern;
   CollisionRule = std::move(list.Rule);
   BatchMode = list.BatchMode;
+  UpdateNewPathColumn();
   OutputFolderMethod->OutputFolder = list.OutputFolder;
   Config.PairRename = list.PairRename;
   if (addToRecent) AddToRecent(fileName);
@@ -129,6 +167,10 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
 
 void TVantMainController::SaveMethodsFile(const std::string& fileName, bool addToRecent) {
   methodList_->FlushFrames();
+  // The separator and pattern edits write into the manager; the rule takes them only
+  // before a run, so a list saved before any run would lose them.
+  CollisionRule->Separator = CollisionRuleManager.Separator;
+  CollisionRule->Pattern = CollisionRuleManager.Pattern;
   TBatchMethodPersist::SaveMethodFile(fileName, Methods, *CollisionRule, BatchMode, OutputFolderMethod->OutputFolder,
                                       Config.PairRename);
   if (addToRecent) AddToRecent(fileName);

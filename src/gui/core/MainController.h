@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/items/BatchList.h"
+#include "core/items/Columns.h"
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
@@ -91,6 +92,9 @@ class TVantMainController : public QObject {
 
   // The fields the other parts of the window read and change.
   std::unique_ptr<TBatchMethodOutputFolder> OutputFolderMethod;
+  // The one store of the batch mode: the window's combo mirrors it, and every change
+  // goes through SetBatchMode so the output controls, the New Path column and what
+  // runs and is saved never disagree.
   TBatchMode BatchMode = TBatchMode::Rename;
   std::unique_ptr<TNameCollisionRule> CollisionRule;
   TNameCollisionRuleManager CollisionRuleManager;
@@ -115,6 +119,31 @@ class TVantMainController : public QObject {
   // mode is not supported for use with folders.". Returns whether the mode is now the
   // one asked for.
   bool SetFileMode(bool fileMode);
+
+  // --- Batch mode and collision rule --------------------------------------------------
+
+  // Sets the batch mode; Copy in folder mode (not offered there) becomes Rename. The
+  // current mode's columns follow (UpdateNewPathColumn). Emits BatchModeChanged when
+  // the mode changed.
+  void SetBatchMode(TBatchMode mode);
+  // The caption of a mode button: the batch mode's text, " ", then "Files" or
+  // "Folders" ("Rename Files", "Move Folders").
+  std::string ModeButtonCaption(bool files) const;
+  // The column list of the current mode ("columns.files" or "columns.folders").
+  TColumnList& Columns() const;
+  // The current mode's columns get "New Path" in move and copy mode and lose it in
+  // rename mode; emits ColumnsChanged.
+  void UpdateNewPathColumn();
+
+  // Which of the rule's edits the window shows.
+  struct TRuleEdits {
+    bool Separator = false;  // Append number, Append image sub second, Append pattern
+    bool Pattern = false;    // Append pattern, New name
+  };
+  static TRuleEdits RuleEdits(const TNameCollisionRule& rule);
+  // Replaces the rule by a new one of the manager's entry `index` (REQUIRES: index <
+  // the manager's rule count).
+  void SelectCollisionRule(size_t index);
 
   // --- Start-up -------------------------------------------------------------------
 
@@ -240,6 +269,10 @@ class TVantMainController : public QObject {
   void MethodsChanged();
   // The mode switched between files and folders.
   void FileModeChanged();
+  // The batch mode changed (SetBatchMode).
+  void BatchModeChanged();
+  // The current mode's column list changed (the New Path column came or went).
+  void ColumnsChanged();
   // Batch mode, output folder, rule or pair renaming changed by a loaded list.
   void BatchSettingsChanged();
 

@@ -123,14 +123,18 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
 
   connect(controller_.get(), &TVantMainController::ItemsChanged, this, Guarded(ui_, [this] { UpdateGettingStarted(); }));
   connect(controller_.get(), &TVantMainController::MethodsChanged, this, Guarded(ui_, [this] { UpdateNoMethodsLabel(); }));
-  connect(controller_.get(), &TVantMainController::FileModeChanged, this,
-          Guarded(ui_, [this] { UpdateOutputFolderControls(); }));
-  connect(controller_.get(), &TVantMainController::BatchSettingsChanged, this,
-          Guarded(ui_, [this] { UpdateOutputFolderControls(); }));
+  for (auto signal : {&TVantMainController::FileModeChanged, &TVantMainController::BatchModeChanged}) {
+    connect(controller_.get(), signal, this, Guarded(ui_, [this] { UpdateModeControls(); }));
+  }
+  connect(controller_.get(), &TVantMainController::BatchSettingsChanged, this, Guarded(ui_, [this] {
+            UpdateModeControls();
+            UpdateRuleControls();
+          }));
 
   controller_->LoadStartupMethods();
   UpdateNoMethodsLabel();
-  UpdateOutputFolderControls();
+  UpdateModeControls();
+  UpdateRuleControls();
   RunGuarded(ui_, [this] { controller_->LoadExifToolSupport(); });
 
   // SIGTERM, SIGINT and the end of the session save as a close does.
@@ -153,6 +157,8 @@ void TVantMain::BindItemsGrid() {
   connect(this, &TVantMain::SettingsApplied, this, Guarded(ui_, [this] { itemsHelper_->RebuildColumns(); }));
   connect(controller_.get(), &TVantMainController::ItemsChanged, this,
           Guarded(ui_, [this] { itemsHelper_->Refresh(); }));
+  connect(controller_.get(), &TVantMainController::ColumnsChanged, this,
+          Guarded(ui_, [this] { itemsHelper_->RebuildColumns(); }));
   connect(controller_.get(), &TVantMainController::FileModeChanged, this, Guarded(ui_, [this] {
             itemsHelper_->SetColumns(controller_->FileMode() ? &Config.ColumnsFiles : &Config.ColumnsFolders);
             itemsHelper_->SetItems(&controller_->Items());
@@ -267,7 +273,7 @@ void TVantMain::FirstShow() {
   RunGuarded(ui_, [&] { controller_->HandleCommandLine(args, base_); });
   firstShowDone_ = true;
   CheckForUpdates();
-  UpdateOutputFolderControls();
+  UpdateModeControls();
   ScheduleIncomingNames();
 }
 

@@ -198,7 +198,11 @@ class TVantMain : public QMainWindow {
   void BuildAddCommands(QWidget* menuBar, QMenu* listMenu);
   void FirstShow();
   void UpdateNoMethodsLabel();
-  void UpdateOutputFolderControls();
+  // The mode buttons' captions and weight, the batch-mode combo and the output-folder
+  // controls, from the controller.
+  void UpdateModeControls();
+  // The rule combo's selection and the separator and pattern edits the rule uses.
+  void UpdateRuleControls();
   void UpdateGettingStarted();
   void PlaceStartButton();
   void ScheduleIncomingNames();
@@ -245,6 +249,12 @@ class TVantMain : public QMainWindow {
   QLabel* lblOutputFolder_ = nullptr;
   QLineEdit* edtOutputFolder_ = nullptr;
   QComboBox* mnNameCollisionRule_ = nullptr;
+  QLabel* lblNameCollisionRuleSeparator_ = nullptr;
+  QLineEdit* mnuNameCollisionRuleSeparator_ = nullptr;
+  QLabel* lblNameCollisionRulePattern_ = nullptr;
+  QLineEdit* mnuNameCollisionRulePattern_ = nullptr;
+  QToolButton* btnFileMode_ = nullptr;
+  QToolButton* btnFolderMode_ = nullptr;
   QPushButton* btnStartBatch_ = nullptr;
   QWidget* pnlLastResult_ = nullptr;
   TBatchResultFrame* resultFrame_ = nullptr;

@@ -207,10 +207,30 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
     mnNameCollisionRule_->addItem(ToQString(caption));
   }
   connect(mnNameCollisionRule_, &QComboBox::activated, this, Guarded(ui_, [this](int index) {
-            TVantMainController& c = *controller_;
-            c.CollisionRule = c.CollisionRuleManager.CreateRule(c.CollisionRuleManager.GetRuleInfo(index));
+            controller_->SelectCollisionRule(static_cast<size_t>(index));
+            UpdateRuleControls();
           }));
   rule->addWidget(mnNameCollisionRule_);
+  // The separator and the pattern of the rules that use them; the manager holds both
+  // and hands them to the rule before every run.
+  auto* ruleEdits = new QHBoxLayout;
+  ruleEdits->setContentsMargins(0, 0, 0, 0);
+  lblNameCollisionRuleSeparator_ = Named(new QLabel(tr("Separator:"), ruleGroup), "lblNameCollisionRuleSeparator");
+  mnuNameCollisionRuleSeparator_ = Named(new QLineEdit(ruleGroup), "mnuNameCollisionRuleSeparator");
+  mnuNameCollisionRuleSeparator_->setMaximumWidth(60);
+  connect(mnuNameCollisionRuleSeparator_, &QLineEdit::textEdited, this, Guarded(ui_, [this](const QString& text) {
+            controller_->CollisionRuleManager.Separator = ToUtf8(text);
+          }));
+  lblNameCollisionRulePattern_ = Named(new QLabel(tr("Pattern:"), ruleGroup), "lblNameCollisionRulePattern");
+  mnuNameCollisionRulePattern_ = Named(new QLineEdit(ruleGroup), "mnuNameCollisionRulePattern");
+  connect(mnuNameCollisionRulePattern_, &QLineEdit::textEdited, this, Guarded(ui_, [this](const QString& text) {
+            controller_->CollisionRuleManager.Pattern = ToUtf8(text);
+          }));
+  ruleEdits->addWidget(lblNameCollisionRuleSeparator_);
+  ruleEdits->addWidget(mnuNameCollisionRuleSeparator_);
+  ruleEdits->addWidget(lblNameCollisionRulePattern_);
+  ruleEdits->addWidget(mnuNameCollisionRulePattern_, 1);
+  rule->addLayout(ruleEdits);
   menu->addWidget(ruleGroup, 1);
 
   // The tools menu: its full button group comes with the menu bar; until then the
@@ -296,11 +316,21 @@ void TVantMain::BuildBatchModePanel(QWidget* parent) {
   pnlBatchModeInner_ = Named(new QWidget(pnlBatchMode_), "pnlBatchModeInner");
   auto* inner = new QHBoxLayout(pnlBatchModeInner_);
   inner->setContentsMargins(0, 0, 0, 0);
+  btnFileMode_ = Named(new QToolButton(pnlBatchModeInner_), "btnFileMode");
+  btnFolderMode_ = Named(new QToolButton(pnlBatchModeInner_), "btnFolderMode");
+  for (QToolButton* button : {btnFileMode_, btnFolderMode_}) {
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    inner->addWidget(button);
+  }
+  connect(btnFileMode_, &QToolButton::clicked, this, Guarded(ui_, [this] { controller_->SetFileMode(true); }));
+  connect(btnFolderMode_, &QToolButton::clicked, this, Guarded(ui_, [this] { controller_->SetFileMode(false); }));
+  inner->addSpacing(8);
   inner->addWidget(Named(new QLabel(tr("Batch mode:"), pnlBatchModeInner_), "lblBatchMode"));
   cbBatchMode_ = Named(new QComboBox(pnlBatchModeInner_), "cbBatchMode");
+  // The combo only mirrors the controller's batch mode; SetBatchMode updates the rest.
   connect(cbBatchMode_, &QComboBox::activated, this, Guarded(ui_, [this] {
-            controller_->BatchMode = static_cast<TBatchMode>(cbBatchMode_->currentData().toInt());
-            UpdateOutputFolderControls();
+            controller_->SetBatchMode(static_cast<TBatchMode>(cbBatchMode_->currentData().toInt()));
           }));
   inner->addWidget(cbBatchMode_);
   lblOutputFolder_ = Named(new QLabel(tr("Output folder:"), pnlBatchModeInner_), "lblOutputFolder");
@@ -337,16 +367,34 @@ void TVantMain::PlaceStartButton() {
   }
 }
 
-void TVantMain::UpdateOutputFolderControls() {
-  TAppGuiHelper::FillBatchModeCombo(cbBatchMode_, controller_->FileMode());
-  const int index = cbBatchMode_->findData(static_cast<int>(controller_->BatchMode));
+void TVantMain::UpdateModeControls() {
+  const TVantMainController& c = *controller_;
+  TAppGuiHelper::FillBatchModeCombo(cbBatchMode_, c.FileMode());
+  const int index = cbBatchMode_->findData(static_cast<int>(c.BatchMode));
   if (index >= 0) cbBatchMode_->setCurrentIndex(index);
-  const bool moveOrCopy = controller_->BatchMode != TBatchMode::Rename;
+  btnFileMode_->setText(ToQString(c.ModeButtonCaption(true)));
+  btnFolderMode_->setText(ToQString(c.ModeButtonCaption(false)));
+  for (QToolButton* button : {btnFileMode_, btnFolderMode_}) {
+    QFont font = button->font();
+    font.setBold((button == btnFileMode_) == c.FileMode());
+    button->setFont(font);
+  }
+  const bool moveOrCopy = c.BatchMode != TBatchMode::Rename;
   lblOutputFolder_->setVisible(moveOrCopy);
   edtOutputFolder_->setVisible(moveOrCopy);
-  edtOutputFolder_->setText(ToQString(controller_->OutputFolderMethod->OutputFolder));
-  mnNameCollisionRule_->setCurrentIndex(
-      static_cast<int>(controller_->CollisionRuleManager.IndexOfRule(*controller_->CollisionRule)));
+  edtOutputFolder_->setText(ToQString(c.OutputFolderMethod->OutputFolder));
+}
+
+void TVantMain::UpdateRuleControls() {
+  const TVantMainController& c = *controller_;
+  mnNameCollisionRule_->setCurrentIndex(static_cast<int>(c.CollisionRuleManager.IndexOfRule(*c.CollisionRule)));
+  const TVantMainController::TRuleEdits edits = TVantMainController::RuleEdits(*c.CollisionRule);
+  lblNameCollisionRuleSeparator_->setVisible(edits.Separator);
+  mnuNameCollisionRuleSeparator_->setVisible(edits.Separator);
+  lblNameCollisionRulePattern_->setVisible(edits.Pattern);
+  mnuNameCollisionRulePattern_->setVisible(edits.Pattern);
+  mnuNameCollisionRuleSeparator_->setText(ToQString(c.CollisionRuleManager.Separator));
+  mnuNameCollisionRulePattern_->setText(ToQString(c.CollisionRuleManager.Pattern));
 }
 
 }  // namespace vant

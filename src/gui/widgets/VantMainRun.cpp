@@ -111,6 +111,9 @@ void TVantMain::BindRunControl() {
 
   // The other changes that alter new names.
   connect(edtOutputFolder_, &QLineEdit::textEdited, this, Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
+  for (QLineEdit* edit : {mnuNameCollisionRuleSeparator_, mnuNameCollisionRulePattern_}) {
+    connect(edit, &QLineEdit::textEdited, this, Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
+  }
   connect(mnNameCollisionRule_, &QComboBox::activated, this,
           Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
   connect(cbBatchMode_, &QComboBox::activated, this, Guarded(ui_, [this] { runControl_->RefreshRows(false); }));

@@ -180,12 +180,134 @@ TEST_F(MainController, WithoutExiftoolTheWritableTagsAreStillRead) {
             controller.WritableTags.end());
 }
 
-TEST_F(MainController, FolderModeIsRefusedInCopyMode) {
+TEST_F(MainController, FolderModeIsRefusedInCopyModeAndAllowedInMoveMode) {
   TVantMainController controller(ui_);
-  controller.BatchMode = TBatchMode::Copy;
+  controller.SetBatchMode(TBatchMode::Copy);
   EXPECT_FALSE(controller.SetFileMode(false));
   EXPECT_TRUE(controller.FileMode());
   EXPECT_EQ(ui_.OnlyMessage(), "The selected batch mode is not supported for use with folders.");
+  EXPECT_EQ(ui_.Messages[0].Kind, TMessageKind::Information);
+
+  controller.SetBatchMode(TBatchMode::Move);
+  EXPECT_TRUE(controller.SetFileMode(false));
+  EXPECT_FALSE(controller.FileMode());
+  EXPECT_EQ(controller.BatchMode, TBatchMode::Move);
+  // Copy is not offered for folders.
+  controller.SetBatchMode(TBatchMode::Copy);
+  EXPECT_EQ(controller.BatchMode, TBatchMode::Rename);
+}
+
+TEST_F(MainController, EachModeKeepsItsOwnList) {
+  TVantMainController controller(ui_);
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) test::WriteFile(files_ / name, name);
+  controller.AddToList({files_ / "a.txt", files_ / "b.txt", files_ / "c.txt"});
+  const std::vector<std::string> files = ItemNames(controller.Items());
+  ASSERT_EQ(files.size(), 3u);
+  ASSERT_TRUE(controller.SetFileMode(false));
+  EXPECT_EQ(controller.Items().Count(), 0u);
+  ASSERT_TRUE(controller.SetFileMode(true));
+  EXPECT_EQ(ItemNames(controller.Items()), files);
+}
+
+TEST_F(MainController, TheBatchModeNamesTheModeButtonsAndAddsNewPathToTheColumns) {
+  TVantMainController controller(ui_);
+  int changes = 0;
+  QObject::connect(&controller, &TVantMainController::BatchModeChanged, [&] { ++changes; });
+  EXPECT_EQ(controller.ModeButtonCaption(true), "Rename Files");
+  EXPECT_EQ(controller.ModeButtonCaption(false), "Rename Folders");
+  EXPECT_EQ(Config.ColumnsFiles.IndexOfColumn(ckNewPath), -1);
+
+  controller.SetBatchMode(TBatchMode::Move);
+  controller.SetBatchMode(TBatchMode::Move);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(controller.ModeButtonCaption(true), "Move Files");
+  EXPECT_EQ(controller.ModeButtonCaption(false), "Move Folders");
+  EXPECT_GE(Config.ColumnsFiles.IndexOfColumn(ckNewPath), 0);
+  // The folder mode's columns follow when the mode switches.
+  EXPECT_EQ(Config.ColumnsFolders.IndexOfColumn(ckNewPath), -1);
+  ASSERT_TRUE(controller.SetFileMode(false));
+  EXPECT_GE(Config.ColumnsFolders.IndexOfColumn(ckNewPath), 0);
+
+  controller.SaveOnClose();
+  const auto config = nlohmann::json::parse(test::ReadFile(GetAppPath(apConfigJson)));
+  const std::string columns = config["columns.files"].dump();
+  EXPECT_NE(columns.find("\"type\":" + std::to_string(ckNewPath)), std::string::npos) << columns;
+
+  controller.SetBatchMode(TBatchMode::Rename);
+  EXPECT_EQ(Config.ColumnsFolders.IndexOfColumn(ckNewPath), -1);
+}
+
+TEST_F(MainController, EachRuleShowsTheEditsItUses) {
+  struct Case {
+    const char* Id;
+    bool Separator, Pattern;
+  };
+  const Case cases[] = {{"fail", false, false},          {"ignore", false, false},
+                        {"append_number", true, false},  {"append_imgsubsec", true, false},
+                        {"append_pattern", true, true},  {"newname", false, true}};
+  TVantMainController controller(ui_);
+  for (const Case& c : cases) {
+    const TNameCollisionRuleInfo& info = controller.CollisionRuleManager.FindRuleByName(c.Id);
+    ASSERT_EQ(info.Id, c.Id);
+    controller.SelectCollisionRule(controller.CollisionRuleManager.IndexOfRule(*info.Create()));
+    EXPECT_EQ(controller.CollisionRuleManager.IndexOfRule(*controller.CollisionRule),
+              controller.CollisionRuleManager.IndexOfRule(*info.Create()));
+    const auto edits = TVantMainController::RuleEdits(*controller.CollisionRule);
+    EXPECT_EQ(edits.Separator, c.Separator) << c.Id;
+    EXPECT_EQ(edits.Pattern, c.Pattern) << c.Id;
+  }
+}
+
+TEST_F(MainController, SavingPutsTheListOnTopOfTheRecentListOnceAndKeepsTwenty) {
+  TVantMainController controller(ui_);
+  controller.SaveMethodsFile(files_ / "a.vant", true);
+  controller.SaveMethodsFile(files_ / "b.vant", true);
+  controller.SaveMethodsFile(files_ / "a.vant", true);
+  EXPECT_EQ(Config.MethodsRecent.Items, (std::vector<std::string>{files_ / "a.vant", files_ / "b.vant"}));
+  // Paths differing in case are different files here.
+  controller.SaveMethodsFile(files_ / "A.vant", true);
+  EXPECT_EQ(Config.MethodsRecent.Items.size(), 3u);
+
+  for (int i = 0; i < 21; ++i) controller.SaveMethodsFile(files_ / (std::to_string(i) + ".vant"), true);
+  ASSERT_EQ(Config.MethodsRecent.Items.size(), 20u);
+  EXPECT_EQ(Config.MethodsRecent.Items.front(), files_ / "20.vant");
+  EXPECT_EQ(Config.MethodsRecent.Items.back(), files_ / "1.vant");
+}
+
+TEST_F(MainController, TheRuleIsSavedWithItsSeparatorOnly) {
+  TVantMainController controller(ui_);
+  controller.SelectCollisionRule(controller.CollisionRuleManager.IndexOfRule(TNameCollisionRuleAppendNumber()));
+  controller.CollisionRuleManager.Separator = "-";
+  controller.CollisionRuleManager.Pattern = "<Name>";
+  controller.SaveMethodsFile(files_ / "rule.vant", false);
+  const auto saved = nlohmann::json::parse(test::ReadFile(files_ / "rule.vant"));
+  EXPECT_EQ(saved["namecollision.rule"], "append_number");
+  EXPECT_EQ(saved["namecollision.separator"], "-");
+  EXPECT_FALSE(saved.contains("namecollision.pattern"));
+}
+
+TEST_F(MainController, AListWithoutAnOutputFolderKeepsTheCurrentOne) {
+  test::WriteFile(files_ / "plain.vant", "{\"batchmode\": \"move\", \"methods\": []}");
+  TVantMainController controller(ui_);
+  controller.OutputFolderMethod->OutputFolder = "/out/kept";
+  controller.LoadMethodsFile(files_ / "plain.vant", false);
+  EXPECT_EQ(controller.OutputFolderMethod->OutputFolder, "/out/kept");
+  EXPECT_EQ(controller.BatchMode, TBatchMode::Move);
+  EXPECT_GE(Config.ColumnsFiles.IndexOfColumn(ckNewPath), 0);
+}
+
+TEST_F(MainController, ABrokenListKeepsModeRuleAndFolder) {
+  test::WriteFile(files_ / "bad.vant",
+                  "{\"batchmode\": \"copy\", \"outputfolder\": \"/other\", \"namecollision.rule\": \"ignore\", "
+                  "\"methods\": [{\"methodname\": \"x\"}]}");
+  TVantMainController controller(ui_);
+  controller.SetBatchMode(TBatchMode::Move);
+  controller.OutputFolderMethod->OutputFolder = "/out";
+  controller.SelectCollisionRule(controller.CollisionRuleManager.IndexOfRule(TNameCollisionRuleAppendNumber()));
+  EXPECT_THROW(controller.LoadMethodsFile(files_ / "bad.vant", true), EVantError);
+  EXPECT_EQ(controller.BatchMode, TBatchMode::Move);
+  EXPECT_EQ(controller.OutputFolderMethod->OutputFolder, "/out");
+  EXPECT_NE(dynamic_cast<TNameCollisionRuleAppendNumber*>(controller.CollisionRule.get()), nullptr);
 }
 
 }  // namespace

@@ -172,14 +172,14 @@ TEST_F(RunControl, AnEmptyListIsRefusedAndTheWindowStays) {
 
 TEST_F(RunControl, MoveModeListsTheOutputFolderAndSkippingTheWindowRunsAtOnce) {
   Prepare("<Name>-1", {"a.txt"});
-  controller_->BatchMode = TBatchMode::Move;
+  controller_->SetBatchMode(TBatchMode::Move);
   controller_->OutputFolderMethod->OutputFolder = "/tmp/out";
   controller_->MethodList().Method(0).Active = false;
   EXPECT_EQ(control_->PreRenamingRows(), (TKeyValueRows{{"Methods:", "0"},
                                                         {"Items:", "1"},
                                                         {"Batch mode:", "Move"},
                                                         {"Output folder:", "/tmp/out"}}));
-  controller_->BatchMode = TBatchMode::Rename;
+  controller_->SetBatchMode(TBatchMode::Rename);
   controller_->MethodList().Method(0).Active = true;
   Config.SkipPreRenaming = true;
   control_->StartBatch();
@@ -221,6 +221,20 @@ TEST_F(RunControl, FiveEditsGiveOnePreviewAfterTheDelay) {
   QCoreApplication::processEvents();
   EXPECT_EQ(control_->PreviewCount(), before + 1);
   EXPECT_EQ(controller_->Items()[0]->NewName, "a-1.txt");
+}
+
+TEST_F(RunControl, TheNextPreviewTakesTheRuleAndSeparatorOfTheControls) {
+  Prepare("a", {"x.jpg", "y.jpg"});
+  controller_->SelectCollisionRule(
+      controller_->CollisionRuleManager.IndexOfRule(TNameCollisionRuleAppendNumber()));
+  controller_->CollisionRuleManager.Separator = "-";
+  control_->RefreshRows(true);
+  const TBatchList& items = controller_->Items();
+  ASSERT_EQ(items.Count(), 2u);
+  EXPECT_EQ(items[0]->NewName, "a-001.jpg");
+  EXPECT_EQ(items[1]->NewName, "a-002.jpg");
+  EXPECT_EQ(items[0]->ErrorCode, scCollisionRuleApplied);
+  EXPECT_EQ(items[1]->ErrorCode, scCollisionRuleApplied);
 }
 
 TEST_F(RunControl, WithoutAutomaticTestOnlyRefreshPreviewsAndSwitchingItOnPreviews) {

@@ -6,11 +6,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocalSocket>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <csignal>
 #include <functional>
@@ -239,6 +242,68 @@ TEST_F(VantMainWindow, ModeAndLeftPanelComeBackAndATooWidePanelIsNarrowed) {
   Config.SaveConfig();
   auto window = Show();
   EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("pnlLeft"))->width(), 370);
+}
+
+TEST_F(VantMainWindow, TheBatchModeControlsFollowTheModes) {
+  auto window = Show();
+  auto* fileMode = window->findChild<QToolButton*>(QStringLiteral("btnFileMode"));
+  auto* folderMode = window->findChild<QToolButton*>(QStringLiteral("btnFolderMode"));
+  auto* outputFolder = window->findChild<QLineEdit*>(QStringLiteral("edtOutputFolder"));
+  QComboBox* combo = window->BatchModeCombo();
+  ASSERT_NE(fileMode, nullptr);
+  ASSERT_NE(folderMode, nullptr);
+  EXPECT_EQ(fileMode->text(), QStringLiteral("Rename Files"));
+  EXPECT_EQ(folderMode->text(), QStringLiteral("Rename Folders"));
+  EXPECT_TRUE(fileMode->font().bold());
+  EXPECT_FALSE(outputFolder->isVisible());
+
+  // The user picks Copy, then the folder-mode button: refused, still file mode.
+  const auto pick = [&](const char* text) {
+    const int index = combo->findText(QLatin1String(text));
+    ASSERT_GE(index, 0) << text;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  };
+  pick("Copy");
+  EXPECT_EQ(window->Controller().BatchMode, TBatchMode::Copy);
+  folderMode->click();
+  EXPECT_TRUE(window->Controller().FileMode());
+  EXPECT_EQ(ui_.OnlyMessage(), "The selected batch mode is not supported for use with folders.");
+
+  pick("Move");
+  EXPECT_TRUE(outputFolder->isVisible());
+  EXPECT_EQ(fileMode->text(), QStringLiteral("Move Files"));
+  EXPECT_EQ(folderMode->text(), QStringLiteral("Move Folders"));
+  folderMode->click();
+  EXPECT_FALSE(window->Controller().FileMode());
+  EXPECT_TRUE(folderMode->font().bold());
+  EXPECT_FALSE(fileMode->font().bold());
+  ASSERT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->itemText(0), QStringLiteral("Rename"));
+  EXPECT_EQ(combo->itemText(1), QStringLiteral("Move"));
+  EXPECT_EQ(combo->currentText(), QStringLiteral("Move"));
+
+  // The rule's edits: the separator for Append number, both for Append pattern.
+  auto* rule = window->findChild<QComboBox*>(QStringLiteral("mnNameCollisionRule"));
+  auto* separator = window->findChild<QLineEdit*>(QStringLiteral("mnuNameCollisionRuleSeparator"));
+  auto* pattern = window->findChild<QLineEdit*>(QStringLiteral("mnuNameCollisionRulePattern"));
+  EXPECT_FALSE(separator->isVisible());
+  EXPECT_FALSE(pattern->isVisible());
+  auto& manager = window->Controller().CollisionRuleManager;
+  const int appendNumber = static_cast<int>(manager.IndexOfRule(TNameCollisionRuleAppendNumber()));
+  rule->setCurrentIndex(appendNumber);
+  emit rule->activated(appendNumber);
+  EXPECT_TRUE(separator->isVisible());
+  EXPECT_FALSE(pattern->isVisible());
+  separator->setFocus();
+  separator->selectAll();
+  QTest::keyClicks(separator, QStringLiteral("-"));
+  EXPECT_EQ(manager.Separator, "-");
+  const int appendPattern = static_cast<int>(manager.IndexOfRule(TNameCollisionRuleAppendPattern()));
+  rule->setCurrentIndex(appendPattern);
+  emit rule->activated(appendPattern);
+  EXPECT_TRUE(separator->isVisible());
+  EXPECT_TRUE(pattern->isVisible());
 }
 
 TEST_F(VantMainWindow, SettingsPlaceTheControls) {
