@@ -188,6 +188,22 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   menu->setContentsMargins(0, 0, 0, 0);
   auto* popupList = Named(new QMenu(this), "PopupList");
   BuildAddCommands(pnlListMenu_, popupList);
+  // The mode buttons sit in a row of their own: beside the menu groups they would
+  // widen the list area at the left panel's cost.
+  auto* modes = Named(new QWidget(Panel3_), "pnlFileFolderMode");
+  auto* modeRow = new QHBoxLayout(modes);
+  modeRow->setContentsMargins(0, 0, 0, 0);
+  btnFileMode_ = Named(new QToolButton(modes), "btnFileMode");
+  btnFolderMode_ = Named(new QToolButton(modes), "btnFolderMode");
+  for (QToolButton* button : {btnFileMode_, btnFolderMode_}) {
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    modeRow->addWidget(button);
+  }
+  modeRow->addStretch(1);
+  layout->addWidget(modes);
+  connect(btnFileMode_, &QToolButton::clicked, this, Guarded(ui_, [this] { controller_->SetFileMode(true); }));
+  connect(btnFolderMode_, &QToolButton::clicked, this, Guarded(ui_, [this] { controller_->SetFileMode(false); }));
   menu->addStretch(1);
   menu->addWidget(BuildTestButtons(pnlListMenu_), 0, Qt::AlignBottom);
 
@@ -230,6 +246,11 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   ruleEdits->addWidget(mnuNameCollisionRuleSeparator_);
   ruleEdits->addWidget(lblNameCollisionRulePattern_);
   ruleEdits->addWidget(mnuNameCollisionRulePattern_, 1);
+  // Hidden until a rule that uses them is chosen.
+  for (QWidget* w : std::initializer_list<QWidget*>{lblNameCollisionRuleSeparator_, mnuNameCollisionRuleSeparator_,
+                                                   lblNameCollisionRulePattern_, mnuNameCollisionRulePattern_}) {
+    w->hide();
+  }
   rule->addLayout(ruleEdits);
   menu->addWidget(ruleGroup, 1);
 
@@ -316,16 +337,6 @@ void TVantMain::BuildBatchModePanel(QWidget* parent) {
   pnlBatchModeInner_ = Named(new QWidget(pnlBatchMode_), "pnlBatchModeInner");
   auto* inner = new QHBoxLayout(pnlBatchModeInner_);
   inner->setContentsMargins(0, 0, 0, 0);
-  btnFileMode_ = Named(new QToolButton(pnlBatchModeInner_), "btnFileMode");
-  btnFolderMode_ = Named(new QToolButton(pnlBatchModeInner_), "btnFolderMode");
-  for (QToolButton* button : {btnFileMode_, btnFolderMode_}) {
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    inner->addWidget(button);
-  }
-  connect(btnFileMode_, &QToolButton::clicked, this, Guarded(ui_, [this] { controller_->SetFileMode(true); }));
-  connect(btnFolderMode_, &QToolButton::clicked, this, Guarded(ui_, [this] { controller_->SetFileMode(false); }));
-  inner->addSpacing(8);
   inner->addWidget(Named(new QLabel(tr("Batch mode:"), pnlBatchModeInner_), "lblBatchMode"));
   cbBatchMode_ = Named(new QComboBox(pnlBatchModeInner_), "cbBatchMode");
   // The combo only mirrors the controller's batch mode; SetBatchMode updates the rest.
@@ -378,6 +389,7 @@ void TVantMain::UpdateModeControls() {
     QFont font = button->font();
     font.setBold((button == btnFileMode_) == c.FileMode());
     button->setFont(font);
+    button->setFixedWidth(QFontMetrics(font).horizontalAdvance(button->text()) + 20);
   }
   const bool moveOrCopy = c.BatchMode != TBatchMode::Rename;
   lblOutputFolder_->setVisible(moveOrCopy);
