@@ -465,9 +465,11 @@ std::vector<std::string> TUndoJournal::CompleteLeftovers(const std::string& fold
 
 // --- reversal ----------------------------------------------------------------------------
 
-int RevertUndoList(TUndoList& list, const std::vector<bool>* selected, std::vector<std::string>* reasons) {
+int RevertUndoList(TUndoList& list, const std::vector<bool>* selected, std::vector<std::string>* reasons,
+                   std::vector<std::string>* entryFailures) {
   int failures = 0;
   std::vector<bool> reverted(list.items_.size(), false);
+  if (entryFailures != nullptr) entryFailures->assign(list.items_.size(), std::string());
   for (size_t i = list.items_.size(); i-- > 0;) {
     if (selected != nullptr && (i >= selected->size() || !(*selected)[i])) continue;
     const TUndoItem& item = list.items_[i];
@@ -480,6 +482,7 @@ int RevertUndoList(TUndoList& list, const std::vector<bool>* selected, std::vect
     } else {
       ++failures;
       if (reasons != nullptr) reasons->push_back(item.NewFilename + ": " + result.Reason());
+      if (entryFailures != nullptr) (*entryFailures)[i] = result.Reason();
     }
   }
   // Removed in one pass, so reverting a long run stays linear.

@@ -84,7 +84,8 @@ class TUndoList {
   static nlohmann::ordered_json ReadJSONFile(const std::string& fileName);
 
  private:
-  friend int RevertUndoList(TUndoList& list, const std::vector<bool>* selected, std::vector<std::string>* reasons);
+  friend int RevertUndoList(TUndoList& list, const std::vector<bool>* selected, std::vector<std::string>* reasons,
+                            std::vector<std::string>* entryFailures);
   std::vector<TUndoItem> items_;
   std::string fileName_;
 };
@@ -177,8 +178,10 @@ class TUndoJournal {
 // per entry; unselected entries are left alone. Reverted entries are removed from the
 // list; the failed and unselected ones stay. Returns the number of failures; `reasons`,
 // when given, receives one "<current path>: <system reason>" line per failure, last
-// entry first.
+// entry first. `entryFailures`, when given, receives one text per entry the list held
+// before, in its order: the system reason of a failed entry, empty for the others (so a
+// caller showing the entries can tell each one's outcome).
 int RevertUndoList(TUndoList& list, const std::vector<bool>* selected = nullptr,
-                   std::vector<std::string>* reasons = nullptr);
+                   std::vector<std::string>* reasons = nullptr, std::vector<std::string>* entryFailures = nullptr);
 
 }  // namespace vant

@@ -17,6 +17,7 @@
 #include "gui/core/ItemIcons.h"
 #include "gui/widgets/BackgroundUpdate.h"
 #include "gui/widgets/SelectLanguage.h"
+#include "gui/widgets/UndoBatch.h"
 #include "gui/widgets/VantApplication.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetUi.h"
@@ -46,7 +47,10 @@ void ChooseStartupLanguage() {
 }
 
 std::unique_ptr<TVantMain> CreateMainWindow(IUi& ui, std::vector<std::string> args) {
-  return std::make_unique<TVantMain>(ui, std::move(args), CurrentFolder());
+  auto window = std::make_unique<TVantMain>(ui, std::move(args), CurrentFolder());
+  TVantMain* owner = window.get();
+  owner->OpenUndoDialog = [&ui, owner] { TUndoBatchForm::Execute(ui, owner); };
+  return window;
 }
 
 int RunGuiApplication(int argc, char** argv) {

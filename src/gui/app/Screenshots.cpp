@@ -15,7 +15,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <memory>
 
@@ -31,6 +34,7 @@
 #include "core/methods/MethodReplace.h"
 #include "core/methods/MethodScript.h"
 #include "core/methods/NameCollisionRules.h"
+#include "core/methods/Undo.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/RunControl.h"
@@ -61,6 +65,7 @@
 #include "gui/widgets/MethodFrame.h"
 #include "gui/widgets/NameCollisionRule.h"
 #include "gui/widgets/Pattern.h"
+#include "gui/widgets/UndoBatch.h"
 #include "gui/widgets/CommandLineForm.h"
 #include "gui/widgets/SelectLanguage.h"
 #include "gui/widgets/Settings.h"
@@ -327,6 +332,38 @@ QWidget* CollisionRuleDialog(IUi& ui, QWidget* owner) {
   return dialog;
 }
 
+// The undo dialog over a folder of three runs, the newest selected: three photos renamed
+// and still in place, one whose renamed file is gone and one whose old name is taken
+// again; a damaged undo file is listed below the runs.
+QWidget* UndoDialog(IUi& ui, QWidget* owner) {
+  static QTemporaryDir folder;
+  const std::string base = ToUtf8(folder.path()) + "/";
+  const std::string undo = base + "UndoLists/";
+  const std::string photos = base + "Pictures/";
+  const char* const names[] = {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "IMG_0004.jpg", "IMG_0005.jpg"};
+  QDir().mkpath(ToQString(photos));
+  QDir().mkpath(ToQString(undo));
+  TUndoList list;
+  for (const char* name : names) {
+    const std::string renamed = std::string("Beach ") + (name + 4);
+    WriteFileAtomic(photos + renamed, name);
+    list.Add(photos + name, photos + renamed);
+  }
+  ::unlink((photos + "Beach 0004.jpg").c_str());
+  WriteFileAtomic(photos + "IMG_0005.jpg", "a new photo under the old name");
+  const std::time_t now = std::time(nullptr);
+  TUndoList older;
+  older.BatchMode = TBatchMode::Move;
+  older.Add(photos + "notes.txt", base + "Documents/notes.txt");
+  older.SaveToUndoFolder(undo, now - 2 * 86400);
+  older.SaveToUndoFolder(undo, now - 3600);
+  list.SaveToUndoFolder(undo, now);
+  WriteFileAtomic(undo + "1765000000.json", "{\"datetime\": ");
+  auto* dialog = new TUndoBatchForm(ui, owner, undo);
+  dialog->SelectJob(0);
+  return dialog;
+}
+
 // A real batch of six photos: four renamed, one left as it was, one failed.
 TBatchProgress& SampleProgress(bool finished) {
   static TBatchProgress running(6);
@@ -542,6 +579,7 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"frames-lists", ListFrames},
       {"condition", ConditionDialog},
       {"collisionrule", CollisionRuleDialog},
+      {"undo", UndoDialog},
       {"prerenaming",
        [](IUi&, QWidget* owner) -> QWidget* {
          const TKeyValueRows rows = {

@@ -434,9 +434,11 @@ TEST(RevertUndoListTest, FailedAndUnselectedEntriesStay) {
   list.Add(dir / "o4", dir / "n4");  // not selected
   std::vector<bool> selected = {true, true, true, false};
   std::vector<std::string> reasons;
-  EXPECT_EQ(RevertUndoList(list, &selected, &reasons), 2);
+  std::vector<std::string> entryFailures;
+  EXPECT_EQ(RevertUndoList(list, &selected, &reasons, &entryFailures), 2);
   EXPECT_EQ(reasons, (std::vector<std::string>{dir / "n3" + ": File exists",
                                                dir / "n2" + ": No such file or directory"}));
+  EXPECT_EQ(entryFailures, (std::vector<std::string>{"", "No such file or directory", "File exists", ""}));
   ASSERT_EQ(list.Count(), 3u);
   EXPECT_EQ(list.GetItem(0).OldFilename, dir / "o2");
   EXPECT_EQ(list.GetItem(1).OldFilename, dir / "o3");

@@ -1,0 +1,102 @@
+// UndoBatchLogic: what the undo dialog shows and does, without a window.
+//
+// The dialog lists the runs of the undo folder (newest first), shows the entries of the
+// run the user selects with a state each, and reverses the checked entries through the
+// engine's reversal, which goes last first and never replaces anything: an entry whose
+// old name was taken again fails, keeps its place in the undo file and shows why.
+// Entries not reverted (failed or unchecked) are saved back to the run's file, which
+// keeps its date; a run with nothing left loses its file.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/methods/Undo.h"
+
+namespace vant {
+
+class IUi;
+
+struct TUndoRow {
+  std::string OldName;    // file-name part of the old name
+  std::string NewName;    // file-name part of the new name
+  std::string State;      // the translated "OK", "Item reverted OK" or what is wrong
+  std::string OldFolder;  // folder part of the old name
+  std::string NewFolder;  // folder part of the new name
+  bool Checked = true;
+  // Neither "OK" nor "Item reverted OK": drawn in the error colour.
+  bool Erroneous = false;
+  // Reverted by the last undo: no longer an entry of the run.
+  bool Reverted = false;
+};
+
+// One row of the job list: a run, or a damaged file the listing put aside.
+struct TUndoJobRow {
+  std::string Caption;
+  bool Damaged = false;
+  size_t Job = 0;  // index into Jobs() when not damaged
+};
+
+class TUndoBatchLogic {
+ public:
+  // `folder` empty: the data folder's undo folder.
+  explicit TUndoBatchLogic(IUi& ui, std::string folder = {});
+
+  // Completes journals of killed runs, purges runs of 30 days or more and lists the
+  // rest, newest first; damaged files are put aside by the engine and listed after the
+  // runs as damaged rows (those of earlier listings too). Clears the selection.
+  void LoadJobs();
+  const std::vector<TUndoJobRow>& JobRows() const { return jobRows_; }
+  const std::vector<TUndoJob>& Jobs() const { return jobs_.Jobs; }
+
+  // Loads the run of job row `row` and its entries; false (nothing selected) for a
+  // damaged row or a file that cannot be read any more (the error is shown).
+  bool SelectJob(size_t row);
+  bool HasSelection() const { return selected_; }
+  void ClearSelection();
+  const TUndoList& UndoList() const { return undoList_; }
+
+  // Captions of the new-name and new-folder columns for the selected run's batch mode.
+  std::pair<std::string, std::string> ModeColumnCaptions() const;
+  const std::vector<TUndoRow>& Rows() const { return rows_; }
+  void SetChecked(size_t row, bool checked);
+  void CheckAll(bool checked);
+  void UncheckErroneous();
+
+  // Reverses the checked rows that are still entries of the run and tells the user the
+  // outcome. Returns true when the job list was reloaded (no errors): the caller shows
+  // no selection then; otherwise the rows show each entry's outcome.
+  bool UndoChecked();
+
+  // Deletes the selected run's undo file without asking; reloads the jobs on success.
+  bool DeleteSelectedJob();
+
+  // The state of one entry as the disk shows it now.
+  static std::string EntryState(TUndoType type, TBatchMode mode, const TUndoItem& item);
+
+ private:
+  void FillRows();
+
+  IUi& ui_;
+  std::string folder_;
+  TUndoJobList jobs_;
+  std::vector<TUndoJobRow> jobRows_;
+  std::vector<std::string> damaged_;
+  bool selected_ = false;
+  size_t selectedJob_ = 0;
+  TUndoList undoList_;
+  // rows_[i] shows the undo list's entry entryOf_[i] (rows reverted meanwhile have none).
+  std::vector<TUndoRow> rows_;
+  std::vector<size_t> entryOf_;
+  std::string okText_;
+  std::string revertedText_;
+};
+
+// The stored widths of the five columns from "undo.listview.columns.width": applied only
+// when the text holds exactly five entries; an entry that is not a number above 0 keeps
+// the column's width (given in `widths`).
+void ApplyUndoColumnWidths(const std::string& setting, std::vector<int>& widths);
+std::string UndoColumnWidthsText(const std::vector<int>& widths);
+
+}  // namespace vant

@@ -1,0 +1,259 @@
+#include "gui/widgets/UndoBatch.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <vector>
+
+#include "core/items/Config.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/Theme.h"
+#include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/WidgetNames.h"
+
+namespace vant {
+
+namespace {
+
+constexpr int kColumnCount = 5;
+
+// Widths at 96 dots per inch: Qt's logical pixels are those already.
+std::vector<int> DesignWidths() { return {188, 188, 150, 188, 188}; }
+
+// Restores the wait cursor on every way out of a reversal.
+class TWaitCursor {
+ public:
+  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+}  // namespace
+
+TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder)
+    : QDialog(owner), ui_(ui), logic_(ui, std::move(folder)) {
+  setObjectName(QStringLiteral("UndoBatchForm"));
+  setWindowTitle(tr("Undo Batch"));
+  TAppGuiHelper::SetHelpKeyword(this, "undobatch");
+  TAppGuiHelper::InstallHelpKey(ui_, this);
+
+  lblUndoDesciption_ = Named(new QLabel(tr("Choose a batch from within the last 30 days to the left and click the "
+                                           "button \"Undo this list\" to rollback the batch job."),
+                                        this),
+                             "lblUndoDesciption");
+  lblUndoDesciption_->setWordWrap(true);
+
+  listUndoJobs_ = Named(new QListWidget(this), "listUndoJobs");
+  listUndoJobs_->setSelectionMode(QAbstractItemView::SingleSelection);
+  listUndoJobs_->setContextMenuPolicy(Qt::CustomContextMenu);
+  listUndoJobs_->setMinimumWidth(170);
+  listUndoJobs_->setMaximumWidth(260);
+  // The rows of damaged files say where the file was kept: whole, over several lines.
+  listUndoJobs_->setWordWrap(true);
+  listUndoJobs_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  lblSelectUndoJob_ = Named(new QLabel(tr("Select an undo job in the list to the left"), this), "lblSelectUndoJob");
+  lblSelectUndoJob_->setAlignment(Qt::AlignCenter);
+
+  listUndoFiles_ = Named(new QTreeWidget(this), "listUndoFiles");
+  listUndoFiles_->setRootIsDecorated(false);
+  listUndoFiles_->setUniformRowHeights(true);
+  listUndoFiles_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  listUndoFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  listUndoFiles_->setContextMenuPolicy(Qt::CustomContextMenu);
+  listUndoFiles_->setColumnCount(kColumnCount);
+  listUndoFiles_->setHeaderLabels(
+      {tr("Original Item"), tr("Renamed Filename"), tr("Error"), tr("Original Folder"), tr("Renamed Folder")});
+  std::vector<int> widths = DesignWidths();
+  ApplyUndoColumnWidths(Config.UndoListViewColumnsWidth, widths);
+  for (int c = 0; c < kColumnCount; ++c) listUndoFiles_->setColumnWidth(c, widths[static_cast<size_t>(c)]);
+
+  btnUndoList_ = Named(new QPushButton(tr("Undo this list"), this), "btnUndoList");
+  btnClose_ = Named(new QPushButton(tr("Close"), this), "btnClose");
+
+  PopupMenu1_ = Named(new QMenu(this), "PopupMenu1");
+  QAction* checkAll = PopupMenu1_->addAction(tr("Check all"));
+  checkAll->setObjectName(QStringLiteral("Checkall1"));
+  QAction* uncheckAll = PopupMenu1_->addAction(tr("Uncheck all"));
+  uncheckAll->setObjectName(QStringLiteral("Uncheckall1"));
+  QAction* uncheckErroneous = PopupMenu1_->addAction(tr("Uncheck &erroneous items"));
+  uncheckErroneous->setObjectName(QStringLiteral("mniUncheckerroneousitems"));
+  pmUndoJobs_ = Named(new QMenu(this), "pmUndoJobs");
+  QAction* deleteJob = pmUndoJobs_->addAction(tr("Delete..."));
+  deleteJob->setObjectName(QStringLiteral("mniDeleteUndoJob"));
+
+  auto* right = new QVBoxLayout;
+  right->setContentsMargins(0, 0, 0, 0);
+  right->addWidget(lblSelectUndoJob_, 1);
+  right->addWidget(listUndoFiles_, 1);
+  auto* lists = new QHBoxLayout;
+  lists->addWidget(listUndoJobs_);
+  lists->addLayout(right, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnUndoList_);
+  buttons->addWidget(btnClose_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(lblUndoDesciption_);
+  layout->addLayout(lists, 1);
+  layout->addLayout(buttons);
+
+  connect(listUndoJobs_, &QListWidget::itemSelectionChanged, this, Guarded(ui_, [this] { JobSelectionChanged(); }));
+  connect(listUndoFiles_, &QTreeWidget::itemChanged, this, Guarded(ui_, [this](QTreeWidgetItem* item, int column) {
+            if (filling_ || column != 0) return;
+            RowChecked(listUndoFiles_->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
+          }));
+  connect(btnUndoList_, &QPushButton::clicked, this, Guarded(ui_, [this] { UndoList(); }));
+  connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(checkAll, &QAction::triggered, this, Guarded(ui_, [this] {
+            logic_.CheckAll(true);
+            FillFiles();
+          }));
+  connect(uncheckAll, &QAction::triggered, this, Guarded(ui_, [this] {
+            logic_.CheckAll(false);
+            FillFiles();
+          }));
+  connect(uncheckErroneous, &QAction::triggered, this, Guarded(ui_, [this] {
+            logic_.UncheckErroneous();
+            FillFiles();
+          }));
+  connect(deleteJob, &QAction::triggered, this, Guarded(ui_, [this] { DeleteJob(); }));
+  connect(listUndoFiles_, &QWidget::customContextMenuRequested, this,
+          Guarded(ui_, [this, checkAll, uncheckAll](const QPoint& pos) {
+            const bool rows = listUndoFiles_->topLevelItemCount() > 0;
+            checkAll->setEnabled(rows);
+            uncheckAll->setEnabled(rows);
+            PopupMenu1_->popup(listUndoFiles_->viewport()->mapToGlobal(pos));
+          }));
+  connect(listUndoJobs_, &QWidget::customContextMenuRequested, this,
+          Guarded(ui_, [this, deleteJob](const QPoint& pos) {
+            deleteJob->setEnabled(logic_.HasSelection());
+            pmUndoJobs_->popup(listUndoJobs_->viewport()->mapToGlobal(pos));
+          }));
+
+  resize(1000, 460);
+  TAppGuiHelper::RestoreWindowSize(this);
+  LoadJobs();
+}
+
+void TUndoBatchForm::LoadJobs() {
+  logic_.LoadJobs();
+  FillJobs();
+}
+
+void TUndoBatchForm::FillJobs() {
+  filling_ = true;
+  listUndoJobs_->clear();
+  for (const TUndoJobRow& row : logic_.JobRows()) {
+    auto* item = new QListWidgetItem(ToQString(row.Caption), listUndoJobs_);
+    if (row.Damaged) {
+      // Put aside by the listing: shown so the user knows, but not a run to choose.
+      item->setFlags(Qt::ItemIsEnabled);
+      item->setForeground(ThemeColours().ErrorText);
+      item->setToolTip(ToQString(row.Caption));
+    }
+  }
+  filling_ = false;
+  ShowNoSelection();
+}
+
+void TUndoBatchForm::ShowNoSelection() {
+  logic_.ClearSelection();
+  lblSelectUndoJob_->show();
+  listUndoFiles_->hide();
+  listUndoFiles_->clear();
+  btnUndoList_->setEnabled(false);
+}
+
+void TUndoBatchForm::SelectJob(int row) {
+  listUndoJobs_->setCurrentRow(row);
+  JobSelectionChanged();
+}
+
+void TUndoBatchForm::JobSelectionChanged() {
+  if (filling_) return;
+  const QList<QListWidgetItem*> selected = listUndoJobs_->selectedItems();
+  if (selected.isEmpty()) return;
+  const int row = listUndoJobs_->row(selected.first());
+  if (row < 0) return;
+  if (!logic_.SelectJob(static_cast<size_t>(row))) {
+    ShowNoSelection();
+    return;
+  }
+  lblSelectUndoJob_->hide();
+  listUndoFiles_->show();
+  btnUndoList_->setEnabled(true);
+  const auto [renamed, renamedPath] = logic_.ModeColumnCaptions();
+  listUndoFiles_->headerItem()->setText(1, ToQString(renamed));
+  listUndoFiles_->headerItem()->setText(4, ToQString(renamedPath));
+  FillFiles();
+}
+
+void TUndoBatchForm::FillFiles() {
+  filling_ = true;
+  listUndoFiles_->clear();
+  // The state's green, lightened on the dark scheme to stay legible.
+  const QColor ok = ThemeColours().Dark ? QColor(0x4C, 0xC0, 0x4C) : QColor(0, 128, 0);
+  const QColor text = palette().color(QPalette::Text);
+  const QColor error = ThemeColours().ErrorText;
+  QList<QTreeWidgetItem*> items;
+  for (const TUndoRow& row : logic_.Rows()) {
+    auto* item = new QTreeWidgetItem(QStringList{ToQString(row.OldName), ToQString(row.NewName), ToQString(row.State),
+                                                 ToQString(row.OldFolder), ToQString(row.NewFolder)});
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, row.Checked ? Qt::Checked : Qt::Unchecked);
+    for (int c = 0; c < kColumnCount; ++c) item->setForeground(c, row.Erroneous ? error : text);
+    if (!row.Erroneous) item->setForeground(2, ok);
+    item->setToolTip(2, ToQString(row.State));
+    items.append(item);
+  }
+  listUndoFiles_->addTopLevelItems(items);
+  filling_ = false;
+}
+
+void TUndoBatchForm::RowChecked(int row, bool checked) {
+  if (row >= 0) logic_.SetChecked(static_cast<size_t>(row), checked);
+}
+
+void TUndoBatchForm::UndoList() {
+  bool reloaded = false;
+  {
+    TWaitCursor wait;
+    reloaded = logic_.UndoChecked();
+  }
+  if (reloaded) {
+    FillJobs();
+  } else {
+    FillFiles();
+  }
+}
+
+void TUndoBatchForm::DeleteJob() {
+  if (logic_.DeleteSelectedJob()) FillJobs();
+}
+
+void TUndoBatchForm::done(int result) {
+  std::vector<int> widths;
+  for (int c = 0; c < kColumnCount; ++c) widths.push_back(listUndoFiles_->columnWidth(c));
+  Config.UndoListViewColumnsWidth = UndoColumnWidthsText(widths);
+  TAppGuiHelper::SaveWindowSize(this);
+  QDialog::done(result);
+}
+
+void TUndoBatchForm::Execute(IUi& ui, QWidget* owner) {
+  TUndoBatchForm form(ui, owner);
+  form.exec();
+  Config.SaveConfig();
+}
+
+}  // namespace vant

@@ -1,0 +1,66 @@
+// UndoBatch: TUndoBatchForm, the undo dialog (objectName "UndoBatchForm"): the runs of
+// the last 30 days on the left, the selected run's entries with a state each on the
+// right, and "Undo this list" reversing the checked entries (TUndoBatchLogic).
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+
+#include "gui/core/UndoBatchLogic.h"
+
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+
+namespace vant {
+
+class IUi;
+
+class TUndoBatchForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `ui` must outlive the dialog; `folder` empty: the data folder's undo folder.
+  TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder = {});
+
+  TUndoBatchLogic& Logic() { return logic_; }
+  // The job list again and no selection.
+  void LoadJobs();
+  // Selects job row `row` as a click would.
+  void SelectJob(int row);
+  // "Undo this list".
+  void UndoList();
+
+  // Opens the dialog modally over `owner`: the main window's undo command.
+  static void Execute(IUi& ui, QWidget* owner);
+
+ protected:
+  void done(int result) override;
+
+ private:
+  // The logic's job rows into listUndoJobs, and no selection.
+  void FillJobs();
+  void ShowNoSelection();
+  void JobSelectionChanged();
+  void FillFiles();
+  void RowChecked(int row, bool checked);
+  void DeleteJob();
+
+  IUi& ui_;
+  TUndoBatchLogic logic_;
+  bool filling_ = false;
+  QLabel* lblUndoDesciption_ = nullptr;
+  QListWidget* listUndoJobs_ = nullptr;
+  QLabel* lblSelectUndoJob_ = nullptr;
+  QTreeWidget* listUndoFiles_ = nullptr;
+  QPushButton* btnUndoList_ = nullptr;
+  QPushButton* btnClose_ = nullptr;
+  QMenu* PopupMenu1_ = nullptr;
+  QMenu* pmUndoJobs_ = nullptr;
+};
+
+}  // namespace vant

@@ -1,0 +1,194 @@
+// The undo dialog's logic over real runs: runs made by the main window's run control,
+// listed from the data folder's undo folder and reversed from there.
+#include "gui/core/UndoBatchLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gui/RunControlFixture.h"
+
+namespace vant {
+namespace {
+
+using test::FakeUi;
+using test::ReadFile;
+using test::WriteFile;
+
+class UndoBatch : public test::RunControlTest {
+ protected:
+  // Renames `names` to "<Name>-1" through a real run; the run leaves one undo file.
+  void RealRun(const std::vector<std::string>& names) {
+    Prepare("<Name>-1", names);
+    control_->StartBatch();
+    ASSERT_EQ(UndoFiles().size(), 1u);
+  }
+  std::vector<std::string> States(const TUndoBatchLogic& logic) const {
+    std::vector<std::string> states;
+    for (const TUndoRow& row : logic.Rows()) states.push_back(row.State);
+    return states;
+  }
+  FakeUi dialogUi_;
+};
+
+TEST_F(UndoBatch, RealRunUndoneFromTheDialogRestoresEveryNameAndDropsTheRun) {
+  RealRun({"a.txt", "b.txt", "c.txt"});
+  ASSERT_EQ(OnDisk(), (std::set<std::string>{"a-1.txt", "b-1.txt", "c-1.txt"}));
+  TUndoBatchLogic logic(dialogUi_);
+  logic.LoadJobs();
+  ASSERT_EQ(logic.JobRows().size(), 1u);
+  EXPECT_FALSE(logic.JobRows()[0].Damaged);
+  ASSERT_TRUE(logic.SelectJob(0));
+  EXPECT_EQ(logic.ModeColumnCaptions(), (std::pair<std::string, std::string>{"Renamed item", "Renamed item path"}));
+  ASSERT_EQ(logic.Rows().size(), 3u);
+  const TUndoRow& first = logic.Rows()[0];
+  EXPECT_EQ(first.OldName, "a.txt");
+  EXPECT_EQ(first.NewName, "a-1.txt");
+  EXPECT_EQ(first.OldFolder, folder_);
+  EXPECT_EQ(first.NewFolder, folder_);
+  EXPECT_TRUE(first.Checked);
+  EXPECT_EQ(States(logic), (std::vector<std::string>{"OK", "OK", "OK"}));
+
+  EXPECT_TRUE(logic.UndoChecked());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_EQ(ReadFile(folder_ + "b.txt"), "b.txt");
+  EXPECT_TRUE(UndoFiles().empty());
+  EXPECT_TRUE(logic.JobRows().empty());
+  EXPECT_FALSE(logic.HasSelection());
+  ASSERT_EQ(dialogUi_.Messages.size(), 1u);
+  EXPECT_EQ(dialogUi_.Messages[0].Text, "The batch has been successfully reverted.");
+}
+
+TEST_F(UndoBatch, AnOldNameTakenAgainIsNeverReplacedAndItsEntryStaysInTheFile) {
+  RealRun({"a.txt", "b.txt"});
+  WriteFile(folder_ + "a.txt", "someone else's");
+  const std::string undoFile = UndoFolder() + *UndoFiles().begin();
+  const TDateTime runDate = TUndoList::ReadFileDateTime(undoFile);
+  TUndoBatchLogic logic(dialogUi_);
+  logic.LoadJobs();
+  ASSERT_TRUE(logic.SelectJob(0));
+  EXPECT_EQ(States(logic), (std::vector<std::string>{"Original file still exists", "OK"}));
+  EXPECT_TRUE(logic.Rows()[0].Erroneous);
+  EXPECT_TRUE(logic.Rows()[0].Checked);  // shown only: every row starts checked
+
+  EXPECT_FALSE(logic.UndoChecked());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a.txt", "a-1.txt", "b.txt"}));
+  EXPECT_EQ(ReadFile(folder_ + "a.txt"), "someone else's");
+  EXPECT_EQ(States(logic), (std::vector<std::string>{"Could not revert item: File exists", "Item reverted OK"}));
+  ASSERT_EQ(dialogUi_.Messages.size(), 1u);
+  EXPECT_EQ(dialogUi_.Messages[0].Text, "Undo batch has ended with 1 errors.");
+  TUndoList kept;
+  kept.LoadFromFile(undoFile);
+  ASSERT_EQ(kept.Count(), 1u);
+  EXPECT_EQ(kept.GetItem(0).OldFilename, folder_ + "a.txt");
+  EXPECT_EQ(kept.GetItem(0).NewFilename, folder_ + "a-1.txt");
+  EXPECT_EQ(TUndoList::ReadFileDateTime(undoFile), runDate);
+
+  // Once the name is free again, a second click reverts the rest from the same rows.
+  ASSERT_EQ(::rename((folder_ + "a.txt").c_str(), (files_ / "elsewhere.txt").c_str()), 0);
+  logic.SetChecked(0, true);
+  EXPECT_TRUE(logic.UndoChecked());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a.txt", "b.txt"}));
+  EXPECT_TRUE(UndoFiles().empty());
+}
+
+TEST_F(UndoBatch, OnlyTheCheckedEntriesAreUndoneAndTheOthersStayInTheRun) {
+  RealRun({"a.txt", "b.txt", "c.txt"});
+  TUndoBatchLogic logic(dialogUi_);
+  logic.LoadJobs();
+  ASSERT_TRUE(logic.SelectJob(0));
+  logic.SetChecked(1, false);
+  EXPECT_TRUE(logic.UndoChecked());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a.txt", "b-1.txt", "c.txt"}));
+  EXPECT_EQ(dialogUi_.Messages.back().Text, "The batch has been successfully reverted.");
+  ASSERT_EQ(logic.JobRows().size(), 1u);
+  ASSERT_TRUE(logic.SelectJob(0));
+  ASSERT_EQ(logic.Rows().size(), 1u);
+  EXPECT_EQ(logic.Rows()[0].NewName, "b-1.txt");
+}
+
+TEST_F(UndoBatch, MissingRenamedFileFailsAndUncheckErroneousLeavesItOut) {
+  RealRun({"a.txt", "b.txt"});
+  ASSERT_EQ(::unlink((folder_ + "b-1.txt").c_str()), 0);
+  TUndoBatchLogic logic(dialogUi_);
+  logic.LoadJobs();
+  ASSERT_TRUE(logic.SelectJob(0));
+  EXPECT_EQ(States(logic), (std::vector<std::string>{"OK", "Renamed file could not be found"}));
+  logic.UncheckErroneous();
+  EXPECT_TRUE(logic.Rows()[0].Checked);
+  EXPECT_FALSE(logic.Rows()[1].Checked);
+  logic.CheckAll(true);
+  EXPECT_FALSE(logic.UndoChecked());
+  EXPECT_EQ(States(logic),
+            (std::vector<std::string>{"Item reverted OK", "Could not revert item: No such file or directory"}));
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a.txt"}));
+}
+
+TEST_F(UndoBatch, ADamagedUndoFileIsListedAsDamagedAndTheOtherRunsStillShow) {
+  RealRun({"a.txt"});
+  WriteFile(UndoFolder() + "1700000000.json", "{\"datetime\": \"2026-12-01 10:00:00\", \"files\": [");
+  TUndoBatchLogic logic(dialogUi_);
+  logic.LoadJobs();
+  ASSERT_EQ(logic.JobRows().size(), 2u);
+  EXPECT_FALSE(logic.JobRows()[0].Damaged);
+  EXPECT_TRUE(logic.JobRows()[1].Damaged);
+  EXPECT_NE(logic.JobRows()[1].Caption.find("1700000000.json"), std::string::npos) << logic.JobRows()[1].Caption;
+  EXPECT_FALSE(logic.SelectJob(1));
+  EXPECT_TRUE(logic.SelectJob(0));
+  EXPECT_TRUE(logic.UndoChecked());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a.txt"}));
+  // The file was put aside, never deleted, and stays listed while the dialog is open.
+  EXPECT_TRUE(test::Exists(UndoFolder() + "1700000000.json.damaged"));
+  ASSERT_EQ(logic.JobRows().size(), 1u);
+  EXPECT_TRUE(logic.JobRows()[0].Damaged);
+}
+
+TEST_F(UndoBatch, DeleteRemovesTheRunsFileWithoutAsking) {
+  RealRun({"a.txt"});
+  TUndoBatchLogic logic(dialogUi_);
+  logic.LoadJobs();
+  EXPECT_FALSE(logic.DeleteSelectedJob());  // nothing selected
+  ASSERT_TRUE(logic.SelectJob(0));
+  EXPECT_TRUE(logic.DeleteSelectedJob());
+  EXPECT_TRUE(UndoFiles().empty());
+  EXPECT_TRUE(logic.JobRows().empty());
+  EXPECT_TRUE(dialogUi_.Questions.empty());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a-1.txt"}));
+}
+
+TEST_F(UndoBatch, UndoWithoutASelectedRunSaysSo) {
+  TUndoBatchLogic logic(dialogUi_);
+  logic.LoadJobs();
+  EXPECT_FALSE(logic.UndoChecked());
+  ASSERT_EQ(dialogUi_.Messages.size(), 1u);
+  EXPECT_EQ(dialogUi_.Messages[0].Text, "No undo list has been selected.");
+}
+
+TEST(UndoColumnWidths, OnlyFiveEntriesApplyAndOnlyNumbersAboveZero) {
+  struct Case {
+    std::string Setting;
+    std::vector<int> Expected;
+  };
+  const std::vector<int> design = {188, 188, 150, 188, 188};
+  const Case cases[] = {
+      {"100,200,90,300,400", {100, 200, 90, 300, 400}},
+      {"100,200,90,300", design},
+      {"100,200,90,300,400,500", design},
+      {"", design},
+      {"0,x,-5,12a,77", {188, 188, 150, 188, 77}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> widths = design;
+    ApplyUndoColumnWidths(c.Setting, widths);
+    EXPECT_EQ(widths, c.Expected) << c.Setting;
+  }
+  EXPECT_EQ(UndoColumnWidthsText({1, 22, 333, 4, 5}), "1,22,333,4,5");
+}
+
+}  // namespace
+}  // namespace vant

@@ -1,0 +1,118 @@
+// The undo dialog's window over an undo folder of real runs.
+#include "gui/widgets/UndoBatch.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <ctime>
+#include <string>
+
+#include "core/items/Config.h"
+#include "core/methods/Undo.h"
+#include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
+#include "platform/FileOps.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+using test::Exists;
+using test::TempDir;
+using test::WriteFile;
+
+template <class W>
+W* Find(const QWidget& form, const char* name) {
+  W* widget = form.findChild<W*>(QLatin1String(name));
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
+
+class UndoBatchForm : public test::MainWindowTest {
+ protected:
+  // A run that renamed "a" -> "a2" and "b" -> "b2" in `data_`, recorded in `undo_`.
+  std::string RecordRun() {
+    TUndoList list;
+    for (const char* name : {"a", "b"}) {
+      WriteFile(data_ / name, name);
+      const std::string renamed = data_ / (std::string(name) + "2");
+      EXPECT_TRUE(DoFileOperation(TBatchMode::Rename, data_ / name, renamed));
+      list.Add(data_ / name, renamed);
+    }
+    return list.SaveToUndoFolder(undo_.Path(), std::time(nullptr));
+  }
+  test::FakeUi ui_;
+  TempDir undo_;
+  TempDir data_;
+};
+
+TEST_F(UndoBatchForm, SelectingARunShowsItsEntriesAndUndoingItEmptiesTheList) {
+  RecordRun();
+  WriteFile(undo_ / "1700000000.json", "[1, 2");
+  TUndoBatchForm form(ui_, nullptr, undo_.Path());
+  form.show();
+  auto* jobs = Find<QListWidget>(form, "listUndoJobs");
+  auto* files = Find<QTreeWidget>(form, "listUndoFiles");
+  auto* undo = Find<QPushButton>(form, "btnUndoList");
+  ASSERT_EQ(jobs->count(), 2);
+  EXPECT_FALSE(jobs->item(1)->flags() & Qt::ItemIsSelectable);  // the damaged file
+  EXPECT_TRUE(Find<QLabel>(form, "lblSelectUndoJob")->isVisible());
+  EXPECT_FALSE(files->isVisible());
+  EXPECT_FALSE(undo->isEnabled());
+
+  jobs->setCurrentRow(0);
+  EXPECT_TRUE(files->isVisible());
+  EXPECT_TRUE(undo->isEnabled());
+  ASSERT_EQ(files->topLevelItemCount(), 2);
+  EXPECT_EQ(files->headerItem()->text(1), QStringLiteral("Renamed item"));
+  EXPECT_EQ(files->topLevelItem(1)->text(0), QStringLiteral("b"));
+  EXPECT_EQ(files->topLevelItem(1)->text(1), QStringLiteral("b2"));
+  EXPECT_EQ(files->topLevelItem(1)->text(2), QStringLiteral("OK"));
+
+  // Unchecking a row by its box reaches the logic: only "a" comes back.
+  files->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+  undo->click();
+  EXPECT_TRUE(Exists(data_ / "a"));
+  EXPECT_TRUE(Exists(data_ / "b2"));
+  EXPECT_FALSE(files->isVisible());
+  EXPECT_FALSE(undo->isEnabled());
+  ASSERT_EQ(ui_.Messages.size(), 1u);
+  EXPECT_EQ(ui_.Messages[0].Text, "The batch has been successfully reverted.");
+
+  jobs->setCurrentRow(0);
+  ASSERT_EQ(files->topLevelItemCount(), 1);
+  undo->click();
+  EXPECT_TRUE(Exists(data_ / "b"));
+  EXPECT_EQ(jobs->count(), 1);  // only the damaged file's row is left
+}
+
+TEST_F(UndoBatchForm, ColumnWidthsAreStoredOnCloseAndRestoredOnOpen) {
+  Config.UndoListViewColumnsWidth = "101,102,103,104,105";
+  {
+    TUndoBatchForm form(ui_, nullptr, undo_.Path());
+    auto* files = Find<QTreeWidget>(form, "listUndoFiles");
+    EXPECT_EQ(files->columnWidth(2), 103);
+    files->setColumnWidth(4, 222);
+    form.reject();
+  }
+  EXPECT_EQ(Config.UndoListViewColumnsWidth, "101,102,103,104,222");
+}
+
+TEST_F(UndoBatchForm, TheJobMenuDeletesTheSelectedRun) {
+  const std::string file = RecordRun();
+  TUndoBatchForm form(ui_, nullptr, undo_.Path());
+  auto* jobs = Find<QListWidget>(form, "listUndoJobs");
+  jobs->setCurrentRow(0);
+  Find<QAction>(form, "mniDeleteUndoJob")->trigger();
+  EXPECT_FALSE(Exists(file));
+  EXPECT_EQ(jobs->count(), 0);
+  EXPECT_TRUE(Exists(data_ / "a2"));
+}
+
+}  // namespace
+}  // namespace vant
