@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QPixmap>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -66,6 +67,8 @@
 #include "gui/widgets/NameCollisionRule.h"
 #include "gui/widgets/Pattern.h"
 #include "gui/widgets/UndoBatch.h"
+#include "gui/widgets/CustomizeCols.h"
+#include "gui/widgets/GpsValues.h"
 #include "gui/widgets/CommandLineForm.h"
 #include "gui/widgets/SelectLanguage.h"
 #include "gui/widgets/Settings.h"
@@ -364,6 +367,44 @@ QWidget* UndoDialog(IUi& ui, QWidget* owner) {
   return dialog;
 }
 
+// The columns dialog in file mode over the default columns plus Size, with a few
+// metadata keys registered as the photos of a list would.
+QWidget* ColumnsDialog(IUi& ui, QWidget* owner) {
+  static TColumnList columns;
+  columns.ResetToDefault();
+  columns.Add(TColumn(ckSize, {})).SetWidth(80);
+  for (const char* key : {"EXIF Model", "EXIF DateTimeOriginal", "Artist", "Title"})
+    RegisterKey(LowerMetaKey(key), key, {TMetaFileType::mftImage});
+  auto* dialog = new TCustomizeCols(ui, columns, true, owner);
+  return dialog;
+}
+
+// The GPS values dialog over photos from three places, one name already edited.
+QWidget* GpsValuesDialog(IUi& ui, QWidget* owner) {
+  static TBatchList items;
+  struct Place {
+    const char* City;
+    const char* State;
+    const char* Country;
+  };
+  const Place places[] = {{"Lyon", "Auvergne-Rhône-Alpes", "France"},
+                          {"Lyon", "Auvergne-Rhône-Alpes", "France"},
+                          {"Monaco", "Monaco", "Monaco"},
+                          {"Porto", "Porto District", "Portugal"}};
+  int n = 0;
+  for (const Place& place : places) {
+    TRenInfo* item =
+        items.Add(std::make_unique<TRenInfo>("/home/anna/Pictures/IMG_000" + std::to_string(++n) + ".jpg", true));
+    item->Extra().GpsCity = place.City;
+    item->Extra().GpsState = place.State;
+    item->Extra().GpsCountry = place.Country;
+  }
+  auto* dialog = new TGPSValuesForm(ui, items, owner);
+  if (auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("ValueListEditor1")))
+    grid->item(2, 1)->setText(QStringLiteral("Lyon (home)"));
+  return dialog;
+}
+
 // A real batch of six photos: four renamed, one left as it was, one failed.
 TBatchProgress& SampleProgress(bool finished) {
   static TBatchProgress running(6);
@@ -580,6 +621,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"condition", ConditionDialog},
       {"collisionrule", CollisionRuleDialog},
       {"undo", UndoDialog},
+      {"columns", ColumnsDialog},
+      {"gpsvalues", GpsValuesDialog},
       {"prerenaming",
        [](IUi&, QWidget* owner) -> QWidget* {
          const TKeyValueRows rows = {

@@ -38,6 +38,7 @@
 #include "gui/core/RunControl.h"
 #include "gui/widgets/BatchWindows.h"
 #include "gui/widgets/CommandLineForm.h"
+#include "gui/widgets/CustomizeCols.h"
 #include "gui/widgets/FolderPanel.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemsGrid.h"
@@ -172,6 +173,14 @@ void TVantMain::BindItemsGrid() {
   popupColumns->setObjectName(QStringLiteral("PopupColumns"));
   QAction* fit = popupColumns->addAction(tr("Fit Columns"), this, Guarded(ui_, [this] { itemsHelper_->FitColumns(); }));
   fit->setObjectName(QStringLiteral("mniFitColumns"));
+  popupColumns->addSeparator();
+  QAction* more = popupColumns->addAction(tr("More..."), this, Guarded(ui_, [this] {
+                                            TColumnList* columns = itemsHelper_->Columns();
+                                            if (columns != nullptr &&
+                                                TCustomizeCols::Execute(ui_, *columns, controller_->FileMode(), this))
+                                              itemsHelper_->RebuildColumns();
+                                          }));
+  more->setObjectName(QStringLiteral("mniMoreColumns"));
   grid->SetColumnsMenu(popupColumns);
 }
 

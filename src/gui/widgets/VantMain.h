@@ -128,6 +128,9 @@ class TVantMain : public QMainWindow {
   // The undo dialog, opened by the result frame's "Undo last batch..." (the button is
   // disabled while unset).
   std::function<void()> OpenUndoDialog;
+  // "GPS Values" (objectName "mniGPSValues"): enabled while the last run needed GPS
+  // place names; opens the GPS values dialog over the list and previews again after OK.
+  QAction* GpsValuesAction() const { return mniGPSValues_; }
 
   // Shows one page of the left panel and hides the other two.
   void ShowLeftPage(TLeftPage page);
@@ -265,6 +268,7 @@ class TVantMain : public QMainWindow {
   QAction* AutoRefresh_ = nullptr;
   QAction* mniTestNames_ = nullptr;
   QAction* startBatch_ = nullptr;
+  QAction* mniGPSValues_ = nullptr;
 };
 
 }  // namespace vant

@@ -20,6 +20,7 @@
 #include "gui/core/Theme.h"
 #include "gui/widgets/BatchResultFrame.h"
 #include "gui/widgets/BatchWindows.h"
+#include "gui/widgets/GpsValues.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetNames.h"
 
@@ -108,6 +109,15 @@ void TVantMain::BindRunControl() {
   addAction(startBatch_);
   connect(startBatch_, &QAction::triggered, this, Guarded(ui_, [this] { runControl_->StartBatch(); }));
   connect(btnStartBatch_, &QPushButton::clicked, startBatch_, &QAction::trigger);
+
+  // "GPS Values": offered once a run needed place names; the menu bar places it.
+  mniGPSValues_ = Named(new QAction(tr("GPS Values"), this), "mniGPSValues");
+  mniGPSValues_->setEnabled(runControl_->NeedsGPS());
+  connect(runControl_.get(), &TRunControl::GpsNeedChanged, this,
+          Guarded(ui_, [this] { mniGPSValues_->setEnabled(runControl_->NeedsGPS()); }));
+  connect(mniGPSValues_, &QAction::triggered, this, Guarded(ui_, [this] {
+            if (TGPSValuesForm::Execute(ui_, controller_->Items(), this)) runControl_->RunBatch(true);
+          }));
 
   // The other changes that alter new names.
   connect(edtOutputFolder_, &QLineEdit::textEdited, this, Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));

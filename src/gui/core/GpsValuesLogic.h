@@ -1,0 +1,32 @@
+// GpsValuesLogic: the GPS values dialog's rows and what OK does with them.
+//
+// Every distinct place name (city, state, country) the items already hold is one row:
+// the original name and an editable replacement. Only names looked up during a run are
+// listed: opening the dialog never asks the geocoding service. OK replaces each
+// matching field by the replacement of its original value, so the replacements never
+// chain (A->B and B->C change an A to B, not to C) and a swap stays a swap.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vant {
+
+class TBatchList;
+
+struct TGpsValueRow {
+  std::string Original;  // the key column; the user may edit it too
+  std::string Value;
+};
+
+// One row per distinct non-empty city, state and country of the items, sorted by
+// bytes (names that differ in letter case are different rows), each with itself as
+// value.
+std::vector<TGpsValueRow> CollectGpsValues(const TBatchList& items);
+
+// For every row whose original is not empty and differs from its value (exactly), each
+// item's city, state and country equal to the original become the value; a name
+// listed twice takes its first row's value. Returns how many fields changed.
+size_t ApplyGpsValues(TBatchList& items, const std::vector<TGpsValueRow>& rows);
+
+}  // namespace vant
