@@ -17,6 +17,7 @@
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
 #include "gui/FakeUi.h"
+#include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "gui/widgets/CustomizeCols.h"
 #include "gui/widgets/GpsValues.h"
@@ -25,13 +26,7 @@
 namespace vant {
 namespace {
 
-template <class W>
-W* Find(const QObject& form, const char* name) {
-  W* widget = form.findChild<W*>(QLatin1String(name));
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
-}
-
+using test::FindChild;
 class Dialogs : public test::MainWindowTest {
  protected:
   test::FakeUi ui_;
@@ -41,8 +36,8 @@ TEST_F(Dialogs, ColumnsDialogTypesWidthsOfThreeDigitsAndOkWritesTheList) {
   TColumnList columns;
   columns.ResetToDefault();  // Filename, New Filename, Path, Error
   TCustomizeCols dialog(ui_, columns, true, nullptr);
-  auto* selected = Find<QListWidget>(dialog, "lstColumns");
-  auto* width = Find<QLineEdit>(dialog, "edtColumnWidth");
+  auto* selected = FindChild<QListWidget>(dialog, "lstColumns");
+  auto* width = FindChild<QLineEdit>(dialog, "edtColumnWidth");
   ASSERT_EQ(selected->count(), 4);
   selected->setCurrentRow(2);
   EXPECT_EQ(width->text(), QString::number(columns[2].Width()));
@@ -50,21 +45,21 @@ TEST_F(Dialogs, ColumnsDialogTypesWidthsOfThreeDigitsAndOkWritesTheList) {
   QTest::keyClicks(width, "2000");  // the fourth digit does not fit
   EXPECT_EQ(width->text(), QStringLiteral("200"));
   QTest::keyClicks(width, "x");  // not a digit: refused, the width stays
-  Find<QPushButton>(dialog, "btnTop")->click();
+  FindChild<QPushButton>(dialog, "btnTop")->click();
   EXPECT_EQ(selected->currentRow(), 0);
   selected->setCurrentRow(3);
-  Find<QPushButton>(dialog, "btnRemove")->click();  // "Error"
-  Find<QPushButton>(dialog, "btnCancel")->click();
+  FindChild<QPushButton>(dialog, "btnRemove")->click();  // "Error"
+  FindChild<QPushButton>(dialog, "btnCancel")->click();
   EXPECT_EQ(columns.Count(), 4u);  // Cancel changes nothing
 
   TCustomizeCols again(ui_, columns, true, nullptr);
-  auto* list = Find<QListWidget>(again, "lstColumns");
+  auto* list = FindChild<QListWidget>(again, "lstColumns");
   list->setCurrentRow(2);
-  auto* edit = Find<QLineEdit>(again, "edtColumnWidth");
+  auto* edit = FindChild<QLineEdit>(again, "edtColumnWidth");
   edit->clear();
   QTest::keyClicks(edit, "999");
-  Find<QPushButton>(again, "btnTop")->click();
-  Find<QPushButton>(again, "btnOK")->click();
+  FindChild<QPushButton>(again, "btnTop")->click();
+  FindChild<QPushButton>(again, "btnOK")->click();
   ASSERT_EQ(columns.Count(), 4u);
   EXPECT_EQ(columns[0].Caption(), "Path");
   EXPECT_EQ(columns[0].Width(), 999);
@@ -81,18 +76,18 @@ TEST_F(Dialogs, GpsValuesDialogListsNamesAndOkAppliesTheEditedOnes) {
   }
   {
     TGPSValuesForm form(ui_, items, nullptr);
-    auto* grid = Find<QTableWidget>(form, "ValueListEditor1");
+    auto* grid = FindChild<QTableWidget>(form, "ValueListEditor1");
     ASSERT_EQ(grid->rowCount(), 3);
     EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("France"));
     EXPECT_EQ(grid->item(1, 0)->text(), QStringLiteral("Lyon"));
     grid->item(1, 1)->setText(QStringLiteral("Lugdunum"));
-    Find<QPushButton>(form, "btnCancel")->click();
+    FindChild<QPushButton>(form, "btnCancel")->click();
   }
   EXPECT_EQ(items[0]->ExtraOrEmpty().GpsCity, "Lyon");
   TGPSValuesForm form(ui_, items, nullptr);
-  auto* grid = Find<QTableWidget>(form, "ValueListEditor1");
+  auto* grid = FindChild<QTableWidget>(form, "ValueListEditor1");
   grid->item(1, 1)->setText(QStringLiteral("Lugdunum"));
-  Find<QPushButton>(form, "btnOK")->click();
+  FindChild<QPushButton>(form, "btnOK")->click();
   EXPECT_EQ(items[0]->ExtraOrEmpty().GpsCity, "Lugdunum");
   EXPECT_EQ(items[1]->ExtraOrEmpty().GpsCity, "Lugdunum");
   EXPECT_EQ(items[2]->ExtraOrEmpty().GpsCity, "Nice");
@@ -101,7 +96,7 @@ TEST_F(Dialogs, GpsValuesDialogListsNamesAndOkAppliesTheEditedOnes) {
 
 TEST_F(Dialogs, TheMainWindowOffersTheColumnsDialogAndTheGpsCommand) {
   TVantMain window(ui_, {});
-  auto* columnsMenu = Find<QMenu>(window, "PopupColumns");
+  auto* columnsMenu = FindChild<QMenu>(window, "PopupColumns");
   ASSERT_NE(columnsMenu, nullptr);
   EXPECT_NE(columnsMenu->findChild<QAction*>(QStringLiteral("mniMoreColumns")), nullptr);
   ASSERT_NE(window.GpsValuesAction(), nullptr);

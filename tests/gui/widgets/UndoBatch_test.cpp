@@ -15,6 +15,7 @@
 #include "core/items/Config.h"
 #include "core/methods/Undo.h"
 #include "gui/FakeUi.h"
+#include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "platform/FileOps.h"
 #include "support/TempDir.h"
@@ -22,16 +23,10 @@
 namespace vant {
 namespace {
 
+using test::FindChild;
 using test::Exists;
 using test::TempDir;
 using test::WriteFile;
-
-template <class W>
-W* Find(const QWidget& form, const char* name) {
-  W* widget = form.findChild<W*>(QLatin1String(name));
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
-}
 
 class UndoBatchForm : public test::MainWindowTest {
  protected:
@@ -56,12 +51,12 @@ TEST_F(UndoBatchForm, SelectingARunShowsItsEntriesAndUndoingItEmptiesTheList) {
   WriteFile(undo_ / "1700000000.json", "[1, 2");
   TUndoBatchForm form(ui_, nullptr, undo_.Path());
   form.show();
-  auto* jobs = Find<QListWidget>(form, "listUndoJobs");
-  auto* files = Find<QTreeWidget>(form, "listUndoFiles");
-  auto* undo = Find<QPushButton>(form, "btnUndoList");
+  auto* jobs = FindChild<QListWidget>(form, "listUndoJobs");
+  auto* files = FindChild<QTreeWidget>(form, "listUndoFiles");
+  auto* undo = FindChild<QPushButton>(form, "btnUndoList");
   ASSERT_EQ(jobs->count(), 2);
   EXPECT_FALSE(jobs->item(1)->flags() & Qt::ItemIsSelectable);  // the damaged file
-  EXPECT_TRUE(Find<QLabel>(form, "lblSelectUndoJob")->isVisible());
+  EXPECT_TRUE(FindChild<QLabel>(form, "lblSelectUndoJob")->isVisible());
   EXPECT_FALSE(files->isVisible());
   EXPECT_FALSE(undo->isEnabled());
 
@@ -95,7 +90,7 @@ TEST_F(UndoBatchForm, ColumnWidthsAreStoredOnCloseAndRestoredOnOpen) {
   Config.UndoListViewColumnsWidth = "101,102,103,104,105";
   {
     TUndoBatchForm form(ui_, nullptr, undo_.Path());
-    auto* files = Find<QTreeWidget>(form, "listUndoFiles");
+    auto* files = FindChild<QTreeWidget>(form, "listUndoFiles");
     EXPECT_EQ(files->columnWidth(2), 103);
     files->setColumnWidth(4, 222);
     form.reject();
@@ -106,9 +101,9 @@ TEST_F(UndoBatchForm, ColumnWidthsAreStoredOnCloseAndRestoredOnOpen) {
 TEST_F(UndoBatchForm, TheJobMenuDeletesTheSelectedRun) {
   const std::string file = RecordRun();
   TUndoBatchForm form(ui_, nullptr, undo_.Path());
-  auto* jobs = Find<QListWidget>(form, "listUndoJobs");
+  auto* jobs = FindChild<QListWidget>(form, "listUndoJobs");
   jobs->setCurrentRow(0);
-  Find<QAction>(form, "mniDeleteUndoJob")->trigger();
+  FindChild<QAction>(form, "mniDeleteUndoJob")->trigger();
   EXPECT_FALSE(Exists(file));
   EXPECT_EQ(jobs->count(), 0);
   EXPECT_TRUE(Exists(data_ / "a2"));
