@@ -24,6 +24,7 @@ namespace vant {
 
 class TExif : public TMetaData {
  public:
+  std::string_view GroupName() const override { return "EXIF"; }
   // Byte order of the block: 0 after "II" (little-endian), 1 after "MM".
   uint8_t BigEndian = 0;
   // Stream position of the TIFF header; every offset inside the block counts from it.

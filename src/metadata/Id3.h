@@ -25,6 +25,7 @@ namespace vant {
 
 class TID3 : public TMetaData {
  public:
+  std::string_view GroupName() const override { return "ID3"; }
   uint8_t MajorVersion = 0;  // from the tag header; 1 to 4 once a header was accepted
   uint8_t Revision = 0;      // from the tag header; kept, not used
 

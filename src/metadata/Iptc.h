@@ -16,6 +16,7 @@ namespace vant {
 
 class TIptc : public TMetaData {
  public:
+  std::string_view GroupName() const override { return "IPTC"; }
   // REQUIRES: the stream is positioned at the first dataset (byte 0x1C), or at the
   // 12-byte header of the Photoshop image resource that holds the datasets.
   void ReadFromStream(TStream& stream) override;

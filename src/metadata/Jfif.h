@@ -9,6 +9,7 @@ namespace vant {
 
 class TJFIF : public TMetaData {
  public:
+  std::string_view GroupName() const override { return "JFIF"; }
   // REQUIRES: the stream is positioned just after "JFIF" and its zero byte.
   // A header cut short throws EMetaFormat after nothing was stored.
   void ReadFromStream(TStream& stream) override;

@@ -245,6 +245,12 @@ class TMetaData {
   // the source. LoadFromFile and LoadFromRegularFile come here; so may tests.
   void ReadFromSource(TByteSource& source);
 
+  // The name under which the item details list this reader's values when it is an
+  // embedded block ("EXIF", "XMP", ...). Each block reader names itself: the name is
+  // shown to users and must not change when a class is renamed. Empty: the reader is
+  // not a block of its own.
+  virtual std::string_view GroupName() const { return {}; }
+
   // Runs for this reader when the reading of its file ends (also by an exception):
   // drops what was kept only while reading. The base drops nothing.
   virtual void FinishRead();

@@ -43,6 +43,7 @@ constexpr size_t kXmpValueReadBytes = kMaxMetaValueBytes + 4;
 
 class TXmp : public TMetaData {
  public:
+  std::string_view GroupName() const override { return "XMP"; }
   // Reads the rest of the stream as a packet: UTF-8, or UTF-16 (either order) when it
   // starts with the packet header in that form. Text that does not start with the
   // packet header or with "<x:xmpmeta" stores nothing.
@@ -66,6 +67,7 @@ constexpr uint32_t kMaxExtendedXmpBytes = 32u << 20;
 
 class TXmpExtended : public TMetaData {
  public:
+  std::string_view GroupName() const override { return "XMPEXTENDED"; }
   // REQUIRES: the stream is positioned just after the segment identifier and holds
   // one chunk: 32-digit GUID, full length and chunk offset (32-bit big-endian), bytes.
   void ReadFromStream(TStream& stream) override;

@@ -3,10 +3,17 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "metadata/Exif.h"
+#include "metadata/Id3.h"
+#include "metadata/Iptc.h"
+#include "metadata/Jfif.h"
+#include "metadata/JpegMeta.h"
 #include "metadata/MetaRobustness.h"
+#include "metadata/Xmp.h"
 #include "support/TempDir.h"
 #include "metadata/builders/ByteWriter.h"
 
@@ -171,6 +178,16 @@ TEST_F(MetaDataTest, IntegerAndFirstValueAccess) {
   EXPECT_EQ(r.GetFirstValueAsInteger({"width", "pixelxdimension"}), 4000);
   EXPECT_EQ(r.GetFirstValue({}), "");
   EXPECT_EQ(r.GetFirstValueAsInteger({"nothing"}), 0);
+}
+
+// Block readers name their own group for the item details; file readers have none.
+TEST(MetaGroupName, EachBlockReaderNamesItself) {
+  const std::pair<std::unique_ptr<TMetaData>, std::string_view> readers[] = {
+      {std::make_unique<TExif>(), "EXIF"},        {std::make_unique<TXmp>(), "XMP"},
+      {std::make_unique<TXmpExtended>(), "XMPEXTENDED"}, {std::make_unique<TIptc>(), "IPTC"},
+      {std::make_unique<TJFIF>(), "JFIF"},        {std::make_unique<TID3>(), "ID3"},
+      {std::make_unique<TJpegMeta>(), ""},        {std::make_unique<TMetaData>(), ""}};
+  for (const auto& [reader, name] : readers) EXPECT_EQ(reader->GroupName(), name);
 }
 
 TEST(MetaKeyName, Normalize) {
