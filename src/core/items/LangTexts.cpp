@@ -151,6 +151,7 @@ constexpr TLangText kTexts[] = {
     {"msg_info_undohasended", "Undo batch has ended with %d errors."},
     {"msg_info_undosuccess", "The batch has been successfully reverted."},
     {"msgtitle_error", "Error"},
+    {"nofileselected", "Select a file to show details"},
     {"nomoretagsdesc", "No more tags\nAdd files with additional metadata"},
     {"nth1", "1st"},
     {"nth2", "2nd"},

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QElapsedTimer>
@@ -58,6 +59,7 @@
 #include "gui/widgets/InsertTag.h"
 #include "gui/widgets/CodeEditor.h"
 #include "gui/widgets/InsertTagWnd.h"
+#include "gui/widgets/ItemDetails.h"
 #include "gui/widgets/JSConsole.h"
 #include "gui/widgets/JSScript.h"
 #include "gui/widgets/MethodFrameScript.h"
@@ -130,6 +132,33 @@ QWidget* MainWindowWithItems(IUi& ui) {
   window->RunControl().UpdateStatusTexts();
   helper.Selection().select(helper.Model().index(3, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   helper.Selection().setCurrentIndex(helper.Model().index(3, 1), QItemSelectionModel::NoUpdate);
+  return window;
+}
+
+// The main window on its item-details page for one item: a photo and a song from the
+// metadata samples the tests use, or a folder holding the photo.
+QWidget* MainWindowWithDetails(IUi& ui, const char* sample, bool asFolder) {
+  static QTemporaryDir folder;
+  const std::string base = ToUtf8(folder.path()) + "/";
+  const std::string samples = VANT_SAMPLE_DIR "/";
+  std::string path = base + sample;
+  if (asFolder) {
+    path = base + "Summer 2024";
+    QDir().mkpath(ToQString(path));
+    QFile::copy(ToQString(samples + sample), ToQString(path + "/" + sample));
+  } else {
+    QFile::copy(ToQString(samples + sample), ToQString(path));
+  }
+  auto* window = new TVantMain(ui, {});
+  TVantMainController& controller = window->Controller();
+  controller.SetFileMode(!asFolder);
+  controller.AddToList({path});
+  window->ShowLeftPage(TVantMain::lpItemDetails);
+  TItemsListHelper& helper = window->ItemsHelper();
+  helper.Selection().setCurrentIndex(helper.Model().index(0, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  window->ListCommands().FileInfoTimer().stop();
+  window->ItemDetails().SetItem(helper.GetFocusedItem());
   return window;
 }
 
@@ -667,6 +696,9 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
          return new TfrmAddFolderChoice(ui, owner);
        }},
       {"main-folderpanel", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithFolderPanel(ui); }},
+      {"details-jpeg", [](IUi& ui, QWidget*) { return MainWindowWithDetails(ui, "xmp.jpg", false); }},
+      {"details-mp3", [](IUi& ui, QWidget*) { return MainWindowWithDetails(ui, "id3v23.mp3", false); }},
+      {"details-folder", [](IUi& ui, QWidget*) { return MainWindowWithDetails(ui, "xmp.jpg", true); }},
   };
   return windows;
 }

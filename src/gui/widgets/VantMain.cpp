@@ -41,6 +41,7 @@
 #include "gui/widgets/CustomizeCols.h"
 #include "gui/widgets/FolderPanel.h"
 #include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/ItemDetails.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/MethodAccordion.h"
 #include "gui/widgets/NameServer.h"
@@ -191,6 +192,7 @@ TVantMain::~TVantMain() {
   runControl_.reset();
   batchWindows_.reset();
   // Nothing may show an item after this point; the controller frees them.
+  if (frmItemDetails_) frmItemDetails_->SetItem(nullptr);
   if (lstItems_) static_cast<TItemsGrid*>(lstItems_)->Unbind();
 }
 
@@ -201,6 +203,8 @@ void TVantMain::ShowLeftPage(TLeftPage page) {
     pages[i]->setVisible(i == static_cast<size_t>(page));
     leftPageButtons_[i]->setChecked(i == static_cast<size_t>(page));
   }
+  // The details page shows the focused item after the usual delay.
+  if (page == lpItemDetails && listCommands_) listCommands_->FileInfoTimer().start();
 }
 
 void TVantMain::ApplySettings() {

@@ -58,6 +58,7 @@ namespace vant {
 class IUi;
 class TBatchResultFrame;
 class TBatchWindows;
+class TfrmItemDetails;
 class TItemsGrid;
 class TItemsListHelper;
 class TMethodAccordion;
@@ -113,6 +114,7 @@ class TVantMain : public QMainWindow {
   // The accordion of methods in pnlMethods, with the method bar and menus.
   TMethodAccordion& MethodAccordion() const { return *methodAccordion_; }
   QWidget* ItemDetailsPage() const { return FileInfoPanel_; }
+  TfrmItemDetails& ItemDetails() const { return *frmItemDetails_; }
   QWidget* FolderPage() const { return pnlFolderPanel_; }
   TFolderPanel& FolderPanel() const { return *folderPanel_; }
   QWidget* BatchModePane() const { return pnlBatchMode_; }
@@ -240,6 +242,7 @@ class TVantMain : public QMainWindow {
   QScrollArea* pnlMethods_ = nullptr;
   QLabel* lblNoMethodsFound_ = nullptr;
   QWidget* FileInfoPanel_ = nullptr;
+  TfrmItemDetails* frmItemDetails_ = nullptr;  // on FileInfoPanel_
   QWidget* pnlFolderPanel_ = nullptr;
   TFolderPanel* folderPanel_ = nullptr;
   QWidget* Panel3_ = nullptr;

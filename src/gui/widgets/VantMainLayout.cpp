@@ -27,6 +27,7 @@
 #include "gui/widgets/About.h"
 #include "gui/widgets/FolderPanel.h"
 #include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/ItemDetails.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/JSConsole.h"
 #include "gui/widgets/Settings.h"
@@ -135,6 +136,13 @@ void TVantMain::BuildLeftPanel(QSplitter* splitter) {
   layout->addWidget(pnlMethodsOuter_, 1);
 
   FileInfoPanel_ = TitledPage(tr("Item details"), "FileInfoPanel", "lblFileInfoPanelTitle", pnlLeft_);
+  {
+    // The frame takes the page's room below its title (in place of the page's stretch).
+    auto* page = static_cast<QVBoxLayout*>(FileInfoPanel_->layout());
+    delete page->takeAt(page->count() - 1);
+    frmItemDetails_ = new TfrmItemDetails(ui_, FileInfoPanel_);
+    page->addWidget(frmItemDetails_, 1);
+  }
   layout->addWidget(FileInfoPanel_, 1);
   pnlFolderPanel_ = Named(new QWidget(pnlLeft_), "pnlFolderPanel");
   QVBoxLayout* folders = PageLayout(pnlFolderPanel_);

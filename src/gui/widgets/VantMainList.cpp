@@ -10,10 +10,12 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemsListHelper.h"
+#include "gui/core/ItemsModel.h"
 #include "gui/core/ListCommands.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/InsertTagWnd.h"
+#include "gui/widgets/ItemDetails.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetNames.h"
 
@@ -47,6 +49,18 @@ void TVantMain::BindListCommands(QMenu* popupList) {
   listCommands_ = std::make_unique<TListCommands>(*controller_, *itemsHelper_, *runControl_);
   TListCommands& commands = *listCommands_;
   commands.AskPattern = [this](const TPatternRequest& request) { return AskPattern(request); };
+  // The details follow the focused item only while their page is shown; any change of
+  // the list clears them first, so they never hold an item the list has freed.
+  commands.DetailsShown = [this] { return leftPage_ == lpItemDetails; };
+  connect(&commands, &TListCommands::ItemDetailsDue, this,
+          Guarded(ui_, [this](TRenInfo* item) { frmItemDetails_->SetItem(item); }));
+  TItemsModel& model = itemsHelper_->Model();
+  const auto clearDetails = [this] { frmItemDetails_->SetItem(nullptr); };
+  connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, clearDetails);
+  connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, clearDetails);
+  connect(&model, &QAbstractItemModel::rowsInserted, this, clearDetails);
+  connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, this, clearDetails);
+  connect(controller_.get(), &TVantMainController::ItemsChanged, this, clearDetails);
 
   // One action per command: its caption, its component name, what it runs.
   auto add = [this](QMenu* menu, const QString& text, const char* name, auto&& run) {
