@@ -19,9 +19,16 @@ TExifToolItem ExifToolItemOf(TRenInfo& item, TMetaDataDictionary* values) {
                        &item.ExifToolLoaded, values, item.MetaData.get()};
 }
 
-void AppendLines(std::vector<std::string>& lines, const TMetaDataDictionary& values) {
-  std::vector<std::string> more = TMetaDataDictionary::GetNameValueList(values);
-  lines.insert(lines.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+// The "name=value" lines of a block, each value up to its first zero byte: formats
+// that end texts with a zero keep it in the stored value, and what follows it is
+// padding, not text to show.
+std::vector<std::string> ShownLines(const TMetaDataDictionary& values) {
+  std::vector<std::string> lines = TMetaDataDictionary::GetNameValueList(values);
+  for (std::string& line : lines) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) line.resize(eq + 1 + MetaValueText(std::string_view(line).substr(eq + 1)).size());
+  }
+  return lines;
 }
 
 std::string Trimmed(const std::string& text) {
@@ -130,10 +137,10 @@ void TItemDetails::FillLines() {
   const TItemDetailsGroup& group = groups_[static_cast<size_t>(groupIndex_)];
   switch (group.Kind) {
     case TItemDetailsGroup::TKind::ExifTool:
-      AppendLines(lines_, item_->ExtraOrEmpty().ExifToolValues);
+      lines_ = ShownLines(item_->ExtraOrEmpty().ExifToolValues);
       break;
     case TItemDetailsGroup::TKind::Reader:
-      AppendLines(lines_, group.Reader->Values);
+      lines_ = ShownLines(group.Reader->Values);
       break;
     case TItemDetailsGroup::TKind::All: {
       const TMetaData* reader = item_->MetaData.get();
@@ -141,9 +148,9 @@ void TItemDetails::FillLines() {
       // Own values and direct children, as deep as a tag lookup goes; a line that two
       // blocks hold alike is listed once.
       std::set<std::string> sorted;
-      for (std::string& line : TMetaDataDictionary::GetNameValueList(reader->Values)) sorted.insert(std::move(line));
+      for (std::string& line : ShownLines(reader->Values)) sorted.insert(std::move(line));
       for (const auto& child : reader->Children) {
-        for (std::string& line : TMetaDataDictionary::GetNameValueList(child->Values)) sorted.insert(std::move(line));
+        for (std::string& line : ShownLines(child->Values)) sorted.insert(std::move(line));
       }
       lines_.assign(sorted.begin(), sorted.end());
       break;

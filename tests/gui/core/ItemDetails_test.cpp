@@ -82,7 +82,7 @@ class ItemDetailsTest : public ::testing::Test {
     return Add(dir_ / name, true);
   }
 
-  TempDir dir_;
+  test::TempDir dir_;
   std::vector<std::unique_ptr<TRenInfo>> items_;
   TItemDetails details_;
 };
