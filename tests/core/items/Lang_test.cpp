@@ -138,7 +138,7 @@ TEST_F(LangTest, LanguageTable) {
 // and the engine modules that keep their own English captions agree with it.
 TEST(LangTexts, TableIsCompleteSortedAndAgreesWithTheEngine) {
   auto texts = LangTexts();
-  EXPECT_EQ(texts.size(), 295u);
+  EXPECT_EQ(texts.size(), 296u);
   for (size_t i = 1; i < texts.size(); ++i)
     EXPECT_LT(std::string_view(texts[i - 1].Identifier), std::string_view(texts[i].Identifier));
   for (const auto& t : texts) EXPECT_STREQ(LangDefault(t.Identifier), t.English);
