@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace vant {
 namespace {
@@ -48,6 +51,14 @@ bool GetFileInfo(const std::string& path, TFileInfo& info) {
   out.CreatedDate = out.HasBirthTime ? ToDateTime(stx.stx_btime) : out.ModifiedDate;
   info = out;
   return true;
+}
+
+int FileWriteRefusal(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  if ((st.st_mode & S_IWUSR) == 0) return EACCES;
+  if (::access(path.c_str(), W_OK) != 0) return errno;
+  return 0;
 }
 
 }  // namespace vant

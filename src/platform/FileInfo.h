@@ -38,4 +38,11 @@ bool GetFileInfo(const std::string& path, TFileInfo& info);
 // `path` begins with ".").
 int32_t AttributesOf(uint32_t mode, const std::string& path);
 
+// Why the file at `path` must not be rewritten in place, as an errno value; 0 when it
+// may be. A file without its owner's write bit counts as read-only (EACCES) even for
+// a user, such as root, whom the system would let write it: the bit is how a user
+// marks a file as not to be changed, and tools that replace a file by a rewritten
+// copy would otherwise ignore it. Never throws.
+int FileWriteRefusal(const std::string& path);
+
 }  // namespace vant

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "support/TempDir.h"
@@ -106,6 +107,25 @@ TEST(FileInfo, LinksDescribeTheirTargetUnlessDangling) {
   EXPECT_FALSE(info.IsDirectory);
   EXPECT_FALSE(info.IsRegular);  // the link itself
   EXPECT_EQ(info.Size, static_cast<int64_t>((dir / "gone").size()));
+}
+
+TEST(FileInfo, WriteRefusalFollowsTheOwnerWriteBitForEveryUser) {
+  test::TempDir dir;
+  struct TCase {
+    const char* Name;
+    mode_t Mode;
+    int Refusal;
+  };
+  // Also when the tests run as root, whom the system would let write every file.
+  const TCase cases[] = {{"open.jpg", 0644, 0}, {"owner-only.jpg", 0200, 0}, {"locked.jpg", 0444, EACCES},
+                         {"group-writable.jpg", 0464, EACCES}};
+  for (const TCase& c : cases) {
+    const std::string path = dir / c.Name;
+    test::WriteFile(path, "x");
+    ASSERT_EQ(::chmod(path.c_str(), c.Mode), 0);
+    EXPECT_EQ(FileWriteRefusal(path), c.Refusal) << c.Name;
+  }
+  EXPECT_EQ(FileWriteRefusal(dir / "missing.jpg"), ENOENT);
 }
 
 }  // namespace

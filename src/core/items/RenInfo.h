@@ -38,6 +38,7 @@
 namespace vant {
 
 class TBatchList;
+struct TExifToolItem;
 
 // Separators that split audio numbering texts such as "3/12" or "3 of 12". Where two
 // start at the same place, the earlier entry wins.
@@ -324,5 +325,10 @@ bool SetItemProperty(TRenInfo& item, int index, const TPropValue& value);
 // install a fake.
 using TExifToolRunner = std::function<void(const std::vector<TRenInfo*>& items)>;
 void SetExifToolRunner(TExifToolRunner runner);
+
+// The bridge's view of `item` (metadata/ExifToolUtil.h): its values go into the item's
+// ExifToolValues. Without `withValues` the item gets no extra record and the view
+// only serves for checks such as TExifToolUtil::IsSupported.
+TExifToolItem ExifToolFileOf(TRenInfo& item, bool withValues = true);
 
 }  // namespace vant

@@ -36,11 +36,7 @@ TExifToolRunner& ExifToolRunner() {
 void ReadWithExifTool(const std::vector<TRenInfo*>& items) {
   std::vector<TExifToolItem> files;
   files.reserve(items.size());
-  for (TRenInfo* item : items) {
-    files.push_back(TExifToolItem{item->Filename, item->isFile, item->Size, item->LowerCaseExt,
-                                  &item->ExifToolLoaded, &item->Extra().ExifToolValues,
-                                  item->MetaData.get()});
-  }
+  for (TRenInfo* item : items) files.push_back(ExifToolFileOf(*item));
   TExifToolUtil bridge;
   bridge.LoadMetadata(files);
   for (size_t i = 0; i < items.size(); ++i) {
@@ -184,6 +180,13 @@ TDateTime GpsStampDateTime(const TMetaData& m) {
 }  // namespace
 
 void SetExifToolRunner(TExifToolRunner runner) { ExifToolRunner() = std::move(runner); }
+
+TExifToolItem ExifToolFileOf(TRenInfo& item, bool withValues) {
+  return TExifToolItem{item.Filename,     item.isFile,
+                       item.Size,         item.LowerCaseExt,
+                       &item.ExifToolLoaded, withValues ? &item.Extra().ExifToolValues : nullptr,
+                       item.MetaData.get()};
+}
 
 void TRenInfo::CreateMetaReader() {
   MetaData = TMetaFileFactory::CreateMetaDataForFile(GetMetaSourceFile());

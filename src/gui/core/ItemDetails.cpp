@@ -1,23 +1,17 @@
 #include "gui/core/ItemDetails.h"
 
-#include <algorithm>
 #include <set>
 
 #include "core/items/DateFormat.h"
 #include "core/items/Lang.h"
 #include "core/items/RenInfo.h"
 #include "metadata/ExifToolUtil.h"
+#include "metadata/MediaValues.h"
 #include "metadata/MetaData.h"
 #include "platform/Utf8.h"
 
 namespace vant {
 namespace {
-
-// The bridge's view of an item; `values` may be null for a mere IsSupported check.
-TExifToolItem ExifToolItemOf(TRenInfo& item, TMetaDataDictionary* values) {
-  return TExifToolItem{item.Filename, item.isFile, item.Size,  item.LowerCaseExt,
-                       &item.ExifToolLoaded, values, item.MetaData.get()};
-}
 
 // The "name=value" lines of a block, each value up to its first zero byte: formats
 // that end texts with a zero keep it in the stored value, and what follows it is
@@ -29,13 +23,6 @@ std::vector<std::string> ShownLines(const TMetaDataDictionary& values) {
     if (eq != std::string::npos) line.resize(eq + 1 + MetaValueText(std::string_view(line).substr(eq + 1)).size());
   }
   return lines;
-}
-
-std::string Trimmed(const std::string& text) {
-  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  auto first = std::find_if_not(text.begin(), text.end(), blank);
-  auto last = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(first), blank).base();
-  return std::string(first, last);
 }
 
 }  // namespace
@@ -106,7 +93,7 @@ void TItemDetails::FillGroups() {
           {std::string(kAllGroup) + ": " + std::string(child->GroupName()), TItemDetailsGroup::TKind::Reader, child.get()});
     }
   }
-  if (TExifToolUtil::IsSupported(ExifToolItemOf(*item_, nullptr))) {
+  if (TExifToolUtil::IsSupported(ExifToolFileOf(*item_, false))) {
     groups_.push_back({kExifToolGroup, TItemDetailsGroup::TKind::ExifTool, nullptr});
   }
 }
@@ -125,7 +112,7 @@ void TItemDetails::SelectGroup(int index) {
   groupIndex_ = index >= 0 && index < static_cast<int>(groups_.size()) ? index : 0;
   if (NeedsExifToolRead(groupIndex_)) {
     // Only this item: the list's other items are not waited for here.
-    TExifToolItem file = ExifToolItemOf(*item_, &item_->Extra().ExifToolValues);
+    TExifToolItem file = ExifToolFileOf(*item_);
     TExifToolUtil().LoadMetadataForItem(file);
   }
   FillLines();
@@ -158,7 +145,7 @@ void TItemDetails::FillLines() {
   }
 }
 
-void TItemDetails::SetFilter(const std::string& text) { filter_ = utf8::Lower(Trimmed(text)); }
+void TItemDetails::SetFilter(const std::string& text) { filter_ = utf8::Lower(TrimControl(text)); }
 
 std::vector<std::pair<std::string, std::string>> TItemDetails::Rows() const {
   std::vector<std::pair<std::string, std::string>> rows;

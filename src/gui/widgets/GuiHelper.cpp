@@ -54,6 +54,10 @@ TScreenLayout CurrentScreens() {
 
 }  // namespace
 
+TWaitCursor::TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+
+TWaitCursor::~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+
 int TAppGuiHelper::ScaleToMonitor(int value, int basePpi) { return ScalePixels(value, basePpi); }
 
 void TAppGuiHelper::ApplyThemeColours() {

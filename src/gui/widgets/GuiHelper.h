@@ -39,6 +39,16 @@ class IConfigurableEditor {
   virtual void ApplySyntaxColours(const TSyntaxColours& colours) = 0;
 };
 
+// Shows the wait cursor while it lives, restoring the cursor on every way out: for
+// work that blocks the window (an exiftool run, a reversal).
+class TWaitCursor {
+ public:
+  TWaitCursor();
+  ~TWaitCursor();
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
 class TAppGuiHelper {
  public:
   TAppGuiHelper() = delete;

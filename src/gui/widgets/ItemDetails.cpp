@@ -21,6 +21,7 @@
 #include "gui/core/ItemIcons.h"
 #include "gui/core/Theme.h"
 #include "gui/core/Ui.h"
+#include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/WidgetNames.h"
 
 namespace vant {
@@ -36,15 +37,6 @@ QLabel* InfoLabel(QFormLayout* form, const QString& caption, const char* name, Q
   form->addRow(caption, label);
   return label;
 }
-
-// Shows a wait cursor while it lives: an exiftool read blocks the window.
-class TWaitCursor {
- public:
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 }  // namespace
 

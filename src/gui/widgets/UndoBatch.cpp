@@ -29,15 +29,6 @@ constexpr int kColumnCount = 5;
 // Widths at 96 dots per inch: Qt's logical pixels are those already.
 std::vector<int> DesignWidths() { return {188, 188, 150, 188, 188}; }
 
-// Restores the wait cursor on every way out of a reversal.
-class TWaitCursor {
- public:
-  TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
-
 }  // namespace
 
 TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder)

@@ -12,11 +12,9 @@
 
 #include "core/items/DateFormat.h"
 #include "core/items/RenInfo.h"
+#include "gui/SamplePhoto.h"
 #include "metadata/ExifToolUtil.h"
-#include "metadata/builders/JpegBuilder.h"
 #include "metadata/builders/ReaderCheck.h"
-#include "metadata/builders/TiffBuilder.h"
-#include "metadata/builders/XmpBuilder.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 #include "support/TempDir.h"
@@ -25,25 +23,6 @@ namespace vant {
 namespace {
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
-
-// A JPEG with a frame of its own (300 x 200), JFIF, EXIF (Make, XResolution 300) and
-// XMP (a title), and a comment exiftool reports.
-std::string PhotoJpeg() {
-  test::TiffBuilder tiff(true);
-  tiff.Ascii(0, 271, "Canon").Rational(0, 282, {{300, 1}}).Ascii(0, 315, "Ann Example");
-  const std::string xmp = test::XmpPacket(
-      test::XmpMeta("", "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Harbour</rdf:li></rdf:Alt></dc:title>"));
-  return test::JpegBuilder()
-      .Jfif(1, 1, 1, 72, 72)
-      .Exif(tiff.Build())
-      .Xmp(xmp)
-      .Comment("made for a test")
-      .Dqt()
-      .Sof(0xC0, 300, 200)
-      .Dht()
-      .ScanAndEnd()
-      .Build();
-}
 
 std::vector<std::string> Captions(const TItemDetails& details) {
   std::vector<std::string> out;
@@ -88,7 +67,7 @@ class ItemDetailsTest : public ::testing::Test {
 };
 
 TEST_F(ItemDetailsTest, JpegListsItsBlocksAsGroupsInPriorityOrderThenExifTool) {
-  TRenInfo& photo = AddFile("photo.jpg", PhotoJpeg());
+  TRenInfo& photo = AddFile("photo.jpg", test::PhotoJpeg());
   ASSERT_TRUE(details_.SetItem(&photo));
   EXPECT_EQ(details_.FileName, "photo.jpg");
   EXPECT_EQ(Captions(details_),
@@ -111,7 +90,7 @@ TEST_F(ItemDetailsTest, JpegListsItsBlocksAsGroupsInPriorityOrderThenExifTool) {
 }
 
 TEST_F(ItemDetailsTest, FilterMatchesAnywhereInTheWholeLine) {
-  TRenInfo& photo = AddFile("photo.jpg", PhotoJpeg());
+  TRenInfo& photo = AddFile("photo.jpg", test::PhotoJpeg());
   details_.SetItem(&photo);
   const size_t all = details_.Rows().size();
   // A filter and a row it must keep; every row kept holds the trimmed, lower-cased filter.
@@ -135,7 +114,7 @@ TEST_F(ItemDetailsTest, FilterMatchesAnywhereInTheWholeLine) {
 }
 
 TEST_F(ItemDetailsTest, ExifToolGroupReadsTheItemOnceAndGivesExifToolTags) {
-  TRenInfo& photo = AddFile("photo.jpg", PhotoJpeg());
+  TRenInfo& photo = AddFile("photo.jpg", test::PhotoJpeg());
   details_.SetItem(&photo);
   const int exifTool = IndexOf(details_, "ExifTool");
   ASSERT_GE(exifTool, 0);
@@ -150,7 +129,7 @@ TEST_F(ItemDetailsTest, ExifToolGroupReadsTheItemOnceAndGivesExifToolTags) {
   EXPECT_EQ(details_.TagFor("Artist"), "<ExifTool:Artist>");
 
   // Another item keeps the selected group; its values are read only when asked for.
-  TRenInfo& second = AddFile("second.jpg", PhotoJpeg());
+  TRenInfo& second = AddFile("second.jpg", test::PhotoJpeg());
   details_.SetItem(&second);
   EXPECT_EQ(details_.GroupIndex(), exifTool);
   EXPECT_TRUE(details_.NeedsExifToolRead(exifTool));

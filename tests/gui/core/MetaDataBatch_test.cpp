@@ -1,0 +1,201 @@
+// The metadata batch editor's logic over JPEGs built here and the real exiftool (a
+// declared dependency): the opening refusals, the offered fields, copying values
+// between rows, and runs that write, verify, refuse read-only files and stop early.
+#include "gui/core/MetaDataBatch.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/items/BatchList.h"
+#include "core/items/RenInfo.h"
+#include "gui/SamplePhoto.h"
+#include "metadata/ExifToolUtil.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+class MetaDataBatchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    SetExifToolProgram("");
+    ResetExifToolCapabilities();
+    TExifToolUtil().LoadCapabilities();
+  }
+  static void TearDownTestSuite() { ResetExifToolCapabilities(); }
+
+  TRenInfo* AddFile(const std::string& name, std::string_view content) {
+    test::WriteFile(dir_ / name, content);
+    auto item = std::make_unique<TRenInfo>(dir_ / name, true);
+    item->LoadFileInfo();
+    return list_.Add(std::move(item));
+  }
+  std::vector<TRenInfo*> Items() const {
+    std::vector<TRenInfo*> items;
+    for (size_t i = 0; i < list_.Count(); ++i) items.push_back(list_[i]);
+    return items;
+  }
+  // The file's value of `tag` as a fresh exiftool read gives it.
+  static std::string ReadBack(const TRenInfo& item, const std::string& tag) {
+    TRenInfo fresh(item.Filename, true);
+    fresh.LoadFileInfo();
+    TExifToolItem file = ExifToolFileOf(fresh);
+    TExifToolUtil().LoadMetadataForItem(file);
+    return fresh.ExtraOrEmpty().ExifToolValues.GetValue(tag);
+  }
+  static std::vector<std::string> NewValues(const TMetaDataBatch& batch) {
+    std::vector<std::string> values;
+    for (size_t i = 0; i < batch.Rows().size(); ++i) values.push_back(batch.NewValue(i));
+    return values;
+  }
+  static std::vector<std::string> Statuses(const TMetaDataBatch& batch) {
+    std::vector<std::string> statuses;
+    for (const TMetaDataBatchRow& row : batch.Rows()) statuses.push_back(row.Status);
+    return statuses;
+  }
+
+  test::TempDir dir_;
+  TBatchList list_;
+};
+
+TEST_F(MetaDataBatchTest, OpeningIsRefusedForAnEmptyListMixedExtensionsAndUnwritableFormats) {
+  EXPECT_EQ(MetaDataEditorRefusal(list_), "List is empty");
+  AddFile("a.jpg", test::PhotoJpeg());
+  EXPECT_EQ(MetaDataEditorRefusal(list_), std::nullopt);
+  AddFile("b.png", "not really a picture");
+  EXPECT_EQ(MetaDataEditorRefusal(list_), "All items in the list must have the same file extension");
+
+  TBatchList texts;
+  for (const char* name : {"one.txt", "two.txt"}) {
+    test::WriteFile(dir_ / name, "text");
+    texts.Add(std::make_unique<TRenInfo>(dir_ / name, true));
+  }
+  EXPECT_EQ(MetaDataEditorRefusal(texts), "File format \".txt\" is not supported");
+}
+
+TEST_F(MetaDataBatchTest, OffersTheWritableFieldsOfAllItemsAndShowsEachItemsValue) {
+  AddFile("titled.jpg", test::PhotoJpeg("Harbour"));
+  // A second photo whose title is empty.
+  TRenInfo* plain = AddFile("plain.jpg", test::PhotoJpeg(""));
+  TMetaDataBatch batch(Items());
+  batch.Load({"artist", "Title", "Make", "NoSuchTag"});
+  // Sorted, each once; ImageWidth is reported but not listed as writable.
+  EXPECT_EQ(batch.Fields(), (std::vector<std::string>{"Artist", "Make", "Title"}));
+  EXPECT_TRUE(plain->ExifToolLoaded);
+  EXPECT_FALSE(plain->ExtraOrEmpty().ExifToolValues.GetValue("ImageWidth").empty());
+
+  ASSERT_EQ(batch.Rows().size(), 2u);
+  EXPECT_EQ(batch.Rows()[0].FileName, "titled.jpg");
+  EXPECT_EQ(batch.Rows()[0].OriginalValue, "");  // no field chosen yet
+  batch.SelectField("Title");
+  EXPECT_EQ(batch.Rows()[0].OriginalValue, "Harbour");
+  EXPECT_EQ(batch.Rows()[1].OriginalValue, "");
+  EXPECT_EQ(NewValues(batch), (std::vector<std::string>{"Harbour", ""}));
+}
+
+TEST_F(MetaDataBatchTest, WritingThreeFilesOneReadOnlyGivesTwoOkAndOneErrorAndGoesOn) {
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) AddFile(name, test::PhotoJpeg("Harbour"));
+  const std::string locked = list_[1]->Filename;
+  const std::string lockedBytes = test::ReadFile(locked);
+  ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
+
+  TMetaDataBatch batch(Items());
+  batch.Load({"Title"});
+  batch.SelectField("Title");
+  for (size_t i = 0; i < 3; ++i) batch.SetNewValueText(i, "Quay at dawn");
+  const TMetaDataBatchCounts counts = batch.Run({});
+
+  EXPECT_EQ(counts.Processed, 3);
+  EXPECT_EQ(counts.OK, 2);
+  EXPECT_EQ(counts.NotChanged, 0);
+  EXPECT_EQ(counts.Errors, 1);
+  EXPECT_EQ(Statuses(batch), (std::vector<std::string>{"OK", "Permission denied", "OK"}));
+  EXPECT_EQ(batch.Rows()[1].State, TMetaDataRowState::Error);
+  EXPECT_EQ(batch.CompletionText(), "Batch write completed.\n\n3 items processed.\n2 OK.\n0 not changed.\n1 errors.");
+  EXPECT_EQ(ReadBack(*list_[0], "Title"), "Quay at dawn");
+  EXPECT_EQ(ReadBack(*list_[2], "Title"), "Quay at dawn");
+  // The read-only file is left exactly as it was.
+  EXPECT_EQ(test::ReadFile(locked), lockedBytes);
+  EXPECT_EQ(ReadBack(*list_[1], "Title"), "Harbour");
+}
+
+TEST_F(MetaDataBatchTest, ValuesAreWrittenVerbatimTrimmedAtTheEndsAndAddedWhereMissing) {
+  AddFile("dash.jpg", test::PhotoJpeg("Harbour"));
+  AddFile("same.jpg", test::PhotoJpeg("Harbour"));
+  AddFile("untitled.jpg", test::PhotoJpeg(""));
+  TMetaDataBatch batch(Items());
+  batch.Load({"Title"});
+  batch.SelectField("Title");
+  // A leading dash, a quote and blanks: one argument for exiftool, never an option.
+  const std::string odd = "-n \"quoted\" title";
+  batch.SetNewValueText(0, "  " + odd + "\t");
+  batch.SetNewValueText(1, " Harbour  ");  // equal once trimmed
+  batch.SetNewValueText(2, "Added here");
+  batch.Run({});
+
+  EXPECT_EQ(Statuses(batch), (std::vector<std::string>{"OK", "No change", "OK"}));
+  EXPECT_EQ(ReadBack(*list_[0], "Title"), odd);
+  EXPECT_EQ(ReadBack(*list_[2], "Title"), "Added here");
+  // The item's own values were read again after the write.
+  EXPECT_EQ(list_[0]->ExtraOrEmpty().ExifToolValues.GetValue("Title"), odd);
+}
+
+TEST_F(MetaDataBatchTest, AWriteThatReadsBackDifferentlyIsAnErrorRow) {
+  AddFile("photo.jpg", test::PhotoJpeg());
+  TMetaDataBatch batch(Items());
+  batch.Load({"XResolution"});
+  batch.SelectField("XResolution");
+  ASSERT_EQ(batch.Rows()[0].OriginalValue, "300");
+  // exiftool stores the number; it reads back as "72".
+  batch.SetNewValueText(0, "72.0");
+  const TMetaDataBatchCounts counts = batch.Run({});
+  EXPECT_EQ(counts.Errors, 1);
+  EXPECT_EQ(batch.Rows()[0].Status, "Could not verify field write");
+  EXPECT_EQ(ReadBack(*list_[0], "XResolution"), "72");
+}
+
+TEST_F(MetaDataBatchTest, CopyingAValueFillsTheRowsOfItsScope) {
+  for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"}) AddFile(name, "");
+  TMetaDataBatch batch(Items());
+  struct TCase {
+    size_t Row;
+    TCopyValueScope Scope;
+    bool Copied;
+    std::vector<std::string> Values;
+  };
+  const TCase cases[] = {
+      {0, TCopyValueScope::Above, false, {"v0", "v1", "v2", "v3", "v4"}},
+      {2, TCopyValueScope::Above, true, {"v2", "v2", "v2", "v3", "v4"}},
+      {4, TCopyValueScope::Below, false, {"v0", "v1", "v2", "v3", "v4"}},
+      {3, TCopyValueScope::Below, true, {"v0", "v1", "v2", "v3", "v3"}},
+      {1, TCopyValueScope::All, true, {"v1", "v1", "v1", "v1", "v1"}},
+  };
+  for (const TCase& c : cases) {
+    for (size_t i = 0; i < 5; ++i) batch.SetNewValueText(i, " v" + std::to_string(i) + " ");
+    EXPECT_EQ(batch.CopyValue(c.Row, c.Scope), c.Copied) << c.Row;
+    EXPECT_EQ(NewValues(batch), c.Values) << c.Row;
+  }
+}
+
+TEST_F(MetaDataBatchTest, ARunStopsAfterTheRowDuringWhichItWasAskedTo) {
+  for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"}) AddFile(name, "");
+  TMetaDataBatch batch(Items());
+  std::vector<size_t> started;
+  TMetaDataBatchHooks hooks;
+  hooks.RowStarting = [&](size_t row) { started.push_back(row); };
+  hooks.RowDone = [](size_t row) { return row == 1; };
+  const TMetaDataBatchCounts counts = batch.Run(hooks);
+  EXPECT_EQ(started, (std::vector<size_t>{0, 1}));
+  EXPECT_EQ(counts.Processed, 2);
+  EXPECT_EQ(counts.NotChanged, 2);
+  EXPECT_EQ(Statuses(batch), (std::vector<std::string>{"No change", "No change", "", "", ""}));
+  EXPECT_EQ(batch.CompletionText(), "Batch write completed.\n\n2 items processed.\n0 OK.\n2 not changed.\n0 errors.");
+}
+
+}  // namespace
+}  // namespace vant
