@@ -1,8 +1,11 @@
 #include "gui/app/Screenshots.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -26,6 +29,7 @@
 
 #include <QTemporaryDir>
 
+#include "core/items/AppPaths.h"
 #include "core/items/BatchList.h"
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
@@ -71,6 +75,8 @@
 #include "gui/widgets/UndoBatch.h"
 #include "gui/widgets/CustomizeCols.h"
 #include "gui/widgets/GpsValues.h"
+#include "gui/widgets/MetaDataBatch.h"
+#include "metadata/ExifToolUtil.h"
 #include "gui/widgets/CommandLineForm.h"
 #include "gui/widgets/SelectLanguage.h"
 #include "gui/widgets/Settings.h"
@@ -434,6 +440,41 @@ QWidget* GpsValuesDialog(IUi& ui, QWidget* owner) {
   return dialog;
 }
 
+// The metadata batch editor over four sample photos (the third read-only), "Artist"
+// chosen and a new value copied to every row but the second; `run` writes them, so
+// the rows show each kind of status.
+QWidget* MetaDataBatchDialog(IUi& ui, QWidget* owner, bool run) {
+  static QTemporaryDir folder;
+  static std::vector<std::unique_ptr<TRenInfo>> items;
+  const std::string base = ToUtf8(folder.path()) + (run ? "/done/" : "/ready/");
+  QDir().mkpath(ToQString(base));
+  const char* samples[] = {"xmp.jpg", "exif-ii.jpg", "exif-mm.jpg", "iptc.jpg"};
+  std::vector<TRenInfo*> borrowed;
+  for (size_t i = 0; i < std::size(samples); ++i) {
+    const std::string path = base + "IMG_04" + std::to_string(12 + i) + ".jpg";
+    QFile::copy(ToQString(std::string(VANT_SAMPLE_DIR "/") + samples[i]), ToQString(path));
+    QFile::setPermissions(ToQString(path), i == 2 ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
+    items.push_back(std::make_unique<TRenInfo>(path, true));
+    items.back()->LoadFileInfo();
+    borrowed.push_back(items.back().get());
+  }
+  std::vector<std::string> writable = TExifToolUtil::LoadWritableTags(GetAppPath(apWriteable));
+  if (writable.empty()) writable = {"Artist", "Copyright", "ImageDescription", "Make", "Model", "Rating", "Title"};
+  auto* dialog = new TMetaDataBatchForm(ui, borrowed, writable, owner);
+  dialog->show();  // reads the photos' values
+  auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("cbMetaDataField"));
+  combo->setCurrentIndex(combo->findText(QStringLiteral("Artist")));
+  emit combo->textActivated(combo->currentText());
+  const QList<QLineEdit*> values = dialog->findChildren<QLineEdit*>(QStringLiteral("edtNewValue"));
+  values[0]->setText(QStringLiteral("Anna Berg"));
+  emit values[0]->textEdited(values[0]->text());
+  values[0]->parentWidget()->findChild<QAction*>(QStringLiteral("mniCopyValueToAll"))->trigger();
+  values[1]->setText(QStringLiteral("Ann Example"));
+  emit values[1]->textEdited(values[1]->text());
+  if (run) dialog->RunBatch();
+  return dialog;
+}
+
 // A real batch of six photos: four renamed, one left as it was, one failed.
 TBatchProgress& SampleProgress(bool finished) {
   static TBatchProgress running(6);
@@ -652,6 +693,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"undo", UndoDialog},
       {"columns", ColumnsDialog},
       {"gpsvalues", GpsValuesDialog},
+      {"metadatabatch", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, false); }},
+      {"metadatabatch-done", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, true); }},
       {"prerenaming",
        [](IUi&, QWidget* owner) -> QWidget* {
          const TKeyValueRows rows = {

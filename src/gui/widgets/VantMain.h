@@ -133,6 +133,10 @@ class TVantMain : public QMainWindow {
   // "GPS Values" (objectName "mniGPSValues"): enabled while the last run needed GPS
   // place names; opens the GPS values dialog over the list and previews again after OK.
   QAction* GpsValuesAction() const { return mniGPSValues_; }
+  // The "Metadata" tool command: an empty list, items of more than one extension and
+  // a format exiftool cannot write are refused with an error message; otherwise the
+  // metadata batch editor opens over the current list's items.
+  void OpenMetadataEditor();
 
   // Shows one page of the left panel and hides the other two.
   void ShowLeftPage(TLeftPage page);

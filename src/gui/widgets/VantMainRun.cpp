@@ -1,7 +1,8 @@
 // VantMainRun: the main window's side of previews and batch runs: the "Auto test" and
-// "Refresh" buttons, "Start batch" (and F9), the status texts under the grid, and the
-// result frame of the last batch. What runs when is the run control's (gui/core); this
-// file only connects it to the controls.
+// "Refresh" buttons, "Start batch" (and F9), the status texts under the grid, the
+// result frame of the last batch, and the tool commands that open a window over the
+// list's items (GPS values, metadata). What runs when is the run control's (gui/core);
+// this file only connects it to the controls.
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,6 +12,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/items/BatchList.h"
 #include "core/items/Config.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
@@ -21,6 +28,7 @@
 #include "gui/widgets/BatchResultFrame.h"
 #include "gui/widgets/BatchWindows.h"
 #include "gui/widgets/GpsValues.h"
+#include "gui/widgets/MetaDataBatch.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetNames.h"
 
@@ -167,5 +175,17 @@ void TVantMain::ShowResultPanel(bool visible) {
 }
 
 bool TVantMain::ResultPanelVisible() const { return !pnlLastResult_->isHidden(); }
+
+void TVantMain::OpenMetadataEditor() {
+  const TBatchList& list = controller_->Items();
+  if (const std::optional<std::string> refusal = MetaDataEditorRefusal(list)) {
+    ui_.ShowMessage(TMessageKind::Error, *refusal);
+    return;
+  }
+  std::vector<TRenInfo*> items;
+  items.reserve(list.Count());
+  for (size_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
+  TMetaDataBatchForm::Execute(ui_, std::move(items), controller_->WritableTags, this);
+}
 
 }  // namespace vant
