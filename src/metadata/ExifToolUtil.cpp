@@ -85,6 +85,19 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, e - b + 1);
 }
 
+// exiftool's reason for a failed write: the text of its first "Error: " line, without
+// the " - <path>" it ends with; empty when it printed none.
+std::string WriteErrorReason(std::string_view errorOutput, std::string_view path) {
+  for (std::string_view line : SplitLines(errorOutput)) {
+    if (!line.starts_with("Error: ")) continue;
+    line.remove_prefix(7);
+    const std::string suffix = " - " + std::string(path);
+    if (line.ends_with(suffix)) line.remove_suffix(suffix.size());
+    return std::string(Trim(line));
+  }
+  return {};
+}
+
 // Extensions of the block after `title`: every following line that starts with two
 // blanks, split at blanks, lower-cased, each with a dot in front.
 void ReadExtensionBlock(const std::vector<std::string_view>& lines, std::string_view title,
@@ -327,8 +340,16 @@ void TExifToolUtil::WriteTag(const std::string& fileName, const std::string& tag
   }
   Timeout = kWriteTimeout;
   // An absolute path never begins with "-", so exiftool cannot take it for an option.
-  TFileLauncher::RunHidden(ExifToolPath, {"-overwrite_original", "-" + tag + "=" + value, MakeAbsolutePath(fileName)},
-                           Timeout, false);
+  const std::string path = MakeAbsolutePath(fileName);
+  TProcessResult result;
+  TFileLauncher::RunHidden(ExifToolPath, {"-overwrite_original", "-" + tag + "=" + value, path}, Timeout, true,
+                           &result);
+  if (result.Succeeded()) return;
+  if (result.Started && !result.TimedOut) {
+    const std::string reason = WriteErrorReason(result.ErrorOutput, path);
+    if (!reason.empty()) throw EExifToolError(reason);
+  }
+  throw EFileLauncherException(ExifToolPath);
 }
 
 std::vector<std::string> TExifToolUtil::LoadWritableTags(const std::string& path) {

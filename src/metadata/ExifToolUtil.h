@@ -120,9 +120,10 @@ class TExifToolUtil {
   static std::vector<bool> ParseOutput(std::string_view output, std::span<TExifToolItem* const> run);
 
   // Writes one tag of one file (the file is replaced by exiftool's rewritten copy).
-  // Raises EExifToolError when the program is missing or the tag name or file name is
-  // not one it may be given, and EFileLauncherException when the write fails or times
-  // out. The caller reloads the file's values.
+  // Raises EExifToolError when the program is missing, the tag name or file name is
+  // not one it may be given, or exiftool refused the write with a reason (its "Error:"
+  // text, e.g. "Not a valid JPG"), and EFileLauncherException when it cannot start,
+  // times out or fails without a reason. The caller reloads the file's values.
   void WriteTag(const std::string& fileName, const std::string& tag, const std::string& value);
 
   // The lines of the tag-name list at `path` (one writable tag per line, blank lines

@@ -329,6 +329,14 @@ TEST_F(ExifToolUtilTest, WriteTagPassesArgumentsVerbatim) {
 
   fake_.SetStatus(1);
   EXPECT_THROW(bridge.WriteTag("/p/a.jpg", "Artist", "v"), EFileLauncherException);
+  // A refusal exiftool explains is raised with its reason, without the path.
+  fake_.SetExtra("echo 'Error: Not a valid JPG (looks more like a TXT) - /p/a.jpg' >&2\n");
+  try {
+    bridge.WriteTag("/p/a.jpg", "Artist", "v");
+    ADD_FAILURE() << "no exception";
+  } catch (const EExifToolError& e) {
+    EXPECT_EQ(std::string(e.what()), "Not a valid JPG (looks more like a TXT)");
+  }
 }
 
 TEST(ExifToolWritableTagsTest, ReadsOneTagPerLine) {

@@ -145,6 +145,21 @@ TEST_F(MetaDataBatchTest, ValuesAreWrittenVerbatimTrimmedAtTheEndsAndAddedWhereM
   EXPECT_EQ(list_[0]->ExtraOrEmpty().ExifToolValues.GetValue("Title"), odd);
 }
 
+TEST_F(MetaDataBatchTest, AFileExifToolCannotRewriteIsAnErrorRowWithItsReason) {
+  AddFile("photo.jpg", test::PhotoJpeg());
+  AddFile("text.jpg", "only text, named like a photo");
+  TMetaDataBatch batch(Items());
+  batch.Load({"Title"});
+  batch.SelectField("Title");
+  batch.SetNewValueText(0, "Quay");
+  batch.SetNewValueText(1, "Quay");
+  const TMetaDataBatchCounts counts = batch.Run({});
+  EXPECT_EQ(counts.OK, 1);
+  EXPECT_EQ(counts.Errors, 1);
+  EXPECT_TRUE(batch.Rows()[1].Status.starts_with("Not a valid JPG")) << batch.Rows()[1].Status;
+  EXPECT_EQ(test::ReadFile(list_[1]->Filename), "only text, named like a photo");
+}
+
 TEST_F(MetaDataBatchTest, AWriteThatReadsBackDifferentlyIsAnErrorRow) {
   AddFile("photo.jpg", test::PhotoJpeg());
   TMetaDataBatch batch(Items());
