@@ -77,7 +77,9 @@ TRenInfo::TRenInfo(std::string_view fileName, bool isFileArg, TMetaRead metaRead
 
 TRenInfo::~TRenInfo() = default;
 
-void TRenInfo::LoadFileInfo() {
+void TRenInfo::LoadFileInfo() { ReadFileInfo(nullptr); }
+
+void TRenInfo::ReadFileInfo(TFileInfoBatch* batch) {
   TFileInfo info;
   const bool found = GetFileInfo(Filename, info);
   if (found) {
@@ -106,7 +108,7 @@ void TRenInfo::LoadFileInfo() {
     metaSourceRegular_ = sourceIsRegular;
     return;
   }
-  LoadMetaInfo(sourceIsRegular);
+  LoadMetaInfo(sourceIsRegular, batch);
 }
 
 void TRenInfo::EnsureMetaLoaded() {

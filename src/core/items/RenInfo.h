@@ -38,6 +38,7 @@
 namespace vant {
 
 class TBatchList;
+class TFileInfoBatch;
 struct TExifToolItem;
 
 // Separators that split audio numbering texts such as "3/12" or "3 of 12". Where two
@@ -282,12 +283,47 @@ class TRenInfo {
   // created at construction, and its values are read at the end of LoadFileInfo.
   // `sourceIsRegular`: LoadFileInfo has just seen that file as a regular file.
   void CreateMetaReader();
-  void LoadMetaInfo(bool sourceIsRegular);
+  // `batch`: an ExifTool-only reader is left to the batch's one run (it normalises the
+  // item afterwards) instead of being filled now.
+  void LoadMetaInfo(bool sourceIsRegular, TFileInfoBatch* batch = nullptr);
+  // The four Normalize*Meta steps the item's kinds ask for, in their order.
+  void NormalizeMeta();
+  // LoadFileInfo, with the ExifTool-only reading left to `batch` when it is set.
+  void ReadFileInfo(TFileInfoBatch* batch);
+  friend class TFileInfoBatch;
   bool IsExifToolOnlyReader() const;
 
   bool metaOnFirstUse_ = false;   // TMetaRead::OnFirstUse and no ExifTool-only format
   bool metaPending_ = false;      // LoadFileInfo ran; the metadata is still to be read
   bool metaSourceRegular_ = false;
+};
+
+// Reads the file information of many items in one pass (the desktop program's adding
+// and refresh). Each item's own part is read when Read reaches it; the ExifTool-only
+// readers of all of them wait for Finish and are filled in one bridge run, whose work
+// list is built once for the batch (not once per item from its whole shared list), when
+// every item's size is known (the bridge passes over a file of unknown size). Without
+// ExifTool-only items the batch is a plain loop of LoadFileInfo.
+// REQUIRES: the items outlive the batch (or its Finish).
+class TFileInfoBatch {
+ public:
+  TFileInfoBatch() = default;
+  TFileInfoBatch(const TFileInfoBatch&) = delete;
+  TFileInfoBatch& operator=(const TFileInfoBatch&) = delete;
+  // Finishes what is still waiting.
+  ~TFileInfoBatch();
+
+  // TRenInfo::LoadFileInfo of the item, its ExifTool-only reading put off to Finish.
+  void Read(TRenInfo& item);
+  // Fills the waiting ExifTool-only readers in one run and normalises their items, as
+  // LoadFileInfo would have one by one: the work list takes, from each distinct shared
+  // list (ExifToolItems) of a waiting item, every ExifTool-only item not yet loaded, and
+  // every waiting item without one. Never throws: a failed run leaves the readers empty.
+  void Finish() noexcept;
+
+ private:
+  friend class TRenInfo;  // LoadMetaInfo puts an item here
+  std::vector<TRenInfo*> waiting_;
 };
 
 // ---- Published properties: the item's readable values, addressable by name. ----

@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
 
 #include "core/items/BatchList.h"
 #include "core/items/Config.h"
@@ -54,6 +55,16 @@ void RunExifTool(const std::vector<TRenInfo*>& items) {
 }
 
 bool IsExifToolOnly(const TMetaData* reader) { return dynamic_cast<const TExifToolMeta*>(reader) != nullptr; }
+
+// Calls `take` with each item of `list` whose reader only ExifTool fills and that is not
+// loaded yet, in list order.
+template <typename F>
+void ForEachUnloadedExifToolOnly(const TBatchList& list, F&& take) {
+  for (size_t i = 0; i < list.Count(); ++i) {
+    TRenInfo* item = list.GetItem(i);
+    if (!item->ExifToolLoaded && IsExifToolOnly(item->MetaData.get())) take(item);
+  }
+}
 
 // Splits "3/12", "3 of 12", "3\12" or "3 12" at every separator; where two separators
 // start at one place the earlier of kAudioNumberSeparators wins. Empty text has no part.
@@ -199,7 +210,7 @@ void TRenInfo::CreateMetaReader() {
 
 bool TRenInfo::IsExifToolOnlyReader() const { return IsExifToolOnly(MetaData.get()); }
 
-void TRenInfo::LoadMetaInfo(bool sourceIsRegular) {
+void TRenInfo::LoadMetaInfo(bool sourceIsRegular, TFileInfoBatch* batch) {
   // Nothing a reader does may escape: a broken file just leaves fewer values.
   try {
     bool analyze = MetaData != nullptr;
@@ -210,6 +221,10 @@ void TRenInfo::LoadMetaInfo(bool sourceIsRegular) {
     if (analyze) {
       try {
         if (IsExifToolOnly(MetaData.get())) {
+          if (batch != nullptr) {
+            batch->waiting_.push_back(this);  // read and normalised by the batch's Finish
+            return;
+          }
           LoadMetaWithExifTool();
         } else if (sourceIsRegular) {
           MetaData->LoadFromRegularFile(GetMetaSourceFile());
@@ -219,12 +234,16 @@ void TRenInfo::LoadMetaInfo(bool sourceIsRegular) {
       } catch (...) {
       }
     }
-    if (IsImage) NormalizeImageMeta();
-    if (IsAudio) NormalizeAudioMeta();
-    if (IsVideo) NormalizeVideoMeta();
-    if (IsDocument) NormalizeDocumentMeta();
+    NormalizeMeta();
   } catch (...) {
   }
+}
+
+void TRenInfo::NormalizeMeta() {
+  if (IsImage) NormalizeImageMeta();
+  if (IsAudio) NormalizeAudioMeta();
+  if (IsVideo) NormalizeVideoMeta();
+  if (IsDocument) NormalizeDocumentMeta();
 }
 
 std::string TRenInfo::GetMetaValue(std::string_view key) const {
@@ -267,14 +286,45 @@ void TRenInfo::ReloadExifToolValues() {
 void TRenInfo::LoadMetaWithExifTool() {
   std::vector<TRenInfo*> work;
   if (ExifToolItems && !ExifToolItems->Empty()) {
-    for (size_t i = 0; i < ExifToolItems->Count(); ++i) {
-      TRenInfo* item = ExifToolItems->GetItem(i);
-      if (!item->ExifToolLoaded && IsExifToolOnly(item->MetaData.get())) work.push_back(item);
-    }
+    ForEachUnloadedExifToolOnly(*ExifToolItems, [&](TRenInfo* item) { work.push_back(item); });
   } else {
     work.push_back(this);
   }
   RunExifTool(work);
+}
+
+TFileInfoBatch::~TFileInfoBatch() { Finish(); }
+
+void TFileInfoBatch::Read(TRenInfo& item) { item.ReadFileInfo(this); }
+
+void TFileInfoBatch::Finish() noexcept {
+  if (waiting_.empty()) return;
+  try {
+    std::vector<TRenInfo*> work;
+    std::unordered_set<const TRenInfo*> inWork;
+    std::unordered_set<const TBatchList*> listsDone;  // one in practice
+    auto take = [&](TRenInfo* item) {
+      if (inWork.insert(item).second) work.push_back(item);
+    };
+    for (TRenInfo* item : waiting_) {
+      const TBatchList* list = item->ExifToolItems;
+      if (list == nullptr || list->Empty()) {
+        take(item);
+      } else if (listsDone.insert(list).second) {
+        ForEachUnloadedExifToolOnly(*list, take);
+      }
+    }
+    RunExifTool(work);
+  } catch (...) {
+    // Silent, as for one item: the readers keep what the run stored, if anything.
+  }
+  for (TRenInfo* item : waiting_) {
+    try {
+      item->NormalizeMeta();
+    } catch (...) {
+    }
+  }
+  waiting_.clear();
 }
 
 void TRenInfo::NormalizeImageMeta() {

@@ -197,12 +197,15 @@ void TVantMainController::AnalyzeItems(int first, int last) {
     const size_t count = static_cast<size_t>(last - first) + 1;
     if (count > kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtanalyzingfiles"), count);
     // The bar counts from the first item read (not from the top of the list), so it
-    // fills up however many items were listed before.
+    // fills up however many items were listed before. The formats only ExifTool reads
+    // are read together when the loop ends (also when it was cancelled).
+    TFileInfoBatch batch;
     for (size_t j = 0; j < count; ++j) {
-      list[static_cast<size_t>(first) + j]->LoadFileInfo();
+      batch.Read(*list[static_cast<size_t>(first) + j]);
       if (progress && j % kProgressStep == 0 && progress->Update(j)) CancelRequested = true;
       if (CancelRequested) break;
     }
+    batch.Finish();
   }
   // The analysed rows show their sizes, dates and icons now.
   emit ItemsChanged();

@@ -317,6 +317,65 @@ TEST_F(MetaFacetsTest, ExifToolOnlyFilesAreFilledThroughTheRunner) {
   EXPECT_EQ(runs[0].size(), 3u);  // every item of the list
 }
 
+// Reading a list item by item used to run the bridge at its first ExifTool-only item
+// while the others' sizes were still unknown, which marked them loaded with no values
+// (and scanned the whole list again for every such item).
+TEST_F(MetaFacetsTest, BatchReadFillsEveryExifToolOnlyItemInOneRunWithSizesKnown) {
+  std::vector<std::vector<std::pair<TRenInfo*, int64_t>>> runs;
+  SetExifToolRunner([&](const std::vector<TRenInfo*>& items) {
+    runs.emplace_back();
+    for (TRenInfo* it : items) {
+      runs.back().emplace_back(it, it->Size);
+      if (it->Size <= 0) continue;  // as the bridge: nothing to read, but loaded
+      it->MetaData->AddValue("PageCount", std::to_string(it->Size));
+    }
+    for (TRenInfo* it : items) it->ExifToolLoaded = true;
+  });
+  TBatchList list;
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"a.pdf", "1"}, {"b.img", "Artist=Ann\n"}, {"c.pdf", "22"}, {"d.pdf", "333"}, {"e.mkv", "4444"}};
+  for (const auto& [name, bytes] : files) {
+    test::WriteFile(dir_ / name, bytes);
+    list.Add(std::make_unique<TRenInfo>(dir_ / name, true))->ExifToolItems = &list;
+  }
+  list.GetItem(4)->ExifToolLoaded = true;  // loaded before: not read again
+
+  {
+    TFileInfoBatch batch;
+    for (size_t i = 0; i < list.Count(); ++i) batch.Read(*list.GetItem(i));
+    EXPECT_TRUE(runs.empty());  // nothing runs before the batch ends
+    EXPECT_EQ(list.GetItem(1)->GetMetaValue("author"), "Ann");  // other readers at once
+  }
+  ASSERT_EQ(runs.size(), 1u);
+  const std::vector<std::pair<TRenInfo*, int64_t>> expected = {
+      {list.GetItem(0), 1}, {list.GetItem(2), 2}, {list.GetItem(3), 3}};
+  EXPECT_EQ(runs[0], expected);
+  for (size_t i : {0u, 2u, 3u}) {
+    EXPECT_EQ(list.GetItem(i)->GetMetaValue("pages"), std::to_string(list.GetItem(i)->Size));  // normalised after
+  }
+
+  // Read again (a refresh): the loaded items are not read again; each keeps its values.
+  runs.clear();
+  {
+    TFileInfoBatch batch;
+    for (size_t i = 0; i < list.Count(); ++i) batch.Read(*list.GetItem(i));
+  }
+  EXPECT_TRUE(runs.empty());
+  EXPECT_EQ(list.GetItem(3)->GetMetaValue("pages"), "3");
+
+  // Without a shared list each waiting item is in the one run.
+  auto lone1 = std::make_unique<TRenInfo>(dir_ / "a.pdf", true);
+  auto lone2 = std::make_unique<TRenInfo>(dir_ / "d.pdf", true);
+  TFileInfoBatch batch;
+  batch.Read(*lone1);
+  batch.Read(*lone2);
+  batch.Finish();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0], (std::vector<std::pair<TRenInfo*, int64_t>>{{lone1.get(), 1}, {lone2.get(), 3}}));
+  batch.Finish();
+  EXPECT_EQ(runs.size(), 1u);  // nothing waits any more
+}
+
 TEST_F(MetaFacetsTest, LazyLookUpsFireOnlyWhenInstalledAndNeeded) {
   auto item = HandFilled("a.img", {{"GPSLatitude", "51 deg 30' 36.00\" N"}, {"GPSLongitude", "1 deg 0' 0.00\" E"}});
   item->NormalizeImageMeta();
