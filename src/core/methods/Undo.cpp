@@ -15,6 +15,7 @@
 #include "platform/FileOps.h"
 #include "platform/JsonText.h"
 #include "platform/Paths.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -48,17 +49,57 @@ TJson EntryObject(const std::string& oldFilename, const std::string& newFilename
   return entry;
 }
 
+// `text` as a JSON string the way the library prints it (UTF-8 kept as it is; quote,
+// backslash and controls escaped, the five with a short form in it).
+// REQUIRES: `text` is valid UTF-8.
+void AppendJsonString(std::string& out, std::string_view text) {
+  out.push_back('"');
+  for (char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out.push_back('"');
+}
+
 // One entry as it appears inside the pretty-printed "files" array, without separators:
-// the object printed alone, every line indented by the array's depth.
+// the object printed alone, every line indented by the array's depth. Written by hand,
+// once per operation of a real run, to the same bytes as the library's text.
 std::string EntryText(const std::string& oldFilename, const std::string& newFilename,
                       const std::vector<std::string>& createdFolders) {
-  const std::string alone = EntryObject(oldFilename, newFilename, createdFolders).dump(2);
-  std::string text = "    ";
-  text.reserve(alone.size() + 64);
-  for (char c : alone) {
-    text.push_back(c);
-    if (c == '\n') text += "    ";
+  const bool valid = utf8::IsValid(oldFilename) && utf8::IsValid(newFilename) &&
+                     std::all_of(createdFolders.begin(), createdFolders.end(),
+                                 [](const std::string& f) { return utf8::IsValid(f); });
+  // A name that is not UTF-8 never reaches a run; should one, the library refuses it
+  // here with its own error, as it did when it printed every entry.
+  if (!valid) (void)EntryObject(oldFilename, newFilename, createdFolders).dump(2);
+  std::string text;
+  text.reserve(oldFilename.size() + newFilename.size() + 64);
+  text += "    {\n      \"oldfilename\": ";
+  AppendJsonString(text, oldFilename);
+  text += ",\n      \"newfilename\": ";
+  AppendJsonString(text, newFilename);
+  if (!createdFolders.empty()) {
+    text += ",\n      \"createdfolders\": [";
+    for (size_t i = 0; i < createdFolders.size(); ++i) {
+      text += i == 0 ? "\n        " : ",\n        ";
+      AppendJsonString(text, createdFolders[i]);
+    }
+    text += "\n      ]";
   }
+  text += "\n    }";
   return text;
 }
 

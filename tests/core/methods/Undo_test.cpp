@@ -263,11 +263,12 @@ TEST(UndoJournalTest, FinishedJournalEqualsTheSavedText) {
     TUndoJournal journal;
     journal.Open(dir.Path(), list.UndoType, list.BatchMode, t);
     for (int i = 0; i < entries; ++i) {
-      std::string from = "/src/\"" + std::to_string(i) + "\" ü";
+      // Every character the text escapes, and some it keeps as they are.
+      std::string from = "/src/\"" + std::to_string(i) + "\" ü \\ \b\f\n\r\t\x01\x1f\x7f/€";
       std::string to = "/dst/" + std::to_string(i);
       // The second operation made folders for its target.
       std::vector<std::string> folders;
-      if (i == 1) folders = {"/dst", "/dst/\"x\""};
+      if (i == 1) folders = {"/dst", "/dst/\"x\"\x10", "/dst/\"x\"\x10/\\y"};
       journal.Append(from, to, folders);
       list.Add(from, to, folders);
     }
@@ -287,7 +288,8 @@ TEST(UndoJournalTest, FinishedJournalEqualsTheSavedText) {
     loaded.LoadFromFile(path);
     ASSERT_EQ(loaded.Count(), static_cast<size_t>(entries));
     if (entries > 1) {
-      EXPECT_EQ(loaded.GetItem(1).CreatedFolders, (std::vector<std::string>{"/dst", "/dst/\"x\""}));
+      EXPECT_EQ(loaded.GetItem(1).CreatedFolders,
+                (std::vector<std::string>{"/dst", "/dst/\"x\"\x10", "/dst/\"x\"\x10/\\y"}));
     }
     EXPECT_FALSE(Exists(dir.Path() + "." + path.substr(dir.Path().size()) + ".part"));
   }
