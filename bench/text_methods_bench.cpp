@@ -94,7 +94,9 @@ void BM_AddAfterSearchText(benchmark::State& state) {
 void BM_RemoveByExpression(benchmark::State& state) {
   vant::TBatchMethodRemove method;
   method.Start = "1";
-  method.Count = R"(\d)";
+  // Assigned as a whole string: copying the literal into the default "1" makes g++ 12
+  // at -O2 warn of an uninitialised read inside the string (a false alarm).
+  method.Count = std::string(R"(\d)");
   method.RegularExpressions = true;
   Run(state, method);
 }
@@ -102,7 +104,7 @@ void BM_RemoveByExpression(benchmark::State& state) {
 void BM_MoveBackwards(benchmark::State& state) {
   vant::TBatchMethodMove method;
   method.MoveCount = "3";
-  method.MoveTo = "20";
+  method.MoveTo = std::string("20");  // as Count above
   method.Backwards = true;
   Run(state, method);
 }

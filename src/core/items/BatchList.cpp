@@ -114,6 +114,7 @@ TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
   } else {
     members.push_back(raw);
   }
+  if (members.size() == 2) ++groupsOfSeveral_;
   UpdateCompanions(it->second);
   items_.push_back(std::move(item));
   return raw;
@@ -141,7 +142,9 @@ std::unique_ptr<TRenInfo> TBatchList::Remove(TRenInfo* item) {
   auto git = FindGroupOf(*item);
   if (git != groups_.end()) {
     auto& members = git->second.Members;
+    const size_t before = members.size();
     members.erase(std::remove(members.begin(), members.end(), item), members.end());
+    if (before >= 2 && members.size() < 2) --groupsOfSeveral_;
     if (members.empty()) {
       groups_.erase(git);
     } else {
@@ -168,6 +171,7 @@ size_t TBatchList::RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& r
     members.erase(std::remove_if(members.begin(), members.end(),
                                  [&](const TRenInfo* m) { return doomed.count(m) != 0; }),
                   members.end());
+    if (before >= 2 && members.size() < 2) --groupsOfSeveral_;
     if (members.empty()) {
       git = groups_.erase(git);
       continue;
@@ -183,6 +187,7 @@ size_t TBatchList::RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& r
 
 void TBatchList::Clear() {
   groups_.clear();
+  groupsOfSeveral_ = 0;
   items_.clear();
 }
 

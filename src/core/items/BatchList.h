@@ -94,6 +94,8 @@ class TBatchList {
   const TBatchGroup& GroupOf(const TRenInfo& item) const;
   // The pairing key of an item: its folder, then its name without extension in lower case.
   static std::string GroupKey(const TRenInfo& item);
+  // True when some group has two members or more (the runner has pairs to look for).
+  bool HasGroupOfSeveral() const { return groupsOfSeveral_ > 0; }
 
   // Reorders the items: `order[i]` is the old position of the item that goes to i.
   // REQUIRES: `order` is a permutation of 0..Count()-1.
@@ -133,6 +135,8 @@ class TBatchList {
   TGroups groups_;
   // The key of the item being added or looked for (a buffer kept between calls).
   std::string key_;
+  // How many groups have two members or more.
+  size_t groupsOfSeveral_ = 0;
 };
 
 }  // namespace vant

@@ -274,9 +274,9 @@ void TBatchRunner::BuildWorkList(TRun& run) const {
 }
 
 // With pair renaming on, every file after the first of a group of several follows the
-// first, its leader.
+// first, its leader. A list of lone files has no group to walk.
 void TBatchRunner::PairCompanions(TRun& run) const {
-  if (!Switches.PairRename || !FilesMode) return;
+  if (!Switches.PairRename || !FilesMode || !BatchList->HasGroupOfSeveral()) return;
   for (const auto& [key, group] : BatchList->Groups()) {
     const auto& members = group.Members;
     for (size_t j = 1; j < members.size(); ++j)

@@ -30,6 +30,34 @@ std::vector<std::string> Names(const TBatchList& list) {
   return out;
 }
 
+// The runner skips its pairing pass when no group has two members, so the count must
+// follow every way a group grows or shrinks.
+TEST(BatchList, KnowsWhetherAnyGroupHasSeveralMembers) {
+  TBatchList list;
+  EXPECT_FALSE(list.HasGroupOfSeveral());
+  TRenInfo* photo = list.Add(MakeItem("/a/p.jpg", kImage));
+  list.Add(MakeItem("/a/q.jpg", kImage));
+  EXPECT_FALSE(list.HasGroupOfSeveral());
+  TRenInfo* sidecar = list.Add(MakeItem("/a/p.xmp"));
+  TRenInfo* sound = list.Add(MakeItem("/a/p.wav", kAudio));
+  EXPECT_TRUE(list.HasGroupOfSeveral());
+  list.RemoveAndFree(sound);
+  EXPECT_TRUE(list.HasGroupOfSeveral());
+  list.RemoveAndFree(photo);
+  EXPECT_FALSE(list.HasGroupOfSeveral());
+  list.Add(MakeItem("/a/q.xmp"));
+  list.Add(MakeItem("/a/p.jpg", kImage));
+  EXPECT_TRUE(list.HasGroupOfSeveral());
+  EXPECT_EQ(list.RemoveAndFreeIf([&](const TRenInfo& item) { return item.Ext == ".xmp" && &item != sidecar; }), 1u);
+  EXPECT_TRUE(list.HasGroupOfSeveral());  // p.jpg and p.xmp
+  list.RemoveAndFreeIf([](const TRenInfo& item) { return item.Ext == ".xmp"; });
+  EXPECT_FALSE(list.HasGroupOfSeveral());
+  list.Add(MakeItem("/a/q.xmp"));
+  EXPECT_TRUE(list.HasGroupOfSeveral());
+  list.Clear();
+  EXPECT_FALSE(list.HasGroupOfSeveral());
+}
+
 TEST(BatchList, IdentityIsBytesButPairingIgnoresCase) {
   TBatchList list;
   list.Add(MakeItem("/a/IMG_1.JPG", kImage));
