@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/FolderLookup.h"
+
 namespace vant {
 namespace {
 
@@ -35,9 +37,10 @@ bool GetFileInfo(const std::string& path, TFileInfo& info) {
   if (path.empty()) return false;
   constexpr unsigned kMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
   struct statx stx {};
-  if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, kMask, &stx) != 0) {
+  const TLookupPath at(path);
+  if (::statx(at.Dir, at.Name, AT_STATX_SYNC_AS_STAT, kMask, &stx) != 0) {
     // A link whose target is gone is still an entry that can be renamed.
-    if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kMask, &stx) != 0)
+    if (::statx(at.Dir, at.Name, AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kMask, &stx) != 0)
       return false;
   }
   TFileInfo out;

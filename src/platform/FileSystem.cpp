@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FolderLookup.h"
+
 namespace vant {
 
 bool TFileStat::IsDir() const { return S_ISDIR(Mode); }
@@ -83,7 +85,8 @@ class TPosixFileSystem final : public TFileSystem {
  public:
   int Stat(const std::string& path, TFileStat& out, bool followLinks) override {
     struct stat st;
-    if (::fstatat(AT_FDCWD, path.c_str(), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    const TLookupPath at(path);
+    if (::fstatat(at.Dir, at.Name, &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return errno;
     FillStat(st, out);
     return 0;
   }

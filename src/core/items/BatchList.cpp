@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/items/ItemNameMatcher.h"
+#include "platform/FolderLookup.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
@@ -241,6 +242,8 @@ void TBatchList::Reserve(size_t more) {
 }
 
 bool TBatchList::AddPaths(const std::vector<std::string>& lines, bool isFolder, TRunObserver* observer) {
+  // Loading only reads: the items' look-ups may go through their folders' descriptors.
+  TFolderLookupScope lookups;
   Reserve(lines.size());
   if (observer != nullptr) observer->StageStarted(TRunStage::Loading, lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -16,6 +16,7 @@
 #include "core/methods/RunIndexes.h"
 #include "core/methods/Undo.h"
 #include "platform/DateTime.h"
+#include "platform/FolderLookup.h"
 #include "platform/ItemCount.h"
 #include "platform/Paths.h"
 #include "platform/PlatformUtils.h"
@@ -372,6 +373,9 @@ void TBatchRunner::MarkDuplicates(TRun& run) {
 // Every checked item in list order, then the checks that look at pairs and at the
 // whole list. FailedCount := the items that will not be touched.
 void TBatchRunner::Validate(TRun& run) {
+  // Nothing on disk changes until the file pass: the look-ups of sources and targets
+  // may go through their folders' descriptors.
+  TFolderLookupScope lookups;
   for (size_t i = 0; i < run.Items.size(); ++i)
     if (run.Items[i]->IsDuplicate) run.Duplicates.Add(i);
   // Rules that rename items besides the resolved one; an unknown rule is assumed to.
