@@ -47,18 +47,65 @@ std::string TBatchList::GroupKey(const TRenInfo& item) {
   return KeyInto(key, item);
 }
 
-TBatchList::TGroups::iterator TBatchList::FindGroupOf(const TRenInfo& item) {
-  const std::string& key = KeyInto(key_, item);
-  auto [it, end] = groups_.equal_range(HashKey(key));
-  for (; it != end; ++it) {
-    const auto& members = it->second.Members;
-    if (std::find(members.begin(), members.end(), &item) != members.end()) return it;
+size_t TBatchList::FindSlotOf(const TRenInfo& item) const {
+  if (slots_.empty()) return kNoSlot;
+  const uint64_t hash = HashKey(KeyInto(key_, item));
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = hash & mask; slots_[s].Group != kNoGroup; s = (s + 1) & mask) {
+    if (slots_[s].Hash != static_cast<uint32_t>(hash) || groups_[slots_[s].Group].KeyHash != hash) continue;
+    const auto& members = groups_[slots_[s].Group].Members;
+    if (std::find(members.begin(), members.end(), &item) != members.end()) return s;
   }
-  return groups_.end();
+  return kNoSlot;
 }
 
-TBatchList::TGroups::const_iterator TBatchList::FindGroupOf(const TRenInfo& item) const {
-  return const_cast<TBatchList*>(this)->FindGroupOf(item);
+void TBatchList::ReserveSlots(size_t groups) {
+  size_t size = 16;
+  while (size < groups * 2) size *= 2;
+  if (size <= slots_.size()) return;
+  slots_.assign(size, TGroupSlot{});
+  for (size_t g = 0; g < groups_.size(); ++g) InsertSlot(groups_[g].KeyHash, static_cast<uint32_t>(g));
+}
+
+void TBatchList::InsertSlot(uint64_t hash, uint32_t group) {
+  const size_t mask = slots_.size() - 1;
+  size_t s = hash & mask;
+  while (slots_[s].Group != kNoGroup) s = (s + 1) & mask;
+  slots_[s] = TGroupSlot{static_cast<uint32_t>(hash), group};
+}
+
+void TBatchList::EraseSlot(size_t slot) {
+  const size_t mask = slots_.size() - 1;
+  size_t hole = slot;
+  size_t next = slot;
+  for (;;) {
+    slots_[hole].Group = kNoGroup;
+    for (;;) {
+      next = (next + 1) & mask;
+      if (slots_[next].Group == kNoGroup) return;
+      // A slot may move back into the hole unless its home lies after the hole (up to
+      // itself, cyclically): then it would sit before its home, out of reach.
+      const size_t home = slots_[next].Hash & mask;
+      const bool homeAfterHole = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+      if (!homeAfterHole) break;
+    }
+    slots_[hole] = slots_[next];
+    hole = next;
+  }
+}
+
+void TBatchList::RemoveGroupAt(size_t slot) {
+  const uint32_t group = slots_[slot].Group;
+  EraseSlot(slot);
+  const uint32_t last = static_cast<uint32_t>(groups_.size() - 1);
+  if (group != last) {
+    const size_t mask = slots_.size() - 1;
+    size_t s = groups_[last].KeyHash & mask;
+    while (slots_[s].Group != last) s = (s + 1) & mask;
+    slots_[s].Group = group;
+    groups_[group] = std::move(groups_[last]);
+  }
+  groups_.pop_back();
 }
 
 void TBatchList::UpdateCompanions(TBatchGroup& group) {
@@ -68,18 +115,23 @@ void TBatchList::UpdateCompanions(TBatchGroup& group) {
 }
 
 TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
+  ReserveSlots(groups_.size() + 1);
   const std::string& key = KeyInto(key_, *item);
   const uint64_t hash = HashKey(key);
   // Groups with this key: one per set of files that differ in case only, since a file
   // whose extension (without case) the group already has is another file, not its
   // companion. The new item joins a group that lacks its extension, preferably one
-  // with a member of byte-equal base name, or starts a group of its own.
+  // with a member of byte-equal base name (the newest such group), else the newest
+  // group that lacks it, or starts a group of its own.
   const std::string_view base = std::string_view(item->Filename).substr(0, item->Filename.size() - item->Ext.size());
-  auto it = groups_.end();
+  size_t chosen = kNoSlot;
   bool exactBase = false;
-  auto [candidate, last] = groups_.equal_range(hash);
-  for (; candidate != last; ++candidate) {
-    const auto& members = candidate->second.Members;
+  const size_t mask = slots_.size() - 1;
+  for (size_t s = hash & mask; slots_[s].Group != kNoGroup; s = (s + 1) & mask) {
+    if (slots_[s].Hash != static_cast<uint32_t>(hash)) continue;
+    const TBatchGroup& candidate = groups_[slots_[s].Group];
+    if (candidate.KeyHash != hash) continue;
+    const auto& members = candidate.Members;
     if (GroupKey(*members.front()) != key) continue;
     bool hasExt = false;
     bool sameBase = false;
@@ -88,13 +140,24 @@ TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
       hasExt = hasExt || member->LowerCaseExt == item->LowerCaseExt;
       sameBase = sameBase || std::string_view(member->Filename).substr(0, member->Filename.size() - member->Ext.size()) == base;
     }
-    if (hasExt || (it != groups_.end() && (exactBase || !sameBase))) continue;
-    it = candidate;
+    if (hasExt) continue;
+    if (chosen != kNoSlot) {
+      const bool newer = candidate.Serial > groups_[slots_[chosen].Group].Serial;
+      if (exactBase ? !(sameBase && newer) : !(sameBase || newer)) continue;
+    }
+    chosen = s;
     exactBase = sameBase;
   }
-  if (it == groups_.end()) it = groups_.emplace(hash, TBatchGroup{});
+  uint32_t group = 0;
+  if (chosen == kNoSlot) {
+    group = static_cast<uint32_t>(groups_.size());
+    groups_.push_back(TBatchGroup{{}, hash, nextSerial_++});
+    InsertSlot(hash, group);
+  } else {
+    group = slots_[chosen].Group;
+  }
   TRenInfo* raw = item.get();
-  auto& members = it->second.Members;
+  auto& members = groups_[group].Members;
   // The leader is the group's video if any, else its audio file, else its first
   // image, else the first member added.
   bool front = false;
@@ -116,7 +179,7 @@ TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
     members.push_back(raw);
   }
   if (members.size() == 2) ++groupsOfSeveral_;
-  UpdateCompanions(it->second);
+  UpdateCompanions(groups_[group]);
   items_.push_back(std::move(item));
   return raw;
 }
@@ -134,22 +197,23 @@ size_t TBatchList::CountChecked() const {
 }
 
 const TBatchGroup& TBatchList::GroupOf(const TRenInfo& item) const {
-  auto it = FindGroupOf(item);
-  assert(it != groups_.end());
-  return it->second;
+  const size_t slot = FindSlotOf(item);
+  assert(slot != kNoSlot);
+  return groups_[slots_[slot].Group];
 }
 
 std::unique_ptr<TRenInfo> TBatchList::Remove(TRenInfo* item) {
-  auto git = FindGroupOf(*item);
-  if (git != groups_.end()) {
-    auto& members = git->second.Members;
+  const size_t slot = FindSlotOf(*item);
+  if (slot != kNoSlot) {
+    TBatchGroup& group = groups_[slots_[slot].Group];
+    auto& members = group.Members;
     const size_t before = members.size();
     members.erase(std::remove(members.begin(), members.end(), item), members.end());
     if (before >= 2 && members.size() < 2) --groupsOfSeveral_;
     if (members.empty()) {
-      groups_.erase(git);
+      RemoveGroupAt(slot);
     } else {
-      UpdateCompanions(git->second);
+      UpdateCompanions(group);
     }
   }
   item->IsCompanion = false;
@@ -166,20 +230,19 @@ size_t TBatchList::RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& r
     if (remove(*item)) doomed.insert(item.get());
   }
   if (doomed.empty()) return 0;
-  for (auto git = groups_.begin(); git != groups_.end();) {
-    auto& members = git->second.Members;
+  for (TBatchGroup& group : groups_) {
+    auto& members = group.Members;
     const size_t before = members.size();
     members.erase(std::remove_if(members.begin(), members.end(),
                                  [&](const TRenInfo* m) { return doomed.count(m) != 0; }),
                   members.end());
     if (before >= 2 && members.size() < 2) --groupsOfSeveral_;
-    if (members.empty()) {
-      git = groups_.erase(git);
-      continue;
-    }
-    if (members.size() != before) UpdateCompanions(git->second);
-    ++git;
+    if (!members.empty() && members.size() != before) UpdateCompanions(group);
   }
+  // The emptied groups go, and the index is built again over the others.
+  std::erase_if(groups_, [](const TBatchGroup& group) { return group.Members.empty(); });
+  slots_.clear();
+  ReserveSlots(groups_.size());
   items_.erase(std::remove_if(items_.begin(), items_.end(),
                               [&](const auto& item) { return doomed.count(item.get()) != 0; }),
                items_.end());
@@ -188,6 +251,7 @@ size_t TBatchList::RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& r
 
 void TBatchList::Clear() {
   groups_.clear();
+  slots_.clear();
   groupsOfSeveral_ = 0;
   items_.clear();
 }
@@ -239,6 +303,7 @@ TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder) {
 void TBatchList::Reserve(size_t more) {
   items_.reserve(items_.size() + more);
   groups_.reserve(groups_.size() + more);
+  ReserveSlots(groups_.size() + more);
 }
 
 bool TBatchList::AddPaths(const std::vector<std::string>& lines, bool isFolder, TRunObserver* observer) {

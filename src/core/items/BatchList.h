@@ -36,6 +36,10 @@ class EAlreadyInListException : public EVantError {
 // Members of one pairing group; Members[0] leads.
 struct TBatchGroup {
   std::vector<TRenInfo*> Members;
+  // The list's own bookkeeping: the hash of the members' key, and when the group was
+  // made (among groups of one key, the newest is asked first).
+  uint64_t KeyHash = 0;
+  uint64_t Serial = 0;
 };
 
 class TBatchList {
@@ -84,11 +88,9 @@ class TBatchList {
   void CheckByMask(bool uncheck, bool invert, std::string_view mask, bool useRegex);
 
   // Groups in no particular order (the runner walks them to build its work list and
-  // pairs, then orders the work list by list position).
-  // Each group is filed under the hash of its key (GroupKey); two keys that share a
-  // hash give two entries, told apart by their leaders' keys, and one key can have
+  // pairs, then orders the work list by list position). One key (GroupKey) can have
   // several groups (case variants of one name).
-  using TGroups = std::unordered_multimap<uint64_t, TBatchGroup>;
+  using TGroups = std::vector<TBatchGroup>;
   const TGroups& Groups() const { return groups_; }
   // The group of an item. REQUIRES: the item belongs to the list.
   const TBatchGroup& GroupOf(const TRenInfo& item) const;
@@ -122,19 +124,36 @@ class TBatchList {
   // others follow when the leader is a media item.
   static void UpdateCompanions(TBatchGroup& group);
 
-  // The entry of the group the item belongs to, or end().
-  TGroups::iterator FindGroupOf(const TRenInfo& item);
-  TGroups::const_iterator FindGroupOf(const TRenInfo& item) const;
+  // The slot of the group the item belongs to, or kNoSlot.
+  size_t FindSlotOf(const TRenInfo& item) const;
   static uint64_t HashKey(const std::string& key) { return std::hash<std::string>{}(key); }
+  // The index: room for `groups` groups at most half full (rebuilt from the groups).
+  void ReserveSlots(size_t groups);
+  void InsertSlot(uint64_t hash, uint32_t group);
+  // Empties a slot and moves later ones of its run back, so probing needs no markers.
+  void EraseSlot(size_t slot);
+  // Takes the group of a slot out of the index and the store (the last group moves
+  // into its place).
+  void RemoveGroupAt(size_t slot);
 
   std::vector<std::unique_ptr<TRenInfo>> items_;
-  // Hashed: keys of one folder share long prefixes, which made an ordered map spend
-  // most of adding in string comparisons. Keys are not stored: one per item, they
-  // cost as much memory as the item's own path; a leader's key is computed again
-  // where two groups could share a hash.
+  // Keys of one folder share long prefixes, so groups are found by the hash of their
+  // key: an index of open addressing (linear probing) holds each group's hash and
+  // position in the store. Keys are not stored: one per item, they cost as much memory
+  // as the item's own path; a leader's key is computed again where two groups share a
+  // hash. Flat arrays instead of a node per group: adding a folder of files spent its
+  // time in the cache misses of a node-based table.
+  static constexpr uint32_t kNoGroup = UINT32_MAX;
+  static constexpr size_t kNoSlot = SIZE_MAX;
+  struct TGroupSlot {
+    uint32_t Hash = 0;  // the low half of the group's KeyHash: its home slot, and a first test
+    uint32_t Group = kNoGroup;
+  };
   TGroups groups_;
+  std::vector<TGroupSlot> slots_;  // a power of two in size, or empty
+  uint64_t nextSerial_ = 0;
   // The key of the item being added or looked for (a buffer kept between calls).
-  std::string key_;
+  mutable std::string key_;
   // How many groups have two members or more.
   size_t groupsOfSeveral_ = 0;
 };

@@ -278,7 +278,7 @@ void TBatchRunner::BuildWorkList(TRun& run) const {
 // first, its leader. A list of lone files has no group to walk.
 void TBatchRunner::PairCompanions(TRun& run) const {
   if (!Switches.PairRename || !FilesMode || !BatchList->HasGroupOfSeveral()) return;
-  for (const auto& [key, group] : BatchList->Groups()) {
+  for (const TBatchGroup& group : BatchList->Groups()) {
     const auto& members = group.Members;
     for (size_t j = 1; j < members.size(); ++j)
       if (members[j]->isFile) run.Pairs.push_back(TRun::TPair{members[j], members[0]});

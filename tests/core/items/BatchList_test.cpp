@@ -58,6 +58,49 @@ TEST(BatchList, KnowsWhetherAnyGroupHasSeveralMembers) {
   EXPECT_FALSE(list.HasGroupOfSeveral());
 }
 
+// The groups live in a flat table whose entries move when others are taken out: after
+// any mix of adding and removing, every item is found in its own group, and the groups
+// hold exactly the listed items.
+TEST(BatchList, GroupsStayWholeThroughAddingAndRemoving) {
+  TBatchList list;
+  const char* const exts[] = {".jpg", ".xmp", ".wav", ".JPG"};
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) % 1000u; };
+  auto check = [&list](const std::string& when) {
+    size_t members = 0;
+    bool several = false;
+    for (const TBatchGroup& group : list.Groups()) {
+      ASSERT_FALSE(group.Members.empty()) << when;
+      for (const TRenInfo* member : group.Members)
+        EXPECT_EQ(TBatchList::GroupKey(*member), TBatchList::GroupKey(*group.Members.front())) << when;
+      members += group.Members.size();
+      several = several || group.Members.size() >= 2;
+    }
+    EXPECT_EQ(members, list.Count()) << when;
+    EXPECT_EQ(list.HasGroupOfSeveral(), several) << when;
+    for (size_t i = 0; i < list.Count(); ++i) {
+      const auto& group = list.GroupOf(*list[i]).Members;
+      EXPECT_NE(std::find(group.begin(), group.end(), list[i]), group.end()) << when << " " << list[i]->Filename;
+    }
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 600; ++i) {
+      const unsigned n = next();
+      const std::string name = (n % 7 == 0 ? "/f/IMG_" : "/f/img_") + std::to_string(n % 200) + exts[n % 4];
+      try {
+        list.Add(MakeItem(name, n % 3 == 0 ? kImage : kOther));
+      } catch (const EAlreadyInListException&) {
+      }
+    }
+    check("added, round " + std::to_string(round));
+    for (int i = 0; i < 150 && !list.Empty(); ++i) list.RemoveAndFree(list[next() % list.Count()]);
+    check("removed one by one, round " + std::to_string(round));
+    const unsigned drop = next() % 5;
+    list.RemoveAndFreeIf([drop](const TRenInfo& item) { return item.Filename.size() % 5 == drop; });
+    check("removed together, round " + std::to_string(round));
+  }
+}
+
 TEST(BatchList, IdentityIsBytesButPairingIgnoresCase) {
   TBatchList list;
   list.Add(MakeItem("/a/IMG_1.JPG", kImage));
