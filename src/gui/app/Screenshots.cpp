@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -594,6 +595,24 @@ QWidget* MainWindowWithUpdateBanner(IUi& ui) {
   return window;
 }
 
+// The window with items in one menu sizing; the configuration keeps its default
+// sizing for the other rows. A drop-down of the compact row can be shown open; a
+// width makes the window that wide (narrow enough, the bar moves above everything).
+QWidget* MainWindowWithMenu(IUi& ui, const char* sizing, const char* openMenu = nullptr, int width = 0) {
+  auto* window = static_cast<TVantMain*>(MainWindowWithItems(ui));
+  Config.SetMenuSizing(sizing);
+  window->ApplyMenuLayout();
+  Config.SetMenuSizing("compact");
+  if (width > 0) window->resize(width, window->height());
+  window->show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  if (openMenu != nullptr) {
+    auto* button = window->findChild<QToolButton*>(QLatin1String(openMenu));
+    button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+  }
+  return window;
+}
+
 // Move selected, with an output folder and the Append number rule, in file or
 // folder mode.
 QWidget* MainWindowInMoveMode(IUi& ui, bool fileMode) {
@@ -742,6 +761,13 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"details-jpeg", [](IUi& ui, QWidget*) { return MainWindowWithDetails(ui, "xmp.jpg", false); }},
       {"details-mp3", [](IUi& ui, QWidget*) { return MainWindowWithDetails(ui, "id3v23.mp3", false); }},
       {"details-folder", [](IUi& ui, QWidget*) { return MainWindowWithDetails(ui, "xmp.jpg", true); }},
+      {"main-menu-normal", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "normal"); }},
+      {"main-menu-compact", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "compact"); }},
+      {"main-menu-top", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "compact", nullptr, 900); }},
+      {"main-menu-supercompact",
+       [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "supercompact", "tbSmallMenuTools"); }},
+      {"main-menu-supercompact-list",
+       [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "supercompact", "tbSmallMenuList"); }},
   };
   return windows;
 }

@@ -89,4 +89,24 @@ void TCustomizeColsLogic::Apply(TColumnList& edited) const {
   for (const TColumn& column : selected_) edited.Add(column);
 }
 
+std::vector<TColumnMenuEntry> ColumnMenuEntries(const TColumnList& grid, bool fileMode) {
+  const TColumnList full = TColumnList::CreateFullSet(!fileMode);
+  std::vector<TColumnMenuEntry> entries;
+  entries.reserve(full.Count());
+  for (size_t i = 0; i < full.Count(); ++i) {
+    entries.push_back({full[i], grid.FindColumn(full[i].Kind(), full[i].Field()) != nullptr});
+  }
+  return entries;
+}
+
+bool ToggleGridColumn(TColumnList& grid, const TColumn& column) {
+  const int index = grid.IndexOfColumn(column.Kind(), column.Field());
+  if (index >= 0) {
+    grid.Delete(static_cast<size_t>(index));
+    return false;
+  }
+  grid.Add(column);
+  return true;
+}
+
 }  // namespace vant

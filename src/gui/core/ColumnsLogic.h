@@ -55,4 +55,18 @@ class TCustomizeColsLogic {
   std::vector<TColumn> selected_;
 };
 
+// One entry of the grid header's column pop-up: a column of the mode's full set and
+// whether the grid shows a column of its kind and field.
+struct TColumnMenuEntry {
+  TColumn Column;
+  bool Checked = false;
+};
+
+// The pop-up's entries, in the full set's order.
+std::vector<TColumnMenuEntry> ColumnMenuEntries(const TColumnList& grid, bool fileMode);
+
+// A click on an entry: a shown column (same kind and field) is removed from the grid's
+// list, any other is appended to it as a copy. Returns true when it is now shown.
+bool ToggleGridColumn(TColumnList& grid, const TColumn& column);
+
 }  // namespace vant

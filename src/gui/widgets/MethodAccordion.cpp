@@ -28,26 +28,6 @@ QString ActionMethodName(const QAction* action) {
   return action != nullptr ? action->data().toString() : QString();
 }
 
-// The arrows of Up, Down, Top and Bottom.
-QIcon ArrowIcon(bool up, bool toEnd) {
-  return PaintedIcon([up, toEnd](QPainter& painter, const QColor& colour) {
-    if (!up) {
-      painter.translate(0, 16);
-      painter.scale(1, -1);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    const double top = toEnd ? 5.5 : 3.5;
-    QPainterPath arrow;
-    arrow.moveTo(8, top);
-    arrow.lineTo(13.5, top + 6.5);
-    arrow.lineTo(2.5, top + 6.5);
-    arrow.closeSubpath();
-    painter.drawPath(arrow);
-    if (toEnd) painter.drawRect(QRectF(2.5, 2, 11, 2));
-  });
-}
-
 }  // namespace
 
 TMethodAccordion::TMethodAccordion(IUi& ui, TMethodList& list, QScrollArea* area, QLabel* noMethods,

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
 
@@ -50,5 +51,24 @@ class TPaintedIconEngine : public QIconEngine {
 }  // namespace
 
 QIcon PaintedIcon(TIconPainter paint) { return QIcon(new TPaintedIconEngine(std::move(paint))); }
+
+QIcon ArrowIcon(bool up, bool toEnd) {
+  return PaintedIcon([up, toEnd](QPainter& painter, const QColor& colour) {
+    if (!up) {
+      painter.translate(0, 16);
+      painter.scale(1, -1);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    const double top = toEnd ? 5.5 : 3.5;
+    QPainterPath arrow;
+    arrow.moveTo(8, top);
+    arrow.lineTo(13.5, top + 6.5);
+    arrow.lineTo(2.5, top + 6.5);
+    arrow.closeSubpath();
+    painter.drawPath(arrow);
+    if (toEnd) painter.drawRect(QRectF(2.5, 2, 11, 2));
+  });
+}
 
 }  // namespace vant

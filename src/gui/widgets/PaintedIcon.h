@@ -17,4 +17,8 @@ using TIconPainter = std::function<void(QPainter& painter, const QColor& colour)
 
 QIcon PaintedIcon(TIconPainter paint);
 
+// The arrows of Up and Down (`toEnd` false) and of Top and Bottom (`toEnd` true, with
+// a bar at the end they point to).
+QIcon ArrowIcon(bool up, bool toEnd);
+
 }  // namespace vant

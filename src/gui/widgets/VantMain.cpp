@@ -112,6 +112,11 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   }
   BindRunControl();
   BindListCommands(findChild<QMenu*>(QStringLiteral("PopupList")));
+  // The move buttons follow the focused item.
+  connect(&itemsHelper_->Selection(), &QItemSelectionModel::currentChanged, this,
+          Guarded(ui_, [this] { UpdateSelectionControls(); }));
+  connect(itemsHelper_.get(), &TItemsListHelper::ListUpdated, this, Guarded(ui_, [this] { UpdateSelectionControls(); }));
+  Panel3_->installEventFilter(this);
 
   RunGuarded(ui_, [this] { controller_->ImportVersion3Settings(); });
   ApplySettings();
@@ -175,13 +180,9 @@ void TVantMain::BindItemsGrid() {
   QAction* fit = popupColumns->addAction(tr("Fit Columns"), this, Guarded(ui_, [this] { itemsHelper_->FitColumns(); }));
   fit->setObjectName(QStringLiteral("mniFitColumns"));
   popupColumns->addSeparator();
-  QAction* more = popupColumns->addAction(tr("More..."), this, Guarded(ui_, [this] {
-                                            TColumnList* columns = itemsHelper_->Columns();
-                                            if (columns != nullptr &&
-                                                TCustomizeCols::Execute(ui_, *columns, controller_->FileMode(), this))
-                                              itemsHelper_->RebuildColumns();
-                                          }));
+  QAction* more = popupColumns->addAction(tr("More..."), this, Guarded(ui_, [this] { MoreColumns(); }));
   more->setObjectName(QStringLiteral("mniMoreColumns"));
+  connect(popupColumns, &QMenu::aboutToShow, this, Guarded(ui_, [this, popupColumns] { RebuildColumnMenu(popupColumns); }));
   grid->SetColumnsMenu(popupColumns);
 }
 
@@ -214,6 +215,7 @@ void TVantMain::ApplySettings() {
   pnlMethodsAdd_->setVisible(Config.MethodQuickAdd);
   UpdateGettingStarted();
   PlaceStartButton();
+  ApplyMenuLayout();
   emit SettingsApplied();
 }
 

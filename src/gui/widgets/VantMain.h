@@ -29,6 +29,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -38,14 +39,16 @@
 #include <vector>
 
 #include "gui/core/ListCommands.h"
+#include "gui/core/MenuLayout.h"
 
 class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QMenu;
 class QLineEdit;
 class QMenu;
+class QPlainTextEdit;
+class QVBoxLayout;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
@@ -58,6 +61,7 @@ namespace vant {
 class IUi;
 class TBatchResultFrame;
 class TBatchWindows;
+class TEditPopup;
 class TfrmItemDetails;
 class TItemsGrid;
 class TItemsListHelper;
@@ -142,6 +146,26 @@ class TVantMain : public QMainWindow {
   void ShowLeftPage(TLeftPage page);
   TLeftPage CurrentLeftPage() const { return leftPage_; }
 
+  // The menu bar (VantMainMenu.cpp). ApplyMenuLayout applies "main.menu.position",
+  // "main.menu.sizing" and "main.menu.groupnames"; it runs after the settings are
+  // applied and after collapsing or expanding.
+  void ApplyMenuLayout();
+  // Puts the menu bar above the list area or above the window's whole content, as
+  // "main.menu.position" and, with "auto", the list area's width decide.
+  void PlaceMenuBar();
+  bool MenuBarAtTop() const { return menuAtTop_; }
+  // The sizing the menu bar shows now.
+  TMenuSizing MenuSizingShown() const { return menuSizing_; }
+  // The images that fold the menu bar into the compact row and unfold it again.
+  void CollapseMenu();
+  void ExpandMenu();
+  // The grid header's column pop-up is refilled from the mode's full set.
+  void RebuildColumnMenu(QMenu* menu);
+  // The pop-up menu of the window's text fields.
+  TEditPopup& EditPopup() const { return *editPopup_; }
+  // The tag window over an editor's selection; the editor reports its change.
+  void ShowInsertTagWindowForEditor(QPlainTextEdit* editor);
+
   // Reads config.json again and applies it: theme colours, grid lines, the quick-add
   // bar, the getting-started panel, the start button's side; then SettingsApplied lets
   // the other parts apply theirs (menu bar, presets, method frames, editors).
@@ -176,6 +200,8 @@ class TVantMain : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // The list area's resizes place the menu bar.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   // Files and folders dropped from outside are added (local files only).
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -183,6 +209,28 @@ class TVantMain : public QMainWindow {
 
  private:
   void BuildLayout();
+  // The menu bar's six groups, the compact row that mirrors them and the tool
+  // commands (VantMainMenu.cpp).
+  void BuildMenuBar(QMenu* popupList);
+  // A group of the bar: its caption over columns of buttons, one per action.
+  QWidget* AddMenuGroup(const QString& caption, const char* name, const char* captionName,
+                        const std::vector<QAction*>& actions);
+  QWidget* BuildRuleGroup(QWidget* parent);
+  void BuildListGroup();
+  void BuildToolsGroup();
+  void BuildHelpGroup();
+  void BuildSmallMenu();
+  void BuildSmallMenus();
+  // Every captioned button of `panel` gets its action in `button`'s drop-down menu.
+  void AddMirrorItems(QWidget* panel, QToolButton* button);
+  void ScaleMenuBar(TMenuSizing sizing);
+  // "Columns" and "More...": the columns dialog over the grid's columns.
+  void MoreColumns();
+  // "&About...": the about box, created once and kept.
+  void ShowAbout();
+  void LayoutMenuGroups();
+  // "Undo batch", "Metadata", and the move buttons follow what they need.
+  void UpdateSelectionControls();
   // Binds the grid to its controller, the current list and the mode's columns.
   void BindItemsGrid();
   void BuildLeftPanel(QSplitter* splitter);
@@ -191,7 +239,7 @@ class TVantMain : public QMainWindow {
   // The status texts under the grid, and the "Auto test" / "Refresh" group of the
   // menu bar (VantMainRun.cpp).
   QWidget* BuildStatusBar(QWidget* parent);
-  QWidget* BuildTestButtons(QWidget* menuBar);
+  QWidget* BuildTestButtons();
   // Connects the run control to the window's controls (VantMainRun.cpp).
   void BindRunControl();
   void UpdateStatusLabels();
@@ -202,9 +250,9 @@ class TVantMain : public QMainWindow {
   void UpdateTestButtons();
   void BuildUpdateBanner(QWidget* parent);
   void BuildGettingStarted(QWidget* parent);
-  // The "Add" group of the menu bar and the adding entries of the list's menu; the
-  // controller's dialogs.
-  void BuildAddCommands(QWidget* menuBar, QMenu* listMenu);
+  // The "Add" group of the menu bar with "Import", and the adding entries of the
+  // list's menu; the controller's dialogs.
+  void BuildAddCommands(QMenu* listMenu);
   void FirstShow();
   void UpdateNoMethodsLabel();
   // The mode buttons' captions and weight, the batch-mode combo and the output-folder
@@ -251,6 +299,25 @@ class TVantMain : public QMainWindow {
   TFolderPanel* folderPanel_ = nullptr;
   QWidget* Panel3_ = nullptr;
   QWidget* pnlListMenu_ = nullptr;
+  QVBoxLayout* mainLayout_ = nullptr;
+  QWidget* pnlListMenuScrollBox_ = nullptr;
+  std::array<QWidget*, 6> menuGroups_{};  // pnlMenuAdd, ...List, ...Options, ...NameCollisionRule, ...Tools, ...Help
+  std::vector<QLabel*> groupCaptions_;     // lblToolbarAdd ... lblToolbarTools
+  QWidget* pnlSmallMenu_ = nullptr;
+  QWidget* pnlSmallMenuToolbar_ = nullptr;
+  QToolButton* imgSmallMenuCollapse_ = nullptr;
+  QToolButton* imgSmallMenuExpand_ = nullptr;
+  std::array<QAction*, 4> listMoveActions_{};  // mniListTop, mniListUp, mniListDown, mniListBottom
+  QAction* mniImport_ = nullptr;
+  QAction* mniUndoBatch_ = nullptr;
+  QAction* mniMetadata_ = nullptr;
+  QMenu* popupHelp_ = nullptr;
+  QMenu* popupImport_ = nullptr;
+  TEditPopup* editPopup_ = nullptr;
+  QPointer<QWidget> about_;
+  bool menuAtTop_ = false;
+  bool placingMenu_ = false;
+  TMenuSizing menuSizing_ = TMenuSizing::Normal;
   QFrame* pnlHelpGettingStarted_ = nullptr;
   QTableView* lstItems_ = nullptr;
   QWidget* pnlBatchMode_ = nullptr;

@@ -18,7 +18,6 @@
 #include "gui/core/MainController.h"
 #include "gui/widgets/AddDir.h"
 #include "gui/widgets/AddFolderChoice.h"
-#include "gui/widgets/FlowLayout.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetNames.h"
 #include "gui/widgets/WidgetUi.h"
@@ -40,7 +39,7 @@ std::vector<std::string> DroppedNames(const QMimeData* data) {
 
 }  // namespace
 
-void TVantMain::BuildAddCommands(QWidget* menuBar, QMenu* listMenu) {
+void TVantMain::BuildAddCommands(QMenu* listMenu) {
   TVantMainController& controller = *controller_;
   controller.AskAddFolderChoice = [this](const std::vector<std::string>&) {
     return TfrmAddFolderChoice::Ask(ui_, this);
@@ -57,26 +56,16 @@ void TVantMain::BuildAddCommands(QWidget* menuBar, QMenu* listMenu) {
   loadList->setToolTip(tr("Load a text list of files"));
   connect(loadList, &QAction::triggered, this, Guarded(ui_, [this] { controller_->LoadListCommand(); }));
 
-  auto* group = Named(new QWidget(menuBar), "pnlMenuAdd");
-  auto* column = new QVBoxLayout(group);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
-  column->addWidget(Named(new QLabel(tr("Add"), group), "lblMenuAdd"));
-  // The buttons wrap onto a second row rather than widen the list area past the
-  // window's smallest width.
-  auto* buttons = new QWidget(group);
-  auto* row = new TFlowLayout(buttons);
-  row->setContentsMargins(0, 0, 0, 0);
-  for (QAction* action : {addFiles, addFolders, loadList}) {
-    auto* button = new QToolButton(buttons);
-    button->setObjectName(action->objectName());
-    button->setDefaultAction(action);
-    button->setAutoRaise(true);
-    row->addWidget(button);
+  // "Import" drops down the CSV imports; each is enabled by the part that brings it.
+  mniImport_ = Named(new QAction(tr("Import"), this), "mniImport");
+  popupImport_ = Named(new QMenu(this), "PopupImport");
+  Named(popupImport_->addAction(tr("Files from CSV")), "mniImportCsvFiles")->setEnabled(false);
+  Named(popupImport_->addAction(tr("Data from CSV")), "mniImportCsvData")->setEnabled(false);
+  mniImport_->setMenu(popupImport_);
+  menuGroups_[0] = AddMenuGroup(tr("Add"), "pnlMenuAdd", "lblToolbarAdd", {addFiles, addFolders, loadList, mniImport_});
+  if (auto* import = menuGroups_[0]->findChild<QToolButton*>(QStringLiteral("mniImport"))) {
+    import->setPopupMode(QToolButton::InstantPopup);
   }
-  column->addWidget(buttons);
-  // Wide enough, the buttons share one row; the group takes a share of the free width.
-  static_cast<QBoxLayout*>(menuBar->layout())->addWidget(group, 1);
 
   auto* add = Named(listMenu->addAction(tr("Add...")), "mniListAdd");
   connect(add, &QAction::triggered, addFiles, &QAction::trigger);

@@ -1,8 +1,8 @@
 // VantMainLayout: the widgets of the main window and the few controls whose whole
 // behaviour is the window's own (left pages, batch mode, output folder, collision
-// rule choice, help menu, getting-started panel, update banner). Qt layouts replace
-// the designed pixel positions: the left panel and the list area share a splitter,
-// the menu bar sits at the top of the list area, the batch controls below it.
+// rule choice, getting-started panel, update banner). Qt layouts replace the designed
+// pixel positions: the left panel and the list area share a splitter, the menu bar
+// (VantMainMenu.cpp) sits at the top of the list area, the batch controls below it.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,14 +23,10 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
-#include "gui/core/ProgramInfo.h"
-#include "gui/widgets/About.h"
 #include "gui/widgets/FolderPanel.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemDetails.h"
 #include "gui/widgets/ItemsGrid.h"
-#include "gui/widgets/JSConsole.h"
-#include "gui/widgets/Settings.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetNames.h"
 
@@ -70,6 +66,7 @@ void TVantMain::BuildLayout() {
   auto* central = Named(new QWidget(this), "pnlMain");
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(6, 6, 6, 6);
+  mainLayout_ = layout;
   splitMain_ = Named(new QSplitter(Qt::Horizontal, central), "splitMain");
   splitMain_->setChildrenCollapsible(false);
   BuildLeftPanel(splitMain_);
@@ -189,13 +186,10 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   Panel3_ = Named(new QWidget(splitter), "Panel3");
   QVBoxLayout* layout = PageLayout(Panel3_);
 
-  // The menu bar: its button groups come with the layout part; the name-collision
-  // rule and help groups are the window's own.
-  pnlListMenu_ = Named(new QWidget(Panel3_), "pnlListMenu");
-  auto* menu = new QHBoxLayout(pnlListMenu_);
-  menu->setContentsMargins(0, 0, 0, 0);
+  // The menu bar and its compact form (VantMainMenu.cpp).
   auto* popupList = Named(new QMenu(this), "PopupList");
-  BuildAddCommands(pnlListMenu_, popupList);
+  BuildMenuBar(popupList);
+  layout->addWidget(pnlListMenu_);
   // The mode buttons sit in a row of their own: beside the menu groups they would
   // widen the list area at the left panel's cost.
   auto* modes = Named(new QWidget(Panel3_), "pnlFileFolderMode");
@@ -212,14 +206,33 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   layout->addWidget(modes);
   connect(btnFileMode_, &QToolButton::clicked, this, Guarded(ui_, [this] { controller_->SetFileMode(true); }));
   connect(btnFolderMode_, &QToolButton::clicked, this, Guarded(ui_, [this] { controller_->SetFileMode(false); }));
-  menu->addStretch(1);
-  menu->addWidget(BuildTestButtons(pnlListMenu_), 0, Qt::AlignBottom);
 
-  auto* ruleGroup = Named(new QWidget(pnlListMenu_), "pnlMenuNameCollisionRule");
+  BuildGettingStarted(Panel3_);
+  layout->addWidget(pnlHelpGettingStarted_);
+
+  lstItems_ = Named(new TItemsGrid(Panel3_), "lstItems");
+  layout->addWidget(lstItems_, 1);
+
+  // The last batch's result frame sits here while it is shown.
+  pnlLastResult_ = Named(new QWidget(Panel3_), "pnlLastResult");
+  auto* lastResult = new QVBoxLayout(pnlLastResult_);
+  lastResult->setContentsMargins(0, 0, 0, 0);
+  pnlLastResult_->hide();
+  layout->addWidget(pnlLastResult_);
+  layout->addWidget(BuildStatusBar(Panel3_));
+
+  BuildBatchModePanel(Panel3_);
+  layout->addWidget(pnlBatchMode_);
+}
+
+QWidget* TVantMain::BuildRuleGroup(QWidget* parent) {
+  auto* ruleGroup = Named(new QWidget(parent), "pnlMenuNameCollisionRule");
   auto* rule = new QVBoxLayout(ruleGroup);
   rule->setContentsMargins(0, 0, 0, 0);
   rule->setSpacing(2);
-  rule->addWidget(Named(new QLabel(tr("Name collision rule"), ruleGroup), "lblToolbarNameCollisionRule"));
+  auto* caption = Named(new QLabel(tr("Name collision rule"), ruleGroup), "lblToolbarNameCollisionRule");
+  groupCaptions_.push_back(caption);
+  rule->addWidget(caption);
   mnNameCollisionRule_ = Named(new QComboBox(ruleGroup), "mnNameCollisionRule");
   // The longest rule's caption would set the list area's smallest width: the box
   // narrows with the window (its list still opens wide enough) and widens up to the
@@ -260,58 +273,8 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
     w->hide();
   }
   rule->addLayout(ruleEdits);
-  menu->addWidget(ruleGroup, 1);
-
-  // The tools menu: its full button group comes with the menu bar; until then the
-  // compact drop-down holds the tool commands that exist.
-  auto* tools = Named(new QPushButton(tr("Tools"), pnlListMenu_), "tbSmallMenuTools");
-  auto* popupTools = Named(new QMenu(tools), "PopupSmallMenuTools");
-  auto* jsConsole = Named(new QAction(tr("JS Console"), this), "mniJSConsole");
-  connect(jsConsole, &QAction::triggered, this, Guarded(ui_, [this] {
-            TfrmJSConsole console(ui_, controller_->Items(), this);
-            console.exec();
-          }));
-  popupTools->addAction(jsConsole);
-
-  auto* commandLine = Named(new QAction(tr("Command line"), this), "mniCommandLineConfig");
-  connect(commandLine, &QAction::triggered, this, Guarded(ui_, [this] { OpenCommandLineBuilder(); }));
-  popupTools->addAction(commandLine);
-  auto* settings = Named(new QAction(tr("Settings"), this), "mniSettings");
-  connect(settings, &QAction::triggered, this, Guarded(ui_, [this] { OpenSettings(*this); }));
-  popupTools->addAction(settings);
-  tools->setMenu(popupTools);
-  menu->addWidget(tools, 0, Qt::AlignBottom);
-
-  auto* help = Named(new QPushButton(tr("Help"), pnlListMenu_), "btnHelp");
-  auto* popupHelp = Named(new QMenu(help), "PopupHelp");
-  popupHelp->addAction(tr("&User guide..."), this,
-                       Guarded(ui_, [this] { TAppGuiHelper::OpenHelpPage(ui_, "gettingstarted"); }));
-  popupHelp->addAction(tr("Visit the online &forum..."), this,
-                       Guarded(ui_, [this] { ui_.OpenUrl(MakerForumUrl()); }));
-  Named(popupHelp->addAction(tr("Check for &new version..."), this, Guarded(ui_, [this] { CheckForNewVersion(); })),
-        "mniCheckNewVersion");
-  popupHelp->addSeparator();
-  popupHelp->addAction(tr("&About..."), this, Guarded(ui_, [this] { (new TAbout(ui_, this))->show(); }));
-  help->setMenu(popupHelp);
-  menu->addWidget(help, 0, Qt::AlignBottom);
-  layout->addWidget(pnlListMenu_);
-
-  BuildGettingStarted(Panel3_);
-  layout->addWidget(pnlHelpGettingStarted_);
-
-  lstItems_ = Named(new TItemsGrid(Panel3_), "lstItems");
-  layout->addWidget(lstItems_, 1);
-
-  // The last batch's result frame sits here while it is shown.
-  pnlLastResult_ = Named(new QWidget(Panel3_), "pnlLastResult");
-  auto* lastResult = new QVBoxLayout(pnlLastResult_);
-  lastResult->setContentsMargins(0, 0, 0, 0);
-  pnlLastResult_->hide();
-  layout->addWidget(pnlLastResult_);
-  layout->addWidget(BuildStatusBar(Panel3_));
-
-  BuildBatchModePanel(Panel3_);
-  layout->addWidget(pnlBatchMode_);
+  rule->addStretch(1);
+  return ruleGroup;
 }
 
 void TVantMain::BuildGettingStarted(QWidget* parent) {

@@ -44,28 +44,14 @@ void SetTextColour(QLabel* label, const QColor& colour) {
 
 }  // namespace
 
-QWidget* TVantMain::BuildTestButtons(QWidget* menuBar) {
-  auto* group = Named(new QWidget(menuBar), "pnlMenuTest");
-  auto* layout = new QHBoxLayout(group);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
+QWidget* TVantMain::BuildTestButtons() {
   AutoRefresh_ = Named(new QAction(tr("Auto test"), this), "AutoRefresh");
   AutoRefresh_->setCheckable(true);
   AutoRefresh_->setChecked(true);
   AutoRefresh_->setToolTip(tr("Auto test"));
   mniTestNames_ = Named(new QAction(tr("Refresh"), this), "mniTestNames");
   mniTestNames_->setToolTip(tr("Refresh"));
-  const std::pair<QAction*, const char*> buttons[] = {{AutoRefresh_, "btnAutoRefresh"},
-                                                      {mniTestNames_, "btnTestNames"}};
-  for (const auto& [action, name] : buttons) {
-    auto* button = Named(new QToolButton(group), name);
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(button);
-    // A tool button does not follow its action's visibility by itself.
-    connect(action, &QAction::changed, button, [button, action = action] { button->setVisible(action->isVisible()); });
-  }
-  return group;
+  return AddMenuGroup(tr("Options"), "pnlMenuOptions", "lblToolbarOptions", {AutoRefresh_, mniTestNames_});
 }
 
 QWidget* TVantMain::BuildStatusBar(QWidget* parent) {
@@ -118,8 +104,7 @@ void TVantMain::BindRunControl() {
   connect(startBatch_, &QAction::triggered, this, Guarded(ui_, [this] { runControl_->StartBatch(); }));
   connect(btnStartBatch_, &QPushButton::clicked, startBatch_, &QAction::trigger);
 
-  // "GPS Values": offered once a run needed place names; the menu bar places it.
-  mniGPSValues_ = Named(new QAction(tr("GPS Values"), this), "mniGPSValues");
+  // "GPS Values": offered once a run needed place names.
   mniGPSValues_->setEnabled(runControl_->NeedsGPS());
   connect(runControl_.get(), &TRunControl::GpsNeedChanged, this,
           Guarded(ui_, [this] { mniGPSValues_->setEnabled(runControl_->NeedsGPS()); }));

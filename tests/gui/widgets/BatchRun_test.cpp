@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <deque>
@@ -252,7 +253,7 @@ TEST_F(BatchRunWindow, AutoTestHidesRefreshAndSwitchingItOnPreviewsAtOnce) {
   ASSERT_NE(autoRefresh, nullptr);
   ASSERT_NE(refresh, nullptr);
   // The menu bar's button follows its action.
-  auto* refreshButton = window->MenuBarPane()->findChild<QWidget*>(QStringLiteral("btnTestNames"));
+  auto* refreshButton = window->MenuBarPane()->findChild<QToolButton*>(QStringLiteral("mniTestNames"));
   ASSERT_NE(refreshButton, nullptr);
   EXPECT_TRUE(autoRefresh->isChecked());
   EXPECT_FALSE(refresh->isVisible());

@@ -1,0 +1,59 @@
+// EditPopup: TEditPopup, the pop-up menu of the main window's text fields (objectName
+// "EditPopup"): "Insert &Tag", "&Undo", "Cu&t", "&Copy", "&Paste", "Select &All".
+//
+// Our own menu rather than Qt's built-in one, so its texts are translated with the
+// program's and it can offer the tag window. It serves every one-line edit and every
+// script editor inside the window it watches, including those of method frames made
+// later: it watches the application's context-menu requests and takes those of text
+// fields in that window. Which items are enabled follows gui/core/MenuLayout.
+#pragma once
+
+#include <QMenu>
+#include <QPointer>
+
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace vant {
+
+class IUi;
+
+class TEditPopup : public QMenu {
+  Q_OBJECT
+
+ public:
+  // Serves the text fields inside `window` (which also owns the menu).
+  TEditPopup(IUi& ui, QWidget* window);
+
+  // "Insert &Tag" for a one-line edit and for an editor; while unset the item is
+  // disabled for that kind of field.
+  std::function<void(QLineEdit*)> InsertTagForEdit;
+  std::function<void(QPlainTextEdit*)> InsertTagForEditor;
+
+  // Fills the item states for `field` (a QLineEdit or a QPlainTextEdit) and makes it
+  // the field the items act on (EditPopupPopup).
+  void PrepareFor(QWidget* field);
+  // The field the menu last opened on; null once it is gone.
+  QWidget* Field() const { return field_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // EditPopupClicl: runs an item on the field, then gives the field the focus.
+  void Run(QAction* action);
+
+  IUi& ui_;
+  QWidget* window_;
+  QPointer<QWidget> field_;
+  QAction* insertTag_;
+  QAction* undo_;
+  QAction* cut_;
+  QAction* copy_;
+  QAction* paste_;
+  QAction* selectAll_;
+};
+
+}  // namespace vant

@@ -1,0 +1,285 @@
+// The main window's menu bar in the real window: its placement with "auto", its two
+// sizes, folding into the compact row and back, the compact row's menus sharing the
+// bar's actions, the column pop-up, the keys, the edit pop-up and the tool commands.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <nlohmann/json.hpp>
+
+#include "core/items/AppPaths.h"
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "gui/FakeUi.h"
+#include "gui/FindChild.h"
+#include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
+#include "gui/core/ItemsListHelper.h"
+#include "gui/core/MainController.h"
+#include "gui/widgets/About.h"
+#include "gui/widgets/EditPopup.h"
+#include "gui/widgets/VantMain.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+using test::FindChild;
+using test::ProcessUntil;
+
+class VantMainMenu : public test::MainWindowTest {
+ protected:
+  std::unique_ptr<TVantMain> Show() {
+    auto window = std::make_unique<TVantMain>(ui_, std::vector<std::string>{}, files_.Path());
+    window->show();
+    EXPECT_TRUE(ProcessUntil([&] { return window->IsIdle(); }));
+    return window;
+  }
+
+  static std::vector<QAction*> MenuActions(const TVantMain& window, const char* menu) {
+    std::vector<QAction*> actions;
+    for (QAction* action : FindChild<QMenu>(window, menu)->actions()) {
+      if (!action->isSeparator()) actions.push_back(action);
+    }
+    return actions;
+  }
+
+  // The name of the modal window that opens while `run` runs (closed at once), or "".
+  static std::string ModalDuring(const std::function<void()>& run) {
+    std::string name;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        name = modal->objectName().toStdString();
+        modal->close();
+      }
+    });
+    timer.start();
+    run();
+    return name;
+  }
+
+  test::FakeUi ui_;
+};
+
+TEST_F(VantMainMenu, AutoPlacementMovesTheBarAboveEverythingWhenTheListAreaIsTooNarrow) {
+  Config.MenuPosition = "auto";
+  auto window = Show();
+  QWidget* bar = window->MenuBarPane();
+  window->resize(2400, 800);
+  ASSERT_TRUE(ProcessUntil([&] { return !window->MenuBarAtTop(); }));
+  EXPECT_EQ(bar->parentWidget(), window->ListArea());
+  EXPECT_TRUE(bar->isVisible());
+
+  window->resize(window->minimumWidth(), 800);
+  ASSERT_TRUE(ProcessUntil([&] { return window->MenuBarAtTop(); }));
+  EXPECT_EQ(bar->parentWidget(), window->centralWidget());
+  EXPECT_TRUE(bar->isVisible());
+  // Above the whole content: the left panel starts below it too.
+  const int barBottom = bar->mapTo(window.get(), QPoint(0, bar->height())).y();
+  EXPECT_LE(barBottom, window->ListArea()->mapTo(window.get(), QPoint(0, 0)).y());
+  EXPECT_LE(barBottom, window->MethodsPage()->mapTo(window.get(), QPoint(0, 0)).y());
+  EXPECT_LT(bar->height(), window->height() / 3);
+
+  window->resize(2400, 800);
+  ASSERT_TRUE(ProcessUntil([&] { return !window->MenuBarAtTop(); }));
+  EXPECT_EQ(bar->parentWidget(), window->ListArea());
+  EXPECT_TRUE(bar->isVisible());
+}
+
+TEST_F(VantMainMenu, EachSizeTakesItsDesignedHeightAndRepeatingAChoiceChangesNothing) {
+  Config.SetMenuSizing("normal");
+  auto window = Show();
+  auto* files = FindChild<QToolButton>(*window->MenuBarPane(), "mniAddFiles");
+  auto* rule = FindChild<QWidget>(*window->MenuBarPane(), "mnNameCollisionRule");
+  const int normal = MenuControlHeight(TMenuSizing::Normal);
+  const int compact = MenuControlHeight(TMenuSizing::Compact);
+  EXPECT_EQ(files->maximumHeight(), normal);
+  for (const char* sizing : {"compact", "compact", "normal", "normal", "compact", "normal"}) {
+    Config.SetMenuSizing(sizing);
+    window->ApplyMenuLayout();
+    const int expected = std::string_view(sizing) == "normal" ? normal : compact;
+    EXPECT_EQ(files->maximumHeight(), expected) << sizing;
+    EXPECT_EQ(rule->maximumHeight(), expected) << sizing;
+  }
+}
+
+TEST_F(VantMainMenu, CollapsingAndExpandingKeepsTheSizeChosenBefore) {
+  Config.SetMenuSizing("normal");
+  auto window = Show();
+  auto* groups = FindChild<QWidget>(*window, "pnlListMenuScrollBox");
+  auto* small = FindChild<QWidget>(*window, "pnlSmallMenu");
+  EXPECT_TRUE(groups->isVisible());
+  EXPECT_FALSE(small->isVisible());
+
+  FindChild<QToolButton>(*window, "imgSmallMenuCollapse")->click();
+  EXPECT_EQ(Config.MenuSizing, "supercompact");
+  EXPECT_EQ(window->MenuSizingShown(), TMenuSizing::SuperCompact);
+  EXPECT_FALSE(groups->isVisible());
+  EXPECT_TRUE(small->isVisible());
+
+  FindChild<QToolButton>(*window, "imgSmallMenuExpand")->click();
+  EXPECT_EQ(window->MenuSizingShown(), TMenuSizing::Normal);
+  EXPECT_TRUE(groups->isVisible());
+  EXPECT_FALSE(small->isVisible());
+  window->close();
+  const auto config = nlohmann::json::parse(test::ReadFile(GetAppPath(apConfigJson)));
+  EXPECT_EQ(config["main.menu.sizing"], "normal");
+}
+
+TEST_F(VantMainMenu, TheCompactRowsMenusHoldTheBarsOwnActions) {
+  auto window = Show();
+  auto action = [&](const char* name) { return FindChild<QAction>(*window, name); };
+  const std::vector<QAction*> add = MenuActions(*window, "PopupSmallMenuAdd");
+  EXPECT_EQ(add, (std::vector<QAction*>{action("mniAddFiles"), action("mniAddFolders"), action("mniLoadList")}));
+  const std::vector<QAction*> list = MenuActions(*window, "PopupSmallMenuList");
+  EXPECT_EQ(list, (std::vector<QAction*>{action("mniColumns"), action("mniListClear"), action("mniListTop"),
+                                         action("mniListUp"), action("mniListDown"), action("mniListBottom")}));
+  EXPECT_EQ(MenuActions(*window, "PopupSmallMenuOptions"),
+            (std::vector<QAction*>{action("AutoRefresh"), action("mniTestNames")}));
+  const std::vector<QAction*> tools = MenuActions(*window, "PopupSmallMenuTools");
+  EXPECT_EQ(tools, (std::vector<QAction*>{action("mniUndoBatch"), action("mniMetadata"), action("mniGPSValues"),
+                                          action("mniJSConsole"), action("mniCommandLineConfig"),
+                                          action("mniSettings")}));
+  EXPECT_EQ(FindChild<QToolButton>(*window, "tbSmallMenuImport")->menu(), FindChild<QMenu>(*window, "PopupImport"));
+  EXPECT_EQ(FindChild<QToolButton>(*window, "tbSmallMenuHelp")->menu(), FindChild<QMenu>(*window, "PopupHelp"));
+
+  // The move commands need a focused item, in the bar and in the compact menu alike.
+  EXPECT_FALSE(action("mniListUp")->isEnabled());
+  window->Controller().Items().Add(std::make_unique<TRenInfo>(files_ / "a.txt", true));
+  window->Controller().Items().Add(std::make_unique<TRenInfo>(files_ / "b.txt", true));
+  window->ItemsHelper().Refresh();
+  TItemsListHelper& helper = window->ItemsHelper();
+  helper.Selection().setCurrentIndex(helper.Model().index(1, 0), QItemSelectionModel::ClearAndSelect);
+  EXPECT_TRUE(action("mniListUp")->isEnabled());
+  action("mniListTop")->trigger();
+  EXPECT_EQ(window->Controller().Items()[0]->Name, "b");
+}
+
+TEST_F(VantMainMenu, TheColumnPopupRemovesACheckedColumnAndAppendsAnUncheckedOne) {
+  auto window = Show();
+  auto* menu = FindChild<QMenu>(*window, "PopupColumns");
+  auto entry = [&](const char* caption) -> QAction* {
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions()) {
+      if (action->text() == QLatin1String(caption)) return action;
+    }
+    ADD_FAILURE() << caption;
+    return nullptr;
+  };
+  auto kinds = [] {
+    std::vector<int> kinds;
+    for (const auto& column : Config.ColumnsFiles.SaveToJSON()) kinds.push_back(column["type"].get<int>());
+    return kinds;
+  };
+  EXPECT_EQ(kinds(), (std::vector<int>{ckName, ckNewName, ckPath, ckError}));
+  const int shown = window->ItemsView()->model()->columnCount();
+  QAction* path = entry("Path");
+  ASSERT_NE(path, nullptr);
+  EXPECT_TRUE(path->isChecked());
+  path->trigger();
+  EXPECT_EQ(kinds(), (std::vector<int>{ckName, ckNewName, ckError}));
+  EXPECT_EQ(window->ItemsView()->model()->columnCount(), shown - 1);
+
+  path = entry("Path");
+  ASSERT_NE(path, nullptr);
+  EXPECT_FALSE(path->isChecked());
+  path->trigger();
+  EXPECT_EQ(kinds(), (std::vector<int>{ckName, ckNewName, ckError, ckPath}));
+  // Reopening replaces the entries instead of adding more.
+  emit menu->aboutToShow();
+  const int entries = static_cast<int>(TColumnList::CreateFullSet(false).Count());
+  EXPECT_EQ(menu->actions().size(), entries + 4);  // "Fit Columns", two separators, "More..."
+  EXPECT_EQ(menu->actions().front()->objectName(), QStringLiteral("mniFitColumns"));
+  EXPECT_EQ(menu->actions().back()->objectName(), QStringLiteral("mniMoreColumns"));
+}
+
+TEST_F(VantMainMenu, F9InAMethodEditStartsABatchAndShiftF9DoesNothing) {
+  WriteMethodList(home_ / "list.vant", "x");
+  auto window = Show();
+  window->Controller().LoadMethodsFile(home_ / "list.vant", false);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QLineEdit* edit = nullptr;
+  for (QLineEdit* candidate : window->MethodsArea()->findChildren<QLineEdit*>()) {
+    if (candidate->isVisible()) {
+      edit = candidate;
+      break;
+    }
+  }
+  ASSERT_NE(edit, nullptr);
+  edit->setFocus();
+  ASSERT_TRUE(ProcessUntil([&] { return edit->hasFocus(); }));
+
+  EXPECT_EQ(ModalDuring([&] { QTest::keyClick(edit, Qt::Key_F9, Qt::ShiftModifier); }), "");
+  EXPECT_EQ(ModalDuring([&] { QTest::keyClick(edit, Qt::Key_F9); }), "PreRenaming");
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+TEST_F(VantMainMenu, TheEditPopupOpensOnTheWindowsFieldsAndActsOnThem) {
+  auto window = Show();
+  TEditPopup& popup = window->EditPopup();
+  auto item = [&](const char* name) { return FindChild<QAction>(popup, name); };
+  auto* edit = new QLineEdit(window->MethodsPage());
+  edit->setText(QStringLiteral("abc"));
+  edit->show();
+  QApplication::clipboard()->clear();
+
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(edit, &event);
+  EXPECT_TRUE(popup.isVisible());
+  EXPECT_EQ(popup.Field(), edit);
+  popup.hide();
+  EXPECT_FALSE(item("mniEditPaste")->isEnabled());
+  EXPECT_FALSE(item("mniEditCut")->isEnabled());
+  EXPECT_TRUE(item("mniEditSelectAll")->isEnabled());
+
+  item("mniEditSelectAll")->trigger();
+  EXPECT_EQ(edit->selectedText(), QStringLiteral("abc"));
+  popup.PrepareFor(edit);
+  EXPECT_TRUE(item("mniEditCut")->isEnabled());
+  EXPECT_FALSE(item("mniEditSelectAll")->isEnabled());
+  item("mniEditCut")->trigger();
+  EXPECT_EQ(edit->text(), QString());
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("abc"));
+  popup.PrepareFor(edit);
+  EXPECT_TRUE(item("mniEditPaste")->isEnabled());
+  EXPECT_TRUE(item("mniEditUndo")->isEnabled());
+  item("mniEditPaste")->trigger();
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+
+  // A script editor offers Undo always, and the tag window over its selection.
+  auto* editor = new QPlainTextEdit(window->MethodsPage());
+  popup.PrepareFor(editor);
+  EXPECT_TRUE(item("mniEditUndo")->isEnabled());
+  EXPECT_TRUE(item("mniEditInsertTag")->isEnabled());
+  EXPECT_EQ(ModalDuring([&] { item("mniEditInsertTag")->trigger(); }), "InsertTagWnd");
+  QApplication::clipboard()->clear();
+}
+
+TEST_F(VantMainMenu, ToolCommandsOpenTheirWindows) {
+  auto window = Show();
+  EXPECT_EQ(ModalDuring([&] { FindChild<QAction>(*window, "mniUndoBatch")->trigger(); }), "UndoBatchForm");
+  EXPECT_EQ(ModalDuring([&] { FindChild<QAction>(*window, "mniColumns")->trigger(); }), "CustomizeCols");
+  // The about box is made once and kept while it is open.
+  FindChild<QAction>(*window, "mniAbout")->trigger();
+  FindChild<QAction>(*window, "mniAbout")->trigger();
+  EXPECT_EQ(window->findChildren<TAbout*>().size(), 1);
+  EXPECT_TRUE(window->findChild<TAbout*>()->isVisible());
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+}  // namespace
+}  // namespace vant
