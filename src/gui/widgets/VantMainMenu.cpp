@@ -188,10 +188,8 @@ void TVantMain::BuildToolsGroup() {
               TUndoBatchForm::Execute(ui_, this);
             }
           }));
-  // The metadata batch editor comes with its own part; until then the command is
-  // offered but not enabled.
   mniMetadata_ = NamedAction(tr("Metadata"), "mniMetadata", this);
-  mniMetadata_->setEnabled(false);
+  connect(mniMetadata_, &QAction::triggered, this, Guarded(ui_, [this] { OpenMetadataEditor(); }));
   // "GPS Values" follows the run control (VantMainRun.cpp).
   mniGPSValues_ = NamedAction(tr("GPS Values"), "mniGPSValues", this);
   auto* jsConsole = NamedAction(tr("JS Console"), "mniJSConsole", this);

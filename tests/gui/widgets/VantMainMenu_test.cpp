@@ -114,6 +114,12 @@ TEST_F(VantMainMenu, EachSizeTakesItsDesignedHeightAndRepeatingAChoiceChangesNot
     EXPECT_EQ(files->maximumHeight(), expected) << sizing;
     EXPECT_EQ(rule->maximumHeight(), expected) << sizing;
   }
+  // The group captions follow their setting.
+  auto* caption = FindChild<QWidget>(*window->MenuBarPane(), "lblToolbarTools");
+  EXPECT_TRUE(caption->isVisible());
+  Config.MenuGroupNames = false;
+  window->ApplyMenuLayout();
+  EXPECT_FALSE(caption->isVisible());
 }
 
 TEST_F(VantMainMenu, CollapsingAndExpandingKeepsTheSizeChosenBefore) {
@@ -271,6 +277,13 @@ TEST_F(VantMainMenu, TheEditPopupOpensOnTheWindowsFieldsAndActsOnThem) {
 
 TEST_F(VantMainMenu, ToolCommandsOpenTheirWindows) {
   auto window = Show();
+  for (const char* name : {"a.jpg", "b.png"}) {
+    window->Controller().Items().Add(std::make_unique<TRenInfo>(files_ / name, true));
+  }
+  FindChild<QAction>(*window, "mniMetadata")->trigger();
+  EXPECT_EQ(ui_.OnlyMessage(), "All items in the list must have the same file extension");
+  ui_.Messages.clear();
+
   EXPECT_EQ(ModalDuring([&] { FindChild<QAction>(*window, "mniUndoBatch")->trigger(); }), "UndoBatchForm");
   EXPECT_EQ(ModalDuring([&] { FindChild<QAction>(*window, "mniColumns")->trigger(); }), "CustomizeCols");
   // The about box is made once and kept while it is open.
