@@ -515,6 +515,7 @@ void OpenSettings(TVantMain& window) {
   if (result != QDialog::Accepted) return;
   TAppGuiHelper::FillBatchModeCombo(window.BatchModeCombo(), window.Controller().FileMode());
   window.ApplySettings();
+  window.RefreshItems();
 }
 
 }  // namespace vant

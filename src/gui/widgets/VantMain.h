@@ -181,6 +181,10 @@ class TVantMain : public QMainWindow {
   // "Check for new version...": asks now and answers with a message.
   void CheckForNewVersion();
 
+  // Reads every item's file information again and previews (after the settings
+  // dialog, whose choices may change both).
+  void RefreshItems();
+
   // "Command line": the command-line builder, modal.
   void OpenCommandLineBuilder();
 

@@ -123,6 +123,12 @@ void TVantMain::BindRunControl() {
   runControl_->UpdateStatusTexts();
 }
 
+void TVantMain::RefreshItems() {
+  const int count = static_cast<int>(controller_->Items().Count());
+  if (count > 0) controller_->AnalyzeItems(0, count - 1);
+  runControl_->RefreshRows(true);
+}
+
 void TVantMain::UpdateTestButtons() {
   mniTestNames_->setVisible(!AutoRefresh_->isChecked());
 }

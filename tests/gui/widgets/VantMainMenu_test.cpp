@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -286,6 +287,17 @@ TEST_F(VantMainMenu, ToolCommandsOpenTheirWindows) {
 
   EXPECT_EQ(ModalDuring([&] { FindChild<QAction>(*window, "mniUndoBatch")->trigger(); }), "UndoBatchForm");
   EXPECT_EQ(ModalDuring([&] { FindChild<QAction>(*window, "mniColumns")->trigger(); }), "CustomizeCols");
+  // Settings closed with OK read the items again.
+  test::WriteFile(files_ / "c.txt", "1");
+  window->Controller().Items().Clear();
+  window->Controller().AddToList({files_ / "c.txt"});
+  ASSERT_EQ(window->Controller().Items()[0]->Size, 1);
+  test::WriteFile(files_ / "c.txt", "123");
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+  });
+  FindChild<QAction>(*window, "mniSettings")->trigger();
+  EXPECT_EQ(window->Controller().Items()[0]->Size, 3);
   // The about box is made once and kept while it is open.
   FindChild<QAction>(*window, "mniAbout")->trigger();
   FindChild<QAction>(*window, "mniAbout")->trigger();
