@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "gui/FakeUi.h"
+#include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "support/TempDir.h"
 
@@ -33,9 +34,7 @@ class CommandLineForm : public test::MainWindowTest {
   }
   template <class W>
   W* Find(const char* name) {
-    W* widget = form_->findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::FindChild<W>(*form_, name);
   }
   std::string Command() { return form_->Command(); }
 

@@ -19,6 +19,7 @@
 
 #include "core/items/AppPaths.h"
 #include "gui/FakeUi.h"
+#include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/BatchMethodCondition.h"
@@ -33,9 +34,7 @@ namespace {
 
 template <class W>
 W* Find(const QWidget& form, const char* name) {
-  W* widget = form.findChild<W*>(QLatin1String(name));
-  EXPECT_NE(widget, nullptr) << name;
-  return widget;
+  return test::FindChild<W>(form, name);
 }
 
 class ConditionDialog : public test::ShownMainWindowTest {
@@ -172,9 +171,9 @@ TEST(NameCollisionRuleDialog, SeparatorAndPatternFollowTheRule) {
     bool Separator;
     bool Pattern;
   } cases[] = {
-      {"Fail", false, false},          {"Ignore", false, false},
-      {"Append number", true, false},  {"Append image sub second", true, false},
-      {"Append pattern", true, true},  {"New name", false, true},
+      {"Fail", false, false},         {"Ignore", false, false},
+      {"Append number", true, false}, {"Append image sub second", true, false},
+      {"Append pattern", true, true}, {"New name", false, true},
   };
   for (const auto& c : cases) {
     list->setCurrentText(QString::fromUtf8(c.Rule));

@@ -14,6 +14,7 @@
 
 #include "core/items/StatusCodes.h"
 #include "gui/FakeUi.h"
+#include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ProgramInfo.h"
@@ -31,9 +32,7 @@ class InsertTagWnd : public test::MainWindowTest {
   }
   template <class W>
   static W* Find(QWidget& dialog, const char* name) {
-    W* widget = dialog.findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::FindChild<W>(dialog, name);
   }
   static void ClickOK(QWidget& dialog) { Find<QPushButton>(dialog, "btnOK")->click(); }
 

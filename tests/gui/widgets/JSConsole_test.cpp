@@ -15,6 +15,7 @@
 #include "core/items/RenInfo.h"
 #include "core/methods/MethodScriptQuickJS.h"
 #include "gui/FakeUi.h"
+#include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "gui/widgets/CodeEditor.h"
 
@@ -38,9 +39,7 @@ class JSConsoleTest : public test::MainWindowTest {
 
   template <class W>
   static W* Find(QWidget& form, const char* name) {
-    W* widget = form.findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::FindChild<W>(form, name);
   }
 
   test::FakeUi ui_;

@@ -18,6 +18,7 @@
 
 #include "core/methods/BatchMethod.h"
 #include "gui/FakeUi.h"
+#include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "gui/widgets/FrameTestSupport.h"
 #include "gui/widgets/GuiHelper.h"
@@ -31,9 +32,7 @@ class OptionFrames : public test::OptionFrameTest {
  protected:
   template <class W>
   W* Find(const char* name) const {
-    W* widget = frame_->findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::FindChild<W>(*frame_, name);
   }
 };
 
@@ -210,9 +209,12 @@ TEST_F(OptionFrames, TimestampShowsTheFieldsOfItsSource) {
     bool Parts;
     bool Pattern;
   } cases[] = {
-      {"rbFilenamePattern", "filenamepattern", false, true}, {"rbAbsoluteDateTime", "absolute", true, false},
-      {"rbRelativeDateTime", "relative", true, false},       {"rbParentFolderPattern", "dirnamepattern", false, true},
-      {"rbImageDateTime", "image", false, false},            {"rbModifiedDateTime", "modified", false, false},
+      {"rbFilenamePattern", "filenamepattern", false, true},
+      {"rbAbsoluteDateTime", "absolute", true, false},
+      {"rbRelativeDateTime", "relative", true, false},
+      {"rbParentFolderPattern", "dirnamepattern", false, true},
+      {"rbImageDateTime", "image", false, false},
+      {"rbModifiedDateTime", "modified", false, false},
   };
   for (const auto& c : cases) {
     const int before = Changes();
@@ -284,8 +286,9 @@ TEST_F(OptionFrames, UpDownStepsWholeNumbersWithinItsRangeOnly) {
     const char* Text;
     int Delta;
     const char* Result;
-  } cases[] = {{"5", 1, "6"}, {"5", -1, "4"}, {"0", -1, "0"}, {"999", 1, "999"}, {"1200", 1, "999"},
-               {"<Word:1>", 1, "<Word:1>"}, {"", 1, ""}, {"3a", -1, "3a"}};
+  } cases[] = {{"5", 1, "6"},     {"5", -1, "4"},     {"0", -1, "0"},
+               {"999", 1, "999"}, {"1200", 1, "999"}, {"<Word:1>", 1, "<Word:1>"},
+               {"", 1, ""},       {"3a", -1, "3a"}};
   for (const auto& c : cases) {
     TUpDownEdit edit(0, 999);
     edit.setText(QString::fromUtf8(c.Text));

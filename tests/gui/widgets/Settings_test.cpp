@@ -17,8 +17,9 @@
 #include "core/items/Lang.h"
 #include "core/items/ShellRegistration.h"
 #include "gui/FakeUi.h"
-#include "gui/core/GuiStrings.h"
+#include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
+#include "gui/core/GuiStrings.h"
 #include "gui/widgets/SelectLanguage.h"
 #include "platform/Paths.h"
 #include "support/Catalogues.h"
@@ -44,9 +45,7 @@ class Settings : public test::MainWindowTest {
 
   template <class W>
   static W* Find(QWidget& dialog, const char* name) {
-    W* widget = dialog.findChild<W*>(QLatin1String(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
+    return test::FindChild<W>(dialog, name);
   }
 
   static nlohmann::json SavedConfig() { return nlohmann::json::parse(test::ReadFile(GetAppPath(apConfigJson))); }
@@ -127,7 +126,7 @@ TEST_F(Settings, TextsThatAreNotWholeNumbers) {
 TEST_F(Settings, LanguageAndColourModeChangesAreAnnounced) {
   Config.ColorMode = "";
   TSettings dialog(ui_, nullptr);
-  Find<QComboBox>(dialog, "cbLanguage")->setCurrentIndex(1);  // German
+  Find<QComboBox>(dialog, "cbLanguage")->setCurrentIndex(1);   // German
   Find<QComboBox>(dialog, "cbColorMode")->setCurrentIndex(2);  // Light
   dialog.btnOKClick();
   ASSERT_EQ(ui_.Messages.size(), 2u);
