@@ -75,7 +75,8 @@ TThemeColours MakeThemeColours(bool dark, const QColor& frame, const QColor& def
   c.Dark = dark;
   c.Frame = frame;
   c.ErrorText = dark ? QColor(0xFF, 0x34, 0x44) : QColor(0xFF, 0x1B, 0x25);
-  c.RemarkedSuccessText = QColor(0x00, 0x00, 0xFF);
+  // Pure blue on the dark grid background is barely legible; the dark scheme takes its link blue.
+  c.RemarkedSuccessText = dark ? QColor(0x6C, 0xAE, 0xF5) : QColor(0x00, 0x00, 0xFF);
   c.OtherSuccessText = QColor(0xFF, 0x80, 0x00);
   c.UnchangedText = QColor(0x80, 0x80, 0x80);
   c.DefaultText = defaultText;

@@ -9,8 +9,16 @@
 #include <string_view>
 
 class QApplication;
+class QColor;
+class QPalette;
 
 namespace vant {
+
+// Whether `palette` is a dark one (its window colour is dark).
+bool IsDarkPalette(const QPalette& palette);
+
+// The outline drawn around check boxes and radio buttons on a dark palette.
+QColor IndicatorOutline(const QPalette& palette, bool enabled);
 
 // Sets the style and palette of `app`. Call before the first window is created.
 void ApplyColourScheme(QApplication& app, bool dark);

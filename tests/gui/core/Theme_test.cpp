@@ -12,9 +12,8 @@ TEST(Theme, OnlyTheExactLowerCaseWordsChooseAScheme) {
     const char* setting;
     TColourMode mode;
   } cases[] = {
-      {"dark", TColourMode::Dark},   {"light", TColourMode::Light},
-      {"Dark", TColourMode::FollowSystem}, {"LIGHT", TColourMode::FollowSystem},
-      {"auto", TColourMode::FollowSystem}, {"", TColourMode::FollowSystem},
+      {"dark", TColourMode::Dark},          {"light", TColourMode::Light},       {"Dark", TColourMode::FollowSystem},
+      {"LIGHT", TColourMode::FollowSystem}, {"auto", TColourMode::FollowSystem}, {"", TColourMode::FollowSystem},
       {"dark ", TColourMode::FollowSystem},
   };
   for (const auto& c : cases) EXPECT_EQ(ColourModeFromSetting(c.setting), c.mode) << c.setting;
@@ -33,8 +32,10 @@ TEST(Theme, ColoursOfBothSchemes) {
   EXPECT_TRUE(dark.Dark);
   EXPECT_EQ(dark.Frame, QColor(Qt::darkGray));
   EXPECT_EQ(dark.DefaultText, QColor(Qt::white));
+  EXPECT_EQ(light.RemarkedSuccessText, QColor(0x00, 0x00, 0xFF));
+  // Legible on the dark grid: clearly lighter than the dark base.
+  EXPECT_GT(dark.RemarkedSuccessText.lightness() - DarkPalette().color(QPalette::Base).lightness(), 100);
   for (const TThemeColours& c : {light, dark}) {
-    EXPECT_EQ(c.RemarkedSuccessText, QColor(0x00, 0x00, 0xFF));
     EXPECT_EQ(c.OtherSuccessText, QColor(0xFF, 0x80, 0x00));
     EXPECT_EQ(c.UnchangedText, QColor(0x80, 0x80, 0x80));
   }

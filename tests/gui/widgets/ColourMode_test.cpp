@@ -2,9 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDBusVariant>
+#include <QImage>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOption>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -85,7 +90,9 @@ TEST(ColourMode, StartupChoiceAppliesTheScheme) {
   for (const auto& c : cases) {
     EXPECT_EQ(ApplyStartupColourMode(app, c.setting), c.dark) << c.setting;
     EXPECT_EQ(StartupColourMode(), c.mode) << c.setting;
-    EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion")) << c.setting;
+    auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_NE(proxy, nullptr) << c.setting;
+    EXPECT_EQ(proxy->baseStyle()->name(), QStringLiteral("fusion")) << c.setting;
     const QPalette expected = c.dark ? DarkPalette() : QApplication::style()->standardPalette();
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), expected.color(QPalette::Window)) << c.setting;
     EXPECT_EQ(QApplication::palette().color(QPalette::Text), expected.color(QPalette::Text)) << c.setting;
@@ -96,6 +103,32 @@ TEST(ColourMode, StartupChoiceAppliesTheScheme) {
   }
   SetStartupColourMode(TColourMode::FollowSystem);
   TAppGuiHelper::ApplyThemeColours();
+}
+
+// The lightest pixel inside an unchecked box's indicator: its outline must stand out
+// from the dark window and box around it.
+int LightestIndicatorPixel(const QPalette& palette) {
+  QCheckBox box(QStringLiteral("Case sensitive"));
+  box.setPalette(palette);
+  box.resize(box.sizeHint());
+  const QImage image = box.grab().toImage();
+  QStyleOptionButton option;
+  option.initFrom(&box);
+  const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+  int lightest = 0;
+  for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+    for (int x = indicator.left(); x <= indicator.right(); ++x)
+      lightest = std::max(lightest, QColor(image.pixel(x, y)).lightness());
+  return lightest;
+}
+
+TEST(ColourMode, DarkCheckBoxesShowTheirOutline) {
+  auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
+  ApplyColourScheme(app, true);
+  const QPalette dark = DarkPalette();
+  EXPECT_GE(LightestIndicatorPixel(dark), IndicatorOutline(dark, true).lightness() - 30);
+  EXPECT_GT(IndicatorOutline(dark, true).lightness() - dark.color(QPalette::Window).lightness(), 60);
+  ApplyColourScheme(app, false);
 }
 
 }  // namespace
