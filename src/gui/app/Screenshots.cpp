@@ -59,6 +59,7 @@
 #include "gui/widgets/About.h"
 #include "gui/widgets/AddDir.h"
 #include "gui/widgets/AddFolderChoice.h"
+#include "gui/widgets/CsvDialogs.h"
 #include "gui/widgets/FolderPanel.h"
 #include "gui/widgets/ProgressAdd.h"
 #include "gui/widgets/InsertTag.h"
@@ -568,6 +569,50 @@ QWidget* AddDirDialog(IUi& ui, QWidget* owner, bool folderMode) {
   return dialog;
 }
 
+// The CSV dialogs read their files from the sample pictures' "Scans" folder.
+std::string CsvSampleFile(const char* name, const std::string& text) {
+  const std::string file = PictureFolders() + "Scans/" + name;
+  WriteFileAtomic(file, text);
+  return file;
+}
+
+QWidget* CsvImportDataDialog(IUi& ui, QWidget* owner) {
+  static TBatchList items;
+  Config.CsvImportSeparator = ";";
+  Config.CsvImportHeader = true;
+  const std::string file = CsvSampleFile("captions.csv",
+                                         "Title;Place;Photographer\n"
+                                         "Sunrise over the bay;Porto;Anna\n"
+                                         "Old town at night;Lyon;Anna\n"
+                                         "\"Market; fruit stand\";Nice;Marc\n"
+                                         "Harbour lights;Monaco;\n");
+  auto* dialog = new TfrmCSVImportData(ui, items, owner);
+  dialog->findChild<QLineEdit*>(QStringLiteral("edtFilename"))->setText(ToQString(file));
+  dialog->LoadFileTimerTimer();
+  return dialog;
+}
+
+QWidget* CsvImportDialog(IUi& ui, QWidget* owner) {
+  const std::string scans = PictureFolders() + "Scans/";
+  for (const char* name : {"scan001.jpg", "scan002.jpg", "scan004.jpg"}) WriteFileAtomic(scans + name, "");
+  Config.CsvImportBaseFolder = scans;
+  Config.CsvImportSeparator = ";";
+  Config.CsvImportHeader = true;
+  Config.CsvImportColumnOriginal = 1;
+  Config.CsvImportColumnNew = 2;
+  const std::string file = CsvSampleFile("names.csv",
+                                         "Old;New\n"
+                                         "scan001.jpg;Grandparents 1962.jpg\n"
+                                         "scan002.jpg;Wedding in Lyon 1965.jpg\n"
+                                         "scan003.jpg;Beach house 1970.jpg\n"
+                                         ";Empty row.jpg\n"
+                                         "scan004.jpg;\"First car; 1972.jpg\"\n");
+  auto* dialog = new TfrmCSVImport(ui, false, owner);
+  dialog->findChild<QLineEdit*>(QStringLiteral("edtFilename"))->setText(ToQString(file));
+  dialog->LoadFileTimerTimer();
+  return dialog;
+}
+
 QWidget* MainWindowWithFolderPanel(IUi& ui) {
   Config.FolderPanelPath = PictureFolders() + "2024";
   auto* window = new TVantMain(ui, {});
@@ -714,6 +759,9 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"gpsvalues", GpsValuesDialog},
       {"metadatabatch", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, false); }},
       {"metadatabatch-done", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, true); }},
+      {"csvsettings", [](IUi&, QWidget* owner) -> QWidget* { return new TfrmCSVSettings(owner); }},
+      {"csvimportdata", CsvImportDataDialog},
+      {"csvimport", CsvImportDialog},
       {"prerenaming",
        [](IUi&, QWidget* owner) -> QWidget* {
          const TKeyValueRows rows = {

@@ -3,18 +3,13 @@
 #include "core/items/BatchList.h"
 #include "core/items/Columns.h"
 #include "core/items/RenInfo.h"
+#include "gui/core/CsvReader.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextDecode.h"
-#include "platform/Utf8.h"
 
 namespace vant {
 
 namespace {
-
-std::string FirstCharacter(std::string_view text) {
-  if (text.empty()) return {};
-  return std::string(text.substr(0, utf8::SeqLength(text, 0)));
-}
 
 bool NeedsQuotes(std::string_view field, std::string_view delimiter) {
   if (field.find(delimiter) != std::string_view::npos) return true;
@@ -41,8 +36,7 @@ void AppendQuoted(std::string& out, std::string_view field) {
 }  // namespace
 
 std::string FormatCsvRow(const std::vector<std::string>& fields, const TCsvOptions& options) {
-  std::string delimiter = FirstCharacter(options.Delimiter);
-  if (delimiter.empty()) delimiter = ";";
+  const std::string delimiter = CsvDelimiterOf(options.Delimiter);
   const bool quoting = !options.Quote.empty();
   std::string row;
   for (size_t i = 0; i < fields.size(); ++i) {

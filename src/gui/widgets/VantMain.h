@@ -188,6 +188,14 @@ class TVantMain : public QMainWindow {
   // "Command line": the command-line builder, modal.
   void OpenCommandLineBuilder();
 
+  // "Files from CSV": the CSV import of new names (sources must be folders in folder
+  // mode); after Import the ticked sources are added and a List method names each
+  // item it imported (TVantMainController::ImportNamesFromCsv).
+  void mniImportFilesCSVFileClick();
+  // "Data from CSV": the CSV values of the current list's items; after Import the
+  // names are previewed again.
+  void mniImportCsvDataClick();
+
   // True when names from the file manager may be added now: the window was shown, no
   // run is busy and no modal dialog is open.
   bool IsIdle() const;

@@ -1,8 +1,9 @@
 // VantMainAdding: the main window's ways of adding items: the "Add" group of the menu
 // bar ("Files", "Folders", "Load"), the list menu's "Add..." and "Load List...",
-// files dropped on the window, and the dialogs the controller asks through (the
-// add-folder dialog and the add-folder choice). What is added, and how, is the
-// controller's work (MainAdding.cpp).
+// files dropped on the window, the CSV imports (new names for files, values for the
+// csv tag), and the dialogs the controller asks through (the add-folder dialog and
+// the add-folder choice). What is added, and how, is the controller's work
+// (MainAdding.cpp).
 #include <QAction>
 #include <QBoxLayout>
 #include <QDragEnterEvent>
@@ -16,8 +17,10 @@
 #include "core/items/Config.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/MainController.h"
+#include "gui/core/RunControl.h"
 #include "gui/widgets/AddDir.h"
 #include "gui/widgets/AddFolderChoice.h"
+#include "gui/widgets/CsvDialogs.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetNames.h"
 #include "gui/widgets/WidgetUi.h"
@@ -56,11 +59,13 @@ void TVantMain::BuildAddCommands(QMenu* listMenu) {
   loadList->setToolTip(tr("Load a text list of files"));
   connect(loadList, &QAction::triggered, this, Guarded(ui_, [this] { controller_->LoadListCommand(); }));
 
-  // "Import" drops down the CSV imports; each is enabled by the part that brings it.
+  // "Import" drops down the CSV imports.
   mniImport_ = Named(new QAction(tr("Import"), this), "mniImport");
   popupImport_ = Named(new QMenu(this), "PopupImport");
-  Named(popupImport_->addAction(tr("Files from CSV")), "mniImportCsvFiles")->setEnabled(false);
-  Named(popupImport_->addAction(tr("Data from CSV")), "mniImportCsvData")->setEnabled(false);
+  connect(Named(popupImport_->addAction(tr("Files from CSV")), "mniImportCsvFiles"), &QAction::triggered, this,
+          Guarded(ui_, [this] { mniImportFilesCSVFileClick(); }));
+  connect(Named(popupImport_->addAction(tr("Data from CSV")), "mniImportCsvData"), &QAction::triggered, this,
+          Guarded(ui_, [this] { mniImportCsvDataClick(); }));
   mniImport_->setMenu(popupImport_);
   menuGroups_[0] = AddMenuGroup(tr("Add"), "pnlMenuAdd", "lblToolbarAdd", {addFiles, addFolders, loadList, mniImport_});
   if (auto* import = menuGroups_[0]->findChild<QToolButton*>(QStringLiteral("mniImport"))) {
@@ -73,6 +78,22 @@ void TVantMain::BuildAddCommands(QMenu* listMenu) {
   connect(load, &QAction::triggered, loadList, &QAction::trigger);
 
   setAcceptDrops(true);
+}
+
+void TVantMain::mniImportFilesCSVFileClick() {
+  std::vector<std::string> sources;
+  std::vector<std::string> newNames;
+  {
+    TfrmCSVImport form(ui_, !controller_->FileMode(), this);
+    if (form.exec() != QDialog::Accepted) return;
+    sources = form.GetOriginalNames();
+    newNames = form.GetNewNames();
+  }
+  controller_->ImportNamesFromCsv(sources, newNames);
+}
+
+void TVantMain::mniImportCsvDataClick() {
+  if (TfrmCSVImportData::Execute(ui_, controller_->Items(), this)) runControl_->RunBatch(true);
 }
 
 void TVantMain::dragEnterEvent(QDragEnterEvent* event) {

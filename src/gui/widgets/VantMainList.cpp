@@ -1,18 +1,19 @@
 // VantMainList: the list's pop-up menu PopupList and the keys of the item grid, bound
 // to the list commands (gui/core/ListCommands). The pattern window of the commands is
-// TInsertTagWnd without a target; "To CSV file..." takes the stored CSV settings.
+// TInsertTagWnd without a target; "To CSV file..." asks for the CSV settings after
+// the file.
 #include <QAction>
 #include <QMenu>
 #include <QTableView>
 
 #include "core/items/Columns.h"
-#include "core/items/Config.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/ItemsModel.h"
 #include "gui/core/ListCommands.h"
 #include "gui/core/MainController.h"
+#include "gui/widgets/CsvDialogs.h"
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/InsertTagWnd.h"
 #include "gui/widgets/ItemDetails.h"
@@ -20,21 +21,6 @@
 #include "gui/widgets/WidgetNames.h"
 
 namespace vant {
-
-namespace {
-
-// The options the CSV settings dialog stores.
-TCsvOptions StoredCsvOptions() {
-  TCsvOptions options;
-  options.Encoding = Config.CsvSettingsEncoding;
-  options.Delimiter = Config.CsvSettingsSeparator;
-  options.Quote = Config.CsvSettingsQuote;
-  options.Header = Config.CsvSettingsHeader;
-  options.QuoteAll = Config.CsvSettingsQuoteAll;
-  return options;
-}
-
-}  // namespace
 
 std::optional<TPatternAnswer> TVantMain::AskPattern(const TPatternRequest& request) {
   TInsertTagWnd dialog(ui_, this);
@@ -138,7 +124,7 @@ void TVantMain::BindListCommands(QMenu* popupList) {
   QAction* saveText = add(save, tr("To text file..."), "mniSaveToFile", [&commands] { commands.SaveList(); });
   QAction* saveCsv = add(save, tr("To CSV file..."), "mniSaveToCSVFile", [this] {
     TAppGuiHelper::SaveListToCSV(ui_, this, *itemsHelper_->Columns(), controller_->Items(),
-                                 [](QWidget*) { return std::optional<TCsvOptions>(StoredCsvOptions()); });
+                                 &TfrmCSVSettings::Ask);
   });
 
   // PopupListPopup: what needs a focused item, and the columns to sort by.

@@ -24,6 +24,7 @@
 #include "core/items/StatusCodes.h"
 #include "gui/FakeUi.h"
 #include "gui/ProcessUntil.h"
+#include "gui/TreeRows.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
@@ -37,19 +38,7 @@ namespace vant {
 namespace {
 
 using test::ProcessUntil;
-
-std::vector<std::string> Rows(const QTreeWidget* list) {
-  std::vector<std::string> rows;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    std::string row;
-    for (int c = 0; c < list->columnCount(); ++c) {
-      if (c > 0) row += "|";
-      row += list->topLevelItem(i)->text(c).toStdString();
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
+using test::TreeRows;
 
 // Answers the modal windows as they come up, in order: each step waits for the active
 // modal window of its name and then acts on it.
@@ -122,7 +111,7 @@ TEST_F(BatchRunWindow, ACleanBatchClosesItsProgressWindowAndShowsTheResult) {
   Prepare(*window, {"a.txt", "b.txt"});
   std::vector<std::string> preRows;
   ModalScript script({{"PreRenaming", [&](QWidget* dialog) {
-                         preRows = Rows(dialog->findChild<QTreeWidget*>(QStringLiteral("ListView1")));
+                         preRows = TreeRows(dialog->findChild<QTreeWidget*>(QStringLiteral("ListView1")));
                          Click(dialog, "btnStart");
                        }}});
   window->StartBatchButton()->click();
@@ -166,7 +155,7 @@ TEST_F(BatchRunWindow, ErrorsAreAskedAboutThenSummarisedAndTheChoiceIsAddedAgain
       {"PreRenaming", [](QWidget* dialog) { Click(dialog, "btnStart"); }},
       {"ProgressError",
        [&](QWidget* dialog) {
-         errorRows = Rows(dialog->findChild<QTreeWidget*>(QStringLiteral("ListView1")));
+         errorRows = TreeRows(dialog->findChild<QTreeWidget*>(QStringLiteral("ListView1")));
          panels = {LabelText(dialog, "StatusBar1Panel0"), LabelText(dialog, "StatusBar1Panel1")};
          Click(dialog, "btnSkip");
        }},
@@ -192,7 +181,7 @@ TEST_F(BatchRunWindow, ErrorsAreAskedAboutThenSummarisedAndTheChoiceIsAddedAgain
   // The error page, then OK with "Items with errors" chosen.
   Click(progress, "btnSeeErrors");
   EXPECT_TRUE(progress->ErrorPageShown());
-  EXPECT_EQ(Rows(progress->findChild<QTreeWidget*>(QStringLiteral("ListView1"))),
+  EXPECT_EQ(TreeRows(progress->findChild<QTreeWidget*>(QStringLiteral("ListView1"))),
             (std::vector<std::string>{files_ / "c.txt" + "|109|" + GetStatusText(109)}));
   combo->setCurrentIndex(afErrorItems);
   emit combo->activated(afErrorItems);

@@ -1,0 +1,61 @@
+// CsvReader: the CSV files the two import dialogs read (values for the csv tag, and
+// new names for existing files), decoded and split by one set of rules.
+//
+// Reading is bounded: only a regular file of at most kCsvMaxFileSize bytes is read,
+// and text that decodes to a NUL character is refused as "not text" (a binary file,
+// or text in an encoding other than the chosen one), so a wrong pick shows a clear
+// message instead of a list of garbage. A byte-order mark decides the encoding over
+// the user's choice: it cannot be wrong, the choice can.
+//
+// Splitting follows the usual CSV rules with the program's own choices: fields are
+// separated by the delimiter only (spaces are kept), a field that begins with the
+// quotation character may hold the delimiter and line breaks, and a doubled quotation
+// character inside it stands for one. Records end at CR LF, LF or CR outside quotes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Errors.h"
+
+namespace vant {
+
+// A CSV file the import dialogs refuse; the message says why and names the file.
+class ECsvFileError : public EVantError {
+ public:
+  using EVantError::EVantError;
+};
+
+// Larger files are refused before a byte is read.
+constexpr std::size_t kCsvMaxFileSize = std::size_t{32} << 20;
+
+using TCsvRecord = std::vector<std::string>;
+
+// The first character (code point) of `text`; "" when it is empty.
+std::string FirstCsvCharacter(std::string_view text);
+// The delimiter the dialogs take from their edit: its first character, ";" when empty.
+std::string CsvDelimiterOf(std::string_view text);
+
+// The file's bytes as UTF-8 text without its byte-order mark. A mark (UTF-8, UTF-16
+// LE or BE) decides; otherwise `encoding` (TCsvEncoding): UTF-8 (bytes that are not
+// UTF-8 become U+FFFD), UTF-16 little-endian, "ANSI" as Windows-1252, ASCII (bytes
+// above 127 become "?"); an unknown index is UTF-8. Throws ECsvFileError naming
+// `fileName` when the text holds a NUL character.
+std::string DecodeCsvBytes(std::string_view bytes, int32_t encoding, const std::string& fileName);
+
+// Reads and decodes `fileName` as DecodeCsvBytes does. Throws EFileError when it cannot
+// be opened or is not a regular file, ECsvFileError when it is larger than
+// kCsvMaxFileSize or not text.
+std::string ReadCsvFile(const std::string& fileName, int32_t encoding);
+
+// `text` split into records of fields. A field that begins with `quote` ends at the
+// next quote that is not doubled; what follows it up to the delimiter is kept as it
+// stands; an unclosed quote runs to the end of the text. An empty `quote` quotes
+// nothing. An empty line is a record without fields; a line end after the last record
+// adds none. REQUIRES: `delimiter` is not empty.
+std::vector<TCsvRecord> SplitCsv(std::string_view text, std::string_view delimiter, std::string_view quote = "\"");
+
+}  // namespace vant

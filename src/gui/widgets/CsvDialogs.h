@@ -1,0 +1,185 @@
+// CsvDialogs: the three CSV dialogs of the desktop program.
+//
+//   - TfrmCSVSettings ("CSV Settings"): the options of the item grid's CSV export.
+//   - TfrmCSVImportData ("CSV Import Data"): a file's rows become the CSV values of
+//     the list's items, row 1 for the first item, which the csv tag reads.
+//   - TfrmCSVImport ("CSV Import"): rows naming existing files or folders and the new
+//     name each should get; the main window adds the ticked ones and names them.
+//
+// Both imports share TCsvImportForm: the file row, the delimiter, the header switch,
+// the encoding and the two 250 ms timers, so a burst of typing loads or parses once.
+// Reading and splitting are CsvReader's, the tables CsvImportLogic's; the dialogs only
+// show them. Each stores its options when it closes, with OK or Cancel.
+#pragma once
+
+#include <QDialog>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/core/CsvImportLogic.h"
+#include "gui/core/CsvWriter.h"
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vant {
+
+class IUi;
+class TBatchList;
+
+// Fills `combo` with the four file encodings in the order of their stored index.
+void FillCsvEncodingCombo(QComboBox* combo);
+
+class TfrmCSVSettings : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The controls show the stored "csvsettings" options.
+  explicit TfrmCSVSettings(QWidget* owner);
+
+  // The options as the export takes them: no encoding selected counts as UTF-8, an
+  // empty delimiter as ";", the quotation character cut to one (it may be empty).
+  TCsvOptions Options() const;
+
+  // Opens the dialog modally; the options after OK, nothing after Cancel.
+  static std::optional<TCsvOptions> Ask(QWidget* owner);
+
+ protected:
+  // Stores the window's place and the options (also after Cancel); the configuration
+  // file is written with its next save.
+  void done(int result) override;
+
+ private:
+  QComboBox* cbEncoding_ = nullptr;
+  QLineEdit* edtDelimiter_ = nullptr;
+  QCheckBox* chkHeaderRow_ = nullptr;
+  QLineEdit* edtQuote_ = nullptr;
+  QCheckBox* chkQuoteAll_ = nullptr;
+};
+
+// The part both import dialogs share.
+class TCsvImportForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The loading step: the file named in edtFilename is read in the chosen encoding
+  // when it is an existing file (nothing and no message otherwise), then parsed. A
+  // refused file (too large, not text, unreadable) leaves the list empty and raises.
+  void LoadFileTimerTimer();
+  // The parsing step: the list is built again from the loaded text.
+  void ParseFileTimerTimer();
+
+  QTimer* LoadFileTimer() const { return LoadFileTimer_; }
+  QTimer* ParseFileTimer() const { return ParseFileTimer_; }
+
+ protected:
+  TCsvImportForm(IUi& ui, QWidget* owner);
+
+  // Builds lstCSV from Records(). REQUIRES: lstCSV is already empty.
+  virtual void Parse() = 0;
+  // The loaded text split at the delimiter (";" when its edit is empty).
+  std::vector<TCsvRecord> Records() const;
+  // A change that restarts the parse timer.
+  void WatchForParse(QLineEdit* edit);
+  // The file row (label, edit, "..." button) and the row of the delimiter, the header
+  // switch and the encoding, at those rows of `grid`.
+  void PlaceFileRows(QGridLayout* grid, int fileRow, int optionsRow);
+  static void PlaceFileRow(QGridLayout* grid, int row, QLabel* label, QLineEdit* edit, QPushButton* button);
+  // The delimiter, header switch and encoding both imports store ("csvimport.*"):
+  // shown without starting a timer, and stored back.
+  void ShowStoredOptions();
+  void StoreOptions();
+
+  IUi& ui_;
+  std::string text_;  // the loaded file as UTF-8
+  QLabel* lblFilename_ = nullptr;
+  QLineEdit* edtFilename_ = nullptr;
+  QPushButton* btnFilename_ = nullptr;
+  QLabel* lblColumnSeparator_ = nullptr;
+  QLineEdit* edtColumnSeparator_ = nullptr;
+  QCheckBox* chkFirstLineHeader_ = nullptr;
+  QLabel* lblEncoding_ = nullptr;
+  QComboBox* cbEncoding_ = nullptr;
+  QTreeWidget* lstCSV_ = nullptr;
+  QPushButton* btnOK_ = nullptr;
+  QPushButton* btnCancel_ = nullptr;
+
+ private:
+  void btnFilenameClick();
+
+  QTimer* LoadFileTimer_ = nullptr;
+  QTimer* ParseFileTimer_ = nullptr;
+};
+
+class TfrmCSVImportData : public TCsvImportForm {
+  Q_OBJECT
+
+ public:
+  // `items` are changed only by Import; `ui` and `items` must outlive the dialog.
+  TfrmCSVImportData(IUi& ui, TBatchList& items, QWidget* owner);
+
+  // Opens the dialog modally; true after Import (the caller previews again).
+  static bool Execute(IUi& ui, TBatchList& items, QWidget* owner);
+
+ protected:
+  void Parse() override;
+  // Stores the window's place and the options, and saves the configuration.
+  void done(int result) override;
+
+ private:
+  void ShowTable();
+  void btnOKClick();
+
+  TBatchList& items_;
+  TCsvDataTable table_;
+};
+
+class TfrmCSVImport : public TCsvImportForm {
+  Q_OBJECT
+
+ public:
+  // `folderMode`: the sources must be folders, not files.
+  TfrmCSVImport(IUi& ui, bool folderMode, QWidget* owner);
+
+  // The full source paths and the new names of the ticked rows, in list order, one
+  // entry each per ticked row.
+  std::vector<std::string> GetOriginalNames() const;
+  std::vector<std::string> GetNewNames() const;
+
+  // The status texts of a source that exists and of one that does not.
+  const std::string& FoundText() const { return FoundText_; }
+  const std::string& NotFoundText() const { return NotFoundText_; }
+
+ protected:
+  void Parse() override;
+  // Stores the window's place and the six options, and saves the configuration.
+  void done(int result) override;
+
+ private:
+  void btnBaseFolderClick();
+  // Grey for a row that is not ticked; the new name in the error colour when its
+  // source was not found.
+  void PaintRow(QTreeWidgetItem* row);
+  // The rows behind the list's entries, in order.
+  std::vector<const TCsvNameRow*> TickedRows() const;
+
+  bool folderMode_;
+  std::vector<TCsvNameRow> rows_;
+  std::string FoundText_;
+  std::string NotFoundText_;
+  QLineEdit* edtBaseFolder_ = nullptr;
+  QSpinBox* edtOriginalFilenameColumn_ = nullptr;
+  QSpinBox* edtNewFilenameColumn_ = nullptr;
+};
+
+}  // namespace vant
