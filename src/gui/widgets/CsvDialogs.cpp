@@ -138,7 +138,6 @@ TCsvImportForm::TCsvImportForm(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui
   edtFilename_ = Named(new QLineEdit(this), "edtFilename");
   lblFilename_->setBuddy(edtFilename_);
   btnFilename_ = Named(new QPushButton(QStringLiteral("..."), this), "btnFilename");
-  btnFilename_->setAutoDefault(false);
   lblColumnSeparator_ = Named(new QLabel(this), "lblColumnSeparator");
   edtColumnSeparator_ = Named(new QLineEdit(this), "edtColumnSeparator");
   edtColumnSeparator_->setMaxLength(1);
@@ -180,6 +179,8 @@ void TCsvImportForm::WatchForParse(QLineEdit* edit) {
 
 void TCsvImportForm::PlaceFileRow(QGridLayout* grid, int row, QLabel* label, QLineEdit* edit,
                                   QPushButton* button) {
+  button->setAutoDefault(false);
+  button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
   grid->addWidget(label, row, 0);
   auto* line = new QHBoxLayout;
   line->addWidget(edit, 1);

@@ -54,7 +54,6 @@ TfrmCSVImport::TfrmCSVImport(IUi& ui, bool folderMode, QWidget* owner)
   edtBaseFolder_ = Named(new QLineEdit(this), "edtBaseFolder");
   lblBaseFolder->setBuddy(edtBaseFolder_);
   auto* btnBaseFolder = Named(new QPushButton(QStringLiteral("..."), this), "btnBaseFolder");
-  btnBaseFolder->setAutoDefault(false);
   auto* lblOriginal = Named(new QLabel(tr("Column for original filename:"), this), "lblColumnOriginalFilename");
   edtOriginalFilenameColumn_ = ColumnEdit(this, "edtOriginalFilenameColumn", 1);
   lblOriginal->setBuddy(edtOriginalFilenameColumn_);
@@ -67,6 +66,8 @@ TfrmCSVImport::TfrmCSVImport(IUi& ui, bool folderMode, QWidget* owner)
   lstCSV_->setColumnWidth(ncOriginal, 375);
   lstCSV_->setColumnWidth(ncNew, 313);
   lstCSV_->setColumnWidth(ncStatus, 125);
+  // The status takes the width left, so "Cannot find source file" shows whole.
+  lstCSV_->header()->setStretchLastSection(true);
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(8);
@@ -101,7 +102,7 @@ TfrmCSVImport::TfrmCSVImport(IUi& ui, bool folderMode, QWidget* owner)
           }));
   connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
 
-  resize(860, 480);
+  resize(900, 480);
   TAppGuiHelper::RestoreWindowSize(this);
 }
 
