@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QDir>
@@ -569,48 +570,41 @@ QWidget* AddDirDialog(IUi& ui, QWidget* owner, bool folderMode) {
   return dialog;
 }
 
-// The CSV dialogs read their files from the sample pictures' "Scans" folder.
-std::string CsvSampleFile(const char* name, const std::string& text) {
+// An import dialog showing `text`, read from a file of the sample pictures' "Scans"
+// folder, with ";" as its delimiter and a header row.
+QWidget* ShowingCsvFile(TCsvImportForm* dialog, const char* name, const std::string& text) {
   const std::string file = PictureFolders() + "Scans/" + name;
   WriteFileAtomic(file, text);
-  return file;
+  dialog->findChild<QLineEdit*>(QStringLiteral("edtColumnSeparator"))->setText(QStringLiteral(";"));
+  dialog->findChild<QCheckBox*>(QStringLiteral("chkFirstLineHeader"))->setChecked(true);
+  dialog->findChild<QLineEdit*>(QStringLiteral("edtFilename"))->setText(ToQString(file));
+  dialog->LoadFileTimerTimer();
+  return dialog;
 }
 
 QWidget* CsvImportDataDialog(IUi& ui, QWidget* owner) {
   static TBatchList items;
-  Config.CsvImportSeparator = ";";
-  Config.CsvImportHeader = true;
-  const std::string file = CsvSampleFile("captions.csv",
-                                         "Title;Place;Photographer\n"
-                                         "Sunrise over the bay;Porto;Anna\n"
-                                         "Old town at night;Lyon;Anna\n"
-                                         "\"Market; fruit stand\";Nice;Marc\n"
-                                         "Harbour lights;Monaco;\n");
-  auto* dialog = new TfrmCSVImportData(ui, items, owner);
-  dialog->findChild<QLineEdit*>(QStringLiteral("edtFilename"))->setText(ToQString(file));
-  dialog->LoadFileTimerTimer();
-  return dialog;
+  return ShowingCsvFile(new TfrmCSVImportData(ui, items, owner), "captions.csv",
+                        "Title;Place;Photographer\n"
+                        "Sunrise over the bay;Porto;Anna\n"
+                        "Old town at night;Lyon;Anna\n"
+                        "\"Market; fruit stand\";Nice;Marc\n"
+                        "Harbour lights;Monaco;\n");
 }
 
 QWidget* CsvImportDialog(IUi& ui, QWidget* owner) {
   const std::string scans = PictureFolders() + "Scans/";
   for (const char* name : {"scan001.jpg", "scan002.jpg", "scan004.jpg"}) WriteFileAtomic(scans + name, "");
   Config.CsvImportBaseFolder = scans;
-  Config.CsvImportSeparator = ";";
-  Config.CsvImportHeader = true;
   Config.CsvImportColumnOriginal = 1;
   Config.CsvImportColumnNew = 2;
-  const std::string file = CsvSampleFile("names.csv",
-                                         "Old;New\n"
-                                         "scan001.jpg;Grandparents 1962.jpg\n"
-                                         "scan002.jpg;Wedding in Lyon 1965.jpg\n"
-                                         "scan003.jpg;Beach house 1970.jpg\n"
-                                         ";Empty row.jpg\n"
-                                         "scan004.jpg;\"First car; 1972.jpg\"\n");
-  auto* dialog = new TfrmCSVImport(ui, false, owner);
-  dialog->findChild<QLineEdit*>(QStringLiteral("edtFilename"))->setText(ToQString(file));
-  dialog->LoadFileTimerTimer();
-  return dialog;
+  return ShowingCsvFile(new TfrmCSVImport(ui, false, owner), "names.csv",
+                        "Old;New\n"
+                        "scan001.jpg;Grandparents 1962.jpg\n"
+                        "scan002.jpg;Wedding in Lyon 1965.jpg\n"
+                        "scan003.jpg;Beach house 1970.jpg\n"
+                        ";Empty row.jpg\n"
+                        "scan004.jpg;\"First car; 1972.jpg\"\n");
 }
 
 QWidget* MainWindowWithFolderPanel(IUi& ui) {
