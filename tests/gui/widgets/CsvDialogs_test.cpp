@@ -1,7 +1,8 @@
-// The three CSV dialogs as windows, and the main window's two imports end to end: new
+// The three CSV dialogs as windows, and the Import menu's two entries end to end: new
 // names for files, and values the csv tag reads in a preview.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -230,7 +231,7 @@ TEST_F(CsvDialogs, ImportedNamesLineUpWithTheirFilesInAListThatHeldItems) {
     Load(dialog, files_ / "names.csv");
     FindChild<QPushButton>(dialog, "btnOK")->click();
   });
-  window->mniImportFilesCSVFileClick();
+  FindChild<QAction>(*window, "mniImportCsvFiles")->trigger();
   ASSERT_TRUE(window->RunControl().RunBatch(true));
 
   const TBatchList& items = window->Controller().Items();
@@ -253,7 +254,7 @@ TEST_F(CsvDialogs, TheCsvTagReadsImportedValuesInAPreview) {
     Load(dialog, files_ / "data.csv");
     FindChild<QPushButton>(dialog, "btnOK")->click();
   });
-  window->mniImportCsvDataClick();
+  FindChild<QAction>(*window, "mniImportCsvData")->trigger();
 
   const TBatchList& items = window->Controller().Items();
   ASSERT_EQ(items.Count(), 3u);
