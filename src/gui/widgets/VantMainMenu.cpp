@@ -257,9 +257,14 @@ void TVantMain::BuildSmallMenu() {
     if (std::string_view(entry.Name) == "tbSmallMenuHelp") menu = popupHelp_;
     buttons->addWidget(SmallMenuButton(entry.Text, entry.Name, menu, pnlSmallMenuToolbar_));
   }
-  // The rule dialog is opened by an action of the rule controls, once they offer one.
+  // The rule dialog is opened by the rule controls' action, made before the menu bar;
+  // without one the button stays disabled.
   auto* rule = pnlSmallMenuToolbar_->findChild<QToolButton*>(QStringLiteral("tbSmallMenuNameCollision"));
-  rule->setEnabled(false);
+  if (auto* action = findChild<QAction*>(QStringLiteral("tbSmallMenuNameCollision"))) {
+    rule->setDefaultAction(action);
+  } else {
+    rule->setEnabled(false);
+  }
   row->addWidget(pnlSmallMenuToolbar_);
   row->addStretch(1);
   imgSmallMenuExpand_ = Named(new QToolButton(pnlSmallMenu_), "imgSmallMenuExpand");
@@ -276,6 +281,11 @@ void TVantMain::BuildSmallMenus() {
                                  "tbSmallMenuNameCollision", "tbSmallMenuTools", "tbSmallMenuHelp"};
   for (size_t i = 0; i < menuGroups_.size(); ++i) {
     AddMirrorItems(menuGroups_[i], pnlSmallMenuToolbar_->findChild<QToolButton*>(QLatin1String(buttons[i])));
+  }
+  // Pair renaming sits beside the mode buttons; the compact menu offers it with the
+  // options.
+  if (auto* pairRenaming = findChild<QAction*>(QStringLiteral("mniPairRenaming"))) {
+    pnlSmallMenuToolbar_->findChild<QToolButton*>(QStringLiteral("tbSmallMenuOptions"))->menu()->addAction(pairRenaming);
   }
   // The move buttons show only arrows in the bar; here they go by name.
   QMenu* list = pnlSmallMenuToolbar_->findChild<QToolButton*>(QStringLiteral("tbSmallMenuList"))->menu();

@@ -154,8 +154,16 @@ TEST_F(VantMainMenu, TheCompactRowsMenusHoldTheBarsOwnActions) {
   const std::vector<QAction*> list = MenuActions(*window, "PopupSmallMenuList");
   EXPECT_EQ(list, (std::vector<QAction*>{action("mniColumns"), action("mniListClear"), action("mniListTop"),
                                          action("mniListUp"), action("mniListDown"), action("mniListBottom")}));
-  EXPECT_EQ(MenuActions(*window, "PopupSmallMenuOptions"),
-            (std::vector<QAction*>{action("AutoRefresh"), action("mniTestNames")}));
+  // Pair renaming joins the options where the window has it.
+  std::vector<QAction*> options = {action("AutoRefresh"), action("mniTestNames")};
+  if (auto* pairRenaming = window->findChild<QAction*>(QStringLiteral("mniPairRenaming"))) {
+    options.push_back(pairRenaming);
+  }
+  EXPECT_EQ(MenuActions(*window, "PopupSmallMenuOptions"), options);
+  auto* rule = FindChild<QToolButton>(*window, "tbSmallMenuNameCollision");
+  auto* ruleAction = window->findChild<QAction*>(QStringLiteral("tbSmallMenuNameCollision"));
+  EXPECT_EQ(rule->defaultAction(), ruleAction);
+  EXPECT_EQ(rule->isEnabled(), ruleAction != nullptr);
   const std::vector<QAction*> tools = MenuActions(*window, "PopupSmallMenuTools");
   EXPECT_EQ(tools, (std::vector<QAction*>{action("mniUndoBatch"), action("mniMetadata"), action("mniGPSValues"),
                                           action("mniJSConsole"), action("mniCommandLineConfig"),
