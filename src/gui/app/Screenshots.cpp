@@ -656,6 +656,9 @@ QWidget* MainWindowWithMenu(IUi& ui, const char* sizing, const char* openMenu = 
 // folder mode.
 QWidget* MainWindowInMoveMode(IUi& ui, bool fileMode) {
   auto* window = new TVantMain(ui, {});
+  // A few recent method lists (the window read the configuration), one of them chosen.
+  Config.MethodsRecent.Items = {"/home/user/Lists/Photos by year.vant", "/home/user/Lists/Scans.vant"};
+  window->FillPresetsCombo(QStringLiteral("Photos by year"));
   TVantMainController& controller = window->Controller();
   controller.OutputFolderMethod->OutputFolder = "/home/user/Pictures/<Year>";
   controller.SetBatchMode(TBatchMode::Move);

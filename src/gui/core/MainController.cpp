@@ -22,12 +22,6 @@
 
 namespace vant {
 
-namespace {
-
-constexpr size_t kMaxRecent = 20;
-
-}  // namespace
-
 TAddFolderChoice StoredAddFolderChoice() {
   TAddFolderChoice choice;
   choice.AddFiles = Config.AddFolderChoiceFiles != "folders";
@@ -44,6 +38,7 @@ TVantMainController::TVantMainController(IUi& ui, QObject* parent)
     : QObject(parent), ui_(ui), methodList_(std::make_unique<TMethodList>(Methods, ui)) {
   connect(this, &TVantMainController::MethodsAboutToBeReplaced, methodList_.get(), &TMethodList::AboutToReplaceAll);
   connect(this, &TVantMainController::MethodsChanged, methodList_.get(), &TMethodList::ResetAfterLoad);
+  connect(methodList_.get(), &TMethodList::PresetSelectionCleared, this, &TVantMainController::PresetSelectionCleared);
   CollisionRule = std::make_unique<TNameCollisionRuleFail>();
   OutputFolderMethod = std::make_unique<TBatchMethodOutputFolder>();
   // Broken stored defaults cost only the defaults, never the start.
@@ -139,49 +134,6 @@ void TVantMainController::HandleCommandLine(const std::vector<std::string>& args
   if (names.empty()) return;
   const TExistingPaths paths = SortExistingPaths(names, base, false);
   AddPaths(paths.Files, paths.Folders);
-}
-
-void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addToRecent) {
-  TMethodListData list;
-  list.BatchMode = BatchMode;
-  list.OutputFolder = OutputFolderMethod->OutputFolder;
-  list.PairRename = Config.PairRename;
-  TBatchMethodPersist::LoadMethodFile(fileName, list);
-  if (!list.Rule) list.Rule = std::make_unique<TNameCollisionRuleFail>();
-  // Copy is offered for files only.
-  if (!fileMode_ && list.BatchMode == TBatchMode::Copy) list.BatchMode = TBatchMode::Rename;
-
-  emit MethodsAboutToBeReplaced();
-  Methods = std::move(list.Methods);
-  CollisionRuleManager.Separator = list.Rule->Separator;
-  CollisionRuleManager.Pattern = list.Rule->Pattern;
-  CollisionRule = std::move(list.Rule);
-  BatchMode = list.BatchMode;
-  UpdateNewPathColumn();
-  OutputFolderMethod->OutputFolder = list.OutputFolder;
-  Config.PairRename = list.PairRename;
-  if (addToRecent) AddToRecent(fileName);
-  emit MethodsChanged();
-  emit BatchSettingsChanged();
-}
-
-void TVantMainController::SaveMethodsFile(const std::string& fileName, bool addToRecent) {
-  methodList_->FlushFrames();
-  // The separator and pattern edits write into the manager; the rule takes them only
-  // before a run, so a list saved before any run would lose them.
-  CollisionRule->Separator = CollisionRuleManager.Separator;
-  CollisionRule->Pattern = CollisionRuleManager.Pattern;
-  TBatchMethodPersist::SaveMethodFile(fileName, Methods, *CollisionRule, BatchMode, OutputFolderMethod->OutputFolder,
-                                      Config.PairRename);
-  if (addToRecent) AddToRecent(fileName);
-}
-
-void TVantMainController::AddToRecent(const std::string& fileName) {
-  auto& recent = Config.MethodsRecent.Items;
-  // Paths on this system are case-sensitive: only an identical entry is the same file.
-  std::erase(recent, fileName);
-  recent.insert(recent.begin(), fileName);
-  if (recent.size() > kMaxRecent) recent.resize(kMaxRecent);
 }
 
 void TVantMainController::QueueIncomingNames(std::vector<std::string> names, std::function<void()> done) {

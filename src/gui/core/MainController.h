@@ -165,17 +165,41 @@ class TVantMainController : public QObject {
   // added, in the order given. A relative name is taken against `base`.
   void HandleCommandLine(const std::vector<std::string>& args, const std::string& base);
 
-  // --- Method lists ----------------------------------------------------------------
+  // --- Method lists and presets (MainPresets.cpp) -------------------------------------
 
   // Replaces the methods, the rule, the batch mode, the output folder and pair
   // renaming by those of the file. Everything is read first: a broken file raises and
-  // changes nothing.
+  // changes nothing. On success the methods it replaces become their identifiers'
+  // defaults first, as when the accordion is cleared.
   void LoadMethodsFile(const std::string& fileName, bool addToRecent);
   // Writes them (atomically), after the option frames handed on what is still being
   // typed. Errors propagate.
   void SaveMethodsFile(const std::string& fileName, bool addToRecent);
-  // `fileName` on top of "methods.recent" (an equal entry moves), at most 20 entries.
-  static void AddToRecent(const std::string& fileName);
+  // `fileName` on top of "methods.recent" (only an identical path is the same entry:
+  // names here are case-sensitive), at most 20 entries; then RecentMethodsChanged with
+  // its preset name, so the presets combo selects it.
+  void AddRecentMethodsFile(const std::string& fileName);
+
+  // A recent file's entry in the presets combo: its name without folder and extension.
+  static std::string PresetName(const std::string& fileName);
+  // The presets combo's entries: one per recent file, in the recent list's order, or
+  // the single "No recently used presets" when there is none.
+  static std::vector<std::string> PresetNames();
+  // The user chose entry `index` of the presets combo. The placeholder clears the
+  // combo's selection (PresetSelectionCleared); an existing file is loaded and moves to
+  // the top of the recent list; a vanished one is reported ("File not found: <path>")
+  // and removed from the list (RecentMethodsChanged). A preview is asked for in every
+  // case but the placeholder. Errors of loading propagate.
+  void PresetsComboSelect(int index);
+  // "Save Method List" (nothing while there are no methods): the save dialog starts at
+  // the recent file of the selected preset `selectedPreset` (-1: none) or, without
+  // one, in "main.methods.folder"; the chosen file's folder becomes
+  // "main.methods.folder" and the list is saved there and put on top of the recent list.
+  void SaveMethodListCommand(int selectedPreset);
+  // "Load Method List": the open dialog starts in "main.methods.folder"; a chosen file
+  // that exists is loaded (its folder becomes "main.methods.folder") and put on top of
+  // the recent list; then a preview is asked for.
+  void LoadMethodListCommand();
 
   // --- Adding (MainAdding.cpp) -----------------------------------------------------
 
@@ -275,6 +299,13 @@ class TVantMainController : public QObject {
   void ColumnsChanged();
   // Batch mode, output folder, rule or pair renaming changed by a loaded list.
   void BatchSettingsChanged();
+  // "methods.recent" changed: the presets combo is filled again and selects the entry
+  // named `selectName` (empty: the one it showed).
+  void RecentMethodsChanged(const QString& selectName);
+  // The presets combo shows no selection (the stack no longer is a preset).
+  void PresetSelectionCleared();
+  // New names may have changed: the window restarts its preview delay.
+  void PreviewRequested();
 
  private:
   struct TIncoming {

@@ -38,7 +38,9 @@ TRunControl::TRunControl(TVantMainController& controller, TItemsListHelper& item
   connect(&controller_.MethodList(), &TMethodList::PreviewRequested, this,
           Guarded(ui, [this] { RestartPreviewTimer(); }));
   // A loaded method list (or preset) changes every new name.
-  connect(&controller_, &TVantMainController::MethodsChanged, this, Guarded(ui, [this] { RestartPreviewTimer(); }));
+  for (auto signal : {&TVantMainController::MethodsChanged, &TVantMainController::PreviewRequested}) {
+    connect(&controller_, signal, this, Guarded(ui, [this] { RestartPreviewTimer(); }));
+  }
   connect(&items_, &TItemsListHelper::ListUpdated, this, Guarded(ui, [this] { RefreshRows(false); }));
   // Numbering tags depend on the order.
   connect(&items_, &TItemsListHelper::ListSorted, this, Guarded(ui, [this] { RefreshRows(true); }));

@@ -33,24 +33,6 @@ namespace vant {
 
 namespace {
 
-// The tag image of the insert-tag buttons: a label tag with its hole.
-QIcon TagIcon() {
-  return PaintedIcon([](QPainter& painter, const QColor& colour) {
-    QPainterPath tag;
-    tag.moveTo(2, 5);
-    tag.lineTo(10, 5);
-    tag.lineTo(14.5, 8);
-    tag.lineTo(10, 11);
-    tag.lineTo(2, 11);
-    tag.closeSubpath();
-    QPainterPath hole;
-    hole.addEllipse(QPointF(10.5, 8), 1.2, 1.2);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawPath(tag.subtracted(hole));
-  });
-}
-
 const TMethodOption& OptionOf(const TBatchMethod& method, std::string_view key) {
   for (const TMethodOption& option : method.Class().Options) {
     if (option.Key == key) return option;

@@ -71,4 +71,48 @@ QIcon ArrowIcon(bool up, bool toEnd) {
   });
 }
 
+QIcon TagIcon() {
+  return PaintedIcon([](QPainter& painter, const QColor& colour) {
+    QPainterPath tag;
+    tag.moveTo(2, 5);
+    tag.lineTo(10, 5);
+    tag.lineTo(14.5, 8);
+    tag.lineTo(10, 11);
+    tag.lineTo(2, 11);
+    tag.closeSubpath();
+    QPainterPath hole;
+    hole.addEllipse(QPointF(10.5, 8), 1.2, 1.2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawPath(tag.subtracted(hole));
+  });
+}
+
+QIcon PatternListIcon() {
+  return PaintedIcon([](QPainter& painter, const QColor& colour) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    for (int row = 0; row < 3; ++row) {
+      const double y = 3.5 + row * 4;
+      painter.drawEllipse(QPointF(3, y + 0.75), 1.2, 1.2);
+      painter.drawRect(QRectF(5.5, y, 8.5, 1.5));
+    }
+  });
+}
+
+QIcon SwitchIcon(bool on) {
+  return PaintedIcon([on](QPainter& painter, const QColor& colour) {
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(colour, 1.2));
+    painter.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
+    if (!on) return;
+    painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(4.8, 8.2);
+    tick.lineTo(7, 10.5);
+    tick.lineTo(11.3, 5.3);
+    painter.drawPath(tick);
+  });
+}
+
 }  // namespace vant

@@ -20,5 +20,11 @@ QIcon PaintedIcon(TIconPainter paint);
 // The arrows of Up and Down (`toEnd` false) and of Top and Bottom (`toEnd` true, with
 // a bar at the end they point to).
 QIcon ArrowIcon(bool up, bool toEnd);
+// The image of every insert-tag button: a label tag with its hole.
+QIcon TagIcon();
+// The image of the saved-patterns buttons: lines of a list.
+QIcon PatternListIcon();
+// A switch's image: a tick when on, an empty box when off.
+QIcon SwitchIcon(bool on);
 
 }  // namespace vant

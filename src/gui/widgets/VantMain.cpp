@@ -102,6 +102,7 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   }
   resize(size);
 
+  BuildBatchActions();
   BuildLayout();
   BindItemsGrid();
   methodAccordion_ = new TMethodAccordion(ui_, controller_->MethodList(), pnlMethods_, lblNoMethodsFound_,
@@ -110,6 +111,7 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   if (auto* methodsPage = qobject_cast<QBoxLayout*>(pnlMethodsOuter_->layout())) {
     methodsPage->insertWidget(1, methodAccordion_->MethodBar());
   }
+  BindPresets();
   BindRunControl();
   BindListCommands(findChild<QMenu*>(QStringLiteral("PopupList")));
   // The move buttons follow the focused item.

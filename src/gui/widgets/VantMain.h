@@ -44,6 +44,7 @@
 class QAction;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -196,6 +197,33 @@ class TVantMain : public QMainWindow {
   // names are previewed again.
   void mniImportCsvDataClick();
 
+  // --- Presets and method lists (VantMainPresets.cpp) ----------------------------
+  // `PresetsCombo` in the methods page's title row: one entry per recent method list,
+  // or "No recently used presets"; only the user's choice loads one.
+  QComboBox* PresetsCombo() const { return PresetsCombo_; }
+  // Rebuilds the combo's entries and selects the first named `selectName` (any case),
+  // or none; an empty name keeps the entry the combo showed.
+  void FillPresetsCombo(const QString& selectName);
+  // "Save Method List" (`mniBatchMethodsSave`, enabled while there are methods) and
+  // "Load Method List" (`mniBatchMethodsLoad`), beside the combo.
+  QAction* SaveMethodListAction() const { return mniBatchMethodsSave_; }
+  QAction* LoadMethodListAction() const { return mniBatchMethodsLoad_; }
+
+  // --- Batch controls (VantMainBatch.cpp) ------------------------------------------
+  // The tag-insertion window for a one-line edit, modal; an edit it changed tells its
+  // listeners as if the user had typed the text.
+  void ShowInsertTagWindow(QLineEdit* edit);
+  // The rule dialog filled from the rule controls under the menu bar; on OK they and
+  // the rule take its choice. Its action (objectName "tbSmallMenuNameCollision") is
+  // for the compact menu's button.
+  void tbSmallMenuNameCollisionClick();
+  QAction* NameCollisionRuleAction() const { return tbSmallMenuNameCollision_; }
+  // "Pair renaming" (`mniPairRenaming`, checkable): toggles "rename.pairrename"; the
+  // action is shared by the menu bar's button and the compact menu.
+  void mniPairRenamingClick();
+  void UpdatePairRenamingControls();
+  QAction* PairRenamingAction() const { return mniPairRenaming_; }
+
   // True when names from the file manager may be added now: the window was shown, no
   // run is busy and no modal dialog is open.
   bool IsIdle() const;
@@ -275,6 +303,15 @@ class TVantMain : public QMainWindow {
   void UpdateGettingStarted();
   void PlaceStartButton();
   void ScheduleIncomingNames();
+  // The presets combo, its title row and the method-list commands (VantMainPresets.cpp).
+  QWidget* BuildMethodsTitleRow(QWidget* parent);
+  void BindPresets();
+  // The output folder's three buttons after the edit, the rule dialog's and pair
+  // renaming's actions (VantMainBatch.cpp).
+  void BuildOutputFolderButtons(QHBoxLayout* row);
+  void BuildBatchActions();
+  // The output-folder edit's text became `text` by a dialog: as if typed.
+  void SetOutputFolderText(const QString& text);
 
   IUi& ui_;
   std::unique_ptr<TVantMainController> controller_;
@@ -337,6 +374,16 @@ class TVantMain : public QMainWindow {
   QComboBox* cbBatchMode_ = nullptr;
   QLabel* lblOutputFolder_ = nullptr;
   QLineEdit* edtOutputFolder_ = nullptr;
+  QToolButton* btnOutputFolderSelect_ = nullptr;
+  QToolButton* btnOutputFolderTags_ = nullptr;
+  QToolButton* btnOutputFolderPreset_ = nullptr;
+  QComboBox* PresetsCombo_ = nullptr;
+  // The preset the combo showed before the user's last choice.
+  QString presetShown_;
+  QAction* mniBatchMethodsSave_ = nullptr;
+  QAction* mniBatchMethodsLoad_ = nullptr;
+  QAction* tbSmallMenuNameCollision_ = nullptr;
+  QAction* mniPairRenaming_ = nullptr;
   QComboBox* mnNameCollisionRule_ = nullptr;
   QLabel* lblNameCollisionRuleSeparator_ = nullptr;
   QLineEdit* mnuNameCollisionRuleSeparator_ = nullptr;

@@ -107,7 +107,7 @@ void TVantMain::BuildLeftPanel(QSplitter* splitter) {
   pnlMethodsOuter_ = Named(new QWidget(pnlLeft_), "pnlMethodsOuter");
   QVBoxLayout* methods = PageLayout(pnlMethodsOuter_);
   lblRenamingMethods_ = PanelTitle(tr("Renaming methods"), "lblRenamingMethods", pnlMethodsOuter_);
-  methods->addWidget(lblRenamingMethods_);
+  methods->addWidget(BuildMethodsTitleRow(pnlMethodsOuter_));
   pnlMethodsAdd_ = Named(new QWidget(pnlMethodsOuter_), "pnlMethodsAdd");
   auto* quickAdd = new QHBoxLayout(pnlMethodsAdd_);
   quickAdd->setContentsMargins(0, 0, 0, 0);
@@ -203,6 +203,13 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
     modeRow->addWidget(button);
   }
   modeRow->addStretch(1);
+  // Pair renaming belongs with the files it pairs; in this row it costs the list area
+  // no width.
+  auto* pairRenaming = Named(new QToolButton(modes), "btnPairRenaming");
+  pairRenaming->setDefaultAction(mniPairRenaming_);
+  pairRenaming->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  pairRenaming->setAutoRaise(true);
+  modeRow->addWidget(pairRenaming);
   layout->addWidget(modes);
   connect(btnFileMode_, &QToolButton::clicked, this, Guarded(ui_, [this] { controller_->SetFileMode(true); }));
   connect(btnFolderMode_, &QToolButton::clicked, this, Guarded(ui_, [this] { controller_->SetFileMode(false); }));
@@ -323,6 +330,7 @@ void TVantMain::BuildBatchModePanel(QWidget* parent) {
             controller_->OutputFolderMethod->OutputFolder = ToUtf8(text);
           }));
   inner->addWidget(edtOutputFolder_, 1);
+  BuildOutputFolderButtons(inner);
   inner->addStretch(0);
 
   btnStartBatch_ = Named(new QPushButton(tr("Start batch"), pnlBatchMode_), "btnStartBatch");
@@ -363,8 +371,10 @@ void TVantMain::UpdateModeControls() {
     button->setFixedWidth(QFontMetrics(font).horizontalAdvance(button->text()) + 20);
   }
   const bool moveOrCopy = c.BatchMode != TBatchMode::Rename;
-  lblOutputFolder_->setVisible(moveOrCopy);
-  edtOutputFolder_->setVisible(moveOrCopy);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblOutputFolder_, edtOutputFolder_, btnOutputFolderSelect_,
+                                                   btnOutputFolderTags_, btnOutputFolderPreset_}) {
+    w->setVisible(moveOrCopy);
+  }
   edtOutputFolder_->setText(ToQString(c.OutputFolderMethod->OutputFolder));
 }
 
