@@ -138,6 +138,7 @@ void TVantMain::BuildMenuBar(QMenu* popupList) {
   BuildSmallMenus();
 
   editPopup_ = new TEditPopup(ui_, this);
+  editPopup_->InsertTagForEdit = [this](QLineEdit* edit) { ShowInsertTagWindow(edit); };
   editPopup_->InsertTagForEditor = [this](QPlainTextEdit* editor) { ShowInsertTagWindowForEditor(editor); };
 }
 

@@ -274,6 +274,8 @@ TEST_F(VantMainMenu, TheEditPopupOpensOnTheWindowsFieldsAndActsOnThem) {
   EXPECT_TRUE(item("mniEditUndo")->isEnabled());
   item("mniEditPaste")->trigger();
   EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+  EXPECT_TRUE(item("mniEditInsertTag")->isEnabled());
+  EXPECT_EQ(ModalDuring([&] { item("mniEditInsertTag")->trigger(); }), "InsertTagWnd");
 
   // A script editor offers Undo always, and the tag window over its selection.
   auto* editor = new QPlainTextEdit(window->MethodsPage());
