@@ -5,11 +5,20 @@
 
 #include <string>
 
+#include "metadata/ExifToolUtil.h"
 #include "metadata/builders/JpegBuilder.h"
 #include "metadata/builders/TiffBuilder.h"
 #include "metadata/builders/XmpBuilder.h"
 
 namespace vant::test {
+
+// The suites that read and write the photo use the installed exiftool with what it
+// reports it can do, never a fake left behind by an earlier suite.
+inline void UseRealExifTool() {
+  SetExifToolProgram("");
+  ResetExifToolCapabilities();
+  TExifToolUtil().LoadCapabilities();
+}
 
 inline std::string PhotoJpeg(const std::string& title = "Harbour") {
   TiffBuilder tiff(true);

@@ -43,9 +43,7 @@ bool HasRow(const Rows& rows, const std::string& name, const std::string& value)
 class ItemDetailsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SetExifToolProgram("");
-    ResetExifToolCapabilities();
-    TExifToolUtil().LoadCapabilities();
+    test::UseRealExifTool();
   }
   static void TearDownTestSuite() { ResetExifToolCapabilities(); }
   void SetUp() override { SetUserFormatSettings(FormatSettingsFromLocale("C")); }

@@ -23,9 +23,7 @@ namespace {
 class MetaDataBatchTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    SetExifToolProgram("");
-    ResetExifToolCapabilities();
-    TExifToolUtil().LoadCapabilities();
+    test::UseRealExifTool();
   }
   static void TearDownTestSuite() { ResetExifToolCapabilities(); }
 

@@ -38,9 +38,7 @@ using test::FindChild;
 class MetaDataBatchForm : public test::MainWindowTest {
  protected:
   static void SetUpTestSuite() {
-    SetExifToolProgram("");
-    ResetExifToolCapabilities();
-    TExifToolUtil().LoadCapabilities();
+    test::UseRealExifTool();
   }
   static void TearDownTestSuite() { ResetExifToolCapabilities(); }
   void SetUp() override {
