@@ -80,6 +80,8 @@ TRenInfo::~TRenInfo() = default;
 void TRenInfo::LoadFileInfo() { ReadFileInfo(nullptr); }
 
 void TRenInfo::ReadFileInfo(TFileInfoBatch* batch) {
+  if (fileInfoRead_) ForgetFileContent();
+  fileInfoRead_ = true;
   TFileInfo info;
   const bool found = GetFileInfo(Filename, info);
   if (found) {

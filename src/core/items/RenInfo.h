@@ -78,9 +78,14 @@ class TRenInfo {
   TRenInfo& operator=(const TRenInfo&) = delete;
 
   // Reads size, attributes, dates, folder counts and icon, then the metadata (or, with
-  // TMetaRead::OnFirstUse, notes that it is to be read). Called once, by whoever adds
-  // the item. Never throws for a missing file: the item then has size 0, attributes 0
-  // and zero dates.
+  // TMetaRead::OnFirstUse, notes that it is to be read). Called by whoever adds the
+  // item, and again when the desktop program reads its list anew ("Refresh"): a
+  // second read forgets what came from the file's content (metadata, media values, GPS
+  // position, ExifTool values, digests, file-content caches) so the item shows the file
+  // as it is now, and keeps what the user gave it (CSV values, place names, a new-name
+  // override, the check mark). A reader borrowed from the item is freed by a second
+  // read. Never throws for a missing file: the item then has size 0, attributes 0 and
+  // zero dates.
   void LoadFileInfo();
   // Reads the metadata and the folder counts now when their reading was put off and
   // LoadFileInfo has run; else nothing. Everything that reads them (the reader, the
@@ -290,12 +295,16 @@ class TRenInfo {
   void NormalizeMeta();
   // LoadFileInfo, with the ExifTool-only reading left to `batch` when it is set.
   void ReadFileInfo(TFileInfoBatch* batch);
+  // Before a second read: drops every value read from the file's content, with a
+  // fresh reader (one that was read keeps the first value of every key it saw).
+  void ForgetFileContent();
   friend class TFileInfoBatch;
   bool IsExifToolOnlyReader() const;
 
   bool metaOnFirstUse_ = false;   // TMetaRead::OnFirstUse and no ExifTool-only format
   bool metaPending_ = false;      // LoadFileInfo ran; the metadata is still to be read
   bool metaSourceRegular_ = false;
+  bool fileInfoRead_ = false;     // LoadFileInfo ran before
 };
 
 // Reads the file information of many items in one pass (the desktop program's adding

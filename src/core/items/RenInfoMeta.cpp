@@ -239,6 +239,37 @@ void TRenInfo::LoadMetaInfo(bool sourceIsRegular, TFileInfoBatch* batch) {
   }
 }
 
+void TRenInfo::ForgetFileContent() {
+  if (caches_) {
+    caches_->Md5.clear();
+    caches_->Sha1.clear();
+  }
+  if (extra_) {
+    // The place names stay with GpsLocationFetched: the user may have edited them, and
+    // a read never asks the service again.
+    TExtra& e = *extra_;
+    e.VideoFrameRate.clear();
+    e.id3Year.clear();
+    e.GpsLatitudeDirection.clear();
+    e.GpsLongitudeDirection.clear();
+    e.GpsLatitudeDegrees = e.GpsLatitudeMinutes = e.GpsLatitudeSeconds = 0;
+    e.GpsLongitudeDegrees = e.GpsLongitudeMinutes = e.GpsLongitudeSeconds = 0;
+    e.GpsAltitude = 0;
+    e.ExifToolValues.Clear();
+    e.FileContentCache.clear();
+    e.FileContentKey.clear();
+    e.FileLineCache.clear();
+    e.FileLineKey.clear();
+  }
+  MediaDate = 0;
+  Width = Height = DPI = Subsecond = 0;
+  Track = TrackCount = Disc = DiscCount = 0;
+  GpsExists = GpsParsed = false;
+  ExifToolLoaded = false;
+  // An item whose reading was put off has no reader yet; its first use makes one.
+  if (!metaOnFirstUse_) CreateMetaReader();
+}
+
 void TRenInfo::NormalizeMeta() {
   if (IsImage) NormalizeImageMeta();
   if (IsAudio) NormalizeAudioMeta();

@@ -10,7 +10,8 @@
 // The item is borrowed: the item list owns it and may free it at any time, so the
 // window clears the details whenever the list changes (a freed item's address can be
 // reused by a new one, and SetItem ignores the same address again). The groups hold
-// pointers into the item's reader, which lives as long as the item.
+// pointers into the item's reader, which lives until the item is freed or its file
+// information is read again; the window clears the details before that too.
 // Main thread only.
 #pragma once
 

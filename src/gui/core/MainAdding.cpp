@@ -191,6 +191,7 @@ void TVantMainController::AnalyzeItems(int first, int last) {
   CancelRequested = false;
   TBatchList& list = Items();
   if (first < 0 || list.Empty() || last >= static_cast<int>(list.Count()) || last < first) return;
+  emit ItemsAboutToBeRead();
   {
     TBusyScope busy(Busy);
     std::unique_ptr<IProgressAdd> progress;

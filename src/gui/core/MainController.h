@@ -215,7 +215,9 @@ class TVantMainController : public QObject {
   void AddToList(const std::vector<std::string>& paths, const std::vector<std::string>& skipped = {});
   // Reads the file information of items first..last of the current list (nothing when
   // the range is not inside the list); from 12 items with the adding window, where
-  // Cancel leaves the rest unread.
+  // Cancel leaves the rest unread. Items read before are read anew (the readers they
+  // had are freed: ItemsAboutToBeRead comes first), keeping the user's values
+  // (TRenInfo::LoadFileInfo). Ends with ItemsChanged.
   void AnalyzeItems(int first, int last);
   // Each folder's sub-folders at any depth (sorted, without case) when
   // `addSubfolders`, then the folder itself when `addRoot`.
@@ -286,6 +288,9 @@ class TVantMainController : public QObject {
   void ItemsChanged();
   // Items are about to be added (adding hides the last batch's result panel).
   void ItemsAdding();
+  // Items are about to be read again: whoever borrows an item's metadata reader lets
+  // go of it (reading again replaces the reader).
+  void ItemsAboutToBeRead();
   // Every method is about to be freed or replaced (before MethodsChanged, and when
   // everything is freed).
   void MethodsAboutToBeReplaced();

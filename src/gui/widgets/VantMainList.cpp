@@ -46,7 +46,9 @@ void TVantMain::BindListCommands(QMenu* popupList) {
   connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, clearDetails);
   connect(&model, &QAbstractItemModel::rowsInserted, this, clearDetails);
   connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, this, clearDetails);
-  connect(controller_.get(), &TVantMainController::ItemsChanged, this, clearDetails);
+  for (auto signal : {&TVantMainController::ItemsChanged, &TVantMainController::ItemsAboutToBeRead}) {
+    connect(controller_.get(), signal, this, clearDetails);
+  }
 
   // One action per command: its caption, its component name, what it runs.
   auto add = [this](QMenu* menu, const QString& text, const char* name, auto&& run) {

@@ -354,16 +354,20 @@ TEST_F(MetaFacetsTest, BatchReadFillsEveryExifToolOnlyItemInOneRunWithSizesKnown
     EXPECT_EQ(list.GetItem(i)->GetMetaValue("pages"), std::to_string(list.GetItem(i)->Size));  // normalised after
   }
 
-  // Read again (a refresh): the loaded items are not read again; each keeps its values.
+  // Read again (a refresh): a file may have changed, so one run reads every
+  // ExifTool-only item again, also the one loaded before the first batch.
   runs.clear();
+  test::WriteFile(dir_ / "d.pdf", "3333");
   {
     TFileInfoBatch batch;
     for (size_t i = 0; i < list.Count(); ++i) batch.Read(*list.GetItem(i));
   }
-  EXPECT_TRUE(runs.empty());
-  EXPECT_EQ(list.GetItem(3)->GetMetaValue("pages"), "3");
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].size(), 4u);
+  EXPECT_EQ(list.GetItem(3)->GetMetaValue("pages"), "4");
 
   // Without a shared list each waiting item is in the one run.
+  runs.clear();
   auto lone1 = std::make_unique<TRenInfo>(dir_ / "a.pdf", true);
   auto lone2 = std::make_unique<TRenInfo>(dir_ / "d.pdf", true);
   TFileInfoBatch batch;
@@ -371,7 +375,7 @@ TEST_F(MetaFacetsTest, BatchReadFillsEveryExifToolOnlyItemInOneRunWithSizesKnown
   batch.Read(*lone2);
   batch.Finish();
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0], (std::vector<std::pair<TRenInfo*, int64_t>>{{lone1.get(), 1}, {lone2.get(), 3}}));
+  EXPECT_EQ(runs[0], (std::vector<std::pair<TRenInfo*, int64_t>>{{lone1.get(), 1}, {lone2.get(), 4}}));
   batch.Finish();
   EXPECT_EQ(runs.size(), 1u);  // nothing waits any more
 }

@@ -252,5 +252,40 @@ TEST_F(PhotoFacetsTest, ExifTextsInUtf8KeepTheirCharacters) {
   EXPECT_EQ(item->GetMetaValue("Artist"), "Zo?");  // not UTF-8: ASCII, as before
 }
 
+// Reading an item again (the desktop program's Refresh) shows the file as it is now,
+// also where a first read already filled the reader, and keeps what the user gave the
+// item: imported CSV values, place names, a new-name override.
+TEST_F(PhotoFacetsTest, ReadingAgainShowsTheChangedFileAndKeepsTheUsersValues) {
+  const auto photo = [](const char* make, uint32_t latitude, uint16_t width) {
+    return Jpeg(Exif([make](TiffBuilder& b, int i) { b.Ascii(i, 271, make); }, {},
+                     [latitude](TiffBuilder& b, int i) {
+                       b.Ascii(i, 1, "N").Rational(i, 2, {{latitude, 1}, {0, 1}, {0, 1}});
+                       b.Ascii(i, 3, "E").Rational(i, 4, {{12, 1}, {0, 1}, {0, 1}});
+                     }),
+                width, 100);
+  };
+  for (TRenInfo::TMetaRead read : {TRenInfo::TMetaRead::WithFileInfo, TRenInfo::TMetaRead::OnFirstUse}) {
+    const std::string first = photo("Canon", 45, 300);
+    test::WriteFile(dir_ / "a.jpg", first);
+    TRenInfo item(dir_ / "a.jpg", true, read);
+    item.LoadFileInfo();
+    ASSERT_EQ(Expand(item, "<Make> <Width> <GPS Lat>"), "Canon 300 45.0000");
+    const std::string md5 = item.GetMd5();
+    item.Extra().CsvValues = {"Porto"};
+    item.Extra().GpsCity = "Lugdunum";  // typed over a looked-up name
+    item.GpsLocationFetched = true;
+    item.Extra().NewNameOverride = "x.jpg";
+
+    const std::string second = photo("Nokia", 50, 640) + "more";
+    test::WriteFile(dir_ / "a.jpg", second);
+    item.LoadFileInfo();
+    EXPECT_EQ(item.Size, static_cast<int64_t>(second.size()));
+    EXPECT_EQ(Expand(item, "<Make> <Width> <GPS Lat>"), "Nokia 640 50.0000");
+    EXPECT_NE(item.GetMd5(), md5);
+    EXPECT_EQ(Expand(item, "<Csv:1> <GPS City>"), "Porto Lugdunum");
+    EXPECT_EQ(item.ExtraOrEmpty().NewNameOverride, "x.jpg");
+  }
+}
+
 }  // namespace
 }  // namespace vant
