@@ -74,6 +74,11 @@ void TRunControl::RefreshRows(bool forcePreview) {
   RunBatch(true);
 }
 
+void TRunControl::RefreshItems() {
+  controller_.AnalyzeItems(0, static_cast<int>(controller_.Items().Count()) - 1);
+  if (!autoRefresh_) RefreshRows(true);
+}
+
 void TRunControl::CheckboxChanged() {
   // Always: validation looks at checked items only, so an item unchecked and checked
   // again must not keep the status of a preview it was not part of.

@@ -63,6 +63,11 @@ class TRunControl : public QObject {
   // The list changed (the grid's list-updated event): a preview at once when
   // `forcePreview` or automatic test is on, else only the status texts.
   void RefreshRows(bool forcePreview);
+  // The list command "Refresh" (also run after the settings, GPS values and CSV data
+  // dialogs): every item's file information is read again, keeping the values the
+  // user gave the items, then one preview: with automatic test on, the one the
+  // analysis's list update runs; otherwise one here.
+  void RefreshItems();
   // An item's check box was toggled: the delayed preview starts again (numbering and
   // validation look at checked items only), then the status texts.
   void CheckboxChanged();

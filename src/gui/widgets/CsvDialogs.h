@@ -128,7 +128,8 @@ class TfrmCSVImportData : public TCsvImportForm {
   // `items` are changed only by Import; `ui` and `items` must outlive the dialog.
   TfrmCSVImportData(IUi& ui, TBatchList& items, QWidget* owner);
 
-  // Opens the dialog modally; true after Import (the caller previews again).
+  // Opens the dialog modally; true after Import (the caller reads the items again and
+  // previews).
   static bool Execute(IUi& ui, TBatchList& items, QWidget* owner);
 
  protected:

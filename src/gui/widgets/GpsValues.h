@@ -19,7 +19,8 @@ class TGPSValuesForm : public QDialog {
   // `items` are changed only by OK; `ui` and `items` must outlive the dialog.
   TGPSValuesForm(IUi& ui, TBatchList& items, QWidget* owner);
 
-  // Opens the dialog modally; true after OK (the caller previews the new names again).
+  // Opens the dialog modally; true after OK (the caller reads the items again and
+  // previews).
   static bool Execute(IUi& ui, TBatchList& items, QWidget* owner);
 
  protected:

@@ -182,8 +182,9 @@ class TVantMain : public QMainWindow {
   // "Check for new version...": asks now and answers with a message.
   void CheckForNewVersion();
 
-  // Reads every item's file information again and previews (after the settings
-  // dialog, whose choices may change both).
+  // The list command "Refresh" (TRunControl::RefreshItems): every item's file
+  // information read again, then a preview. Also after the settings dialog (its choices
+  // may change both), the GPS values and the CSV data dialogs.
   void RefreshItems();
 
   // "Command line": the command-line builder, modal.

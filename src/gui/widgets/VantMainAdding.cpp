@@ -93,7 +93,7 @@ void TVantMain::mniImportFilesCSVFileClick() {
 }
 
 void TVantMain::mniImportCsvDataClick() {
-  if (TfrmCSVImportData::Execute(ui_, controller_->Items(), this)) runControl_->RunBatch(true);
+  if (TfrmCSVImportData::Execute(ui_, controller_->Items(), this)) RefreshItems();
 }
 
 void TVantMain::dragEnterEvent(QDragEnterEvent* event) {

@@ -109,7 +109,7 @@ void TVantMain::BindRunControl() {
   connect(runControl_.get(), &TRunControl::GpsNeedChanged, this,
           Guarded(ui_, [this] { mniGPSValues_->setEnabled(runControl_->NeedsGPS()); }));
   connect(mniGPSValues_, &QAction::triggered, this, Guarded(ui_, [this] {
-            if (TGPSValuesForm::Execute(ui_, controller_->Items(), this)) runControl_->RunBatch(true);
+            if (TGPSValuesForm::Execute(ui_, controller_->Items(), this)) RefreshItems();
           }));
 
   // The other changes that alter new names.
@@ -123,11 +123,7 @@ void TVantMain::BindRunControl() {
   runControl_->UpdateStatusTexts();
 }
 
-void TVantMain::RefreshItems() {
-  const int count = static_cast<int>(controller_->Items().Count());
-  if (count > 0) controller_->AnalyzeItems(0, count - 1);
-  runControl_->RefreshRows(true);
-}
+void TVantMain::RefreshItems() { runControl_->RefreshItems(); }
 
 void TVantMain::UpdateTestButtons() {
   mniTestNames_->setVisible(!AutoRefresh_->isChecked());

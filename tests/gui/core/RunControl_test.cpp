@@ -249,6 +249,23 @@ TEST_F(RunControl, WithoutAutomaticTestOnlyRefreshPreviewsAndSwitchingItOnPrevie
   EXPECT_EQ(control_->PreviewCount(), 2u);
 }
 
+// "Refresh" reads every item again and previews exactly once, whether automatic test
+// previews the list update or not.
+TEST_F(RunControl, RefreshReadsTheItemsAgainAndPreviewsOnce) {
+  for (const bool autoTest : {true, false}) {
+    control_->SetAutoRefresh(autoTest);
+    Prepare("<Name>-1", {"a.txt"});
+    TRenInfo& item = *controller_->Items()[controller_->Items().Count() - 1];  // the new one
+    ASSERT_EQ(item.Size, 5) << autoTest;
+    test::WriteFile(folder_ + "a.txt", "longer");
+    const size_t before = control_->PreviewCount();
+    control_->RefreshItems();
+    EXPECT_EQ(control_->PreviewCount(), before + 1) << autoTest;
+    EXPECT_EQ(item.Size, 6) << autoTest;
+    EXPECT_EQ(item.NewName, "a-1.txt") << autoTest;
+  }
+}
+
 TEST_F(RunControl, TogglingACheckBoxRestartsTheDelay) {
   Prepare("<Name>-1", {"a.txt", "b.txt"});
   ASSERT_FALSE(control_->PreviewTimer().isActive());

@@ -3,25 +3,34 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "core/items/BatchList.h"
 #include "core/items/Config.h"
+#include "core/items/GeoCoding.h"
 #include "core/items/RenInfo.h"
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
+#include "gui/core/MainController.h"
 #include "gui/widgets/CustomizeCols.h"
 #include "gui/widgets/GpsValues.h"
 #include "gui/widgets/VantMain.h"
+#include "metadata/builders/JpegBuilder.h"
+#include "metadata/builders/TiffBuilder.h"
+#include "support/NewNameList.h"
 
 namespace vant {
 namespace {
@@ -102,6 +111,48 @@ TEST_F(Dialogs, TheMainWindowOffersTheColumnsDialogAndTheGpsCommand) {
   ASSERT_NE(window.GpsValuesAction(), nullptr);
   EXPECT_EQ(window.GpsValuesAction()->objectName(), QStringLiteral("mniGPSValues"));
   EXPECT_FALSE(window.GpsValuesAction()->isEnabled());  // no run has needed place names
+}
+
+// A photo with a GPS position (45 N, 5 E) and `tail` after its end.
+std::string GpsPhoto(const std::string& tail = "") {
+  test::TiffBuilder tiff(true);
+  const int gps = tiff.AddIfd();
+  tiff.Pointer(0, 34853, gps);
+  tiff.Ascii(gps, 1, "N").Rational(gps, 2, {{45, 1}, {0, 1}, {0, 1}});
+  tiff.Ascii(gps, 3, "E").Rational(gps, 4, {{5, 1}, {0, 1}, {0, 1}});
+  return test::JpegBuilder().Exif(tiff.Build()).Sof(0xC0, 8, 8).ScanAndEnd().Build() + tail;
+}
+
+// OK reads the items again, as "Refresh" does: a photo changed meanwhile shows its new
+// size, and the place name just typed survives the reading and reaches the new name.
+TEST_F(Dialogs, GpsValuesOkReadsTheItemsAgainAndKeepsTheTypedName) {
+  ::unsetenv(kGeoUrlEnvVar);  // no service: the test stands in for its look-up
+  test::WriteFile(home_ / "list.vant", test::NewNameMethodList("<GPS City>"));
+  test::WriteFile(files_ / "a.jpg", GpsPhoto());
+  TVantMain window(ui_, {}, files_.Path());
+  window.show();
+  ASSERT_TRUE(test::ProcessUntil([&] { return window.IsIdle(); }));
+  window.Controller().LoadMethodsFile(home_ / "list.vant", false);
+  window.Controller().AddToList({files_ / "a.jpg"});
+  ASSERT_TRUE(window.GpsValuesAction()->isEnabled());  // the preview needed place names
+  TRenInfo& item = *window.Controller().Items()[0];
+  ASSERT_TRUE(item.GpsExists);
+  item.Extra().GpsCity = "Lyon";
+  item.GpsLocationFetched = true;
+
+  const std::string changed = GpsPhoto("tail");
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TGPSValuesForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    FindChild<QTableWidget>(*form, "ValueListEditor1")->item(0, 1)->setText(QStringLiteral("Lugdunum"));
+    test::WriteFile(files_ / "a.jpg", changed);
+    FindChild<QPushButton>(*form, "btnOK")->click();
+  });
+  window.GpsValuesAction()->trigger();
+  EXPECT_EQ(item.Size, static_cast<int64_t>(changed.size()));
+  EXPECT_TRUE(item.GpsExists);
+  EXPECT_EQ(item.NewName, "Lugdunum.jpg");
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 }  // namespace

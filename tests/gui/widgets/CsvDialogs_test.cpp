@@ -242,6 +242,8 @@ TEST_F(CsvDialogs, ImportedNamesLineUpWithTheirFilesInAListThatHeldItems) {
   EXPECT_EQ(ui_.OnlyMessage(), "1 of the items are already in the list");
 }
 
+// Import reads the items again, as "Refresh" does: a file changed meanwhile shows its
+// new size, and the values just imported survive the reading.
 TEST_F(CsvDialogs, TheCsvTagReadsImportedValuesInAPreview) {
   test::WriteFile(files_ / "data.csv", "Title;Place\nSunrise;Porto\nDusk;Lyon\n");
   test::WriteFile(home_ / "list.vant", test::NewNameMethodList("<Csv:2> <Csv:1>"));
@@ -252,12 +254,14 @@ TEST_F(CsvDialogs, TheCsvTagReadsImportedValuesInAPreview) {
   AnswerNextDialog<TfrmCSVImportData>([this](TfrmCSVImportData& dialog) {
     FindChild<QCheckBox>(dialog, "chkFirstLineHeader")->setChecked(true);
     Load(dialog, files_ / "data.csv");
+    test::WriteFile(files_ / "a.jpg", "a.jpg, longer");
     FindChild<QPushButton>(dialog, "btnOK")->click();
   });
   FindChild<QAction>(*window, "mniImportCsvData")->trigger();
 
   const TBatchList& items = window->Controller().Items();
   ASSERT_EQ(items.Count(), 3u);
+  EXPECT_EQ(items[0]->Size, 13);
   EXPECT_EQ(items[0]->NewName, "Porto Sunrise.jpg");
   EXPECT_EQ(items[1]->NewName, "Lyon Dusk.jpg");
   EXPECT_EQ(items[2]->NewName, " .jpg");  // no row: no values
