@@ -199,6 +199,7 @@ int TConsoleController::Run() {
   runner_->CollisionRule = list.Rule.get();
   runner_->Switches.PairRename = list.PairRename;
   runner_->Switches.IncNrSkipUnchecked = Config.IncNrSkipUnchecked;
+  runner_->Switches.SourcesJustRead = true;  // the items are read below, and run once
 
   // The scan of a folder lists files or folders only, as asked.
   AddItems(CollectItems(), ItemsFile.empty() && FilesList.empty());

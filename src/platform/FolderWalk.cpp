@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <utility>
@@ -31,7 +32,14 @@ using TDirId = std::pair<std::uint64_t, std::uint64_t>;
 // ASCII letter case ignored first, bytes as the tie break: a strict weak order.
 bool NameLess(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
+  // Names of one folder often share a long prefix: equal bytes are passed a word at a time.
+  size_t i = 0;
+  for (uint64_t wa = 0, wb = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&wa, a.data() + i, 8);
+    std::memcpy(&wb, b.data() + i, 8);
+    if (wa != wb) break;
+  }
+  for (; i < n; ++i) {
     auto ca = static_cast<unsigned char>(utf8::LowerAsciiChar(a[i]));
     auto cb = static_cast<unsigned char>(utf8::LowerAsciiChar(b[i]));
     if (ca != cb) return ca < cb;

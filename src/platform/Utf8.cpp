@@ -2,11 +2,28 @@
 
 #include <utf8proc.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace vant::utf8 {
 
 namespace {
 
 inline bool IsCont(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The first position at or after `pos` that holds a byte of 0x80 or more (s.size()
+// when none): most names are ASCII, so they are passed over a word at a time.
+size_t SkipAscii(std::string_view s, size_t pos) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  while (pos + 8 <= s.size()) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + pos, 8);
+    if ((word & kHighBits) != 0) break;
+    pos += 8;
+  }
+  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+  return pos;
+}
 
 // Returns the sequence length at pos when it is a valid, shortest-form sequence, else 0.
 size_t ValidSeq(std::string_view s, size_t pos, char32_t* cp) {
@@ -98,6 +115,8 @@ bool HasControlChar(std::string_view s) {
 bool IsValid(std::string_view s) {
   char32_t cp;
   for (size_t pos = 0; pos < s.size();) {
+    pos = SkipAscii(s, pos);
+    if (pos == s.size()) break;
     size_t n = ValidSeq(s, pos, &cp);
     if (n == 0) return false;
     pos += n;
@@ -192,10 +211,13 @@ std::string MapText(std::string_view s, Map map) {
   std::string out;
   out.reserve(s.size());
   for (size_t pos = 0; pos < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[pos]);
-    if (c < 0x80) {
-      Append(out, map(c));
-      ++pos;
+    // Every map sends an ASCII character to one: a run of them is mapped in place.
+    const size_t run = SkipAscii(s, pos);
+    if (run > pos) {
+      const size_t at = out.size();
+      out.append(s.substr(pos, run - pos));
+      for (size_t k = at; k < out.size(); ++k) out[k] = static_cast<char>(map(static_cast<unsigned char>(out[k])));
+      pos = run;
       continue;
     }
     char32_t cp;

@@ -84,6 +84,7 @@ void TRenInfo::ReadFileInfo(TFileInfoBatch* batch) {
   fileInfoRead_ = true;
   TFileInfo info;
   const bool found = GetFileInfo(Filename, info);
+  foundWhenRead_ = found;
   if (found) {
     if (isFile) SetSize(info.Size);
     Attrib = info.Attrib;

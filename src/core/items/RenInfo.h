@@ -92,6 +92,8 @@ class TRenInfo {
   // media and GPS fields, FilesInDir and DirsInDir, the properties) calls it first: the
   // tags, the columns, the scripts, the Timestamp method and the place-name look-up.
   void EnsureMetaLoaded();
+  // The last LoadFileInfo found the entry on disk (a link counts, dangling or not).
+  bool FoundWhenRead() const { return foundWhenRead_; }
 
   // NewPath with a "/" added when missing (none for an empty NewPath), then NewName.
   std::string GetNewFullName() const;
@@ -305,6 +307,7 @@ class TRenInfo {
   bool metaPending_ = false;      // LoadFileInfo ran; the metadata is still to be read
   bool metaSourceRegular_ = false;
   bool fileInfoRead_ = false;     // LoadFileInfo ran before
+  bool foundWhenRead_ = false;
 };
 
 // Reads the file information of many items in one pass (the desktop program's adding

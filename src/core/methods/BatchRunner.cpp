@@ -415,14 +415,16 @@ void TBatchRunner::Validate(TRun& run) {
     if (!IsOkCode(item->ErrorCode)) ++FailedCount;
 }
 
+bool TBatchRunner::SourceExists(const TRenInfo& item) const {
+  return Switches.SourcesJustRead ? item.FoundWhenRead() : ProbeEntry(item.Filename).Exists;
+}
+
 // One checked item: a name at all (more than an extension), a collision resolved through the rule, then the
 // checks of the final target.
 void TBatchRunner::ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers) {
   TRenInfo& item = *run.Items[pos];
   if (!item.Checked || !IsOkCode(item.ErrorCode)) return;
-  // A path that names nothing (given in a list, or gone since it was added) is never
-  // reported as done.
-  if (!ProbeEntry(item.Filename).Exists) {
+  if (!SourceExists(item)) {
     item.SetErrorCode(scSourceMissing);
     return;
   }
@@ -517,7 +519,7 @@ void TBatchRunner::ValidateCompanions(TRun& run) {
       item.NewName = main.GetNewBasename() + item.Ext;
       item.NewPath = main.NewPath;
     }
-    if (!ProbeEntry(item.Filename).Exists) {
+    if (!SourceExists(item)) {
       item.SetErrorCode(scSourceMissing);
       continue;
     }

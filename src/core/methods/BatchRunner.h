@@ -50,6 +50,11 @@ struct TRunSwitches {
   // The numbering tags count checked items only; an unchecked item gets the number of the
   // next checked one.
   bool IncNrSkipUnchecked = false;
+  // The items were read from disk by this process just before the run (the console
+  // program): the look-up that read each one stands for the check that its source is
+  // there, which would otherwise ask the disk a second time. A source that vanishes
+  // between the two is reported by its failed operation instead.
+  bool SourcesJustRead = false;
 };
 
 class TBatchRunner {
@@ -127,6 +132,9 @@ class TBatchRunner {
   static void MarkDuplicates(TRun& run);
   void Validate(TRun& run);
   void ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers);
+  // A path that names nothing (given in a list, or gone since it was added) is never
+  // reported as done.
+  bool SourceExists(const TRenInfo& item) const;
   std::string ResolveCollision(TRun& run, size_t pos, TTargetProbe& probe, bool ruleRenamesOthers);
   static void CheckTarget(TRun& run, TRenInfo& item, const std::string& target, TTargetProbe& probe);
   void ValidateCompanions(TRun& run);

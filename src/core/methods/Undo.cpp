@@ -54,7 +54,16 @@ TJson EntryObject(const std::string& oldFilename, const std::string& newFilename
 // REQUIRES: `text` is valid UTF-8.
 void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
-  for (char c : text) {
+  for (size_t start = 0; start < text.size();) {
+    // Plain characters go in as one run.
+    size_t end = start;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20 && text[end] != '"' &&
+           text[end] != '\\')
+      ++end;
+    out.append(text.substr(start, end - start));
+    if (end == text.size()) break;
+    const char c = text[end];
+    start = end + 1;
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -64,11 +73,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
-        } else {
-          out.push_back(c);
-        }
+        out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
     }
   }
   out.push_back('"');

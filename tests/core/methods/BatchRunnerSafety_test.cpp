@@ -516,6 +516,24 @@ TEST_F(BatchRunnerSafetyTest, TargetTakenAfterValidationIsNeverReplaced) {
   EXPECT_EQ(runner.FailedCount, 1);
 }
 
+// Trusting the look-up that read the items (the console's one run) spares no check that
+// matters: a path that was missing then still fails validation, and a file gone since is
+// not reported as done; its operation fails and leaves no undo entry.
+TEST_F(BatchRunnerSafetyTest, SourcesTrustedFromTheirReadingStillFailWhenGone) {
+  AddNumberedFiles(3);
+  list.AddFile(dir / "f4.txt");  // named, never there
+  runner.Switches.SourcesJustRead = true;
+  std::filesystem::remove(dir / "f2.txt");
+  Run(true);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scOk, scOk, scSourceMissing}));
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scUnknownError, scOk, scSourceMissing}));
+  EXPECT_EQ(list[1]->ErrorMessage, "No such file or directory");
+  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"g1.txt", "g3.txt"}));
+  EXPECT_EQ(EntriesOf(runner.UndoFileName), (Entries{{"f1.txt", "g1.txt"}, {"f3.txt", "g3.txt"}}));
+  EXPECT_EQ(runner.FailedCount, 2);
+}
+
 // The system's reason reaches the item (and so the result line): a rename the folder's
 // permissions refuse says "Permission denied", not an unknown error.
 TEST_F(BatchRunnerSafetyTest, FailedOperationCarriesTheSystemsReason) {
