@@ -48,61 +48,27 @@ std::string TBatchList::GroupKey(const TRenInfo& item) {
 }
 
 size_t TBatchList::FindSlotOf(const TRenInfo& item) const {
-  if (slots_.empty()) return kNoSlot;
   const uint64_t hash = HashKey(KeyInto(key_, item));
-  const size_t mask = slots_.size() - 1;
-  for (size_t s = hash & mask; slots_[s].Group != kNoGroup; s = (s + 1) & mask) {
-    if (slots_[s].Hash != static_cast<uint32_t>(hash) || groups_[slots_[s].Group].KeyHash != hash) continue;
-    const auto& members = groups_[slots_[s].Group].Members;
-    if (std::find(members.begin(), members.end(), &item) != members.end()) return s;
-  }
-  return kNoSlot;
+  return slots_.Find(hash, [&](size_t, uint32_t group) {
+    if (groups_[group].KeyHash != hash) return false;
+    const auto& members = groups_[group].Members;
+    return std::find(members.begin(), members.end(), &item) != members.end();
+  });
 }
 
-void TBatchList::ReserveSlots(size_t groups) {
-  size_t size = 16;
-  while (size < groups * 2) size *= 2;
-  if (size <= slots_.size()) return;
-  slots_.assign(size, TGroupSlot{});
-  for (size_t g = 0; g < groups_.size(); ++g) InsertSlot(groups_[g].KeyHash, static_cast<uint32_t>(g));
-}
-
-void TBatchList::InsertSlot(uint64_t hash, uint32_t group) {
-  const size_t mask = slots_.size() - 1;
-  size_t s = hash & mask;
-  while (slots_[s].Group != kNoGroup) s = (s + 1) & mask;
-  slots_[s] = TGroupSlot{static_cast<uint32_t>(hash), group};
-}
-
-void TBatchList::EraseSlot(size_t slot) {
-  const size_t mask = slots_.size() - 1;
-  size_t hole = slot;
-  size_t next = slot;
-  for (;;) {
-    slots_[hole].Group = kNoGroup;
-    for (;;) {
-      next = (next + 1) & mask;
-      if (slots_[next].Group == kNoGroup) return;
-      // A slot may move back into the hole unless its home lies after the hole (up to
-      // itself, cyclically): then it would sit before its home, out of reach.
-      const size_t home = slots_[next].Hash & mask;
-      const bool homeAfterHole = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
-      if (!homeAfterHole) break;
-    }
-    slots_[hole] = slots_[next];
-    hole = next;
-  }
+void TBatchList::RebuildSlots() {
+  slots_.Clear();
+  slots_.Reserve(groups_.size());
+  for (size_t g = 0; g < groups_.size(); ++g) slots_.Insert(groups_[g].KeyHash, static_cast<uint32_t>(g));
 }
 
 void TBatchList::RemoveGroupAt(size_t slot) {
-  const uint32_t group = slots_[slot].Group;
-  EraseSlot(slot);
+  const uint32_t group = slots_.NumberAt(slot);
+  slots_.Erase(slot);
   const uint32_t last = static_cast<uint32_t>(groups_.size() - 1);
   if (group != last) {
-    const size_t mask = slots_.size() - 1;
-    size_t s = groups_[last].KeyHash & mask;
-    while (slots_[s].Group != last) s = (s + 1) & mask;
-    slots_[s].Group = group;
+    const size_t moved = slots_.Find(groups_[last].KeyHash, [&](size_t, uint32_t g) { return g == last; });
+    slots_.SetNumberAt(moved, group);
     groups_[group] = std::move(groups_[last]);
   }
   groups_.pop_back();
@@ -115,7 +81,7 @@ void TBatchList::UpdateCompanions(TBatchGroup& group) {
 }
 
 TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
-  ReserveSlots(groups_.size() + 1);
+  slots_.Reserve(groups_.size() + 1);
   const std::string& key = KeyInto(key_, *item);
   const uint64_t hash = HashKey(key);
   // Groups with this key: one per set of files that differ in case only, since a file
@@ -124,15 +90,13 @@ TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
   // with a member of byte-equal base name (the newest such group), else the newest
   // group that lacks it, or starts a group of its own.
   const std::string_view base = std::string_view(item->Filename).substr(0, item->Filename.size() - item->Ext.size());
-  size_t chosen = kNoSlot;
+  uint32_t chosen = kNoGroup;
   bool exactBase = false;
-  const size_t mask = slots_.size() - 1;
-  for (size_t s = hash & mask; slots_[s].Group != kNoGroup; s = (s + 1) & mask) {
-    if (slots_[s].Hash != static_cast<uint32_t>(hash)) continue;
-    const TBatchGroup& candidate = groups_[slots_[s].Group];
-    if (candidate.KeyHash != hash) continue;
+  slots_.Find(hash, [&](size_t, uint32_t g) {
+    const TBatchGroup& candidate = groups_[g];
+    if (candidate.KeyHash != hash) return false;
     const auto& members = candidate.Members;
-    if (GroupKey(*members.front()) != key) continue;
+    if (GroupKey(*members.front()) != key) return false;
     bool hasExt = false;
     bool sameBase = false;
     for (const TRenInfo* member : members) {
@@ -140,21 +104,20 @@ TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
       hasExt = hasExt || member->LowerCaseExt == item->LowerCaseExt;
       sameBase = sameBase || std::string_view(member->Filename).substr(0, member->Filename.size() - member->Ext.size()) == base;
     }
-    if (hasExt) continue;
-    if (chosen != kNoSlot) {
-      const bool newer = candidate.Serial > groups_[slots_[chosen].Group].Serial;
-      if (exactBase ? !(sameBase && newer) : !(sameBase || newer)) continue;
+    if (hasExt) return false;
+    if (chosen != kNoGroup) {
+      const bool newer = candidate.Serial > groups_[chosen].Serial;
+      if (exactBase ? !(sameBase && newer) : !(sameBase || newer)) return false;
     }
-    chosen = s;
+    chosen = g;
     exactBase = sameBase;
-  }
-  uint32_t group = 0;
-  if (chosen == kNoSlot) {
+    return false;  // every group of the key is weighed
+  });
+  uint32_t group = chosen;
+  if (chosen == kNoGroup) {
     group = static_cast<uint32_t>(groups_.size());
     groups_.push_back(TBatchGroup{{}, hash, nextSerial_++});
-    InsertSlot(hash, group);
-  } else {
-    group = slots_[chosen].Group;
+    slots_.Insert(hash, group);
   }
   TRenInfo* raw = item.get();
   auto& members = groups_[group].Members;
@@ -198,14 +161,14 @@ size_t TBatchList::CountChecked() const {
 
 const TBatchGroup& TBatchList::GroupOf(const TRenInfo& item) const {
   const size_t slot = FindSlotOf(item);
-  assert(slot != kNoSlot);
-  return groups_[slots_[slot].Group];
+  assert(slot != THashSlots::kNoSlot);
+  return groups_[slots_.NumberAt(slot)];
 }
 
 std::unique_ptr<TRenInfo> TBatchList::Remove(TRenInfo* item) {
   const size_t slot = FindSlotOf(*item);
-  if (slot != kNoSlot) {
-    TBatchGroup& group = groups_[slots_[slot].Group];
+  if (slot != THashSlots::kNoSlot) {
+    TBatchGroup& group = groups_[slots_.NumberAt(slot)];
     auto& members = group.Members;
     const size_t before = members.size();
     members.erase(std::remove(members.begin(), members.end(), item), members.end());
@@ -241,8 +204,7 @@ size_t TBatchList::RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& r
   }
   // The emptied groups go, and the index is built again over the others.
   std::erase_if(groups_, [](const TBatchGroup& group) { return group.Members.empty(); });
-  slots_.clear();
-  ReserveSlots(groups_.size());
+  RebuildSlots();
   items_.erase(std::remove_if(items_.begin(), items_.end(),
                               [&](const auto& item) { return doomed.count(item.get()) != 0; }),
                items_.end());
@@ -251,7 +213,7 @@ size_t TBatchList::RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& r
 
 void TBatchList::Clear() {
   groups_.clear();
-  slots_.clear();
+  slots_.Clear();
   groupsOfSeveral_ = 0;
   items_.clear();
 }
@@ -303,7 +265,7 @@ TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder) {
 void TBatchList::Reserve(size_t more) {
   items_.reserve(items_.size() + more);
   groups_.reserve(groups_.size() + more);
-  ReserveSlots(groups_.size() + more);
+  slots_.Reserve(groups_.size() + more);
 }
 
 bool TBatchList::AddPaths(const std::vector<std::string>& lines, bool isFolder, TRunObserver* observer) {

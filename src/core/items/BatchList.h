@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/items/HashSlots.h"
 #include "core/items/RenInfo.h"
 #include "core/items/RunObserver.h"
 #include "platform/Errors.h"
@@ -124,14 +125,11 @@ class TBatchList {
   // others follow when the leader is a media item.
   static void UpdateCompanions(TBatchGroup& group);
 
-  // The slot of the group the item belongs to, or kNoSlot.
+  // The slot of the group the item belongs to, or THashSlots::kNoSlot.
   size_t FindSlotOf(const TRenInfo& item) const;
   static uint64_t HashKey(const std::string& key) { return std::hash<std::string>{}(key); }
-  // The index: room for `groups` groups at most half full (rebuilt from the groups).
-  void ReserveSlots(size_t groups);
-  void InsertSlot(uint64_t hash, uint32_t group);
-  // Empties a slot and moves later ones of its run back, so probing needs no markers.
-  void EraseSlot(size_t slot);
+  // Files every group again (after groups were dropped).
+  void RebuildSlots();
   // Takes the group of a slot out of the index and the store (the last group moves
   // into its place).
   void RemoveGroupAt(size_t slot);
@@ -144,13 +142,8 @@ class TBatchList {
   // hash. Flat arrays instead of a node per group: adding a folder of files spent its
   // time in the cache misses of a node-based table.
   static constexpr uint32_t kNoGroup = UINT32_MAX;
-  static constexpr size_t kNoSlot = SIZE_MAX;
-  struct TGroupSlot {
-    uint32_t Hash = 0;  // the low half of the group's KeyHash: its home slot, and a first test
-    uint32_t Group = kNoGroup;
-  };
   TGroups groups_;
-  std::vector<TGroupSlot> slots_;  // a power of two in size, or empty
+  THashSlots slots_;  // each group's KeyHash -> its position in groups_
   uint64_t nextSerial_ = 0;
   // The key of the item being added or looked for (a buffer kept between calls).
   mutable std::string key_;

@@ -125,13 +125,16 @@ void TRenInfo::EnsureMetaLoaded() {
 
 std::string TRenInfo::GetNewFullName() const {
   // Called several times per item and run: one allocation of the final size.
-  const bool slash = !NewPath.empty() && NewPath.back() != '/';
   std::string out;
-  out.reserve(NewPath.size() + (slash ? 1 : 0) + NewName.size());
-  out.append(NewPath);
-  if (slash) out.push_back('/');
-  out.append(NewName);
+  out.reserve(NewPath.size() + 1 + NewName.size());
+  NewFullNameInto(out);
   return out;
+}
+
+void TRenInfo::NewFullNameInto(std::string& out) const {
+  out.assign(NewPath);
+  if (!NewPath.empty() && NewPath.back() != '/') out.push_back('/');
+  out.append(NewName);
 }
 
 bool TRenInfo::IsChanged() const {

@@ -97,6 +97,8 @@ class TRenInfo {
 
   // NewPath with a "/" added when missing (none for an empty NewPath), then NewName.
   std::string GetNewFullName() const;
+  // The same in `out` (a buffer its caller keeps between calls).
+  void NewFullNameInto(std::string& out) const;
   // True when anything the batch would write differs from what is on disk.
   bool IsChanged() const;
 

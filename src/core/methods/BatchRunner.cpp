@@ -54,7 +54,7 @@ struct TBatchRunner::TRun {
   // The companions of each leader that has any, by the leader's list position.
   std::unordered_map<size_t, std::vector<TRenInfo*>> CompanionsOf;
   // A to Z folded new full name -> first checked item with it (the duplicate keys).
-  std::unordered_map<std::string, TRenInfo*> Dictionary;
+  TNameDictionary Dictionary;
   TDuplicateIndex Duplicates{Items};
   TListPositions Positions{Items};
   bool CollisionSeen = false;
@@ -295,7 +295,7 @@ void TBatchRunner::StartBatch(TRun& run) {
     for (const TRenInfo* item : run.WorkList) itemCount += item->Checked ? 1 : 0;
   }
   SetBatchValues(run.WorkList, itemCount, Now(), Switches.IncNrSkipUnchecked);
-  run.Dictionary.reserve(run.Items.size());
+  run.Dictionary.Reserve(run.Items.size());
   CollisionRule->SetBatchList(BatchList);
   PrepareItems();
   OnBatchStart();
@@ -345,6 +345,7 @@ void TBatchRunner::FollowLeaders(TRun& run) {
 // Final new names (changed ones cleaned, overridden) and the duplicate keys among the checked items:
 // two items whose new full names are the same with A to Z folded are both duplicates.
 void TBatchRunner::MarkDuplicates(TRun& run) {
+  std::string key;
   for (TRenInfo* item : run.Items) {
     item->IsDuplicate = false;
     // Targets are compared as text from here on, so a new folder is made absolute
@@ -362,10 +363,12 @@ void TBatchRunner::MarkDuplicates(TRun& run) {
     // (validation looks at the disk for that); its new name takes no name from anyone.
     // Numbering that skips unchecked items gives them the number of the next checked one.
     if (!item->Checked) continue;
-    auto [it, added] = run.Dictionary.try_emplace(AsciiFoldedName(item->GetNewFullName()), item);
+    item->NewFullNameInto(key);
+    key = AsciiFoldedName(std::move(key));  // the buffer goes in and comes back
+    auto [first, added] = run.Dictionary.TryEmplace(key, item);
     if (!added) {
       item->IsDuplicate = true;
-      it->second->IsDuplicate = true;
+      first->IsDuplicate = true;
     }
   }
 }
@@ -392,8 +395,8 @@ void TBatchRunner::Validate(TRun& run) {
     const TRenInfo& item = *run.Items[pos];
     std::string target = IncludeTrailingSlash(item.NewPath) + newName;
     auto plannedBy = [&run](const std::string& name, const TRenInfo& by) {
-      auto it = run.Dictionary.find(AsciiFoldedName(name));
-      return it != run.Dictionary.end() && it->second != &by;
+      const TRenInfo* first = run.Dictionary.Find(AsciiFoldedName(name));
+      return first != nullptr && first != &by;
     };
     if (plannedBy(target, item)) return false;
     for (const auto& [companion, companionTarget] : TTargetProbe::CompanionTargets(run, pos, target))
@@ -406,7 +409,7 @@ void TBatchRunner::Validate(TRun& run) {
     if (run.LeaderOf[i] < 0) ValidateItem(run, i, ruleRenamesOthers);
   CollisionRule->NameIsFree = nullptr;
   // The duplicate keys are not asked again: their memory goes to the checks below.
-  run.Dictionary = {};
+  run.Dictionary.Clear();
 
   ValidateCompanions(run);
   RefuseSharedTargets(run);
@@ -461,10 +464,10 @@ std::string TBatchRunner::ResolveCollision(TRun& run, size_t pos, TTargetProbe& 
     resolve();
     item.IsDuplicate = true;
     run.Duplicates.Add(pos);
-    auto [it, added] = run.Dictionary.try_emplace(AsciiFoldedName(target), &item);
-    if (!added && it->second != &item) {
-      it->second->IsDuplicate = true;
-      run.Duplicates.Add(static_cast<size_t>(it->second->ListIndex));
+    auto [first, added] = run.Dictionary.TryEmplace(AsciiFoldedName(target), &item);
+    if (!added && first != &item) {
+      first->IsDuplicate = true;
+      run.Duplicates.Add(static_cast<size_t>(first->ListIndex));
     }
   }
   if (item.IsDuplicate && run.Duplicates.OtherDuplicateNamed(FoldedName(target), pos)) resolve();

@@ -77,15 +77,53 @@ const TRenInfo* TListPositions::ItemAt(const std::string& target, const TEntryId
 
 // ---- TTargetSet --------------------------------------------------------------------
 
-TTargetSet::TTargetSet(const std::vector<TRenInfo*>& items) : items_(items) { targets_.reserve(items.size()); }
+TTargetSet::TTargetSet(const std::vector<TRenInfo*>& items) : items_(items) { targets_.Reserve(items.size()); }
 
 bool TTargetSet::Claim(size_t pos) {
   const std::string key = FoldedName(items_[pos]->GetNewFullName());
   const uint64_t hash = std::hash<std::string>{}(key);
-  for (auto [it, end] = targets_.equal_range(hash); it != end; ++it)
-    if (FoldedName(items_[it->second]->GetNewFullName()) == key) return false;
-  targets_.emplace(hash, static_cast<uint32_t>(pos));
+  const size_t held = targets_.Find(hash, [&](size_t, uint32_t earlier) {
+    return FoldedName(items_[earlier]->GetNewFullName()) == key;
+  });
+  if (held != THashSlots::kNoSlot) return false;
+  targets_.Insert(hash, static_cast<uint32_t>(pos));
   return true;
+}
+
+// ---- TNameDictionary ---------------------------------------------------------------
+
+void TNameDictionary::Reserve(size_t count) {
+  entries_.reserve(count);
+  slots_.Reserve(count);
+}
+
+size_t TNameDictionary::SlotOf(std::string_view key, uint64_t hash) const {
+  return slots_.Find(hash, [&](size_t, uint32_t n) {
+    const TEntry& entry = entries_[n];
+    return std::string_view(text_).substr(entry.Offset, entry.Length) == key;
+  });
+}
+
+std::pair<TRenInfo*, bool> TNameDictionary::TryEmplace(std::string_view key, TRenInfo* item) {
+  const uint64_t hash = std::hash<std::string_view>{}(key);
+  const size_t slot = SlotOf(key, hash);
+  if (slot != THashSlots::kNoSlot) return {entries_[slots_.NumberAt(slot)].Item, false};
+  slots_.Reserve(entries_.size() + 1);
+  slots_.Insert(hash, static_cast<uint32_t>(entries_.size()));
+  entries_.push_back(TEntry{text_.size(), key.size(), item});
+  text_ += key;
+  return {item, true};
+}
+
+TRenInfo* TNameDictionary::Find(std::string_view key) const {
+  const size_t slot = SlotOf(key, std::hash<std::string_view>{}(key));
+  return slot == THashSlots::kNoSlot ? nullptr : entries_[slots_.NumberAt(slot)].Item;
+}
+
+void TNameDictionary::Clear() {
+  text_ = {};
+  entries_ = {};
+  slots_.Clear();
 }
 
 }  // namespace vant

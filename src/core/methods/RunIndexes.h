@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/items/HashSlots.h"
+
 namespace vant {
 
 class TRenInfo;
@@ -79,6 +81,34 @@ class TListPositions {
   bool foldedIndexed_ = false;
 };
 
+// Names -> the first item filed under each (the run's duplicate keys: A to Z folded
+// new full names). A key keeps the text it was filed with, even when its item is renamed
+// later. The texts sit in one buffer, found through their hashes: a node and a string
+// per item made this table one of the slowest steps of a large run.
+class TNameDictionary {
+ public:
+  // Room for `count` names.
+  void Reserve(size_t count);
+  // The item filed under `key`, filing `item` there first when there is none; `second`
+  // tells whether it was filed now.
+  std::pair<TRenInfo*, bool> TryEmplace(std::string_view key, TRenInfo* item);
+  // The item filed under `key`, or nullptr.
+  TRenInfo* Find(std::string_view key) const;
+  // Forgets every name and frees the memory.
+  void Clear();
+
+ private:
+  struct TEntry {
+    size_t Offset;  // of the key in text_
+    size_t Length;
+    TRenInfo* Item;
+  };
+  size_t SlotOf(std::string_view key, uint64_t hash) const;
+  std::string text_;
+  std::vector<TEntry> entries_;
+  THashSlots slots_;  // hash of each key -> its position in entries_
+};
+
 // The last word on targets: no two items end on one folded new full name. Targets are
 // filed by the hash of their folded text, not by a copy of it; where a hash is shared,
 // the earlier item's target is folded again to compare.
@@ -91,7 +121,7 @@ class TTargetSet {
 
  private:
   const std::vector<TRenInfo*>& items_;
-  std::unordered_multimap<uint64_t, uint32_t> targets_;
+  THashSlots targets_;  // hash of each claimed target -> the claiming item's position
 };
 
 }  // namespace vant

@@ -99,5 +99,23 @@ TEST(RunIndexesTest, TargetSetLetsOneItemClaimEachFoldedTarget) {
   EXPECT_EQ(claimed, (std::vector<bool>{true, false, true, true, false}));
 }
 
+// A key keeps the text it was filed with: the item renamed since is still found under
+// it, and not under its new name. Many keys make the table grow on the way.
+TEST(RunIndexesTest, NameDictionaryKeepsTheFirstItemOfEachKey) {
+  Items items("/d/", {{"1", "a.txt"}, {"2", "b.txt"}});
+  TNameDictionary names;
+  EXPECT_EQ(names.TryEmplace("/d/a.txt", &items[0]), std::make_pair(&items[0], true));
+  EXPECT_EQ(names.TryEmplace("/d/a.txt", &items[1]), std::make_pair(&items[0], false));
+  items[0].NewName = "c.txt";
+  EXPECT_EQ(names.Find("/d/a.txt"), &items[0]);
+  EXPECT_EQ(names.Find("/d/c.txt"), nullptr);
+  EXPECT_EQ(names.Find("/d/a.tx"), nullptr);
+  for (int i = 0; i < 5000; ++i) names.TryEmplace("/d/n" + std::to_string(i), &items[i % 2]);
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(names.Find("/d/n" + std::to_string(i)), &items[i % 2]) << i;
+  EXPECT_EQ(names.Find("/d/a.txt"), &items[0]);
+  names.Clear();
+  EXPECT_EQ(names.Find("/d/a.txt"), nullptr);
+}
+
 }  // namespace
 }  // namespace vant
