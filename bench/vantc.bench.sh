@@ -8,6 +8,13 @@
 #   floor        the safe floor, a small C program: per folder one open descriptor; per
 #                file statx of the source, fstatat of the target (it must be free) and
 #                renameat2(RENAME_NOREPLACE), all by bare name relative to that descriptor
+#   journalled   the safe floor with the two rules vantc keeps on top of it: before each
+#                rename a journal entry (both full paths, JSON-escaped as vantc writes
+#                them) is written to a journal file, and the rename itself names both
+#                paths in full (a descriptor held for the pass would follow a folder that
+#                is moved meanwhile, and the journal would name paths that were never
+#                renamed); the journal is synced at the end. What these cost is the part
+#                of vantc's time that no speed-up can take away.
 #   perl rename  Debian's "rename" (File::Rename) fed by find, the same expression
 #   vantc        real run of a regex Replace whose replacement holds "<Inc Nr:1>"; checks
 #                every target, journals every operation and writes its undo file
@@ -84,8 +91,32 @@ static int make_tree(const char* root, int count, int flat) {
 
 static int cmp(const void* a, const void* b) { return strcmp(*(char* const*)a, *(char* const*)b); }
 
-// The files of one folder, renamed in name order through its descriptor.
-static int rename_folder(int dir, long* counter) {
+// The journal of the journalled floor (-1: none), and the text of one entry.
+static int journal = -1;
+
+static void append_json(char** out, const char* text) {
+  *(*out)++ = '"';
+  for (const char* c = text; *c; ++c) {
+    if (*c == '"' || *c == '\\') *(*out)++ = '\\';
+    *(*out)++ = *c;
+  }
+  *(*out)++ = '"';
+}
+
+static int journal_entry(const char* from, const char* to) {
+  char entry[16600];  // two escaped paths of up to 4,096 bytes
+  char* out = entry;
+  out += sprintf(out, ",\n    {\n      \"oldfilename\": ");
+  append_json(&out, from);
+  out += sprintf(out, ",\n      \"newfilename\": ");
+  append_json(&out, to);
+  out += sprintf(out, "\n    }");
+  return write(journal, entry, (size_t)(out - entry)) == out - entry ? 0 : 1;
+}
+
+// The files of one folder, renamed in name order through its descriptor (journalled:
+// by full path, each after its journal entry).
+static int rename_folder(int dir, const char* path, long* counter) {
   int fd = dup(dir);
   DIR* d = fdopendir(fd);
   if (!d) return 1;
@@ -107,7 +138,15 @@ static int rename_folder(int dir, long* counter) {
     struct stat st;
     if (statx(dir, names[i], AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return 1;
     if (fstatat(dir, to, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) return 1;
-    if (renameat2(dir, names[i], dir, to, RENAME_NOREPLACE) != 0) return 1;
+    if (journal >= 0) {
+      char from_path[4096], to_path[4096];
+      snprintf(from_path, sizeof from_path, "%s/%s", path, names[i]);
+      snprintf(to_path, sizeof to_path, "%s/%s", path, to);
+      if (journal_entry(from_path, to_path) != 0) return 1;
+      if (renameat2(AT_FDCWD, from_path, AT_FDCWD, to_path, RENAME_NOREPLACE) != 0) return 1;
+    } else if (renameat2(dir, names[i], dir, to, RENAME_NOREPLACE) != 0) {
+      return 1;
+    }
     free(names[i]);
   }
   free(names);
@@ -125,17 +164,24 @@ static int rename_tree(const char* root) {
   for (int f = 0; f < nf; ++f) {
     if (folders[f]->d_name[0] == '.' || folders[f]->d_type != DT_DIR) continue;
     int dir = openat(rootfd, folders[f]->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || rename_folder(dir, &counter) != 0) return 1;
+    char path[4096];
+    snprintf(path, sizeof path, "%s/%s", root, folders[f]->d_name);
+    if (dir < 0 || rename_folder(dir, path, &counter) != 0) return 1;
     close(dir);
   }
-  if (rename_folder(rootfd, &counter) != 0) return 1;
+  if (rename_folder(rootfd, root, &counter) != 0) return 1;
   close(rootfd);
+  if (journal >= 0 && (fsync(journal) != 0 || close(journal) != 0)) return 1;
   return 0;
 }
 
 int main(int argc, char** argv) {
   if (argc == 5 && strcmp(argv[1], "make") == 0) return make_tree(argv[2], atoi(argv[3]), strcmp(argv[4], "flat") == 0);
   if (argc == 3 && strcmp(argv[1], "rename") == 0) return rename_tree(argv[2]);
+  if (argc == 4 && strcmp(argv[1], "journalled") == 0) {
+    journal = open(argv[3], O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    return journal < 0 ? 1 : rename_tree(argv[2]);
+  }
   return 2;
 }
 EOF
@@ -171,6 +217,7 @@ perl_expr='s/^IMG_(\d+)(\.jpg)$/sprintf("photo_%s_%d%s", $1, ++$::n, $2)/e'
 command_of() {
   case $1 in
     floor) echo "$work/tool rename $work/tree" ;;
+    journalled) echo "$work/tool journalled $work/tree $work/data/journal" ;;
     perl) printf '%s' "bash -c 'find \"\$1\" -type f -name \"IMG_*.jpg\" -print0 | sort -z | \"\$2\" -0 -d \"\$3\"' _ $work/tree $perl_rename '$perl_expr'" ;;
     vantc) echo "$vantc -e $work/list.vant -p $work/tree -s" ;;
     test) echo "$vantc -v -e $work/list.vant -p $work/tree -s" ;;
@@ -181,6 +228,7 @@ command_of() {
 run_once() {
   local program=$1 size=$2 layout=$3
   rm -rf "$work/tree" "$work/data"
+  mkdir "$work/data"
   "$work/tool" make "$work/tree" "$size" "$layout"
   sync -f "$work" 2>/dev/null || true
   local t0 t1
@@ -199,8 +247,8 @@ run_once() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-programs="floor vantc test"
-[ -n "$perl_rename" ] && programs="floor perl vantc test"
+programs="floor journalled vantc test"
+[ -n "$perl_rename" ] && programs="floor journalled perl vantc test"
 
 printf '%-8s %-6s %-12s %9s %7s %9s %7s %9s %9s\n' files layout program "wall ms" "/floor" "cpu ms" "/floor" "peak KiB" "B/item"
 for size in $SIZES; do

@@ -1,6 +1,9 @@
 #include "core/methods/RunIndexes.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <stdexcept>
 
 #include "core/items/RenInfo.h"
 #include "platform/FileSystem.h"
@@ -92,37 +95,71 @@ bool TTargetSet::Claim(size_t pos) {
 
 // ---- TNameDictionary ---------------------------------------------------------------
 
-void TNameDictionary::Reserve(size_t count) {
-  entries_.reserve(count);
-  slots_.Reserve(count);
+namespace {
+
+constexpr size_t kBlockBytes = 64 * 1024;
+constexpr unsigned kOffsetBits = 13;  // offsets in a block, in units of 8 bytes
+constexpr size_t kMaxBlocks = (size_t{1} << (32 - kOffsetBits)) - 1;  // the last number means "none"
+constexpr size_t kRecordHeader = sizeof(TRenInfo*) + sizeof(uint32_t);
+
+}  // namespace
+
+void TNameDictionary::Reserve(size_t count) { slots_.Reserve(count); }
+
+const char* TNameDictionary::RecordAt(uint32_t record) const {
+  const size_t offset = size_t{record & ((1u << kOffsetBits) - 1)} * 8;
+  return blocks_[record >> kOffsetBits].get() + offset;
+}
+
+std::string_view TNameDictionary::KeyAt(uint32_t record) const {
+  const char* at = RecordAt(record);
+  uint32_t length = 0;
+  std::memcpy(&length, at + sizeof(TRenInfo*), sizeof length);
+  return {at + kRecordHeader, length};
+}
+
+TRenInfo* TNameDictionary::ItemAt(uint32_t record) const {
+  TRenInfo* item = nullptr;
+  std::memcpy(&item, RecordAt(record), sizeof item);
+  return item;
 }
 
 size_t TNameDictionary::SlotOf(std::string_view key, uint64_t hash) const {
-  return slots_.Find(hash, [&](size_t, uint32_t n) {
-    const TEntry& entry = entries_[n];
-    return std::string_view(text_).substr(entry.Offset, entry.Length) == key;
-  });
+  return slots_.Find(hash, [&](size_t, uint32_t record) { return KeyAt(record) == key; });
 }
 
 std::pair<TRenInfo*, bool> TNameDictionary::TryEmplace(std::string_view key, TRenInfo* item) {
   const uint64_t hash = std::hash<std::string_view>{}(key);
   const size_t slot = SlotOf(key, hash);
-  if (slot != THashSlots::kNoSlot) return {entries_[slots_.NumberAt(slot)].Item, false};
-  slots_.Reserve(entries_.size() + 1);
-  slots_.Insert(hash, static_cast<uint32_t>(entries_.size()));
-  entries_.push_back(TEntry{text_.size(), key.size(), item});
-  text_ += key;
+  if (slot != THashSlots::kNoSlot) return {ItemAt(slots_.NumberAt(slot)), false};
+  const size_t size = (kRecordHeader + key.size() + 7) / 8 * 8;
+  if (blocks_.empty() || blockUsed_ + size > kBlockBytes) {
+    if (blocks_.size() >= kMaxBlocks) throw std::length_error("Too many names in one run");
+    // A key too long for a block gets one of its own, which nothing follows.
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::max(kBlockBytes, size)));
+    blockUsed_ = 0;
+  }
+  char* at = blocks_.back().get() + blockUsed_;
+  const auto length = static_cast<uint32_t>(key.size());
+  std::memcpy(at, &item, sizeof item);
+  std::memcpy(at + sizeof item, &length, sizeof length);
+  std::memcpy(at + kRecordHeader, key.data(), key.size());
+  const auto record = static_cast<uint32_t>(((blocks_.size() - 1) << kOffsetBits) | (blockUsed_ / 8));
+  blockUsed_ += size;
+  slots_.Reserve(++count_);
+  slots_.Insert(hash, record);
   return {item, true};
 }
 
 TRenInfo* TNameDictionary::Find(std::string_view key) const {
   const size_t slot = SlotOf(key, std::hash<std::string_view>{}(key));
-  return slot == THashSlots::kNoSlot ? nullptr : entries_[slots_.NumberAt(slot)].Item;
+  return slot == THashSlots::kNoSlot ? nullptr : ItemAt(slots_.NumberAt(slot));
 }
 
 void TNameDictionary::Clear() {
-  text_ = {};
-  entries_ = {};
+  blocks_ = std::vector<std::unique_ptr<char[]>>();
+  blockUsed_ = 0;
+  count_ = 0;
   slots_.Clear();
 }
 

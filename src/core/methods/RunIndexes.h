@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -98,15 +99,19 @@ class TNameDictionary {
   void Clear();
 
  private:
-  struct TEntry {
-    size_t Offset;  // of the key in text_
-    size_t Length;
-    TRenInfo* Item;
-  };
+  // Each key is a record in a block: the item, the key's length and the key, at an
+  // offset that is a multiple of 8. Its slot holds the record's block and offset, so
+  // there is no table of entries besides the slots. Blocks never move: one growing
+  // buffer would hold its old and new copy at once while it grows, at the run's peak of
+  // memory.
+  std::string_view KeyAt(uint32_t record) const;
+  TRenInfo* ItemAt(uint32_t record) const;
+  const char* RecordAt(uint32_t record) const;
   size_t SlotOf(std::string_view key, uint64_t hash) const;
-  std::string text_;
-  std::vector<TEntry> entries_;
-  THashSlots slots_;  // hash of each key -> its position in entries_
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t blockUsed_ = 0;  // bytes taken in the last block
+  size_t count_ = 0;
+  THashSlots slots_;  // hash of each key -> its record
 };
 
 // The last word on targets: no two items end on one folded new full name. Targets are
