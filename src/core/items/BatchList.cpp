@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <unordered_set>
+#include <utility>
 
 #include "core/items/ItemNameMatcher.h"
 #include "platform/FolderLookup.h"
@@ -45,6 +46,50 @@ const std::string& KeyInto(std::string& key, const TRenInfo& item) {
 std::string TBatchList::GroupKey(const TRenInfo& item) {
   std::string key;
   return KeyInto(key, item);
+}
+
+TGroupMembers::TGroupMembers(const TGroupMembers& other) {
+  for (TRenInfo* item : other) push_back(item);
+}
+
+TGroupMembers::TGroupMembers(TGroupMembers&& other) noexcept
+    : store_(std::exchange(other.store_, TStore{nullptr})),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 1)) {}
+
+TGroupMembers& TGroupMembers::operator=(TGroupMembers other) noexcept {
+  std::swap(store_, other.store_);
+  std::swap(size_, other.size_);
+  std::swap(capacity_, other.capacity_);
+  return *this;
+}
+
+TGroupMembers::~TGroupMembers() {
+  if (capacity_ > 1) delete[] store_.Many;
+}
+
+void TGroupMembers::insert(const_iterator at, TRenInfo* item) {
+  const size_t index = static_cast<size_t>(at - begin());
+  if (size_ == capacity_) {
+    const uint32_t capacity = capacity_ * 2;
+    auto* grown = new TRenInfo*[capacity];
+    std::copy(begin(), end(), grown);
+    if (capacity_ > 1) delete[] store_.Many;
+    store_.Many = grown;
+    capacity_ = capacity;
+  }
+  iterator first = begin();
+  std::copy_backward(first + index, first + size_, first + size_ + 1);
+  first[index] = item;
+  ++size_;
+}
+
+void TGroupMembers::erase(const_iterator first, const_iterator last) {
+  iterator data = begin();
+  const auto from = static_cast<size_t>(first - data);
+  const auto to = static_cast<size_t>(last - data);
+  std::copy(data + to, data + size_, data + from);
+  size_ -= static_cast<uint32_t>(to - from);
 }
 
 size_t TBatchList::FindSlotOf(const TRenInfo& item) const {

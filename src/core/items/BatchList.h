@@ -13,6 +13,7 @@
 // pointer stays valid until the item is removed or the list cleared. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -34,9 +35,52 @@ class EAlreadyInListException : public EVantError {
   EAlreadyInListException() : EVantError("File already in list") {}
 };
 
+// The members of a pairing group, in order. Nearly every group has one member: that one
+// is held in place, so a list of lone files makes no allocation per group (one per
+// group was a tenth of the memory of a large list).
+class TGroupMembers {
+ public:
+  using value_type = TRenInfo*;
+  using iterator = TRenInfo**;
+  using const_iterator = TRenInfo* const*;
+
+  TGroupMembers() = default;
+  TGroupMembers(const TGroupMembers& other);
+  TGroupMembers(TGroupMembers&& other) noexcept;
+  TGroupMembers& operator=(TGroupMembers other) noexcept;
+  ~TGroupMembers();
+
+  iterator begin() { return capacity_ <= 1 ? &store_.One : store_.Many; }
+  iterator end() { return begin() + size_; }
+  const_iterator begin() const { return capacity_ <= 1 ? &store_.One : store_.Many; }
+  const_iterator end() const { return begin() + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  TRenInfo* front() const { return *begin(); }
+  TRenInfo* operator[](size_t i) const { return begin()[i]; }
+
+  void push_back(TRenInfo* item) { insert(end(), item); }
+  void insert(const_iterator at, TRenInfo* item);
+  // Drops [first, last), the later members moving up.
+  void erase(const_iterator first, const_iterator last);
+
+  friend bool operator==(const TGroupMembers& a, const std::vector<TRenInfo*>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  union TStore {
+    TRenInfo* One;    // capacity_ <= 1
+    TRenInfo** Many;  // capacity_ > 1
+  };
+  TStore store_{nullptr};
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 1;
+};
+
 // Members of one pairing group; Members[0] leads.
 struct TBatchGroup {
-  std::vector<TRenInfo*> Members;
+  TGroupMembers Members;
   // The list's own bookkeeping: the hash of the members' key, and when the group was
   // made (among groups of one key, the newest is asked first).
   uint64_t KeyHash = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,52 @@ std::vector<std::string> Names(const TBatchList& list) {
   std::vector<std::string> out;
   for (size_t i = 0; i < list.Count(); ++i) out.push_back(ExtractFileName(list[i]->Filename));
   return out;
+}
+
+// A group's members keep their order through inserts at any place, removals, growth out
+// of the one member held in place and back, copies and moves: checked step by step
+// against a plain vector.
+TEST(BatchList, GroupMembersBehaveAsAVector) {
+  std::deque<TRenInfo> pool;  // items never move
+  for (int i = 0; i < 6; ++i) pool.emplace_back("/d/f" + std::to_string(i), true);
+  TGroupMembers members;
+  std::vector<TRenInfo*> model;
+  auto insertAt = [&](size_t at, int item) {
+    members.insert(members.begin() + at, &pool[item]);
+    model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), &pool[item]);
+  };
+  auto eraseRange = [&](size_t from, size_t to) {
+    members.erase(members.begin() + from, members.begin() + to);
+    model.erase(model.begin() + static_cast<std::ptrdiff_t>(from), model.begin() + static_cast<std::ptrdiff_t>(to));
+  };
+  insertAt(0, 0);
+  EXPECT_EQ(members, model);
+  insertAt(0, 1);  // leaves the place of one
+  insertAt(2, 2);
+  insertAt(1, 3);
+  insertAt(4, 4);
+  EXPECT_EQ(members, model);
+  EXPECT_EQ(members.front(), &pool[1]);
+  EXPECT_EQ(members[2], &pool[0]);
+  eraseRange(1, 3);
+  EXPECT_EQ(members, model);
+  TGroupMembers copy = members;
+  TGroupMembers moved = std::move(members);
+  EXPECT_EQ(copy, model);
+  EXPECT_EQ(moved, model);
+  EXPECT_TRUE(members.empty());  // NOLINT(bugprone-use-after-move): a moved-from list is empty
+  eraseRange(0, 0);
+  moved.erase(moved.begin(), moved.begin() + 2);
+  model.erase(model.begin(), model.begin() + 2);
+  EXPECT_EQ(moved, model);
+  moved.erase(moved.begin(), moved.end());
+  EXPECT_TRUE(moved.empty());
+  TGroupMembers one;
+  one.push_back(&pool[5]);
+  copy = one;  // a grown list takes one held in place
+  moved = std::move(copy);
+  EXPECT_EQ(moved, (std::vector<TRenInfo*>{&pool[5]}));
+  EXPECT_EQ(one, (std::vector<TRenInfo*>{&pool[5]}));
 }
 
 // The runner skips its pairing pass when no group has two members, so the count must
