@@ -11,9 +11,26 @@
 namespace vant {
 namespace {
 
-TDateTime ToDateTime(const struct statx_timestamp& ts) {
-  return UnixToDateTime(ts.tv_sec, static_cast<int>(ts.tv_nsec / 1000000));
-}
+// Local times of a file's stamps. Stamps of one second differ only in their
+// milliseconds, so the time-zone look-up runs once for them: a file written and not
+// read since has all three alike.
+class TStampClock {
+ public:
+  TDateTime operator()(const struct statx_timestamp& ts) {
+    const int ms = static_cast<int>(ts.tv_nsec / 1000000);
+    if (!known_ || ts.tv_sec != seconds_) {
+      known_ = true;
+      seconds_ = ts.tv_sec;
+      atSecond_ = UnixToDateTime(ts.tv_sec, 0);
+    }
+    return atSecond_ == kNoDate ? UnixToDateTime(ts.tv_sec, ms) : atSecond_ + ms;
+  }
+
+ private:
+  bool known_ = false;
+  int64_t seconds_ = 0;
+  TDateTime atSecond_ = kNoDate;
+};
 
 bool IsHiddenName(const std::string& path) {
   size_t end = path.size();
@@ -48,10 +65,11 @@ bool GetFileInfo(const std::string& path, TFileInfo& info) {
   out.IsRegular = S_ISREG(stx.stx_mode);
   out.Size = static_cast<int64_t>(stx.stx_size);
   out.Attrib = AttributesOf(stx.stx_mode, path);
-  out.ModifiedDate = ToDateTime(stx.stx_mtime);
-  out.AccessedDate = ToDateTime(stx.stx_atime);
+  TStampClock toLocal;
+  out.ModifiedDate = toLocal(stx.stx_mtime);
+  out.AccessedDate = toLocal(stx.stx_atime);
   out.HasBirthTime = (stx.stx_mask & STATX_BTIME) != 0 && (stx.stx_btime.tv_sec != 0 || stx.stx_btime.tv_nsec != 0);
-  out.CreatedDate = out.HasBirthTime ? ToDateTime(stx.stx_btime) : out.ModifiedDate;
+  out.CreatedDate = out.HasBirthTime ? toLocal(stx.stx_btime) : out.ModifiedDate;
   info = out;
   return true;
 }

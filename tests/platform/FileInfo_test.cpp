@@ -15,8 +15,8 @@
 namespace vant {
 namespace {
 
-void SetTimes(const std::string& path, int64_t atimeSec, int64_t mtimeSec, long mtimeNsec) {
-  timespec times[2] = {{static_cast<time_t>(atimeSec), 0}, {static_cast<time_t>(mtimeSec), mtimeNsec}};
+void SetTimes(const std::string& path, int64_t atimeSec, int64_t mtimeSec, long mtimeNsec, long atimeNsec = 0) {
+  timespec times[2] = {{static_cast<time_t>(atimeSec), atimeNsec}, {static_cast<time_t>(mtimeSec), mtimeNsec}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
@@ -41,6 +41,12 @@ TEST(FileInfo, FileSizeAndTimes) {
   } else {
     EXPECT_EQ(info.CreatedDate, info.ModifiedDate);
   }
+
+  // Two stamps of one second keep their own milliseconds.
+  SetTimes(path, 981173106, 981173106, 789000000, 123000000);
+  ASSERT_TRUE(GetFileInfo(path, info));
+  EXPECT_EQ(info.ModifiedDate, UnixToDateTime(981173106, 789));
+  EXPECT_EQ(info.AccessedDate, UnixToDateTime(981173106, 123));
 }
 
 TEST(FileInfo, AttributesByModeAndName) {
