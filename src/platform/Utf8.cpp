@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -272,6 +273,15 @@ std::string UpperAscii(std::string_view s) {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   size_t i = 0;
   size_t j = 0;
+  // ASCII folds to ASCII alone: a common ASCII prefix is compared a byte at a time.
+  const size_t n = std::min(a.size(), b.size());
+  for (; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(a[i]);
+    const auto cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 0x80 || cb >= 0x80) break;
+    if (LowerAsciiChar(static_cast<char>(ca)) != LowerAsciiChar(static_cast<char>(cb))) return false;
+  }
+  j = i;
   while (i < a.size() && j < b.size()) {
     if (NextUnit(a, i, true) != NextUnit(b, j, true)) return false;
   }

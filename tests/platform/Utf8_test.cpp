@@ -81,6 +81,11 @@ TEST(Utf8Case, EqualsIgnoreCaseFoldsUnicode) {
   EXPECT_TRUE(EqualsIgnoreCase("x\xFE", "X\xFE"));
   EXPECT_FALSE(EqualsIgnoreCase("\xFE", "\xEF\xBF\xBD"));
   EXPECT_FALSE(EqualsIgnoreCase("\xFE", "\xFF"));
+  // A letter outside ASCII may fold onto an ASCII one (the Kelvin sign onto "k"), also
+  // after a long ASCII prefix.
+  EXPECT_TRUE(EqualsIgnoreCase("/Photos/Dark \xE2\x84\xAA.jpg", "/photos/dark k.JPG"));
+  EXPECT_FALSE(EqualsIgnoreCase("/photos/dark k.jpg", "/photos/dark x.jpg"));
+  EXPECT_TRUE(EqualsIgnoreCase("", ""));
 }
 
 TEST(Utf8CodePoints, OffsetsMapBackToOriginalBytes) {

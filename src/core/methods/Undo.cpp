@@ -79,10 +79,10 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-// One entry as it appears inside the pretty-printed "files" array, without separators:
+// One entry as it appears inside the pretty-printed "files" array, after `separator`:
 // the object printed alone, every line indented by the array's depth. Written by hand,
 // once per operation of a real run, to the same bytes as the library's text.
-std::string EntryText(const std::string& oldFilename, const std::string& newFilename,
+std::string EntryText(std::string_view separator, const std::string& oldFilename, const std::string& newFilename,
                       const std::vector<std::string>& createdFolders) {
   const bool valid = utf8::IsValid(oldFilename) && utf8::IsValid(newFilename) &&
                      std::all_of(createdFolders.begin(), createdFolders.end(),
@@ -92,6 +92,7 @@ std::string EntryText(const std::string& oldFilename, const std::string& newFile
   if (!valid) (void)EntryObject(oldFilename, newFilename, createdFolders).dump(2);
   std::string text;
   text.reserve(oldFilename.size() + newFilename.size() + 64);
+  text += separator;
   text += "    {\n      \"oldfilename\": ";
   AppendJsonString(text, oldFilename);
   text += ",\n      \"newfilename\": ";
@@ -160,8 +161,12 @@ TUndoItem::TUndoItem(std::string oldFilename, std::string newFilename, std::vect
     : NewFilename(std::move(newFilename)),
       OldFilename(std::move(oldFilename)),
       CreatedFolders(std::move(createdFolders)) {
-  if (OldFilename.empty()) throw EVantError("Old filename cannot be blank");
-  if (NewFilename.empty()) throw EVantError("New filename cannot be blank");
+  CheckNames(OldFilename, NewFilename);
+}
+
+void TUndoItem::CheckNames(std::string_view oldFilename, std::string_view newFilename) {
+  if (oldFilename.empty()) throw EVantError("Old filename cannot be blank");
+  if (newFilename.empty()) throw EVantError("New filename cannot be blank");
 }
 
 void TUndoList::Add(std::string oldFilename, std::string newFilename, std::vector<std::string> createdFolders) {
@@ -360,9 +365,9 @@ void TUndoJournal::Open(const std::string& folder, TUndoType undoType, TBatchMod
 void TUndoJournal::Append(const std::string& oldFilename, const std::string& newFilename,
                           const std::vector<std::string>& createdFolders) {
   if (!IsOpen()) throw EVantError("Undo journal not open");
-  TUndoItem check(oldFilename, newFilename);  // the same refusals as a loaded file
+  TUndoItem::CheckNames(oldFilename, newFilename);  // the same refusals as a loaded file
   const int64_t before = file_.Size();
-  file_.Append((count_ == 0 ? "\n" : ",\n") + EntryText(oldFilename, newFilename, createdFolders));
+  file_.Append(EntryText(count_ == 0 ? "\n" : ",\n", oldFilename, newFilename, createdFolders));
   lastEntryOffset_ = before;
   ++count_;
 }

@@ -40,6 +40,8 @@ TUndoType StrToUndoType(std::string_view text);
 struct TUndoItem {
   // Throws EVantError "Old filename cannot be blank" / "New filename cannot be blank".
   TUndoItem(std::string oldFilename, std::string newFilename, std::vector<std::string> createdFolders = {});
+  // The same refusals, for names not (yet) made into an item.
+  static void CheckNames(std::string_view oldFilename, std::string_view newFilename);
   std::string NewFilename;
   std::string OldFilename;
   // The folders the operation created for NewFilename, outermost first (no trailing
