@@ -295,6 +295,11 @@ void TBatchList::Permute(const std::vector<size_t>& order) {
 }
 
 TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder) {
+  TFileInfoBatch batch;
+  return AddPath(path, isFolder, batch);
+}
+
+TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder, TFileInfoBatch& batch) {
   if (!utf8::IsValid(path)) {
     throw EVantError("File name is not valid UTF-8: " + utf8::Repair(path));
   }
@@ -303,8 +308,14 @@ TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder) {
   // The item makes the path absolute and normal itself. Its metadata is read when
   // something asks for it.
   auto item = std::make_unique<TRenInfo>(path, !isFolder, TRenInfo::TMetaRead::OnFirstUse);
-  item->LoadFileInfo();
-  return Add(std::move(item));
+  const TRenInfo* raw = item.get();
+  batch.Read(*item);
+  try {
+    return Add(std::move(item));
+  } catch (...) {
+    batch.Forget(*raw);  // a refused item is freed: the batch must not read it
+    throw;
+  }
 }
 
 void TBatchList::Reserve(size_t more) {
@@ -318,10 +329,14 @@ bool TBatchList::AddPaths(const std::vector<std::string>& lines, bool isFolder, 
   TFolderLookupScope lookups;
   Reserve(lines.size());
   if (observer != nullptr) observer->StageStarted(TRunStage::Loading, lines.size());
+  // The formats only ExifTool reads are read together when the loop ends (also when it
+  // stops early): one bridge for all, not one per file.
+  TFileInfoBatch batch;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (observer != nullptr && !observer->Progress(TRunStage::Loading, i)) return false;
-    if (!lines[i].empty()) AddPath(lines[i], isFolder);
+    if (!lines[i].empty()) AddPath(lines[i], isFolder, batch);
   }
+  batch.Finish();
   if (observer != nullptr) observer->StageFinished(TRunStage::Loading);
   return true;
 }

@@ -165,6 +165,8 @@ class TBatchList {
 
  private:
   bool AddPaths(const std::vector<std::string>& lines, bool isFolder, TRunObserver* observer);
+  // AddPath with the item's ExifTool-only reading left to `batch`.
+  TRenInfo* AddPath(std::string_view path, bool isFolder, TFileInfoBatch& batch);
   // Companion flags of a group after it changed: the leader never follows; the
   // others follow when the leader is a media item.
   static void UpdateCompanions(TBatchGroup& group);

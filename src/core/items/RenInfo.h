@@ -334,6 +334,8 @@ class TFileInfoBatch {
   // list (ExifToolItems) of a waiting item, every ExifTool-only item not yet loaded, and
   // every waiting item without one. Never throws: a failed run leaves the readers empty.
   void Finish() noexcept;
+  // Leaves the item out of Finish (it is about to be freed).
+  void Forget(const TRenInfo& item);
 
  private:
   friend class TRenInfo;  // LoadMetaInfo puts an item here

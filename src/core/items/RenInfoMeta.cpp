@@ -328,6 +328,8 @@ TFileInfoBatch::~TFileInfoBatch() { Finish(); }
 
 void TFileInfoBatch::Read(TRenInfo& item) { item.ReadFileInfo(this); }
 
+void TFileInfoBatch::Forget(const TRenInfo& item) { std::erase(waiting_, &item); }
+
 void TFileInfoBatch::Finish() noexcept {
   if (waiting_.empty()) return;
   try {

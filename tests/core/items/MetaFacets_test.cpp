@@ -12,6 +12,7 @@
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
 #include "metadata/MetaFileFactory.h"
+#include "platform/Paths.h"
 #include "support/TempDir.h"
 
 namespace vant {
@@ -315,6 +316,28 @@ TEST_F(MetaFacetsTest, ExifToolOnlyFilesAreFilledThroughTheRunner) {
   b->ReloadExifToolValues();
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].size(), 3u);  // every item of the list
+}
+
+// The console's loading reads the ExifTool-only files of a list in one run after the
+// loop, not one run (and one search for the program) per file. A path listed twice is
+// refused and its item freed before that run, which must not see it.
+TEST_F(MetaFacetsTest, LoadingAListReadsItsExifToolOnlyFilesInOneRun) {
+  std::vector<std::vector<std::string>> runs;
+  SetExifToolRunner([&](const std::vector<TRenInfo*>& items) {
+    runs.emplace_back();
+    for (TRenInfo* it : items) {
+      runs.back().push_back(ExtractFileName(it->Filename));
+      it->ExifToolLoaded = true;
+    }
+  });
+  for (const char* name : {"a.pdf", "b.mkv", "c.img", "d.pdf"}) test::WriteFile(dir_ / name, "x");
+  TBatchList list;
+  list.AddFiles({dir_ / "a.pdf", dir_ / "c.img", dir_ / "b.mkv"});
+  EXPECT_EQ(runs, (std::vector<std::vector<std::string>>{{"a.pdf", "b.mkv"}}));
+  runs.clear();
+  EXPECT_THROW(list.AddFiles({dir_ / "d.pdf", dir_ / "a.pdf"}), EAlreadyInListException);
+  EXPECT_EQ(runs, (std::vector<std::vector<std::string>>{{"d.pdf"}}));
+  EXPECT_EQ(list.Count(), 4u);
 }
 
 // Reading a list item by item used to run the bridge at its first ExifTool-only item
