@@ -125,13 +125,8 @@ std::unique_ptr<TMetaData> TMetaFileFactory::CreateMetaData(std::string_view ext
 }
 
 std::unique_ptr<TMetaData> TMetaFileFactory::CreateMetaDataForFile(std::string_view fileName) {
-  if (fileName.empty()) return nullptr;
-  // The extension as SplitExt finds it, cut out without copying the name.
-  const size_t slash = fileName.rfind('/');
-  const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-  const size_t dot = fileName.rfind('.');
-  if (dot == std::string_view::npos || dot <= start) return nullptr;
-  return CreateMetaData(fileName.substr(dot));
+  const std::string_view ext = ExtOf(fileName);
+  return ext.empty() ? nullptr : CreateMetaData(ext);
 }
 
 TMetaFileFactory::TCounts TMetaFileFactory::Counts() {

@@ -11,12 +11,17 @@
 
 namespace vant {
 
+std::string_view ExtOf(std::string_view fileName) {
+  const size_t slash = fileName.rfind('/');
+  const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+  const size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos || dot <= start) return {};
+  return fileName.substr(dot);
+}
+
 TNameExt SplitExt(std::string_view fileName) {
-  size_t slash = fileName.rfind('/');
-  size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-  size_t dot = fileName.rfind('.');
-  if (dot == std::string_view::npos || dot <= start) return {std::string(fileName), {}};
-  return {std::string(fileName.substr(0, dot)), std::string(fileName.substr(dot))};
+  const std::string_view ext = ExtOf(fileName);
+  return {std::string(fileName.substr(0, fileName.size() - ext.size())), std::string(ext)};
 }
 
 std::string IncludeTrailingSlash(std::string_view path) {

@@ -19,6 +19,8 @@ struct TNameExt {
 };
 
 TNameExt SplitExt(std::string_view fileName);
+// The extension SplitExt finds, as a view into `fileName`.
+std::string_view ExtOf(std::string_view fileName);
 
 std::string IncludeTrailingSlash(std::string_view path);
 std::string ExcludeTrailingSlash(std::string_view path);  // "/" stays "/"

@@ -30,6 +30,7 @@ TEST(Paths, SplitExtRule) {
     TNameExt ne = SplitExt(c.in);
     EXPECT_EQ(ne.Name, c.name) << c.in;
     EXPECT_EQ(ne.Ext, c.ext) << c.in;
+    EXPECT_EQ(ExtOf(c.in), c.ext) << c.in;
   }
 }
 

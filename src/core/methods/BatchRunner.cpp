@@ -437,8 +437,9 @@ void TBatchRunner::ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers) {
     item.SetErrorCode(scNoFilename);
     return;
   }
-  // Such a name could be created, but never written to an undo file or shown.
-  if (!utf8::IsValid(item.GetNewFullName())) {
+  // Such a name could be created, but never written to an undo file or shown. (The
+  // folder ends with "/" or gets one, so the whole is valid when both parts are.)
+  if (!utf8::IsValid(item.NewPath) || !utf8::IsValid(item.NewName)) {
     item.SetErrorCode(scInvalidChars);
     return;
   }
@@ -497,7 +498,7 @@ void TBatchRunner::CheckTarget(TRun& run, TRenInfo& item, const std::string& tar
   // Also for a change of letter case only: on a case-sensitive file system that name
   // may belong to another file.
   if (IsOkCode(item.ErrorCode) && probe.Taken(target)) item.SetErrorCode(scFileExists);
-  if (renamed && IsOkCode(item.ErrorCode) && item.isFile && !SameNameFolded(SplitExt(item.NewName).Ext, item.Ext)) {
+  if (renamed && IsOkCode(item.ErrorCode) && item.isFile && !SameNameFolded(ExtOf(item.NewName), item.Ext)) {
     item.SetErrorCode(scExtensionChanged);
     run.ExtensionChanged = true;
   }

@@ -83,7 +83,8 @@ const TRenInfo* TListPositions::ItemAt(const std::string& target, const TEntryId
 TTargetSet::TTargetSet(const std::vector<TRenInfo*>& items) : items_(items) { targets_.Reserve(items.size()); }
 
 bool TTargetSet::Claim(size_t pos) {
-  const std::string key = FoldedName(items_[pos]->GetNewFullName());
+  items_[pos]->NewFullNameInto(name_);
+  const std::string key = FoldedName(name_);
   const uint64_t hash = std::hash<std::string>{}(key);
   const size_t held = targets_.Find(hash, [&](size_t, uint32_t earlier) {
     return FoldedName(items_[earlier]->GetNewFullName()) == key;

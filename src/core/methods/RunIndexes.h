@@ -127,6 +127,7 @@ class TTargetSet {
  private:
   const std::vector<TRenInfo*>& items_;
   THashSlots targets_;  // hash of each claimed target -> the claiming item's position
+  std::string name_;    // a buffer kept between claims
 };
 
 }  // namespace vant
