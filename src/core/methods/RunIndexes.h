@@ -84,7 +84,7 @@ class TListPositions {
 
 // Names -> the first item filed under each (the run's duplicate keys: A to Z folded
 // new full names). A key keeps the text it was filed with, even when its item is renamed
-// later. The texts sit in one buffer, found through their hashes: a node and a string
+// later. The texts sit in large blocks, found through their hashes: a node and a string
 // per item made this table one of the slowest steps of a large run.
 class TNameDictionary {
  public:
