@@ -38,6 +38,10 @@ TListCommands::TListCommands(TVantMainController& controller, TItemsListHelper& 
           Guarded(controller_.Ui(), [this] { UpdateSelectionControls(); }));
   connect(&items_.Selection(), &QItemSelectionModel::currentChanged, this,
           Guarded(controller_.Ui(), [this] { UpdateSelectionControls(); }));
+  // A method list being loaded starts from an emptied method stack: the commands and
+  // the details are brought in line with the grid again.
+  connect(&controller_, &TVantMainController::MethodsAboutToBeReplaced, this,
+          Guarded(controller_.Ui(), [this] { UpdateSelectionControls(); }));
 }
 
 void TListCommands::RemoveSelected() {

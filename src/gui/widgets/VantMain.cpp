@@ -114,8 +114,8 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   BindPresets();
   BindRunControl();
   BindListCommands(findChild<QMenu*>(QStringLiteral("PopupList")));
-  // The move buttons follow the focused item.
-  connect(&itemsHelper_->Selection(), &QItemSelectionModel::currentChanged, this,
+  // The move buttons follow the focused item (the list commands report every change).
+  connect(listCommands_.get(), &TListCommands::SelectionChanged, this,
           Guarded(ui_, [this] { UpdateSelectionControls(); }));
   connect(itemsHelper_.get(), &TItemsListHelper::ListUpdated, this, Guarded(ui_, [this] { UpdateSelectionControls(); }));
   Panel3_->installEventFilter(this);

@@ -242,5 +242,20 @@ TEST_F(ListCommands, TheDetailsFollowTheSelectionAfterTheDelayOnlyWhenShown) {
   EXPECT_EQ(due, (std::vector<TRenInfo*>{controller_->Items()[1]}));
 }
 
+// Loading a method list brings the commands and the details in line with the grid, as
+// every list command does.
+TEST_F(ListCommands, LoadingAMethodListUpdatesTheSelectionControls) {
+  Prepare("<Name>", {"a.txt", "b.txt"});
+  commands_->DetailsShown = [] { return true; };
+  Select({1});
+  commands_->FileInfoTimer().stop();
+  int updates = 0;
+  QObject::connect(commands_.get(), &TListCommands::SelectionChanged, [&] { ++updates; });
+  controller_->LoadMethodsFile(home_ / "list.vant", false);
+  EXPECT_EQ(updates, 1);
+  EXPECT_TRUE(commands_->FileInfoTimer().isActive());
+  EXPECT_TRUE(commands_->HasFocusedItem());
+}
+
 }  // namespace
 }  // namespace vant
