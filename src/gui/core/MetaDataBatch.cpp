@@ -136,6 +136,7 @@ void TMetaDataBatch::WriteRow(size_t index, TExifToolUtil& bridge) {
   }
   try {
     bridge.WriteTag(item.Filename, field_, value);
+    wroteFiles_ = true;
     item.ExifToolLoaded = false;
     item.Extra().ExifToolValues.Clear();
     TExifToolItem file = ExifToolFileOf(item);

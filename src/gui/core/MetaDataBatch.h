@@ -98,6 +98,9 @@ class TMetaDataBatch {
   // One row of a run, counted into Counts().
   void WriteRow(size_t row, TExifToolUtil& bridge);
   const TMetaDataBatchCounts& Counts() const { return counts_; }
+  // Some run wrote into a file (its value read back or not): what the item's reader,
+  // size and dates hold may be out of date.
+  bool WroteFiles() const { return wroteFiles_; }
   // "Batch write completed." with the four counts.
   std::string CompletionText() const;
 
@@ -108,6 +111,7 @@ class TMetaDataBatch {
   std::vector<std::string> fields_;
   std::string field_;
   TMetaDataBatchCounts counts_;
+  bool wroteFiles_ = false;
 };
 
 }  // namespace vant

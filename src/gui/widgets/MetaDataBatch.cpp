@@ -234,10 +234,11 @@ TMetaDataBatchForm::TMetaDataBatchForm(IUi& ui, std::vector<TRenInfo*> items, st
   TAppGuiHelper::RestoreWindowSize(this);
 }
 
-void TMetaDataBatchForm::Execute(IUi& ui, std::vector<TRenInfo*> items, std::vector<std::string> writableTags,
+bool TMetaDataBatchForm::Execute(IUi& ui, std::vector<TRenInfo*> items, std::vector<std::string> writableTags,
                                  QWidget* owner) {
   TMetaDataBatchForm form(ui, std::move(items), std::move(writableTags), owner);
   form.exec();
+  return form.Batch().WroteFiles();
 }
 
 void TMetaDataBatchForm::showEvent(QShowEvent* event) {

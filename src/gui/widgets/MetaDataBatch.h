@@ -73,8 +73,8 @@ class TMetaDataBatchForm : public QDialog {
   TMetaDataBatchForm(IUi& ui, std::vector<TRenInfo*> items, std::vector<std::string> writableTags,
                      QWidget* owner);
 
-  // Opens the editor modally.
-  static void Execute(IUi& ui, std::vector<TRenInfo*> items, std::vector<std::string> writableTags,
+  // Opens the editor modally. Returns whether it wrote into any file.
+  static bool Execute(IUi& ui, std::vector<TRenInfo*> items, std::vector<std::string> writableTags,
                       QWidget* owner);
 
   const TMetaDataBatch& Batch() const { return batch_; }

@@ -141,6 +141,7 @@ class TVantMain : public QMainWindow {
   // The "Metadata" tool command: an empty list, items of more than one extension and
   // a format exiftool cannot write are refused with an error message; otherwise the
   // metadata batch editor opens over the current list's items.
+  // When it wrote into files, the list is read again as "Refresh" does.
   void OpenMetadataEditor();
 
   // Shows one page of the left panel and hides the other two.

@@ -172,7 +172,9 @@ void TVantMain::OpenMetadataEditor() {
   std::vector<TRenInfo*> items;
   items.reserve(list.Count());
   for (size_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-  TMetaDataBatchForm::Execute(ui_, std::move(items), controller_->WritableTags, this);
+  // Only the exiftool values were read again after each write; the files' other
+  // metadata, sizes and dates, and the names previewed from them, are read anew.
+  if (TMetaDataBatchForm::Execute(ui_, std::move(items), controller_->WritableTags, this)) RefreshItems();
 }
 
 }  // namespace vant

@@ -24,11 +24,13 @@
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
 #include "gui/SamplePhoto.h"
 #include "gui/core/MainController.h"
 #include "gui/core/Theme.h"
 #include "gui/widgets/VantMain.h"
 #include "metadata/ExifToolUtil.h"
+#include "support/NewNameList.h"
 
 namespace vant {
 namespace {
@@ -176,6 +178,37 @@ TEST_F(MetaDataBatchForm, MainWindowCommandOpensTheEditorOverTheWholeList) {
   EXPECT_EQ(rowsShown, 2u);
   EXPECT_EQ(fieldsShown, 1);
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// The editor re-reads only the exiftool values of what it wrote; closing it after a
+// write reads the list again, so the photo's own EXIF reader, its size and the
+// previewed name show the file as it now is.
+TEST_F(MetaDataBatchForm, AfterWritingTheMainListIsReadAgainAndPreviewed) {
+  test::WriteFile(home_ / "list.vant", test::NewNameMethodList("<Artist>"));
+  test::WriteFile(files_ / "photo.jpg", test::PhotoJpeg());
+  TVantMain window(ui_, {}, files_.Path());
+  window.show();
+  ASSERT_TRUE(test::ProcessUntil([&] { return window.IsIdle(); }));
+  window.Controller().LoadMethodsFile(home_ / "list.vant", false);
+  window.Controller().AddToList({files_ / "photo.jpg"});
+  window.Controller().WritableTags = {"Artist"};
+  TRenInfo& item = *window.Controller().Items()[0];
+  ASSERT_EQ(item.NewName, "Ann Example.jpg");
+  const int64_t oldSize = item.Size;
+
+  QTimer::singleShot(0, &window, [&] {
+    auto* form = qobject_cast<TMetaDataBatchForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    ChooseField(*form, QStringLiteral("Artist"));
+    TypeNewValue(Rows(*form)[0], QStringLiteral("Bo Writer"));
+    FindChild<QPushButton>(*form, "btnStart")->click();
+    FindChild<QPushButton>(*form, "btnClose")->click();
+  });
+  window.OpenMetadataEditor();
+  ASSERT_EQ(ui_.OnlyMessage(), "Batch write completed.\n\n1 items processed.\n1 OK.\n0 not changed.\n0 errors.");
+  EXPECT_EQ(item.NewName, "Bo Writer.jpg");
+  EXPECT_NE(item.Size, oldSize);
+  EXPECT_EQ(item.Size, static_cast<int64_t>(test::ReadFile(files_ / "photo.jpg").size()));
 }
 
 }  // namespace
