@@ -88,6 +88,7 @@ void TGroupMembers::erase(const_iterator first, const_iterator last) {
   iterator data = begin();
   const auto from = static_cast<size_t>(first - data);
   const auto to = static_cast<size_t>(last - data);
+  if (from == to) return;  // copying a range onto itself is not allowed
   std::copy(data + to, data + size_, data + from);
   size_ -= static_cast<uint32_t>(to - from);
 }
