@@ -271,9 +271,9 @@ std::string UpperAscii(std::string_view s) {
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  // An ASCII letter folds to its own lower case, so while both sides are ASCII they are
+  // compared a byte at a time; from the first byte beyond ASCII on, by folded unit.
   size_t i = 0;
-  size_t j = 0;
-  // ASCII folds to ASCII alone: a common ASCII prefix is compared a byte at a time.
   const size_t n = std::min(a.size(), b.size());
   for (; i < n; ++i) {
     const auto ca = static_cast<unsigned char>(a[i]);
@@ -281,7 +281,7 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (ca >= 0x80 || cb >= 0x80) break;
     if (LowerAsciiChar(static_cast<char>(ca)) != LowerAsciiChar(static_cast<char>(cb))) return false;
   }
-  j = i;
+  size_t j = i;
   while (i < a.size() && j < b.size()) {
     if (NextUnit(a, i, true) != NextUnit(b, j, true)) return false;
   }
