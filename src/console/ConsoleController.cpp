@@ -163,10 +163,23 @@ void TConsoleController::AddItems(std::vector<std::string> paths, bool kindsKnow
       return wrongKind;
     });
   }
+  const TBatchList::TFileInfoSource source =
+      kindsKnown && ListingSuffices() ? TBatchList::TFileInfoSource::Listing : TBatchList::TFileInfoSource::Disk;
   if (ItemsAreFolders) {
-    items_->AddFolders(paths);
+    items_->AddFolders(paths, nullptr, source);
   } else {
-    items_->AddFiles(paths);
+    items_->AddFiles(paths, nullptr, source);
+  }
+}
+
+bool TConsoleController::ListingSuffices() const {
+  switch (GetOrderColumn().Kind()) {
+    case ckName:
+    case ckNewName:
+    case ckPath:
+    case ckNewPath:
+    case ckExt: return !runner_->ReadsFileInfo();
+    default: return false;
   }
 }
 
@@ -200,13 +213,12 @@ int TConsoleController::Run() {
   runner_->Switches.PairRename = list.PairRename;
   runner_->Switches.IncNrSkipUnchecked = Config.IncNrSkipUnchecked;
   runner_->Switches.SourcesJustRead = true;  // the items are read below, and run once
-
-  // The scan of a folder lists files or folders only, as asked.
-  AddItems(CollectItems(), ItemsFile.empty() && FilesList.empty());
-
   runner_->FilesMode = !ItemsAreFolders;
   runner_->BatchMode = Mode;
   outputFolder_->OutputFolder = Destination;
+
+  // The scan of a folder lists files or folders only, as asked.
+  AddItems(CollectItems(), ItemsFile.empty() && FilesList.empty());
 
   // A column that cannot sort leaves the order of adding.
   SortByColumn(*items_, GetOrderColumn(), OrderDescending);

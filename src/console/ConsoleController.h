@@ -63,10 +63,15 @@ class TConsoleController {
   // Adds the paths to the runner's list as files or folders. Throws
   // EAlreadyInListException for a path listed twice. `kindsKnown`: the paths come from
   // the folder scan, which lists only entries of the kind asked for, so none is looked
-  // at again (one system call per item saved).
+  // at again (one system call per item saved), and when the run set up in the runner
+  // and the order read no file information (ListingSuffices), none is read.
   void AddItems(std::vector<std::string> paths, bool kindsKnown = false);
   // The column the items are sorted by (see the order help).
   TColumn GetOrderColumn() const;
+
+  // The run as set up in the runner, and the order, need nothing of the items but
+  // their names and folders.
+  bool ListingSuffices() const;
 
   // Writes the line to the output and, when a log file is open, appends it with CR LF.
   void WriteOutputLine(std::string_view line);

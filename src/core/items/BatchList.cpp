@@ -297,10 +297,10 @@ void TBatchList::Permute(const std::vector<size_t>& order) {
 
 TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder) {
   TFileInfoBatch batch;
-  return AddPath(path, isFolder, batch);
+  return AddPath(path, isFolder, &batch);
 }
 
-TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder, TFileInfoBatch& batch) {
+TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder, TFileInfoBatch* batch) {
   if (!utf8::IsValid(path)) {
     throw EVantError("File name is not valid UTF-8: " + utf8::Repair(path));
   }
@@ -309,12 +309,16 @@ TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder, TFileInfoBat
   // The item makes the path absolute and normal itself. Its metadata is read when
   // something asks for it.
   auto item = std::make_unique<TRenInfo>(path, !isFolder, TRenInfo::TMetaRead::OnFirstUse);
+  if (batch == nullptr) {
+    item->TakeListedEntry();
+    return Add(std::move(item));
+  }
   const TRenInfo* raw = item.get();
-  batch.Read(*item);
+  batch->Read(*item);
   try {
     return Add(std::move(item));
   } catch (...) {
-    batch.Forget(*raw);  // a refused item is freed: the batch must not read it
+    batch->Forget(*raw);  // a refused item is freed: the batch must not read it
     throw;
   }
 }
@@ -325,7 +329,8 @@ void TBatchList::Reserve(size_t more) {
   slots_.Reserve(groups_.size() + more);
 }
 
-bool TBatchList::AddPaths(const std::vector<std::string>& lines, bool isFolder, TRunObserver* observer) {
+bool TBatchList::AddPaths(const std::vector<std::string>& lines, bool isFolder, TRunObserver* observer,
+                          TFileInfoSource source) {
   // Loading only reads: the items' look-ups may go through their folders' descriptors.
   TFolderLookupScope lookups;
   Reserve(lines.size());
@@ -335,19 +340,21 @@ bool TBatchList::AddPaths(const std::vector<std::string>& lines, bool isFolder, 
   TFileInfoBatch batch;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (observer != nullptr && !observer->Progress(TRunStage::Loading, i)) return false;
-    if (!lines[i].empty()) AddPath(lines[i], isFolder, batch);
+    if (!lines[i].empty()) AddPath(lines[i], isFolder, source == TFileInfoSource::Disk ? &batch : nullptr);
   }
   batch.Finish();
   if (observer != nullptr) observer->StageFinished(TRunStage::Loading);
   return true;
 }
 
-bool TBatchList::AddFiles(const std::vector<std::string>& lines, TRunObserver* observer) {
-  return AddPaths(lines, false, observer);
+bool TBatchList::AddFiles(const std::vector<std::string>& lines, TRunObserver* observer,
+                          TFileInfoSource source) {
+  return AddPaths(lines, false, observer, source);
 }
 
-bool TBatchList::AddFolders(const std::vector<std::string>& lines, TRunObserver* observer) {
-  return AddPaths(lines, true, observer);
+bool TBatchList::AddFolders(const std::vector<std::string>& lines, TRunObserver* observer,
+                            TFileInfoSource source) {
+  return AddPaths(lines, true, observer, source);
 }
 
 }  // namespace vant

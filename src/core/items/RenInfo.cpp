@@ -114,7 +114,17 @@ void TRenInfo::ReadFileInfo(TFileInfoBatch* batch) {
   LoadMetaInfo(sourceIsRegular, batch);
 }
 
+void TRenInfo::TakeListedEntry() {
+  foundWhenRead_ = true;
+  fileInfoUnread_ = true;
+  LoadIconIndex();
+}
+
 void TRenInfo::EnsureMetaLoaded() {
+  if (fileInfoUnread_) {
+    fileInfoUnread_ = false;
+    LoadFileInfo();
+  }
   if (!metaPending_) return;
   metaPending_ = false;
   metaOnFirstUse_ = false;

@@ -92,6 +92,12 @@ class TRenInfo {
   // media and GPS fields, FilesInDir and DirsInDir, the properties) calls it first: the
   // tags, the columns, the scripts, the Timestamp method and the place-name look-up.
   void EnsureMetaLoaded();
+  // Instead of LoadFileInfo, for an entry its caller listed in its folder a moment ago,
+  // in a batch known to read no file information (TBatchRunner::ReadsFileInfo): the
+  // item counts as found, keeps size -1, attributes 0 and zero dates, and nothing is
+  // read from its file. Should its metadata be asked for after all, EnsureMetaLoaded
+  // runs LoadFileInfo first.
+  void TakeListedEntry();
   // The last LoadFileInfo found the entry on disk (a link counts, dangling or not).
   bool FoundWhenRead() const { return foundWhenRead_; }
 
@@ -310,6 +316,7 @@ class TRenInfo {
   bool metaSourceRegular_ = false;
   bool fileInfoRead_ = false;     // LoadFileInfo ran before
   bool foundWhenRead_ = false;
+  bool fileInfoUnread_ = false;   // TakeListedEntry stood for LoadFileInfo
 };
 
 // Reads the file information of many items in one pass (the desktop program's adding

@@ -273,6 +273,28 @@ std::string ReplaceTags(std::string_view pattern, int index, TRenInfo& item) {
   return GlobalTagParser().ParseTags(pattern, index, item);
 }
 
+bool TagsReadFileInfo(std::string_view text) {
+  // Table keys, aliases included. "inc nrdir" is not here: it reads the folder counts.
+  static constexpr std::string_view kNameOnly[] = {
+      "ext",       "name",      "dir name", "dirname",    "folder name", "foldername", "substr",
+      "rsubstr",   "word",      "num items", "numitems",  "inc nr",      "incnr",      "dec nr",
+      "decnr",     "inc alpha", "incalpha", "inc hex",    "inchex",      "inc roman",  "incroman",
+      "rand",      "rand str",  "randstr"};
+  if (text.find('<') == std::string_view::npos) return false;
+  const std::string prepared = PrepareTags(text);
+  const std::string_view pattern = prepared;
+  // Tags are found as ParseTags finds them: each runs to the first ">" after its "<".
+  for (size_t pos = 0;;) {
+    const size_t open = pattern.find('<', pos);
+    if (open == std::string_view::npos) return false;
+    const size_t close = pattern.find('>', open + 1);
+    if (close == std::string_view::npos) return false;
+    const std::string_view name = TTagParser::ExtractTagName(pattern.substr(open + 1, close - open - 1));
+    if (std::find(std::begin(kNameOnly), std::end(kNameOnly), name) == std::end(kNameOnly)) return true;
+    pos = close + 1;
+  }
+}
+
 // ---- Value helpers ----
 
 bool IsZeroPadPattern(std::string_view text) {

@@ -151,6 +151,13 @@ std::string PrepareTags(std::string_view pattern);
 int ValidateTags(std::string_view pattern);
 std::string ReplaceTags(std::string_view pattern, int index, TRenInfo& item);
 
+// Whether expanding `text` (raw or prepared) may read anything of an item beyond its
+// names, its folders and its place in the list: its size, dates, attributes, metadata,
+// folder counts or content. False only when every tag in it is one of the few known to
+// read names and positions alone; any other tag, an unknown name (a metadata look-up)
+// included, answers true.
+bool TagsReadFileInfo(std::string_view text);
+
 // ---- Value helpers shared by the tag families ----
 
 // True for a text of 1 to 10 "0" characters and nothing else.

@@ -11,6 +11,7 @@
 #include "core/items/GeoCoding.h"
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
+#include "core/items/TagParser.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/NameCollisionRules.h"
 #include "core/methods/RunIndexes.h"
@@ -36,6 +37,24 @@ constexpr std::string_view kCreationTimeMessage = "Creation time cannot be set o
 // operation.
 bool WillBeTouched(const TRenInfo& item) {
   return item.Checked && IsOkCode(item.ErrorCode) && item.ErrorCode != scIgnoreOnDuplication;
+}
+
+bool AnyTextReadsFileInfo(const TJson& value) {
+  if (value.is_string()) return TagsReadFileInfo(value.get_ref<const std::string&>());
+  if (!value.is_structured()) return false;
+  return std::any_of(value.begin(), value.end(), [](const TJson& part) { return AnyTextReadsFileInfo(part); });
+}
+
+bool MethodReadsFileInfo(const TBatchMethod& method) {
+  // Methods that rewrite names from their own texts, the names and the list order; the
+  // Timestamp and Script methods, and any method added later, read more.
+  static constexpr std::string_view kNameMethods[] = {
+      "add",  "remove", "move",        "replace", "newcase", "removepattern", "trim",
+      "swap", "list",   "listreplace", "newname", "renumber", "outputfolder"};
+  const std::string_view name = method.Class().Name;
+  if (std::find(std::begin(kNameMethods), std::end(kNameMethods), name) == std::end(kNameMethods)) return true;
+  // Every text the method keeps (its condition's too) may hold tags.
+  return AnyTextReadsFileInfo(method.SaveToJSON());
 }
 
 }  // namespace
@@ -158,6 +177,13 @@ std::string TBatchRunner::GetMethodSummaries() const {
     out += part;
   }
   return out;
+}
+
+bool TBatchRunner::ReadsFileInfo() const {
+  for (const auto& method : Methods)
+    if (method && method->Active && MethodReadsFileInfo(*method)) return true;
+  if (BatchMode != TBatchMode::Rename && OutputFolderMethod != nullptr && MethodReadsFileInfo(*OutputFolderMethod)) return true;
+  return CollisionRule == nullptr || CollisionRule->ReadsFileInfo();
 }
 
 bool TBatchRunner::DetectFeatures() {

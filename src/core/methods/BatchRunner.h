@@ -98,6 +98,11 @@ class TBatchRunner {
 
   // Resets every item of BatchList for a run; returns DetectFeatures() (always true).
   bool PrepareItems();
+  // Whether a run of the present methods, output folder (moves and copies) and collision
+  // rule may read any item's size, dates, attributes or metadata. False only when each
+  // of them is known to work from names, folders and list positions alone: an owner
+  // whose items were listed a moment ago may then leave their file information unread.
+  bool ReadsFileInfo() const;
   // NeedsGPS := the method summaries mention GPS values.
   bool DetectFeatures();
   // GetSummary of the stacked methods joined with ":" (empty parts add no separator).

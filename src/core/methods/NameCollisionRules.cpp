@@ -166,6 +166,10 @@ void TNameCollisionRuleAppendPattern::Resolve(TRenInfo& item, size_t index) {
   if (IsOkCode(item.ErrorCode)) item.SetErrorCode(scCollisionRuleApplied);
 }
 
+bool TNameCollisionRuleAppendPattern::ReadsFileInfo() const { return TagsReadFileInfo(Pattern); }
+
+bool TNameCollisionRuleNewName::ReadsFileInfo() const { return TagsReadFileInfo(Pattern); }
+
 void TNameCollisionRuleNewName::Resolve(TRenInfo& item, size_t index) {
   if (!CanChange(item)) return;
   std::string prepared = PrepareTags(Pattern);

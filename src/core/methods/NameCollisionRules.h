@@ -57,6 +57,9 @@ class TNameCollisionRule {
 
   // Resolves `item`, which stands at `index` of BatchList.
   virtual void Resolve(TRenInfo& item, size_t index) = 0;
+  // Whether resolving may read an item's file information or metadata (TagsReadFileInfo);
+  // a rule that does not say is taken to.
+  virtual bool ReadsFileInfo() const { return true; }
 
  protected:
   // Checked, and a success status other than 127.
@@ -92,12 +95,14 @@ class TNameCollisionRule {
 class TNameCollisionRuleFail : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;
+  bool ReadsFileInfo() const override { return false; }
 };
 
 // Every later item with the same full name keeps its current name and folder (127).
 class TNameCollisionRuleIgnore : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;
+  bool ReadsFileInfo() const override { return false; }
 };
 
 // The item and every later item with its full name get Separator and a counter of at
@@ -106,6 +111,7 @@ class TNameCollisionRuleIgnore : public TNameCollisionRule {
 class TNameCollisionRuleAppendNumber : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;
+  bool ReadsFileInfo() const override { return false; }
 };
 
 // Separator and the image's sub-second tag value appended; status unchanged.
@@ -118,12 +124,14 @@ class TNameCollisionRuleAppendImgSubsec : public TNameCollisionRule {
 class TNameCollisionRuleAppendPattern : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;
+  bool ReadsFileInfo() const override;
 };
 
 // The expanded Pattern plus the new name's extension (130); nothing when unbalanced.
 class TNameCollisionRuleNewName : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;
+  bool ReadsFileInfo() const override;
 };
 
 struct TNameCollisionRuleInfo {
