@@ -315,6 +315,38 @@ TEST_F(VantcTest, SortsByColumnDescendingAndKeepsAddingOrderForUnsortableColumns
   }
 }
 
+TEST_F(VantcTest, AScannedFolderIsReadWheneverTheRunLooksBeyondNames) {
+  WriteFile(work_ + "d/a.txt", "aaa");
+  WriteFile(work_ + "d/b.txt", "bbbbb");
+  WriteFile(work_ + "d/c.txt", "cc");
+  const std::string pattern = "append_pattern\",\n  \"namecollision.pattern\": \"<FileSize>";
+  const std::string ok = "OK", applied = "OK, collision rule applied";
+  const struct {
+    std::string list;
+    Args extra;
+    Lines results;  // status, source and new name, in threes
+  } cases[] = {
+      // Names only: nothing beyond the listing is read, and none of it is missed.
+      {MethodList("[" + NewName("<Inc Nr:1>") + "]"), {}, {ok, "a", "1", ok, "b", "2", ok, "c", "3"}},
+      {MethodList("[" + NewName("<FileSize>") + "]"), {}, {ok, "a", "3", ok, "b", "5", ok, "c", "2"}},
+      {MethodList("[" + NewName("<Inc Nr:1>") + "]"), {"-o", "size"}, {ok, "c", "1", ok, "a", "2", ok, "b", "3"}},
+      {MethodList("[" + NewName("n") + "]", "rename", "", pattern),
+       {},
+       {applied, "a", "n_3", applied, "b", "n_5", ok, "c", "n"}},
+  };
+  for (const auto& c : cases) {
+    WriteFile(work_ + "list.vant", c.list);
+    Args args = {"-v", "-e", "list.vant", "-p", "d"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const auto r = Run(args);
+    ASSERT_EQ(r.Code, 0) << r.Out << r.Err;
+    Lines expected;
+    for (size_t i = 0; i + 2 < c.results.size(); i += 3)
+      expected.push_back(Result(c.results[i], "d/" + c.results[i + 1] + ".txt", "d/" + c.results[i + 2] + ".txt"));
+    EXPECT_EQ(Results(r.Out), expected) << c.list;
+  }
+}
+
 TEST_F(VantcTest, RegexFiltersEverySource) {
   WriteFile(work_ + "list.vant", MethodList("[]"));
   for (const char* name : {"IMG_1.jpg", "img_2.jpg", "doc.txt"}) WriteFile(work_ + "d/" + name, "");

@@ -1,6 +1,7 @@
 // The item record: construction from a path, file information from the disk, the
 // computed values and the property table.
 #include "core/items/RenInfo.h"
+#include "core/items/TagParser.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -67,6 +68,26 @@ TEST_F(RenInfoTest, FileIsSplitAndLoaded) {
   EXPECT_EQ(item.GetModifiedDateText(), DateTimeToIsoText(item.ModifiedDate));
   EXPECT_EQ(item.FilesInDir, 2);
   EXPECT_EQ(item.DirsInDir, 1);
+}
+
+TEST_F(RenInfoTest, ListedEntryReadsItsFileOnlyWhenItsMetadataIsAskedFor) {
+  const std::string path = dir_ / "x/photo.txt";
+  test::WriteFile(path, "0123456789");
+  SetModified(path, 1000000000);
+
+  TRenInfo item(path, true, TRenInfo::TMetaRead::OnFirstUse);
+  item.TakeListedEntry();
+  EXPECT_TRUE(item.FoundWhenRead());
+  EXPECT_EQ(item.Size, -1);
+  EXPECT_EQ(item.ModifiedDate, kNoDate);
+  EXPECT_EQ(ReplaceTags(PrepareTags("<Name>.<Ext>@<Dir Name>"), 0, item), "photo.txt@x");
+  EXPECT_EQ(item.Size, -1);  // name tags leave the file alone
+
+  item.EnsureMetaLoaded();
+  EXPECT_EQ(item.Size, 10);
+  EXPECT_EQ(item.ModifiedDate, UnixToDateTime(1000000000));
+  EXPECT_EQ(item.NewModifiedDate, item.ModifiedDate);
+  EXPECT_EQ(item.FilesInDir, 1);
 }
 
 TEST_F(RenInfoTest, FolderKeepsItsWholeNameAndCountsItself) {

@@ -278,6 +278,34 @@ TEST_F(TagGlobalTest, BadNumberLeavesThePreparedTag) {
   EXPECT_EQ(item.ErrorCode, 116);
 }
 
+TEST(TagsReadFileInfo, OnlyNameAndNumberingTagsReadNothingMore) {
+  const struct {
+    const char* text;
+    bool reads;
+  } cases[] = {
+      {"", false},
+      {"plain text", false},
+      {"a < b", false},  // no ">": text, not a tag
+      {"photo_$1_<Inc Nr:1>", false},
+      {"<NAME>-<Ext>_<incnr:3>_<Dec Nr>", false},
+      {"<Dir Name:2>/<foldername>_<Rand Str:5>_<rand:1:9>_<Inc Roman>", false},
+      {"<Substr:2:3>_<RSubstr:1:2>_<Word:2>_<Num Items>", false},
+      {"<Inc Alpha><inc hex>", false},
+      {"<FileSize>", true},
+      {"<name>_<filesize kb>", true},
+      {"<Img Year>-<Img Month>", true},
+      {"<Inc NrDir:1>", true},  // numbers by the folder counts
+      {"<Num Files>", true},
+      {"<md5>", true},
+      {"<CSV:2>", true},
+      {"<Artist>", true},  // not a tag: a metadata look-up
+      {"<na\nme>", false},  // control characters drop out of names, as when expanded
+      {"x<<name>", true},   // a tag runs from its "<" to the first ">": "<name" is no tag
+      {"(?<=IMG)_(\\d+)>", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TagsReadFileInfo(c.text), c.reads) << c.text;
+}
+
 TEST_F(TagGlobalTest, FamiliesRegisterInOrder) {
   const TTagTable& table = TagTable();
   // Name, text and file tags first, then numbering and random tags.

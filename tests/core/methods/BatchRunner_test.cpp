@@ -524,6 +524,65 @@ TEST_F(BatchRunnerTest, LazyLookUpsServeTheWholeRunAndEndWithIt) {
   }
 }
 
+TEST(BatchRunnerReads, FileInformationUnlessEveryPartWorksFromNamesAlone) {
+  const auto method = [](const std::string& json) {
+    const TJson obj = TJson::parse(json);
+    auto m = BatchMethods().Create(obj.at("methodname").get<std::string>());
+    m->LoadFromJSON(obj);
+    return m;
+  };
+  const struct {
+    std::vector<std::string> methods;
+    bool reads;
+  } cases[] = {
+      {{}, false},
+      {{R"({"methodname": "replace", "replace": "^IMG_(\\d+)$", "replacewith": "p_$1_<Inc Nr:1>",
+            "regularexpressions": true})",
+        R"({"methodname": "newcase", "newcasetype": "upper"})", R"({"methodname": "add", "add": "<Name>-", "position": "<Inc Nr>"})"},
+       false},
+      {{R"({"methodname": "replace", "replace": "x", "replacewith": "<FileSize>"})"}, true},
+      {{R"({"methodname": "add", "add": "<Img Year>"})"}, true},
+      {{R"({"methodname": "add", "add": "x", "position": "<FileSize>"})"}, true},
+      {{R"({"methodname": "newname", "mask": "<Inc Nr:1>", "condition": {"pattern": "<md5>", "active": true}})"},
+       true},
+      {{R"({"methodname": "timestamp"})"}, true},
+      {{R"({"methodname": "script"})"}, true},
+      {{R"({"methodname": "timestamp", "active": false})"}, false},  // never applied
+  };
+  TNameCollisionRuleFail fail;
+  for (const auto& c : cases) {
+    std::vector<std::unique_ptr<TBatchMethod>> methods;
+    for (const std::string& json : c.methods) methods.push_back(method(json));
+    TBatchRunner runner;
+    runner.Methods = methods;
+    runner.CollisionRule = &fail;
+    EXPECT_EQ(runner.ReadsFileInfo(), c.reads) << (c.methods.empty() ? "none" : c.methods.front());
+  }
+
+  // The output folder counts where files go into one, and the rule always.
+  TBatchRunner runner;
+  TBatchMethodOutputFolder output;
+  output.OutputFolder = "/photos/<Img Year>";
+  runner.OutputFolderMethod = &output;
+  runner.CollisionRule = &fail;
+  EXPECT_FALSE(runner.ReadsFileInfo());
+  runner.BatchMode = TBatchMode::Copy;
+  EXPECT_TRUE(runner.ReadsFileInfo());
+  output.OutputFolder = "/photos/<Dir Name>";
+  EXPECT_FALSE(runner.ReadsFileInfo());
+  TNameCollisionRuleAppendPattern pattern;
+  pattern.Pattern = "<Inc Nr:1>";
+  runner.CollisionRule = &pattern;
+  EXPECT_FALSE(runner.ReadsFileInfo());
+  pattern.Pattern = "<FileSize>";
+  EXPECT_TRUE(runner.ReadsFileInfo());
+  TNameCollisionRuleAppendImgSubsec subsec;
+  runner.CollisionRule = &subsec;
+  EXPECT_TRUE(runner.ReadsFileInfo());
+  runner.CollisionRule = nullptr;
+  EXPECT_TRUE(runner.ReadsFileInfo());
+}
+
 TEST_F(BatchRunnerTest, NewFoldersBecomeAbsoluteAndNormal) {
   AddFile("a.txt");
   AddFile("b.txt");
