@@ -207,17 +207,18 @@ char32_t FoldChar(char32_t cp) {
 namespace {
 
 // Maps every valid code point through `map`; invalid bytes are copied as they are.
-template <typename Map>
-std::string MapText(std::string_view s, Map map) {
+// `ascii` is `map` on ASCII characters, which every map sends to one: names are mostly
+// ASCII, and a run of it is mapped in place without a call per character.
+template <typename Map, typename AsciiMap>
+std::string MapText(std::string_view s, Map map, AsciiMap ascii) {
   std::string out;
   out.reserve(s.size());
   for (size_t pos = 0; pos < s.size();) {
-    // Every map sends an ASCII character to one: a run of them is mapped in place.
     const size_t run = SkipAscii(s, pos);
     if (run > pos) {
       const size_t at = out.size();
       out.append(s.substr(pos, run - pos));
-      for (size_t k = at; k < out.size(); ++k) out[k] = static_cast<char>(map(static_cast<unsigned char>(out[k])));
+      for (size_t k = at; k < out.size(); ++k) out[k] = ascii(out[k]);
       pos = run;
       continue;
     }
@@ -253,10 +254,18 @@ inline char32_t NextUnit(std::string_view s, size_t& pos, bool fold) {
 
 }  // namespace
 
-std::string Lower(std::string_view s) { return MapText(s, LowerChar); }
-std::string Upper(std::string_view s) { return MapText(s, UpperChar); }
-std::string Fold(std::string_view s) { return MapText(s, FoldChar); }
-std::string InvertCase(std::string_view s) { return MapText(s, InvertCaseChar); }
+namespace {
+
+constexpr auto kAsciiLower = [](char c) { return LowerAsciiChar(c); };  // also the ASCII fold
+constexpr auto kAsciiUpper = [](char c) { return UpperAsciiChar(c); };
+constexpr auto kAsciiInvert = [](char c) { return c >= 'a' && c <= 'z' ? UpperAsciiChar(c) : LowerAsciiChar(c); };
+
+}  // namespace
+
+std::string Lower(std::string_view s) { return MapText(s, LowerChar, kAsciiLower); }
+std::string Upper(std::string_view s) { return MapText(s, UpperChar, kAsciiUpper); }
+std::string Fold(std::string_view s) { return MapText(s, FoldChar, kAsciiLower); }
+std::string InvertCase(std::string_view s) { return MapText(s, InvertCaseChar, kAsciiInvert); }
 
 std::string LowerAscii(std::string_view s) {
   std::string out(s);

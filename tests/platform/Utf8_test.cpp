@@ -46,6 +46,14 @@ TEST(Utf8Case, MapsPerCodePoint) {
     EXPECT_EQ(Upper(c.in), c.upper) << c.in;
     EXPECT_EQ(Fold(c.in), c.fold) << c.in;
   }
+  // ASCII runs take a short way: it must agree with the code point maps everywhere.
+  for (char32_t c = 0; c < 0x80; ++c) {
+    const std::string in(1, static_cast<char>(c));
+    EXPECT_EQ(Lower(in), std::string(1, static_cast<char>(LowerChar(c)))) << int(c);
+    EXPECT_EQ(Upper(in), std::string(1, static_cast<char>(UpperChar(c)))) << int(c);
+    EXPECT_EQ(Fold(in), std::string(1, static_cast<char>(FoldChar(c)))) << int(c);
+    EXPECT_EQ(InvertCase(in), std::string(1, static_cast<char>(InvertCaseChar(c)))) << int(c);
+  }
   // Byte length can change under mapping: dotless ı (2 bytes) upper-cases to I (1 byte).
   EXPECT_EQ(Upper("\xC4\xB1"), "I");
   EXPECT_EQ(FoldChar(0x1E9E), 0xDFu);  // capital sharp s folds to ß
