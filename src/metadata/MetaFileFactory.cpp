@@ -45,8 +45,9 @@ TRegistry& RawRegistry() {
 }
 
 void Register(TRegistry& reg, TMetaClass cls, std::initializer_list<std::string_view> exts, TMetaFileTypes types) {
+  const bool exifToolOnly = dynamic_cast<const TExifToolMeta*>(cls().get()) != nullptr;
   for (std::string_view ext : exts) {
-    auto [it, added] = reg.ByExtension.emplace(LowerMetaKey(ext), TMetaFileFactoryEntry{cls, types});
+    auto [it, added] = reg.ByExtension.emplace(LowerMetaKey(ext), TMetaFileFactoryEntry{cls, types, exifToolOnly});
     if (!added) throw EVantError("Extension registered twice: " + std::string(ext));
   }
   ++reg.Registrations;

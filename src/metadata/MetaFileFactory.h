@@ -26,6 +26,7 @@ class TExifToolMeta : public TMetaData {};
 struct TMetaFileFactoryEntry {
   TMetaClass MetaClass = nullptr;
   TMetaFileTypes FileTypes;
+  bool ExifToolOnly = false;  // the class is a TExifToolMeta
 };
 
 class TMetaFileFactory {

@@ -407,13 +407,15 @@ std::string MoveAside(const std::string& path, const std::string& target, TFileS
 std::string MoveAside(const std::string& path, TFileSystem& fs) { return MoveAside(path, path + ".bak", fs); }
 
 std::string CleanNewName(std::string_view name) {
-  while (!name.empty() && name.back() == '.') name.remove_suffix(1);
-  std::string out;
-  out.reserve(name.size());
-  for (char c : name) {
-    if (static_cast<unsigned char>(c) >= 32) out.push_back(c);
-  }
+  std::string out(name);
+  CleanNewNameInPlace(out);
   return out;
+}
+
+void CleanNewNameInPlace(std::string& name) {
+  const size_t kept = name.find_last_not_of('.');
+  name.resize(kept == std::string::npos ? 0 : kept + 1);
+  std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 32; });
 }
 
 }  // namespace vant

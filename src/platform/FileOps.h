@@ -101,5 +101,7 @@ std::string MoveAside(const std::string& path, TFileSystem& fs = CurrentFileSyst
 
 // Removes every "." at the end of the name (repeatedly), then every character below 32.
 std::string CleanNewName(std::string_view name);
+// The same on `name` itself, which a clean name leaves untouched.
+void CleanNewNameInPlace(std::string& name);
 
 }  // namespace vant

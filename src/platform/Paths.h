@@ -28,6 +28,8 @@ std::string ExcludeTrailingSlash(std::string_view path);  // "/" stays "/"
 std::string ExtractFilePath(std::string_view path);
 // Last component (after the last "/").
 std::string ExtractFileName(std::string_view path);
+// The same as a view into `path`.
+std::string_view FileNameOf(std::string_view path);
 
 // Lexically normal form: duplicate "/" folded, "." dropped, ".." removes the
 // previous component (never above the root). Keeps a trailing "/" when given.

@@ -58,6 +58,13 @@ TWildcardMask::TWildcardMask(std::string_view mask) : text_(mask) {
     }
     tokens_.push_back(t);
   }
+  const auto anyRun = [&](size_t i) { return tokens_[i].Kind == TKind::AnyRun; };
+  anyName_ = tokens_.size() == 1 && anyRun(0);
+  if (tokens_.size() == 3 && anyRun(0) && anyRun(2) && tokens_[1].Kind == TKind::Literal) {
+    const char32_t c = tokens_[1].Char;
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (c < 0x80 && !letter) holds_ = static_cast<char>(c);
+  }
 }
 
 bool TWildcardMask::MatchOne(const TToken& t, char32_t c) const {
@@ -84,6 +91,8 @@ bool TWildcardMask::MatchOne(const TToken& t, char32_t c) const {
 
 bool TWildcardMask::Matches(std::string_view name) const {
   if (!valid_) return false;
+  if (anyName_) return true;
+  if (holds_ != 0) return name.find(holds_) != std::string_view::npos;
   const size_t count = tokens_.size();
   size_t p = 0;
   size_t s = 0;

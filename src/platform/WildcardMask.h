@@ -41,6 +41,11 @@ class TWildcardMask {
 
   std::string text_;
   bool valid_ = true;
+  // The default masks "*" and "*.*", asked of every name a folder scan lists, take a
+  // short way: any name, or any name that holds this character (an ASCII character
+  // other than a letter, which no longer sequence holds as a byte).
+  bool anyName_ = false;
+  char holds_ = 0;
   std::vector<TToken> tokens_;
   std::vector<std::pair<char32_t, char32_t>> ranges_;
 };

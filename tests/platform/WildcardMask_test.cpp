@@ -21,6 +21,13 @@ TEST(WildcardMask, MatchesWholeNames) {
       {"", "a", false},
       {"*.*", "README.", true},  // callers append "." to names without one
       {"*.*", "README", false},
+      {"*.*", ".", true},
+      {"*.*", "", false},
+      {"*.*", "a\xFF.b", true},
+      {"*.*", "\xE6\x97\xA5\xE6\x9C\xAC.txt", true},
+      {"**.**", "a.b", true},
+      {"*_*", "IMG_1.jpg", true},
+      {"*_*", "IMG-1.jpg", false},
       {"*.jpg", "Photo.JPG", true},
       {"*.jpg", "photo.jpeg", false},
       {"*.jpg", "photo.jpg.txt", false},

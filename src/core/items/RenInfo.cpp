@@ -66,13 +66,11 @@ TRenInfo::TRenInfo(std::string_view fileName, bool isFileArg, TMetaRead metaRead
     caches.OwnMetaSource = true;
     caches.MetaSource = GetFirstFileInFolder(Filename);
   }
-  CreateMetaReader();
   // A reader that stays empty until its file is read need not exist until then. Only
   // ExifTool's formats keep theirs: the bridge reads all of a list's at once.
-  if (metaRead == TMetaRead::OnFirstUse && !IsExifToolOnlyReader()) {
-    metaOnFirstUse_ = true;
-    MetaData.reset();
-  }
+  const bool onFirstUse = metaRead == TMetaRead::OnFirstUse;
+  CreateMetaReader(onFirstUse);
+  metaOnFirstUse_ = onFirstUse && !IsExifToolOnlyReader();
 }
 
 TRenInfo::~TRenInfo() = default;

@@ -297,7 +297,9 @@ class TRenInfo {
   // Metadata seams, defined in RenInfoMeta.cpp: the reader for GetMetaSourceFile() is
   // created at construction, and its values are read at the end of LoadFileInfo.
   // `sourceIsRegular`: LoadFileInfo has just seen that file as a regular file.
-  void CreateMetaReader();
+  // `unlessRead`: no reader is made when its reading waits for its first use (only an
+  // ExifTool-only reader is, for the batch that reads all of them); the kinds are set.
+  void CreateMetaReader(bool unlessRead = false);
   // `batch`: an ExifTool-only reader is left to the batch's one run (it normalises the
   // item afterwards) instead of being filled now.
   void LoadMetaInfo(bool sourceIsRegular, TFileInfoBatch* batch = nullptr);

@@ -21,6 +21,7 @@
 #include "core/items/TextUtils.h"
 #include "metadata/ExifToolUtil.h"
 #include "metadata/MetaFileFactory.h"
+#include "platform/Paths.h"
 #include "platform/Utf8.h"
 
 namespace vant {
@@ -199,9 +200,14 @@ TExifToolItem ExifToolFileOf(TRenInfo& item, bool withValues) {
                        item.MetaData.get()};
 }
 
-void TRenInfo::CreateMetaReader() {
-  MetaData = TMetaFileFactory::CreateMetaDataForFile(GetMetaSourceFile());
-  const TMetaFileTypes types = MetaData ? MetaData->FileTypes : TMetaFileTypes{};
+void TRenInfo::CreateMetaReader(bool unlessRead) {
+  const TMetaFileFactoryEntry* entry = TMetaFileFactory::Find(ExtOf(GetMetaSourceFile()));
+  MetaData.reset();
+  if (entry != nullptr && (!unlessRead || entry->ExifToolOnly)) {
+    MetaData = entry->MetaClass();
+    MetaData->SetFileTypes(entry->FileTypes);
+  }
+  const TMetaFileTypes types = entry != nullptr ? entry->FileTypes : TMetaFileTypes{};
   IsImage = types.Contains(TMetaFileType::mftImage);
   IsAudio = types.Contains(TMetaFileType::mftAudio);
   IsVideo = types.Contains(TMetaFileType::mftVideo);

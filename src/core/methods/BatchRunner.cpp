@@ -379,8 +379,8 @@ void TBatchRunner::MarkDuplicates(TRun& run) {
     if (item->NewPath != item->Path) item->NewPath = IncludeTrailingSlash(MakeAbsolutePath(item->NewPath, item->Path));
     // Trailing dots and control characters are legal here: a name nobody changed keeps
     // them, only a new one is cleaned.
-    if (IsOkCode(item->ErrorCode) && item->Checked && !SameNameExactly(item->NewName, ExtractFileName(item->Filename)))
-      item->NewName = CleanNewName(item->NewName);
+    if (IsOkCode(item->ErrorCode) && item->Checked && !SameNameExactly(item->NewName, FileNameOf(item->Filename)))
+      CleanNewNameInPlace(item->NewName);
     if (!item->ExtraOrEmpty().NewNameOverride.empty()) {
       item->NewName = CleanNewName(item->ExtraOrEmpty().NewNameOverride);
       item->SetErrorCode(scNameOverride);

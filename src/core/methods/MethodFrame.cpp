@@ -114,21 +114,21 @@ TRegExpr& TRegExprCache::Get(size_t slot, std::string_view expression, bool case
   return *re;
 }
 
-std::string BackslashGroupsToDollar(std::string_view replacement) {
-  std::string out;
-  out.reserve(replacement.size());
+std::string_view BackslashGroupsToDollar(std::string_view replacement, std::string& buffer) {
+  if (replacement.find('\\') == std::string_view::npos) return replacement;
+  buffer.clear();
   for (size_t i = 0; i < replacement.size(); ++i) {
     const char c = replacement[i];
     if (c == '\\' && i + 1 < replacement.size()) {
       const char next = replacement[i + 1];
-      out += next >= '0' && next <= '9' ? '$' : '\\';
-      out += next;
+      buffer += next >= '0' && next <= '9' ? '$' : '\\';
+      buffer += next;
       ++i;
     } else {
-      out += c;
+      buffer += c;
     }
   }
-  return out;
+  return buffer;
 }
 
 bool LegacyBool(std::string_view value) { return value == "1"; }

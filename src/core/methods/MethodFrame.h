@@ -104,7 +104,8 @@ class TRegExprCache {
 
 // "\" followed by a digit becomes "$" and the digit, so group references may be written
 // either way in replacements; an escaped backslash ("\\") is left for the template.
-std::string BackslashGroupsToDollar(std::string_view replacement);
+// The result is `replacement` itself when it holds no backslash, else `buffer`.
+std::string_view BackslashGroupsToDollar(std::string_view replacement, std::string& buffer);
 
 // The legacy form's values: Booleans "1" (anything else is false), integers as decimal
 // text (anything unreadable is `fallback`).

@@ -75,7 +75,7 @@ void TBatchMethodListReplace::Apply(const TWorkList& items, bool /*testMode*/) {
     for (const auto& pair : pairs) wildcards = wildcards || pair.Search.find('*') != std::string::npos;
 
   TRegExprCache expressions(pairs.size());
-  std::string searchBuffer, withBuffer;
+  std::string searchBuffer, withBuffer, dollarBuffer;
   const TTextFrame frame{&Condition, ApplyTo, code, false};
   ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
     for (size_t k = 0; k < pairs.size(); ++k) {
@@ -85,7 +85,7 @@ void TBatchMethodListReplace::Apply(const TWorkList& items, bool /*testMode*/) {
       if (RegularExpressions) {
         try {
           TRegExpr& re = expressions.Get(k, search, !CaseSensitive);
-          text = ReplaceRegExprOccurrence(re, text, BackslashGroupsToDollar(with), true, 0);
+          text = ReplaceRegExprOccurrence(re, text, BackslashGroupsToDollar(with, dollarBuffer), true, 0);
         } catch (const ERegExprError& e) {
           SetRegExprError(at.Item, e);
         }

@@ -36,7 +36,7 @@ void TBatchMethodReplace::Apply(const TWorkList& items, bool /*testMode*/) {
   const bool wildcards = !RegularExpressions && search.find('*') != std::string::npos;
 
   TRegExprCache expressions;
-  std::string termBuffer, withBuffer;
+  std::string termBuffer, withBuffer, dollarBuffer;
   const TTextFrame frame{&Condition, ApplyTo, code, false};
   ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
     for (const auto& term : terms) {
@@ -46,7 +46,7 @@ void TBatchMethodReplace::Apply(const TWorkList& items, bool /*testMode*/) {
       if (RegularExpressions) {
         try {
           TRegExpr& re = expressions.Get(0, expanded, !CaseSensitive);
-          text = ReplaceRegExprOccurrence(re, text, BackslashGroupsToDollar(replacement), true, Occurrence);
+          text = ReplaceRegExprOccurrence(re, text, BackslashGroupsToDollar(replacement, dollarBuffer), true, Occurrence);
         } catch (const ERegExprError& e) {
           SetRegExprError(at.Item, e);
           return false;

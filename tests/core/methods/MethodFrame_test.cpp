@@ -171,9 +171,10 @@ TEST(ExpandOptionTest, TextWithoutTagsIsUsedAsItIs) {
 }
 
 TEST(BackslashGroupsTest, DigitsBecomeGroupReferences) {
-  EXPECT_EQ(BackslashGroupsToDollar(R"(\2-\1)"), "$2-$1");
-  EXPECT_EQ(BackslashGroupsToDollar(R"(a\\1\n\)"), R"(a\\1\n\)");
-  EXPECT_EQ(BackslashGroupsToDollar("$1"), "$1");
+  std::string buffer;
+  EXPECT_EQ(BackslashGroupsToDollar(R"(\2-\1)", buffer), "$2-$1");
+  EXPECT_EQ(BackslashGroupsToDollar(R"(a\\1\n\)", buffer), R"(a\\1\n\)");
+  EXPECT_EQ(BackslashGroupsToDollar("$1", buffer), "$1");
 }
 
 TEST(RegExprCacheTest, ReusesACompiledExpressionUntilItChanges) {
