@@ -249,9 +249,11 @@ std::string TRegExpr::Substitute(std::string_view tpl) const {
       }
       continue;
     }
-    size_t len = utf8::SeqLength(tpl, i);
-    put(tpl.substr(i, len));
-    i += len;
+    // Plain text up to the next "$" or "\\" goes in as one piece.
+    size_t end = i + 1;
+    while (end < tpl.size() && tpl[end] != '$' && tpl[end] != '\\') ++end;
+    put(tpl.substr(i, end - i));
+    i = end;
   }
   return out;
 }

@@ -280,10 +280,18 @@ std::string UpperAscii(std::string_view s) {
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  // An ASCII letter folds to its own lower case, so while both sides are ASCII they are
-  // compared a byte at a time; from the first byte beyond ASCII on, by folded unit.
+  // Bytes equal as they are fold alike: the common prefix (most of two paths) is passed
+  // eight bytes at a time, then back to the start of the character it ends in. A byte
+  // that continues no character starts one on both sides, so no unit straddles it.
   size_t i = 0;
   const size_t n = std::min(a.size(), b.size());
+  while (i + 8 <= n && std::memcmp(a.data() + i, b.data() + i, 8) == 0) i += 8;
+  const auto continues = [](std::string_view s, size_t at) {
+    return at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80;
+  };
+  while (i > 0 && (continues(a, i) || continues(b, i))) --i;
+  // An ASCII letter folds to its own lower case, so while both sides are ASCII they are
+  // compared a byte at a time; from the first byte beyond ASCII on, by folded unit.
   for (; i < n; ++i) {
     const auto ca = static_cast<unsigned char>(a[i]);
     const auto cb = static_cast<unsigned char>(b[i]);

@@ -93,6 +93,14 @@ TEST(Utf8Case, EqualsIgnoreCaseFoldsUnicode) {
   // after a long ASCII prefix.
   EXPECT_TRUE(EqualsIgnoreCase("/Photos/Dark \xE2\x84\xAA.jpg", "/photos/dark k.JPG"));
   EXPECT_FALSE(EqualsIgnoreCase("/photos/dark k.jpg", "/photos/dark x.jpg"));
+  // Equal bytes are passed a word at a time; a character cut at a word's end is still
+  // compared whole.
+  EXPECT_TRUE(EqualsIgnoreCase("/photos/\xC3\x84pfel.jpg", "/photos/\xC3\xA4pfel.JPG"));
+  EXPECT_TRUE(EqualsIgnoreCase("/photo/\xC3\x84pfel", "/photo/\xC3\xA4PFEL"));
+  EXPECT_FALSE(EqualsIgnoreCase("abcdefg\xC3", "abcdefg\xC3\x84"));
+  EXPECT_FALSE(EqualsIgnoreCase("abcdefgh\xE2\x84\xAA", "abcdefgh\xE2\x84"));
+  EXPECT_TRUE(EqualsIgnoreCase("abcdefgh", "ABCDEFGH"));
+  EXPECT_TRUE(EqualsIgnoreCase("abcdefgh12345678", "abcdefgh12345678"));
   EXPECT_TRUE(EqualsIgnoreCase("", ""));
 }
 

@@ -17,13 +17,16 @@ namespace {
 // Appends `text` in Unicode simple lower case; ASCII text (nearly every path) skips the
 // per-code-point mapping, which gives the same bytes for it.
 void AppendLowerText(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
+  const size_t at = out.size();
+  out.append(text);
+  for (size_t k = at; k < out.size(); ++k) {
+    if (static_cast<unsigned char>(out[k]) >= 0x80) {
+      out.resize(at);
       out += utf8::Lower(text);
       return;
     }
+    out[k] = utf8::LowerAsciiChar(out[k]);
   }
-  for (char c : text) out.push_back(utf8::LowerAsciiChar(c));
 }
 
 // GroupKey written into `key`, whose memory is used again from item to item.

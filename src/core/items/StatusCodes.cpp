@@ -1,5 +1,6 @@
 #include "core/items/StatusCodes.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -7,6 +8,15 @@
 #include "platform/EngineServices.h"
 
 namespace vant {
+
+bool HoldsIllegalNameChar(std::string_view name) {
+  static constexpr auto kTable = [] {
+    std::array<bool, 256> table{};
+    for (char c : kIllegalNameChars) table[static_cast<unsigned char>(c)] = true;
+    return table;
+  }();
+  return std::any_of(name.begin(), name.end(), [](char c) { return kTable[static_cast<unsigned char>(c)]; });
+}
 
 namespace {
 

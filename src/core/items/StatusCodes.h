@@ -57,6 +57,8 @@ void ClearStatusTexts();
 
 // The nine characters that file names cannot hold, in the order the texts show them.
 constexpr std::string_view kIllegalNameChars = "<>:\"/\\|*?";
+// Whether `name` holds one of them (one table look-up per byte: every new name is asked).
+bool HoldsIllegalNameChar(std::string_view name);
 
 // Fills the table with each code's text as the installed engine services translate
 // it (EngineServices.h; the English text of LangTexts is the fallback); code 102 is

@@ -511,7 +511,7 @@ void TBatchRunner::CheckTarget(TRun& run, TRenInfo& item, const std::string& tar
 
   const bool renamed = !SameNameFolded(target, item.Filename);
   if (renamed) {
-    if (item.NewName.find_first_of(kIllegalNameChars) != std::string::npos) item.SetErrorCode(scInvalidChars);
+    if (HoldsIllegalNameChar(item.NewName)) item.SetErrorCode(scInvalidChars);
     if (IsOkCode(item.ErrorCode)) {
       if (item.NewName.size() > kMaxNameBytes) {
         item.SetErrorCode(scTooLong);

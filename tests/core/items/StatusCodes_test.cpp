@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/EngineServices.h"
 
 namespace vant {
@@ -13,6 +15,15 @@ TEST(StatusCodes, SuccessSets) {
               code == 128 || code == 129 || code == 130;
     EXPECT_EQ(IsOkCode(code), ok) << code;
     EXPECT_EQ(IsQualifiedOkCode(code), code >= 128 && code <= 130) << code;
+  }
+}
+
+TEST(StatusCodes, IllegalNameCharacters) {
+  for (char c : kIllegalNameChars) {
+    EXPECT_TRUE(HoldsIllegalNameChar(std::string("a") + c + "b")) << c;
+  }
+  for (std::string_view name : {"", "photo_1.jpg", "\xE6\x97\xA5 (1)", "tab\there", "a\xFF"}) {
+    EXPECT_FALSE(HoldsIllegalNameChar(name)) << name;
   }
 }
 
