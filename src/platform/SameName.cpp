@@ -13,6 +13,8 @@ bool SameNameAsciiFolded(std::string_view a, std::string_view b) { return utf8::
 
 std::string FoldedName(std::string_view name) { return utf8::Fold(name); }
 
+void FoldedNameInto(std::string_view name, std::string& key) { utf8::FoldInto(name, key); }
+
 bool SameNameFolded(std::string_view a, std::string_view b) { return utf8::EqualsIgnoreCase(a, b); }
 
 }  // namespace vant

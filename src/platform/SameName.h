@@ -26,6 +26,8 @@ std::string AsciiFoldedName(std::string name);
 bool SameNameAsciiFolded(std::string_view a, std::string_view b);
 
 std::string FoldedName(std::string_view name);
+// FoldedName into `key` (emptied first), whose memory is used again from name to name.
+void FoldedNameInto(std::string_view name, std::string& key);
 bool SameNameFolded(std::string_view a, std::string_view b);
 
 }  // namespace vant

@@ -209,10 +209,10 @@ namespace {
 // Maps every valid code point through `map`; invalid bytes are copied as they are.
 // `ascii` is `map` on ASCII characters, which every map sends to one: names are mostly
 // ASCII, and a run of it is mapped in place without a call per character.
+// Appends to `out`.
 template <typename Map, typename AsciiMap>
-std::string MapText(std::string_view s, Map map, AsciiMap ascii) {
-  std::string out;
-  out.reserve(s.size());
+void MapTextInto(std::string_view s, std::string& out, Map map, AsciiMap ascii) {
+  out.reserve(out.size() + s.size());
   for (size_t pos = 0; pos < s.size();) {
     const size_t run = SkipAscii(s, pos);
     if (run > pos) {
@@ -232,6 +232,12 @@ std::string MapText(std::string_view s, Map map, AsciiMap ascii) {
       pos += n;
     }
   }
+}
+
+template <typename Map, typename AsciiMap>
+std::string MapText(std::string_view s, Map map, AsciiMap ascii) {
+  std::string out;
+  MapTextInto(s, out, map, ascii);
   return out;
 }
 
@@ -265,6 +271,10 @@ constexpr auto kAsciiInvert = [](char c) { return c >= 'a' && c <= 'z' ? UpperAs
 std::string Lower(std::string_view s) { return MapText(s, LowerChar, kAsciiLower); }
 std::string Upper(std::string_view s) { return MapText(s, UpperChar, kAsciiUpper); }
 std::string Fold(std::string_view s) { return MapText(s, FoldChar, kAsciiLower); }
+void FoldInto(std::string_view s, std::string& out) {
+  out.clear();
+  MapTextInto(s, out, FoldChar, kAsciiLower);
+}
 std::string InvertCase(std::string_view s) { return MapText(s, InvertCaseChar, kAsciiInvert); }
 
 std::string LowerAscii(std::string_view s) {

@@ -66,6 +66,8 @@ char32_t InvertCaseChar(char32_t cp);
 std::string Lower(std::string_view s);
 std::string Upper(std::string_view s);
 std::string Fold(std::string_view s);
+// Fold into `out`, whose memory is used again (it is emptied first).
+void FoldInto(std::string_view s, std::string& out);
 std::string InvertCase(std::string_view s);
 
 constexpr char LowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }

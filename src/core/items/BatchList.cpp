@@ -29,12 +29,13 @@ void AppendLowerText(std::string& out, std::string_view text) {
   }
 }
 
-// GroupKey written into `key`, whose memory is used again from item to item.
-const std::string& KeyInto(std::string& key, const TRenInfo& item) {
+// The group key of the item whose Filename is `filename`, written into `key`, whose
+// memory is used again from item to item.
+const std::string& KeyInto(std::string& key, std::string_view filename) {
   // The folder as it is (folders whose names differ in case are two folders here) and
   // the file name without its extension (which starts at the last "." of the last
   // component, a leading "." starting none) in lower case.
-  std::string_view name = item.Filename;
+  std::string_view name = filename;
   const size_t slash = name.rfind('/');
   const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
   const size_t dot = name.rfind('.');
@@ -48,7 +49,7 @@ const std::string& KeyInto(std::string& key, const TRenInfo& item) {
 
 std::string TBatchList::GroupKey(const TRenInfo& item) {
   std::string key;
-  return KeyInto(key, item);
+  return KeyInto(key, item.Filename);
 }
 
 TGroupMembers::TGroupMembers(const TGroupMembers& other) {
@@ -97,7 +98,7 @@ void TGroupMembers::erase(const_iterator first, const_iterator last) {
 }
 
 size_t TBatchList::FindSlotOf(const TRenInfo& item) const {
-  const uint64_t hash = HashKey(KeyInto(key_, item));
+  const uint64_t hash = HashKey(KeyInto(key_, item.Filename));
   return slots_.Find(hash, [&](size_t, uint32_t group) {
     if (groups_[group].KeyHash != hash) return false;
     const auto& members = groups_[group].Members;
@@ -131,7 +132,7 @@ void TBatchList::UpdateCompanions(TBatchGroup& group) {
 
 TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
   slots_.Reserve(groups_.size() + 1);
-  const std::string& key = KeyInto(key_, *item);
+  const std::string& key = KeyInto(key_, item->Filename);
   const uint64_t hash = HashKey(key);
   // Groups with this key: one per set of files that differ in case only, since a file
   // whose extension (without case) the group already has is another file, not its
@@ -341,8 +342,13 @@ bool TBatchList::AddPaths(const std::vector<std::string>& lines, bool isFolder, 
   // The formats only ExifTool reads are read together when the loop ends (also when it
   // stops early): one bridge for all, not one per file.
   TFileInfoBatch batch;
+  std::string ahead;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (observer != nullptr && !observer->Progress(TRunStage::Loading, i)) return false;
+    // A listed path is the item's Filename as it stands: its group's slot can be asked
+    // for before the item is made.
+    if (const size_t next = i + THashSlots::kPrefetchDistance; next < lines.size())
+      slots_.Prefetch(HashKey(KeyInto(ahead, lines[next])));
     if (!lines[i].empty()) AddPath(lines[i], isFolder, source == TFileInfoSource::Disk ? &batch : nullptr);
   }
   batch.Finish();

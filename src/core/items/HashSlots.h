@@ -16,6 +16,8 @@ namespace vant {
 class THashSlots {
  public:
   static constexpr size_t kNoSlot = SIZE_MAX;
+  // How many items ahead a loop asks for the slot it will need (Prefetch).
+  static constexpr size_t kPrefetchDistance = 8;
 
   // Room for `count` entries with the table at most half full; grown tables file their
   // entries again.
@@ -32,6 +34,12 @@ class THashSlots {
     for (size_t s = hash & mask; slots_[s].Number != kNoNumber; s = (s + 1) & mask)
       if (slots_[s].Hash == static_cast<uint32_t>(hash) && visit(s, slots_[s].Number)) return s;
     return kNoSlot;
+  }
+  // Starts loading the home slot of `hash` into the cache. A large table is mostly cold,
+  // and a loop that files one entry per item waits for memory on every one: it asks a
+  // few items ahead, and the hint is free to be wrong.
+  void Prefetch(uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
   uint32_t NumberAt(size_t slot) const { return slots_[slot].Number; }
   void SetNumberAt(size_t slot, uint32_t number) { slots_[slot].Number = number; }

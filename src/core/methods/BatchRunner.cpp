@@ -1,6 +1,7 @@
 #include "core/methods/BatchRunner.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 #include "core/items/BatchList.h"
 #include "core/items/BatchValues.h"
 #include "core/items/GeoCoding.h"
+#include "core/items/HashSlots.h"
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
 #include "core/items/TagParser.h"
@@ -37,6 +39,21 @@ constexpr std::string_view kCreationTimeMessage = "Creation time cannot be set o
 // operation.
 bool WillBeTouched(const TRenInfo& item) {
   return item.Checked && IsOkCode(item.ErrorCode) && item.ErrorCode != scIgnoreOnDuplication;
+}
+
+// Calls make(i, key) for each of `count` items in order, then use(i, key) with the key
+// it made, THashSlots::kPrefetchDistance items later: `make` starts loading the slot
+// the key will need, which is then in the cache when `use` files it.
+template <typename TMake, typename TUse>
+void KeysAhead(size_t count, TMake&& make, TUse&& use) {
+  constexpr size_t kAhead = THashSlots::kPrefetchDistance;
+  std::array<std::string, kAhead> keys;
+  for (size_t i = 0; i < std::min(count, kAhead); ++i) make(i, keys[i]);
+  for (size_t i = 0; i < count; ++i) {
+    std::string& key = keys[i % kAhead];
+    use(i, key);
+    if (i + kAhead < count) make(i + kAhead, key);
+  }
 }
 
 bool AnyTextReadsFileInfo(const TJson& value) {
@@ -371,7 +388,6 @@ void TBatchRunner::FollowLeaders(TRun& run) {
 // Final new names (changed ones cleaned, overridden) and the duplicate keys among the checked items:
 // two items whose new full names are the same with A to Z folded are both duplicates.
 void TBatchRunner::MarkDuplicates(TRun& run) {
-  std::string key;
   for (TRenInfo* item : run.Items) {
     item->IsDuplicate = false;
     // Targets are compared as text from here on, so a new folder is made absolute
@@ -385,18 +401,27 @@ void TBatchRunner::MarkDuplicates(TRun& run) {
       item->NewName = CleanNewName(item->ExtraOrEmpty().NewNameOverride);
       item->SetErrorCode(scNameOverride);
     }
-    // An unchecked item stays where it is, so only its current name can be in the way
-    // (validation looks at the disk for that); its new name takes no name from anyone.
-    // Numbering that skips unchecked items gives them the number of the next checked one.
-    if (!item->Checked) continue;
-    item->NewFullNameInto(key);
-    key = AsciiFoldedName(std::move(key));  // the buffer goes in and comes back
-    auto [first, added] = run.Dictionary.TryEmplace(key, item);
-    if (!added) {
-      item->IsDuplicate = true;
-      first->IsDuplicate = true;
-    }
   }
+  // An unchecked item stays where it is, so only its current name can be in the way
+  // (validation looks at the disk for that); its new name takes no name from anyone.
+  // Numbering that skips unchecked items gives them the number of the next checked one.
+  KeysAhead(
+      run.Items.size(),
+      [&](size_t i, std::string& key) {
+        if (!run.Items[i]->Checked) return;
+        run.Items[i]->NewFullNameInto(key);
+        key = AsciiFoldedName(std::move(key));  // the buffer goes in and comes back
+        run.Dictionary.Prefetch(key);
+      },
+      [&](size_t i, const std::string& key) {
+        TRenInfo* item = run.Items[i];
+        if (!item->Checked) return;
+        auto [first, added] = run.Dictionary.TryEmplace(key, item);
+        if (!added) {
+          item->IsDuplicate = true;
+          first->IsDuplicate = true;
+        }
+      });
 }
 
 // Every checked item in list order, then the checks that look at pairs and at the
@@ -562,10 +587,17 @@ void TBatchRunner::ValidateCompanions(TRun& run) {
 // Whatever the rules did, no two items that will be touched may end on one target.
 void TBatchRunner::RefuseSharedTargets(TRun& run) {
   TTargetSet targets(run.Items);
-  for (size_t i = 0; i < run.Items.size(); ++i) {
-    TRenInfo& item = *run.Items[i];
-    if (WillBeTouched(item) && !targets.Claim(i)) item.SetErrorCode(scDuplicateName);
-  }
+  // Claiming changes only the claiming item: whether an item will be touched is the
+  // same when its key is made as when it claims.
+  KeysAhead(
+      run.Items.size(),
+      [&](size_t i, std::string& key) {
+        if (WillBeTouched(*run.Items[i])) targets.KeyOf(i, key);
+      },
+      [&](size_t i, const std::string& key) {
+        TRenInfo& item = *run.Items[i];
+        if (WillBeTouched(item) && !targets.Claim(i, key)) item.SetErrorCode(scDuplicateName);
+      });
 }
 
 // A group moves together or not at all: left behind, a sidecar under its new name would

@@ -82,12 +82,23 @@ const TRenInfo* TListPositions::ItemAt(const std::string& target, const TEntryId
 
 TTargetSet::TTargetSet(const std::vector<TRenInfo*>& items) : items_(items) { targets_.Reserve(items.size()); }
 
-bool TTargetSet::Claim(size_t pos) {
+void TTargetSet::KeyOf(size_t pos, std::string& key) {
   items_[pos]->NewFullNameInto(name_);
-  const std::string key = FoldedName(name_);
+  FoldedNameInto(name_, key);
+  targets_.Prefetch(std::hash<std::string>{}(key));
+}
+
+bool TTargetSet::Claim(size_t pos) {
+  KeyOf(pos, key_);
+  return Claim(pos, key_);
+}
+
+bool TTargetSet::Claim(size_t pos, const std::string& key) {
   const uint64_t hash = std::hash<std::string>{}(key);
   const size_t held = targets_.Find(hash, [&](size_t, uint32_t earlier) {
-    return FoldedName(items_[earlier]->GetNewFullName()) == key;
+    items_[earlier]->NewFullNameInto(name_);
+    FoldedNameInto(name_, earlierKey_);
+    return earlierKey_ == key;
   });
   if (held != THashSlots::kNoSlot) return false;
   targets_.Insert(hash, static_cast<uint32_t>(pos));

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,6 +96,8 @@ class TNameDictionary {
   std::pair<TRenInfo*, bool> TryEmplace(std::string_view key, TRenInfo* item);
   // The item filed under `key`, or nullptr.
   TRenInfo* Find(std::string_view key) const;
+  // Starts loading the slot `key` will need (THashSlots::Prefetch).
+  void Prefetch(std::string_view key) const { slots_.Prefetch(std::hash<std::string_view>{}(key)); }
   // Forgets every name and frees the memory.
   void Clear();
 
@@ -121,13 +124,20 @@ class TTargetSet {
  public:
   explicit TTargetSet(const std::vector<TRenInfo*>& items);
 
-  // Claims the target of the item at `pos`; false when an item claimed before holds it.
+  // Writes the key the target of the item at `pos` is filed under into `key`, and starts
+  // loading the slot it will need: a loop makes keys a few items ahead of its claims.
+  void KeyOf(size_t pos, std::string& key);
+  // Claims the target of the item at `pos`, whose key `key` is (KeyOf); false when an
+  // item claimed before holds it.
+  bool Claim(size_t pos, const std::string& key);
   bool Claim(size_t pos);
 
  private:
   const std::vector<TRenInfo*>& items_;
   THashSlots targets_;  // hash of each claimed target -> the claiming item's position
-  std::string name_;    // a buffer kept between claims
+  std::string name_;    // buffers kept between claims
+  std::string key_;
+  std::string earlierKey_;
 };
 
 }  // namespace vant
