@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <charconv>
 
@@ -52,11 +53,25 @@ TJson EntryObject(const std::string& oldFilename, const std::string& newFilename
 // `text` as a JSON string the way the library prints it (UTF-8 kept as it is; quote,
 // backslash and controls escaped, the five with a short form in it).
 // REQUIRES: `text` is valid UTF-8.
+// Whether one of the eight bytes of `word` must be escaped in a JSON string: below 32,
+// a quote or a backslash (bytes of UTF-8 sequences are none of these).
+bool HoldsJsonSpecial(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  const auto hasZero = [](uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+  const bool control = ((word - kOnes * 0x20) & ~word & kHigh) != 0;
+  return control || hasZero(word ^ (kOnes * '"')) || hasZero(word ^ (kOnes * '\\'));
+}
+
 void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
   for (size_t start = 0; start < text.size();) {
-    // Plain characters go in as one run.
+    // Plain characters go in as one run, found eight bytes at a time.
     size_t end = start;
+    for (uint64_t word; end + 8 <= text.size(); end += 8) {
+      std::memcpy(&word, text.data() + end, 8);
+      if (HoldsJsonSpecial(word)) break;
+    }
     while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20 && text[end] != '"' &&
            text[end] != '\\')
       ++end;

@@ -295,6 +295,23 @@ TEST(UndoJournalTest, FinishedJournalEqualsTheSavedText) {
   }
 }
 
+TEST(UndoJournalTest, EscapesFallAnywhereInTheScannedWords) {
+  // Plain text is passed eight bytes at a time: a character to escape at every offset
+  // of a word, beside the nearest characters that need none.
+  TempDir dir;
+  TUndoList list;
+  TUndoJournal journal;
+  journal.Open(dir.Path(), list.UndoType, list.BatchMode, 1717596429);
+  for (const char special : {'"', '\\', '\n', '\x01', '\x1f'}) {
+    for (size_t at = 0; at < 18; ++at) {
+      std::string from = "/" + std::string(at, ' ') + special + "\x7f!\xC3\xBC" + std::string(18 - at, '~');
+      journal.Append(from, "/to");
+      list.Add(from, "/to");
+    }
+  }
+  EXPECT_EQ(ReadFile(journal.Finish()), list.ToText(UnixToDateTime(1717596429)));
+}
+
 // A run killed midway leaves its journal; the next listing completes it with the
 // operations that happened and lists the run.
 TEST(UndoJournalTest, JournalOfAKilledRunIsCompletedByTheListing) {
