@@ -166,9 +166,9 @@ void TConsoleController::AddItems(std::vector<std::string> paths, bool kindsKnow
   const TBatchList::TFileInfoSource source =
       kindsKnown && ListingSuffices() ? TBatchList::TFileInfoSource::Listing : TBatchList::TFileInfoSource::Disk;
   if (ItemsAreFolders) {
-    items_->AddFolders(paths, nullptr, source);
+    items_->AddFolders(std::move(paths), nullptr, source);
   } else {
-    items_->AddFiles(paths, nullptr, source);
+    items_->AddFiles(std::move(paths), nullptr, source);
   }
 }
 

@@ -301,10 +301,10 @@ void TBatchList::Permute(const std::vector<size_t>& order) {
 
 TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder) {
   TFileInfoBatch batch;
-  return AddPath(path, isFolder, &batch);
+  return AddPath(std::string(path), isFolder, &batch);
 }
 
-TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder, TFileInfoBatch* batch) {
+TRenInfo* TBatchList::AddPath(std::string&& path, bool isFolder, TFileInfoBatch* batch) {
   if (!utf8::IsValid(path)) {
     throw EVantError("File name is not valid UTF-8: " + utf8::Repair(path));
   }
@@ -312,7 +312,7 @@ TRenInfo* TBatchList::AddPath(std::string_view path, bool isFolder, TFileInfoBat
   if (path.find('\0') != std::string_view::npos) throw EVantError("File name holds a NUL character");
   // The item makes the path absolute and normal itself. Its metadata is read when
   // something asks for it.
-  auto item = std::make_unique<TRenInfo>(path, !isFolder, TRenInfo::TMetaRead::OnFirstUse);
+  auto item = std::make_unique<TRenInfo>(std::move(path), !isFolder, TRenInfo::TMetaRead::OnFirstUse);
   if (batch == nullptr) {
     item->TakeListedEntry();
     return Add(std::move(item));
@@ -333,7 +333,7 @@ void TBatchList::Reserve(size_t more) {
   slots_.Reserve(groups_.size() + more);
 }
 
-bool TBatchList::AddPaths(const std::vector<std::string>& lines, bool isFolder, TRunObserver* observer,
+bool TBatchList::AddPaths(std::vector<std::string>& lines, bool isFolder, TRunObserver* observer,
                           TFileInfoSource source) {
   // Loading only reads: the items' look-ups may go through their folders' descriptors.
   TFolderLookupScope lookups;
@@ -349,20 +349,18 @@ bool TBatchList::AddPaths(const std::vector<std::string>& lines, bool isFolder, 
     // for before the item is made.
     if (const size_t next = i + THashSlots::kPrefetchDistance; next < lines.size())
       slots_.Prefetch(HashKey(KeyInto(ahead, lines[next])));
-    if (!lines[i].empty()) AddPath(lines[i], isFolder, source == TFileInfoSource::Disk ? &batch : nullptr);
+    if (!lines[i].empty()) AddPath(std::move(lines[i]), isFolder, source == TFileInfoSource::Disk ? &batch : nullptr);
   }
   batch.Finish();
   if (observer != nullptr) observer->StageFinished(TRunStage::Loading);
   return true;
 }
 
-bool TBatchList::AddFiles(const std::vector<std::string>& lines, TRunObserver* observer,
-                          TFileInfoSource source) {
+bool TBatchList::AddFiles(std::vector<std::string> lines, TRunObserver* observer, TFileInfoSource source) {
   return AddPaths(lines, false, observer, source);
 }
 
-bool TBatchList::AddFolders(const std::vector<std::string>& lines, TRunObserver* observer,
-                            TFileInfoSource source) {
+bool TBatchList::AddFolders(std::vector<std::string> lines, TRunObserver* observer, TFileInfoSource source) {
   return AddPaths(lines, true, observer, source);
 }
 

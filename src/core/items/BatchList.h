@@ -162,19 +162,19 @@ class TBatchList {
   // Adds every line in order and reports the Loading stage to `observer` when given
   // (total: the number of lines; progress before each line). Returns false when the
   // observer cancelled: the lines before stay added, the rest are not.
-  bool AddFiles(const std::vector<std::string>& lines, TRunObserver* observer = nullptr,
+  // The items take their paths over from `lines` (pass it moved: no copy is made).
+  bool AddFiles(std::vector<std::string> lines, TRunObserver* observer = nullptr,
                 TFileInfoSource source = TFileInfoSource::Disk);
-  bool AddFolders(const std::vector<std::string>& lines, TRunObserver* observer = nullptr,
+  bool AddFolders(std::vector<std::string> lines, TRunObserver* observer = nullptr,
                   TFileInfoSource source = TFileInfoSource::Disk);
   // Makes room for `more` items (and as many groups) so adding them reallocates nothing.
   void Reserve(size_t more);
 
  private:
-  bool AddPaths(const std::vector<std::string>& lines, bool isFolder, TRunObserver* observer,
-                TFileInfoSource source);
+  bool AddPaths(std::vector<std::string>& lines, bool isFolder, TRunObserver* observer, TFileInfoSource source);
   // AddPath with the item's ExifTool-only reading left to `batch`, or with no reading at
-  // all when `batch` is nullptr (TFileInfoSource::Listing).
-  TRenInfo* AddPath(std::string_view path, bool isFolder, TFileInfoBatch* batch);
+  // all when `batch` is nullptr (TFileInfoSource::Listing). The item takes `path` over.
+  TRenInfo* AddPath(std::string&& path, bool isFolder, TFileInfoBatch* batch);
   // Companion flags of a group after it changed: the leader never follows; the
   // others follow when the leader is a media item.
   static void UpdateCompanions(TBatchGroup& group);

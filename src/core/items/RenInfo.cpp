@@ -51,8 +51,8 @@ void CountFolder(TRenInfo& item) {
 
 }  // namespace
 
-TRenInfo::TRenInfo(std::string_view fileName, bool isFileArg, TMetaRead metaRead) : isFile(isFileArg) {
-  Filename = IsNormalAbsolute(fileName) ? std::string(fileName) : ExcludeTrailingSlash(MakeAbsolutePath(fileName));
+TRenInfo::TRenInfo(std::string fileName, bool isFileArg, TMetaRead metaRead) : isFile(isFileArg) {
+  Filename = IsNormalAbsolute(fileName) ? std::move(fileName) : ExcludeTrailingSlash(MakeAbsolutePath(fileName));
   const size_t slash = Filename.rfind('/');
   Path = Filename.substr(0, slash + 1);
   std::string_view last = std::string_view(Filename).substr(slash + 1);

@@ -72,7 +72,9 @@ class TRenInfo {
   // first file directly inside it becomes the metadata source (one folder read).
   // With TMetaRead::OnFirstUse the metadata reader is made only when it is read, except
   // for formats only ExifTool reads (those are read for the whole list at once).
-  TRenInfo(std::string_view fileName, bool isFile, TMetaRead metaRead = TMetaRead::WithFileInfo);
+  // A `fileName` that is absolute and normal already becomes Filename as it is (pass it
+  // moved: no copy is made).
+  TRenInfo(std::string fileName, bool isFile, TMetaRead metaRead = TMetaRead::WithFileInfo);
   ~TRenInfo();
   TRenInfo(const TRenInfo&) = delete;
   TRenInfo& operator=(const TRenInfo&) = delete;
