@@ -164,7 +164,10 @@ void FindFilesByMasks(const std::string& folder, bool recursive, std::vector<std
       }
       if (!maskList.Matches(matchName)) continue;
       if (re && re->Matches(e.Name) == notMatching) continue;
-      list.push_back(dir + e.Name);
+      // An item keeps this string as its file name: it gets no spare room.
+      std::string& path = list.emplace_back();
+      path.reserve(dir.size() + e.Name.size());
+      path.append(dir).append(e.Name);
     }
     return subs;
   });
