@@ -19,8 +19,10 @@ int main(int argc, char** argv) {
   vant::LoadDefaultStatusTexts();
 
   // A report to a file or a pipe is written in large blocks: a batch prints one line per
-  // item. On a terminal the lines appear as they come.
-  if (::isatty(STDOUT_FILENO) == 0) std::setvbuf(stdout, nullptr, _IOFBF, 256 * 1024);
+  // item. On a terminal the lines appear as they come. The buffer is our own: given
+  // none, the C library keeps its default block size and ignores the one asked for.
+  static char reportBuffer[256 * 1024];
+  if (::isatty(STDOUT_FILENO) == 0) std::setvbuf(stdout, reportBuffer, _IOFBF, sizeof reportBuffer);
 
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   vant::TVantConsole console([](std::string_view line) {
