@@ -19,6 +19,7 @@
 #include "core/methods/NameCollisionRules.h"
 #include "platform/Errors.h"
 #include "platform/FolderWalk.h"
+#include "platform/HeapReserve.h"
 #include "platform/Paths.h"
 #include "platform/WildcardMask.h"
 
@@ -163,6 +164,9 @@ void TConsoleController::AddItems(std::vector<std::string> paths, bool kindsKnow
       return wrongKind;
     });
   }
+  // An item, its share of the run's tables and its report line take somewhat under a
+  // kilobyte; room the batch does not use costs nothing.
+  ReserveHeapForBatch(paths.size() * 1024);
   const TBatchList::TFileInfoSource source =
       kindsKnown && ListingSuffices() ? TBatchList::TFileInfoSource::Listing : TBatchList::TFileInfoSource::Disk;
   if (ItemsAreFolders) {
