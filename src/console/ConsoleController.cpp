@@ -116,6 +116,12 @@ void TConsoleController::Validate() const {
   }
 }
 
+namespace {
+
+constexpr size_t kListingRoom = size_t{16} << 20;
+
+}  // namespace
+
 std::vector<std::string> TConsoleController::CollectItems() {
   std::vector<std::string> paths;
   if (!ItemsFile.empty()) {
@@ -125,6 +131,9 @@ std::vector<std::string> TConsoleController::CollectItems() {
   } else {
     std::vector<std::string> skipped;
     std::vector<TFolderError> unreadable;
+    // How many items a folder holds is known once it is read: room for a large listing
+    // is taken first, the rest once the items are counted.
+    ReserveHeapForBatch(kListingRoom);
     if (ItemsAreFolders) {
       ListSubfolders(FolderPath, paths, IncludeSubfolders, &skipped, &unreadable);
     } else {
