@@ -16,7 +16,8 @@ namespace vant {
 // Grows the heap by `bytes` for the allocations to come and keeps it: the heap is not
 // given back to the system while the process lives. Meant for a program that runs one
 // batch and ends (the console), not for one that lives on after its batch. Small
-// amounts, and amounts the system refuses, change nothing.
+// amounts are left to the allocator; an amount the system refuses leaves the heap as
+// it was.
 void ReserveHeapForBatch(std::size_t bytes);
 
 }  // namespace vant
