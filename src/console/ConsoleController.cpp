@@ -173,11 +173,12 @@ void TConsoleController::AddItems(std::vector<std::string> paths, bool kindsKnow
       return wrongKind;
     });
   }
-  // An item, its share of the run's tables and its report line take somewhat under a
-  // kilobyte; room the batch does not use costs nothing.
-  ReserveHeapForBatch(paths.size() * 1024);
   const TBatchList::TFileInfoSource source =
       kindsKnown && ListingSuffices() ? TBatchList::TFileInfoSource::Listing : TBatchList::TFileInfoSource::Disk;
+  // An item known by its name alone, its share of the run's tables and its report line
+  // take somewhat under a kilobyte; an item whose file is read may hold a photo's or a
+  // song's metadata, several kilobytes. Room the batch does not use costs nothing.
+  ReserveHeapForBatch(paths.size() * (source == TBatchList::TFileInfoSource::Listing ? 1024 : 8192));
   if (ItemsAreFolders) {
     items_->AddFolders(std::move(paths), nullptr, source);
   } else {

@@ -17,11 +17,14 @@ constexpr std::size_t kSmallestReserve = std::size_t{4} << 20;
 // The largest block the C library would itself come to take from the heap rather than
 // map on its own.
 constexpr std::size_t kMappedFrom = std::size_t{32} << 20;
+// The allocator's thresholds are ints: a larger room could not be kept in the heap.
+constexpr std::size_t kLargestReserve = std::size_t{1} << 30;
 
 }  // namespace
 
 void ReserveHeapForBatch(std::size_t bytes) {
   if (bytes < kSmallestReserve) return;
+  if (bytes > kLargestReserve) bytes = kLargestReserve;
   // Never more than a quarter of the machine: the room counts against the system's
   // commit limit even while untouched.
   const long pages = ::sysconf(_SC_PHYS_PAGES);
@@ -33,8 +36,8 @@ void ReserveHeapForBatch(std::size_t bytes) {
   }
   // The room must come from the heap itself (a block this size would otherwise be
   // mapped apart and unmapped again when freed), and stay there once freed.
-  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes > INT32_MAX / 2 ? INT32_MAX : bytes * 2));
-  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes > INT32_MAX - kHugePage ? INT32_MAX : bytes + kHugePage));
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes * 2 - 1));
+  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes + kHugePage));
   void* room = std::malloc(bytes);
   // Blocks under this size come from the room from now on, the tables of a large
   // batch too.
