@@ -88,11 +88,6 @@ void TTargetSet::KeyOf(size_t pos, std::string& key) {
   targets_.Prefetch(std::hash<std::string>{}(key));
 }
 
-bool TTargetSet::Claim(size_t pos) {
-  KeyOf(pos, key_);
-  return Claim(pos, key_);
-}
-
 bool TTargetSet::Claim(size_t pos, const std::string& key) {
   const uint64_t hash = std::hash<std::string>{}(key);
   const size_t held = targets_.Find(hash, [&](size_t, uint32_t earlier) {

@@ -130,13 +130,11 @@ class TTargetSet {
   // Claims the target of the item at `pos`, whose key `key` is (KeyOf); false when an
   // item claimed before holds it.
   bool Claim(size_t pos, const std::string& key);
-  bool Claim(size_t pos);
 
  private:
   const std::vector<TRenInfo*>& items_;
   THashSlots targets_;  // hash of each claimed target -> the claiming item's position
   std::string name_;    // buffers kept between claims
-  std::string key_;
   std::string earlierKey_;
 };
 

@@ -3,9 +3,9 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -50,9 +50,6 @@ TJson EntryObject(const std::string& oldFilename, const std::string& newFilename
   return entry;
 }
 
-// `text` as a JSON string the way the library prints it (UTF-8 kept as it is; quote,
-// backslash and controls escaped, the five with a short form in it).
-// REQUIRES: `text` is valid UTF-8.
 // Whether one of the eight bytes of `word` must be escaped in a JSON string: below 32,
 // a quote or a backslash (bytes of UTF-8 sequences are none of these).
 bool HoldsJsonSpecial(uint64_t word) {
@@ -63,6 +60,9 @@ bool HoldsJsonSpecial(uint64_t word) {
   return control || hasZero(word ^ (kOnes * '"')) || hasZero(word ^ (kOnes * '\\'));
 }
 
+// `text` as a JSON string the way the library prints it (UTF-8 kept as it is; quote,
+// backslash and controls escaped, the five with a short form in it).
+// REQUIRES: `text` is valid UTF-8.
 void AppendJsonString(std::string& out, std::string_view text) {
   out.push_back('"');
   for (size_t start = 0; start < text.size();) {

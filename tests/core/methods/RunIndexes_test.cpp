@@ -95,7 +95,11 @@ TEST(RunIndexesTest, TargetSetLetsOneItemClaimEachFoldedTarget) {
   Items items("/d/", {{"1", "a.txt"}, {"2", "A.TXT"}, {"3", "b.txt"}, {"4", "Ä.txt"}, {"5", "ä.txt"}});
   TTargetSet targets(items.ptrs);
   std::vector<bool> claimed;
-  for (size_t i = 0; i < items.ptrs.size(); ++i) claimed.push_back(targets.Claim(i));
+  std::string key;
+  for (size_t i = 0; i < items.ptrs.size(); ++i) {
+    targets.KeyOf(i, key);
+    claimed.push_back(targets.Claim(i, key));
+  }
   EXPECT_EQ(claimed, (std::vector<bool>{true, false, true, true, false}));
 }
 
