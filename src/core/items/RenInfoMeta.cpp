@@ -189,6 +189,15 @@ TDateTime GpsStampDateTime(const TMetaData& m) {
          static_cast<int64_t>(parts[2]) * kMsPerSecond;
 }
 
+// Metres above sea level, negative below it: EXIF and XMP keep the sign apart, in
+// "GPSAltitudeRef" (1 is below sea level).
+double GpsAltitudeOf(const TMetaData& m) {
+  const double altitude = ParseGpsAltitude(m.GetValue("GPSAltitude"));
+  const std::string ref(MetaValueText(m.GetValue("GPSAltitudeRef")));
+  const bool below = ref == "1" || utf8::EqualsIgnoreAsciiCase(ref, "Below Sea Level");
+  return below && altitude > 0 ? -altitude : altitude;
+}
+
 }  // namespace
 
 void SetExifToolRunner(TExifToolRunner runner) { ExifToolRunner() = std::move(runner); }
@@ -486,7 +495,7 @@ void TRenInfo::NormalizeGpsMeta() {
       RoundsToZero(lo.Minutes) && RoundsToZero(lo.Seconds)) {
     GpsExists = false;
   }
-  extra.GpsAltitude = ParseGpsAltitude(MetaData->GetValue("GPSAltitude"));
+  extra.GpsAltitude = GpsAltitudeOf(*MetaData);
 }
 
 void TRenInfo::EnsureGpsLocation() {

@@ -48,6 +48,7 @@ const TRow kRows[] = {
     // Photos: EXIF GPS, its altitude below sea level, both EXIF dates.
     {"below-sea.jpg", "<GPS Lat>", "Composite:GPSLatitude", TWant::Number, 5e-5},
     {"below-sea.jpg", "<GPS Lng>", "Composite:GPSLongitude", TWant::Number, 5e-5},
+    {"below-sea.jpg", "<GPS Alt>", "Composite:GPSAltitude", TWant::Number, 0.5},
     {"below-sea.jpg", kImgOriginal, "ExifIFD:DateTimeOriginal", TWant::Date},
     {"below-sea.jpg", kImgCreate, "ExifIFD:CreateDate", TWant::Date},
     {"below-sea.jpg", "<Width>", "File:ImageWidth", TWant::Number},
