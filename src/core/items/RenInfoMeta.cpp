@@ -189,6 +189,18 @@ TDateTime GpsStampDateTime(const TMetaData& m) {
          static_cast<int64_t>(parts[2]) * kMsPerSecond;
 }
 
+// "DateCreated" with IPTC's separate "TimeCreated" joined to it when the date alone
+// is a day ("2021-07-04" and "18:30:00+02:00"): without the time a photo taken at
+// 18:30 would be named 00:00. XMP's DateCreated already holds its time.
+std::string DateCreated(const TMetaData& m) {
+  std::string date(MetaValueText(m.GetValue("DateCreated")));
+  if (date.size() == 10) {
+    const std::string time(MetaValueText(m.GetValue("TimeCreated")));
+    if (time.size() >= 8) date += ' ' + time;
+  }
+  return date;
+}
+
 // Metres above sea level, negative below it: EXIF and XMP keep the sign apart, in
 // "GPSAltitudeRef" (1 is below sea level).
 double GpsAltitudeOf(const TMetaData& m) {
@@ -385,15 +397,19 @@ void TRenInfo::NormalizeImageMeta() {
   m.AddIntValue("Width", Width);
   Height = FirstPositive(m, {"height", "imageheight", "imagelength", "pixelydimension"});
   m.AddIntValue("Height", Height);
-  m.AddValue("Author", m.GetFirstValue({"artist", "author", "creator"}));
+  // IPTC's names (by-line, caption-abstract, object name) last: photos that carry
+  // only IPTC still have an author, subject and title.
+  m.AddValue("Author", m.GetFirstValue({"artist", "author", "creator", "by-line"}));
   m.AddValue("Copyright", m.GetFirstValue({"copyright", "copyrightnotice", "rights"}));
-  m.AddValue("Subject", m.GetFirstValue({"subject", "imagedescription"}));
-  m.AddValue("Title", m.GetFirstValue({"title", "imagedescription", "description"}));
+  m.AddValue("Subject", m.GetFirstValue({"subject", "imagedescription", "caption-abstract"}));
+  m.AddValue("Title", m.GetFirstValue({"title", "imagedescription", "description", "objectname"}));
   DPI = ImageDpi(m);
   if (DPI == 0) DPI = 72;
   // The camera's DateTimeOriginal before CreateDate, which editors set to the time they
   // saved the file.
-  m.AddValue("DateTaken", m.GetFirstValue({"datetimeoriginal", "createdate", "datecreated", "creationdate", "datetime"}));
+  m.AddValue("DateTaken", m.GetFirstValue({"datetimeoriginal", "createdate"}));
+  m.AddValue("DateTaken", DateCreated(m));
+  m.AddValue("DateTaken", m.GetFirstValue({"creationdate", "datetime"}));
   m.AddValue("DateTakenSubSecond", m.GetFirstValue({"subsectimeoriginal", "subseccreatedate"}));
 
   switch (static_cast<int>(Config.ImageDateField)) {
@@ -424,7 +440,7 @@ void TRenInfo::NormalizeImageMeta() {
       Subsecond = 0;
       break;
     case 5:
-      MediaDate = m.GetValueAsDateTime("DateCreated");
+      MediaDate = ParseMetaDateTime(DateCreated(m));
       Subsecond = 0;
       break;
     case 6:

@@ -54,6 +54,10 @@ const TRow kRows[] = {
     {"below-sea.jpg", "<Width>", "File:ImageWidth", TWant::Number},
     {"exif-ii.jpg", kImgOriginal, "ExifIFD:DateTimeOriginal", TWant::Date},
     // IPTC alone: date and time created, by-line, object name, caption.
+    {"iptc.jpg", kImgDate, "Composite:DateTimeCreated", TWant::Date},
+    {"iptc.jpg", "<Author>", "IPTC:By-line", TWant::Text},
+    {"iptc.jpg", "<Title>", "IPTC:ObjectName", TWant::Text},
+    {"iptc.jpg", "<Subject>", "IPTC:Caption-Abstract", TWant::Text},
     // WebP: lossy, extended and lossless frames.
     {"plain.webp", "<Width>x<Height>", "Composite:ImageSize", TWant::Text},
     {"exif-xmp.webp", "<Width>", "RIFF:ImageWidth", TWant::Number},
