@@ -10,6 +10,7 @@
 // file's reading and keeps what it stored.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
@@ -26,6 +27,10 @@
 
 namespace vant {
 namespace {
+
+// What containers hold when they were written without a date: ASF's 0 ticks, and the
+// Unix epoch that writers put there instead (shown as 1970-01-01).
+constexpr std::string_view kNoDateTexts[] = {"1601-01-01 00:00:00", "1970-01-01 00:00:00"};
 
 TExifToolRunner& ExifToolRunner() {
   static TExifToolRunner runner;
@@ -199,6 +204,19 @@ std::string DateCreated(const TMetaData& m) {
     if (time.size() >= 8) date += ' ' + time;
   }
   return date;
+}
+
+// The first of `names` whose text reads as a date, as its text; empty when none does.
+// A container's "no date" (kNoDateTexts) is no date either.
+std::string FirstDateText(const TMetaData& m, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    const std::string* found = m.FindValue(name);
+    if (found == nullptr) continue;
+    const std::string_view text = MetaValueText(*found);
+    if (ParseMetaDateTime(text) == 0 || std::ranges::find(kNoDateTexts, text) != std::end(kNoDateTexts)) continue;
+    return std::string(text);
+  }
+  return {};
 }
 
 // Metres above sea level, negative below it: EXIF and XMP keep the sign apart, in
@@ -464,8 +482,11 @@ void TRenInfo::NormalizeVideoMeta() {
   std::string frameRate = m.GetFirstValue({"videoframerate", "framerate"});
   m.AddValue("FrameRate", frameRate);
   if (HasExtra() || !frameRate.empty()) Extra().VideoFrameRate = std::move(frameRate);
-  m.AddValue("DateTaken",
-             m.GetFirstValue({"mediacreatedate", "createdate", "datetimeoriginal", "creationtime", "modifytime"}));
+  // The local capture time phones keep beside the header's UTC time ("CreationDate",
+  // com.apple.quicktime.creationdate) first; ASF files keep their date under the same
+  // name.
+  m.AddValue("DateTaken", FirstDateText(m, {"creationdate", "mediacreatedate", "createdate", "datetimeoriginal",
+                                            "creationtime", "modifytime"}));
   MediaDate = m.GetValueAsDateTime("DateTaken");
   NormalizeGpsMeta();
 }

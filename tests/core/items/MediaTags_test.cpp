@@ -66,14 +66,18 @@ const TRow kRows[] = {
     // user-data position.
     {"clip.mov", kVideoDate, "QuickTime:CreateDate", TWant::Date},
     {"clip.mov", "<Width>", "Track1:ImageWidth", TWant::Number},
+    {"phone.mov", kVideoDate, "Keys:CreationDate", TWant::Date},
     {"gps.mp4", "<GPS Lat>", "Composite:GPSLatitude", TWant::Number, 5e-5},
     {"gps.mp4", "<GPS Lng>", "Composite:GPSLongitude", TWant::Number, 5e-5},
     {"gps.mp4", "<GPS Alt>", "Composite:GPSAltitude", TWant::Number, 0.5},
     // AVI: whole and NTSC frame rates.
     {"clip.avi", "<FrameRate>", "RIFF:VideoFrameRate", TWant::Text},
+    {"ntsc.avi", "<FrameRate>", "RIFF:VideoFrameRate", TWant::Text},
     {"ntsc.avi", "<Width>x<Height>", "Composite:ImageSize", TWant::Text},
     // WMV: its creation date, and none where the file holds its "no date".
+    {"clip.wmv", kVideoDate, "ASF:CreationDate", TWant::Date},
     {"clip.wmv", "<Width>", "ASF:ImageWidth", TWant::Number},
+    {"nodate.wmv", kVideoDate, "ASF:CreationDate", TWant::Nothing},
 };
 
 class MediaTagsTest : public ::testing::Test {

@@ -257,16 +257,16 @@ TEST_F(DateTagsTest, NamesFollowTheCatalogue) {
 
 TEST(TagTableTest, AllFamiliesAreRegistered) {
   const TTagTable& table = TagTable();
-  EXPECT_EQ(table.RegistrationCount(), 117u);
-  EXPECT_EQ(table.KeyCount(), 131u);
+  EXPECT_EQ(table.RegistrationCount(), 118u);
+  EXPECT_EQ(table.KeyCount(), 132u);
   // The date family follows numbering; the media family follows dates.
   const auto& names = table.Names();
-  ASSERT_EQ(names.size(), 117u);
+  ASSERT_EQ(names.size(), 118u);
   EXPECT_EQ(names[28], "inc nrdir");
   EXPECT_EQ(names[29], "date");
   EXPECT_EQ(names[74], "video date sec");
   EXPECT_EQ(names[75], "id3 year");
-  EXPECT_EQ(names[116], "duration sec");
+  EXPECT_EQ(names[117], "duration sec");
   // None of them has a name without blanks besides its own.
   EXPECT_EQ(table.Find("imgyear"), nullptr);
   EXPECT_EQ(table.Find("gpslat"), nullptr);
