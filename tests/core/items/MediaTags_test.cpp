@@ -70,6 +70,8 @@ const TRow kRows[] = {
     {"gps.mp4", "<GPS Lat>", "Composite:GPSLatitude", TWant::Number, 5e-5},
     {"gps.mp4", "<GPS Lng>", "Composite:GPSLongitude", TWant::Number, 5e-5},
     {"gps.mp4", "<GPS Alt>", "Composite:GPSAltitude", TWant::Number, 0.5},
+    {"xyz.mp4", "<GPS Lat>", "Composite:GPSLatitude", TWant::Number, 5e-5},
+    {"xyz.mp4", "<GPS Lng>", "Composite:GPSLongitude", TWant::Number, 5e-5},
     // AVI: whole and NTSC frame rates.
     {"clip.avi", "<FrameRate>", "RIFF:VideoFrameRate", TWant::Text},
     {"ntsc.avi", "<FrameRate>", "RIFF:VideoFrameRate", TWant::Text},
