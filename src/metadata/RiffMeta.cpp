@@ -77,6 +77,8 @@ void TRiffMeta::ReadChunk(TStream& s, int depth) {
     ReadExtendedWebPHeader(data);
   } else if (id == "VP8 ") {
     ReadLossyWebPFrame(data);
+  } else if (id == "VP8L") {
+    ReadLosslessWebPFrame(data);
   }
   // Past the end of the input the caller's loop simply ends.
   s.Seek(AddOrThrow(start, uint64_t{size} + (size & 1)));
@@ -147,6 +149,16 @@ void TRiffMeta::ReadLossyWebPFrame(TStream& w) {
   const uint32_t height = w.ReadU16LE() & 0x3FFF;
   AddValue("ImageWidth", std::to_string(width));
   AddValue("ImageHeight", std::to_string(height));
+}
+
+// A lossless frame starts with the signature byte 0x2F and then packs width - 1 and
+// height - 1 into 14 bits each, least significant bit first.
+void TRiffMeta::ReadLosslessWebPFrame(TStream& w) {
+  if (w.Size() < 5) return;
+  if (w.ReadU8() != 0x2F) return;
+  const uint32_t bits = w.ReadU32LE();
+  AddValue("ImageWidth", std::to_string((bits & 0x3FFF) + 1));
+  AddValue("ImageHeight", std::to_string(((bits >> 14) & 0x3FFF) + 1));
 }
 
 }  // namespace vant

@@ -103,7 +103,8 @@ TEST(RiffTest, WebPSizes) {
       {"extended", Chunk("VP8X", "\x10\0\0\0\x7F\x07\0\x37\x04\0"s), "1920", "1080"},
       {"lossy", Chunk("VP8 ", "\x30\x01\0\x9D\x01\x2A"s + Le16(0x4000 | 320) + Le16(0xC000 | 200)), "320", "200"},
       {"lossy, no key frame", Chunk("VP8 ", "\x30\x01\0\x9D\x01\x2B"s + Le16(320) + Le16(200)), "", ""},
-      {"lossless", Chunk("VP8L", "\x2F\x3F\x00\x0F\x00\x00"s), "", ""},
+      {"lossless", Chunk("VP8L", "\x2F\x3F\x00\x0F\x00\x00"s), "64", "61"},
+      {"lossless without its signature", Chunk("VP8L", "\x2E\x3F\x00\x0F\x00\x00"s), "", ""},
       {"short header", Chunk("VP8X", "\0\0\0\0\x7F\x07\0\x37\x04"s), "", ""},
   };
   for (const auto& c : cases) {

@@ -61,7 +61,11 @@ const TRow kRows[] = {
     // WebP: lossy, extended and lossless frames.
     {"plain.webp", "<Width>x<Height>", "Composite:ImageSize", TWant::Text},
     {"exif-xmp.webp", "<Width>", "RIFF:ImageWidth", TWant::Number},
+    {"lossless.webp", "<Width>", "RIFF:ImageWidth", TWant::Number},
+    {"lossless.webp", "<Height>", "RIFF:ImageHeight", TWant::Number},
     // SVG sizes in fractional pixels.
+    {"fractional.svg", "<Width>", "SVG:ImageWidth", TWant::Number, 0.5},
+    {"fractional.svg", "<Height>", "SVG:ImageHeight", TWant::Number, 0.5},
     // QuickTime and MP4: header date, the phone's local capture time, ISO 6709 keys, a
     // user-data position.
     {"clip.mov", kVideoDate, "QuickTime:CreateDate", TWant::Date},
