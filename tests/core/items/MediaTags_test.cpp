@@ -9,13 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/items/BatchValues.h"
-#include "core/items/Config.h"
-#include "core/items/DateFormat.h"
-#include "core/items/RenInfo.h"
-#include "core/items/TagParser.h"
-#include "metadata/Exif.h"
-#include "support/TempDir.h"
+#include "core/items/LoadedItemTest.h"
 
 namespace vant {
 namespace {
@@ -86,44 +80,29 @@ const TRow kRows[] = {
     {"nodate.wmv", kVideoDate, "ASF:CreationDate", TWant::Nothing},
 };
 
-class MediaTagsTest : public ::testing::Test {
+class MediaTagsVsExiftoolTest : public test::LoadedItemTest {
  protected:
-  void SetUp() override {
-    ResetConfig();
-    ResetBatchValues();
-    SetUserFormatSettings(FormatSettingsFromLocale("C"));
-    SetExifDecimalSeparator(".");
+  // `pattern` over a copy of the fixture.
+  std::string ExpandOver(const std::string& fixture, std::string_view pattern) {
+    auto item = Loaded(fixture, test::ReadFile(FixturePath(fixture)));
+    return Expand(*item, pattern);
   }
-  void TearDown() override {
-    ResetBatchValues();
-    ResetUserFormatSettings();
-    ResetConfig();
+  static std::string FixturePath(const std::string& name) {
+    return std::string(VANT_SOURCE_DIR) + "/tests/fixtures/metadata/" + name;
   }
-
-  // `pattern` over a copy of the fixture, loaded as when it is added to the list.
-  std::string Expand(const std::string& fixture, std::string_view pattern) {
-    const std::string path = dir_ / fixture;
-    test::WriteFile(path, test::ReadFile(std::string(VANT_SOURCE_DIR) + "/tests/fixtures/metadata/" + fixture));
-    TRenInfo item(path, true);
-    item.LoadFileInfo();
-    SetBatchValues({&item}, 1, 0);
-    return ReplaceTags(PrepareTags(pattern), 0, item);
-  }
-
-  test::TempDir dir_;
 };
 
 std::string ExiftoolText(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
-TEST_F(MediaTagsTest, TagsGiveWhatExiftoolReads) {
+TEST_F(MediaTagsVsExiftoolTest, TagsGiveWhatExiftoolReads) {
   for (const TRow& row : kRows) {
     SCOPED_TRACE(std::string(row.Fixture) + " " + row.Pattern + " vs " + row.Exiftool);
-    const nlohmann::json reading = nlohmann::json::parse(
-        test::ReadFile(std::string(VANT_SOURCE_DIR) + "/tests/fixtures/metadata/" + row.Fixture + ".exiftool.json"));
+    const nlohmann::json reading =
+        nlohmann::json::parse(test::ReadFile(FixturePath(std::string(row.Fixture) + ".exiftool.json")));
     const nlohmann::json& side = reading[row.Want == TWant::Number ? "num" : "print"];
     ASSERT_TRUE(side.contains(row.Exiftool)) << "exiftool did not read it";
     const nlohmann::json& theirs = side[row.Exiftool];
-    const std::string ours = Expand(row.Fixture, row.Pattern);
+    const std::string ours = ExpandOver(row.Fixture, row.Pattern);
     switch (row.Want) {
       case TWant::Text:
         EXPECT_EQ(ours, ExiftoolText(theirs));
