@@ -11,6 +11,7 @@
 #include "core/items/Version.h"
 #include "core/methods/BatchMethod.h"
 #include "platform/DateTime.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -54,6 +55,11 @@ void TBatchRunnerConsole::OnBatchStart() {
   Output(fmt::format("Methods: {} - {}", Methods.size(), MethodIdentifiers()));
   Output("Batch mode: " + BatchModeToStr(BatchMode));
   Output("");
+  // vantc never runs exiftool (only the desktop program asks it which files it reads),
+  // so its values are empty here: say why once, rather than leave empty names unexplained.
+  const std::string summaries = utf8::Lower(GetMethodSummaries());
+  if (summaries.find("<exiftool:") != std::string::npos || summaries.find("exiftoolvalue(") != std::string::npos)
+    PrintWarning("<ExifTool:...> values stay empty in vantc: it does not run exiftool (the desktop program does)");
 }
 
 void TBatchRunnerConsole::OnItemDone(TRenInfo& item) {

@@ -40,6 +40,7 @@ constexpr TAtomName kQtffAtomNames[] = {
     {"\xA9" "dir", "Director"},      {"\xA9" "prf", "Performers"},       {"\xA9" "prk", "PerformerKeywords"},
     {"\xA9" "snk", "SubtitleKeywords"}, {"\xA9" "snm", "Subtitle"},      {"\xA9" "src", "SourceCredits"},
     {"\xA9" "swf", "SongWriter"},    {"\xA9" "trk", "Track"},            {"aART", "AlbumArtist"},
+    {"\xA9" "xyz", "GPSCoordinates"},  // ISO 6709 position (ffmpeg, Android phones)
     {"trkn", "Track"},               {"disk", "Disk"},
 };
 
@@ -229,7 +230,7 @@ struct TQtffMeta::TMetaLists {
 };
 
 void TQtffMeta::AddValue(std::string_view name, std::string_view value) {
-  if (name == "LocationISO6709") {
+  if (name == "LocationISO6709" || name == "GPSCoordinates") {
     TIso6709 location;
     if (ParseISO6709(value, location)) {
       AddValue("GPSLatitude", location.Latitude);

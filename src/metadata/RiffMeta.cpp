@@ -77,6 +77,8 @@ void TRiffMeta::ReadChunk(TStream& s, int depth) {
     ReadExtendedWebPHeader(data);
   } else if (id == "VP8 ") {
     ReadLossyWebPFrame(data);
+  } else if (id == "VP8L") {
+    ReadLosslessWebPFrame(data);
   }
   // Past the end of the input the caller's loop simply ends.
   s.Seek(AddOrThrow(start, uint64_t{size} + (size & 1)));
@@ -115,6 +117,15 @@ void TRiffMeta::ReadStreamHeader(TStream& w) {
   const uint64_t frameRate = DivRoundHalfEven(rate, scale);
   if (frameRate == 0) return;
   AddValue("FrameRate", std::to_string(frameRate));
+  // The exact rate as well, to three decimals: NTSC's 30000 / 1001 is 29.97, not 30.
+  const uint64_t milli = DivRoundHalfEven(uint64_t{rate} * 1000, scale);
+  std::string exact = std::to_string(milli / 1000);
+  if (const uint64_t fraction = milli % 1000; fraction != 0) {
+    std::string digits = std::to_string(1000 + fraction).substr(1);
+    while (digits.back() == '0') digits.pop_back();
+    exact += '.' + digits;
+  }
+  AddValue("VideoFrameRate", exact);
   // The play time from the exact rate: length frames of scale / rate seconds each.
   if (rate != 0) AddValue("Duration", std::to_string(DivRoundHalfEven(uint64_t{length} * scale, rate)));
 }
@@ -138,6 +149,16 @@ void TRiffMeta::ReadLossyWebPFrame(TStream& w) {
   const uint32_t height = w.ReadU16LE() & 0x3FFF;
   AddValue("ImageWidth", std::to_string(width));
   AddValue("ImageHeight", std::to_string(height));
+}
+
+// A lossless frame starts with the signature byte 0x2F and then packs width - 1 and
+// height - 1 into 14 bits each, least significant bit first.
+void TRiffMeta::ReadLosslessWebPFrame(TStream& w) {
+  if (w.Size() < 5) return;
+  if (w.ReadU8() != 0x2F) return;
+  const uint32_t bits = w.ReadU32LE();
+  AddValue("ImageWidth", std::to_string((bits & 0x3FFF) + 1));
+  AddValue("ImageHeight", std::to_string(((bits >> 14) & 0x3FFF) + 1));
 }
 
 }  // namespace vant

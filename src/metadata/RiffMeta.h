@@ -27,6 +27,7 @@ class TRiffMeta : public TMetaData {
   void ReadStreamHeader(TStream& w);
   void ReadExtendedWebPHeader(TStream& w);
   void ReadLossyWebPFrame(TStream& w);
+  void ReadLosslessWebPFrame(TStream& w);
 };
 
 }  // namespace vant

@@ -38,10 +38,8 @@ bool IsPlainDecimal(std::string_view t) {
 }  // namespace
 
 int32_t ParseSvgLength(std::string_view text) {
-  if (text.ends_with("px")) {
-    int32_t value = 0;
-    return ParseMetaInt(text.substr(0, text.size() - 2), value) ? value : 0;
-  }
+  // Pixels may have decimals as well ("1434.979px", as drawing programs write them).
+  if (text.ends_with("px")) text.remove_suffix(2);
   if (!IsPlainDecimal(text)) return 0;
   if (text.front() == '+') text.remove_prefix(1);  // from_chars takes no plus sign
   double value = 0;

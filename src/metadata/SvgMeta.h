@@ -31,9 +31,9 @@ class TSvgMeta : public TMetaData {
   void ReadSvgMetadata(const pugi::xml_node& metadata);
 };
 
-// An SVG length as whole pixels: "<integer>px" gives the integer; any other text is
-// a decimal number ("." as separator, optional exponent) rounded to the nearest
-// integer, halves to even. Units other than px ("21cm"), percentages, "auto", "inf",
+// An SVG length as whole pixels: a decimal number ("." as separator, optional
+// exponent), with or without "px" after it, rounded to the nearest integer, halves to
+// even ("1434.979px" gives 1435). Units other than px ("21cm"), percentages, "auto", "inf",
 // "nan", hexadecimal forms and values outside the 32-bit range give 0.
 int32_t ParseSvgLength(std::string_view text);
 

@@ -67,6 +67,12 @@ TEST(ExifToolTagE2ETest, ConsoleNeverRunsExifTool) {
     EXPECT_EQ(r.Code, c.code) << r.Out << r.Err;
     EXPECT_EQ(test::VisibleNames(work), c.names) << r.Out << r.Err;
     EXPECT_EQ(fake.Calls(), 0);
+    // Why the values are empty is said once; a missing exiftool is named in the status.
+    const std::string note = "<ExifTool:...> values stay empty in vantc: it does not run exiftool";
+    const size_t first = r.Err.find(note);
+    EXPECT_NE(first, std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find(note, first + 1), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out.find("ExifTool not found") != std::string::npos, !c.installed) << r.Out;
   }
 }
 

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "console/VantcRun.h"
+#include "core/methods/BatchRunner.h"
+#include "core/methods/MethodNewName.h"
+#include "core/methods/RunnerTestSupport.h"
+#include "metadata/ExifToolUtil.h"
 #include "metadata/builders/JpegBuilder.h"
 #include "metadata/builders/TiffBuilder.h"
 #include "support/TempDir.h"
@@ -75,6 +79,54 @@ TEST(ImgDateE2ETest, SubSecondsAreReadAndAppendedByTheCollisionRule) {
   // The rule renames the item it resolves; the other then no longer collides.
   EXPECT_EQ(FilesIn(work), (std::vector<std::string>{"140709-12.jpg", "140709.jpg", "rule.vant", "tag.vant"}))
       << r.Out;
+}
+
+// The desktop program runs a method list the way this fixture does: its runner over
+// its item list, with exiftool's capabilities asked for at start-up (when exiftool is
+// installed, it reads the files the desktop program's tags ask it about).
+class DesktopRun : public test::TRunnerFixture<TBatchRunner> {
+ protected:
+  void SetUp() override {
+    TRunnerFixture::SetUp();
+    SetExifToolProgram("");
+    ResetExifToolCapabilities();
+    TExifToolUtil().LoadCapabilities();
+  }
+  void TearDown() override {
+    ResetExifToolCapabilities();
+    TRunnerFixture::TearDown();
+  }
+  // The new name the desktop program previews for `file` under `mask`.
+  std::string NewNameOf(const std::string& file, const std::string& mask) {
+    TRenInfo* item = list.AddFile(file);
+    auto newName = std::make_unique<TBatchMethodNewName>();
+    newName->Mask = mask;
+    newName->ApplyTo = TApplyTo::Name;
+    methods.push_back(std::move(newName));
+    Run(true);
+    return item->NewName;
+  }
+};
+
+// The photo's original and digitized dates (set by exiftool on a picture ffmpeg wrote)
+// fill the four tags in vantc, and vantc gives the name the desktop program gives.
+TEST_F(DesktopRun, ImgDateTagsAreFilledInVantcAsInTheDesktopProgram) {
+  const std::string mask = "<Img DateOriginal> <Img TimeOriginal>, <Img DateCreate> <Img TimeCreate>";
+  const std::string expected = "2022-03-04 05-06-07, 2022-03-04 08-09-10.jpg";  // the fixture's exiftool reading
+  const std::string photo = test::ReadFile(std::string(VANT_SOURCE_DIR) + "/tests/fixtures/metadata/below-sea.jpg");
+
+  test::WriteFile(dir / "photo.jpg", photo);
+  EXPECT_EQ(NewNameOf(dir / "photo.jpg", mask), expected);
+
+  test::TempDir console;
+  const std::string work = console / "work/";
+  const std::string data = console / "data/";
+  test::WriteFile(data + ".keep", "");
+  test::WriteFile(work + "photo.jpg", photo);
+  test::WriteFile(work + "list.vant", test::NewNameMethodList(mask));
+  const auto r = test::RunVantc({"-e", "list.vant", "-f", "photo.jpg"}, work, data);
+  EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+  EXPECT_EQ(FilesIn(work), (std::vector<std::string>{expected, "list.vant"})) << r.Out << r.Err;
 }
 
 }  // namespace

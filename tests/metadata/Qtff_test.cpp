@@ -173,12 +173,21 @@ TEST(QtffTest, ClassicUserDataTexts) {
   const std::string udta = Atom("udta", Atom("\xA9nam", Be16(5) + Be16(0) + "Hello") +
                                             Atom("\xA9" "ART", Be16(4) + Be16(0) + "Ren\x8E") +
                                             Atom("\xA9" "cmt", Be16(6) + Be16(0x55C4) + "caf\xC3\xA9!") +
-                                            Atom("\xA9" "xyz", Be16(3) + Be16(0) + "abc"));
+                                            Atom("\xA9" "xyz", Be16(3) + Be16(0) + "abc") +
+                                            Atom("\xA9" "zzz", Be16(3) + Be16(0) + "def"));
   auto qt = ReadWith<TQtffMeta>(Movie(udta));
   EXPECT_EQ(qt->GetValue("Title"), "Hello");
   EXPECT_EQ(qt->GetValue("Artist"), "Ren\xC3\xA9");
   EXPECT_EQ(qt->GetValue("Comment"), "caf\xC3\xA9!");
-  EXPECT_EQ(qt->Values.Count(), 4u);  // the brand and the three named texts
+  EXPECT_EQ(qt->GetValue("GPSCoordinates"), "abc");  // no position: no GPS keys
+  EXPECT_EQ(qt->Values.Count(), 5u);  // the brand and the four named texts
+
+  // A position in "\xA9xyz" (ISO 6709, as phones write it) gives the GPS keys.
+  auto phone = ReadWith<TQtffMeta>(
+      Movie(Atom("udta", Atom("\xA9" "xyz", Be16(25) + Be16(0x15C7) + "+48.8584+002.2945-12.000/"))));
+  EXPECT_EQ(phone->GetValue("GPSLatitude"), "48 deg 51' 30.24\" N");
+  EXPECT_EQ(phone->GetValue("GPSLongitude"), "2 deg 17' 40.20\" E");
+  EXPECT_EQ(phone->GetValue("GPSAltitude"), "-12.000");
 
   // A first child of size 8 ends the user data.
   auto ended = ReadWith<TQtffMeta>(Movie(Atom("udta", Atom("free", "") + Atom("\xA9nam", Be16(2) + Be16(0) + "Hi"))));

@@ -58,7 +58,7 @@ TEST(RiffTest, AviHeadersAndInfoBehindTheMovieList) {
   auto avi = ReadWith<TRiffMeta>(Riff("AVI ", hdrl + movi + List("INFO", Chunk("IART", "Shown") + Chunk("ICRD", "2024-01-01"))));
   const std::pair<const char*, const char*> expected[] = {
       {"ImageWidth", "640"}, {"ImageHeight", "480"}, {"Codec", "XVID"},       {"FrameRate", "30"},
-      {"Duration", "100"},   {"Artist", "Shown"},    {"DateCreated", "2024-01-01"},
+      {"Duration", "100"},   {"Artist", "Shown"},    {"DateCreated", "2024-01-01"}, {"VideoFrameRate", "29.97"},
   };
   for (const auto& [key, value] : expected) EXPECT_EQ(avi->GetValue(key), value) << key;
   EXPECT_EQ(avi->Values.Count(), std::size(expected));
@@ -67,19 +67,21 @@ TEST(RiffTest, AviHeadersAndInfoBehindTheMovieList) {
 TEST(RiffTest, StreamHeaderValues) {
   const struct {
     uint32_t Scale, Rate, Length;
-    const char *Rate_, *Duration;
+    const char *Rate_, *Duration, *Exact;
   } cases[] = {
-      {1, 25, 250, "25", "10"},
-      {1001, 30000, 107892, "30", "3600"},  // an hour at 29.97 frames a second
-      {1001, 24000, 0, "24", "0"},
-      {0, 25, 250, "", ""},                  // no scale: no rate, no play time
-      {100, 49, 1000, "", ""},               // a rate that rounds to 0
+      {1, 25, 250, "25", "10", "25"},
+      {1001, 30000, 107892, "30", "3600", "29.97"},  // an hour at 29.97 frames a second
+      {1001, 24000, 0, "24", "0", "23.976"},
+      {0, 25, 250, "", "", ""},                  // no scale: no rate, no play time
+      {100, 49, 1000, "", "", ""},               // a rate that rounds to 0
+      {2, 5, 10, "2", "4", "2.5"},               // the whole rate halves to even
   };
   for (const auto& c : cases) {
     auto avi = ReadWith<TRiffMeta>(Riff("AVI ", List("hdrl", List("strl", Strh("vids", "H264", c.Scale, c.Rate, c.Length)))));
     EXPECT_EQ(avi->GetValue("Codec"), "H264");
     EXPECT_EQ(avi->GetValue("FrameRate"), c.Rate_) << c.Rate << "/" << c.Scale;
     EXPECT_EQ(avi->GetValue("Duration"), c.Duration) << c.Rate << "/" << c.Scale;
+    EXPECT_EQ(avi->GetValue("VideoFrameRate"), c.Exact) << c.Rate << "/" << c.Scale;
   }
   // Headers too short for their fields are skipped.
   auto shortHeaders = ReadWith<TRiffMeta>(Riff("AVI ", Chunk("avih", std::string(39, '\1')) + Chunk("strh", "vids" + std::string(51, '\1'))));
@@ -101,7 +103,8 @@ TEST(RiffTest, WebPSizes) {
       {"extended", Chunk("VP8X", "\x10\0\0\0\x7F\x07\0\x37\x04\0"s), "1920", "1080"},
       {"lossy", Chunk("VP8 ", "\x30\x01\0\x9D\x01\x2A"s + Le16(0x4000 | 320) + Le16(0xC000 | 200)), "320", "200"},
       {"lossy, no key frame", Chunk("VP8 ", "\x30\x01\0\x9D\x01\x2B"s + Le16(320) + Le16(200)), "", ""},
-      {"lossless", Chunk("VP8L", "\x2F\x3F\x00\x0F\x00\x00"s), "", ""},
+      {"lossless", Chunk("VP8L", "\x2F\x3F\x00\x0F\x00\x00"s), "64", "61"},
+      {"lossless without its signature", Chunk("VP8L", "\x2E\x3F\x00\x0F\x00\x00"s), "", ""},
       {"short header", Chunk("VP8X", "\0\0\0\0\x7F\x07\0\x37\x04"s), "", ""},
   };
   for (const auto& c : cases) {

@@ -22,12 +22,13 @@ std::string Svg(const std::string& attributes, const std::string& children = "")
 
 TEST(SvgTest, LengthTexts) {
   const std::pair<const char*, int32_t> cases[] = {
-      {"800px", 800},  {"600", 600},       {"100.5px", 0},   {"100%", 0},      {"21cm", 0},
+      {"800px", 800},  {"600", 600},       {"100.5px", 100}, {"100%", 0},      {"21cm", 0},
       {"auto", 0},     {"", 0},            {"2.5", 2},       {"3.5", 4},       {"-2.5", -2},
       {"1e3", 1000},   {"+7", 7},          {".5", 0},        {"0.51", 1},      {"inf", 0},
       {"nan", 0},      {"0x10", 0},        {"1e10", 0},      {"2147483647", INT32_MAX},
       {"-2147483648.4", INT32_MIN},        {"99999999999px", 0}, {" 5", 0},    {"5 ", 0},
-      {"1.", 1},       {"e5", 0},          {"1e", 0},        {"px", 0},        {"-12px", -12}};
+      {"1.", 1},       {"e5", 0},          {"1e", 0},        {"px", 0},        {"-12px", -12},
+      {"1434.979px", 1435}, {"2.5px", 2},  {"1e3px", 1000},  {"5 px", 0}};
   for (const auto& [text, value] : cases) EXPECT_EQ(ParseSvgLength(text), value) << '"' << text << '"';
 }
 

@@ -10,6 +10,7 @@
 // file's reading and keeps what it stored.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
@@ -26,6 +27,10 @@
 
 namespace vant {
 namespace {
+
+// What containers hold when they were written without a date: ASF's 0 ticks, and the
+// Unix epoch that writers put there instead (shown as 1970-01-01).
+constexpr std::string_view kNoDateTexts[] = {"1601-01-01 00:00:00", "1970-01-01 00:00:00"};
 
 TExifToolRunner& ExifToolRunner() {
   static TExifToolRunner runner;
@@ -187,6 +192,40 @@ TDateTime GpsStampDateTime(const TMetaData& m) {
   if (!(parts[0] >= 0 && parts[0] < 24 && parts[1] >= 0 && parts[1] < 60 && parts[2] >= 0 && parts[2] < 60)) return 0;
   return day + static_cast<int64_t>(parts[0]) * kMsPerHour + static_cast<int64_t>(parts[1]) * kMsPerMinute +
          static_cast<int64_t>(parts[2]) * kMsPerSecond;
+}
+
+// "DateCreated" with IPTC's separate "TimeCreated" joined to it when the date alone
+// is a day ("2021-07-04" and "18:30:00+02:00"): without the time a photo taken at
+// 18:30 would be named 00:00. XMP's DateCreated already holds its time.
+std::string DateCreated(const TMetaData& m) {
+  std::string date(MetaValueText(m.GetValue("DateCreated")));
+  if (date.size() == 10) {
+    const std::string time(MetaValueText(m.GetValue("TimeCreated")));
+    if (time.size() >= 8) date += ' ' + time;
+  }
+  return date;
+}
+
+// The first of `names` whose text reads as a date, as its text; empty when none does.
+// A container's "no date" (kNoDateTexts) is no date either.
+std::string FirstDateText(const TMetaData& m, std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    const std::string* found = m.FindValue(name);
+    if (found == nullptr) continue;
+    const std::string_view text = MetaValueText(*found);
+    if (ParseMetaDateTime(text) == 0 || std::ranges::find(kNoDateTexts, text) != std::end(kNoDateTexts)) continue;
+    return std::string(text);
+  }
+  return {};
+}
+
+// Metres above sea level, negative below it: EXIF and XMP keep the sign apart, in
+// "GPSAltitudeRef" (1 is below sea level).
+double GpsAltitudeOf(const TMetaData& m) {
+  const double altitude = ParseGpsAltitude(m.GetValue("GPSAltitude"));
+  const std::string ref(MetaValueText(m.GetValue("GPSAltitudeRef")));
+  const bool below = ref == "1" || utf8::EqualsIgnoreAsciiCase(ref, "Below Sea Level");
+  return below && altitude > 0 ? -altitude : altitude;
 }
 
 }  // namespace
@@ -376,15 +415,19 @@ void TRenInfo::NormalizeImageMeta() {
   m.AddIntValue("Width", Width);
   Height = FirstPositive(m, {"height", "imageheight", "imagelength", "pixelydimension"});
   m.AddIntValue("Height", Height);
-  m.AddValue("Author", m.GetFirstValue({"artist", "author", "creator"}));
+  // IPTC's names (by-line, caption-abstract, object name) last: photos that carry
+  // only IPTC still have an author, subject and title.
+  m.AddValue("Author", m.GetFirstValue({"artist", "author", "creator", "by-line"}));
   m.AddValue("Copyright", m.GetFirstValue({"copyright", "copyrightnotice", "rights"}));
-  m.AddValue("Subject", m.GetFirstValue({"subject", "imagedescription"}));
-  m.AddValue("Title", m.GetFirstValue({"title", "imagedescription", "description"}));
+  m.AddValue("Subject", m.GetFirstValue({"subject", "imagedescription", "caption-abstract"}));
+  m.AddValue("Title", m.GetFirstValue({"title", "imagedescription", "description", "objectname"}));
   DPI = ImageDpi(m);
   if (DPI == 0) DPI = 72;
   // The camera's DateTimeOriginal before CreateDate, which editors set to the time they
   // saved the file.
-  m.AddValue("DateTaken", m.GetFirstValue({"datetimeoriginal", "createdate", "datecreated", "creationdate", "datetime"}));
+  m.AddValue("DateTaken", m.GetFirstValue({"datetimeoriginal", "createdate"}));
+  m.AddValue("DateTaken", DateCreated(m));
+  m.AddValue("DateTaken", m.GetFirstValue({"creationdate", "datetime"}));
   m.AddValue("DateTakenSubSecond", m.GetFirstValue({"subsectimeoriginal", "subseccreatedate"}));
 
   switch (static_cast<int>(Config.ImageDateField)) {
@@ -415,7 +458,7 @@ void TRenInfo::NormalizeImageMeta() {
       Subsecond = 0;
       break;
     case 5:
-      MediaDate = m.GetValueAsDateTime("DateCreated");
+      MediaDate = ParseMetaDateTime(DateCreated(m));
       Subsecond = 0;
       break;
     case 6:
@@ -439,8 +482,11 @@ void TRenInfo::NormalizeVideoMeta() {
   std::string frameRate = m.GetFirstValue({"videoframerate", "framerate"});
   m.AddValue("FrameRate", frameRate);
   if (HasExtra() || !frameRate.empty()) Extra().VideoFrameRate = std::move(frameRate);
-  m.AddValue("DateTaken",
-             m.GetFirstValue({"mediacreatedate", "createdate", "datetimeoriginal", "creationtime", "modifytime"}));
+  // The local capture time phones keep beside the header's UTC time ("CreationDate",
+  // com.apple.quicktime.creationdate) first; ASF files keep their date under the same
+  // name.
+  m.AddValue("DateTaken", FirstDateText(m, {"creationdate", "mediacreatedate", "createdate", "datetimeoriginal",
+                                            "creationtime", "modifytime"}));
   MediaDate = m.GetValueAsDateTime("DateTaken");
   NormalizeGpsMeta();
 }
@@ -486,7 +532,7 @@ void TRenInfo::NormalizeGpsMeta() {
       RoundsToZero(lo.Minutes) && RoundsToZero(lo.Seconds)) {
     GpsExists = false;
   }
-  extra.GpsAltitude = ParseGpsAltitude(MetaData->GetValue("GPSAltitude"));
+  extra.GpsAltitude = GpsAltitudeOf(*MetaData);
 }
 
 void TRenInfo::EnsureGpsLocation() {

@@ -7,6 +7,7 @@
 // silently wrong name.
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 
 #include "core/items/BatchValues.h"
 #include "core/items/DateFormat.h"
@@ -198,14 +199,21 @@ void FormatDatePart(std::string& value, TDateTime dt, TPart part, const TTagPara
   }
 }
 
-// ExifTool date text, or 0 when absent or unreadable.
-TDateTime ExifToolDate(TRenInfo& item, std::string_view key) {
-  try {
-    return ParseExifDateTime(item.ExifToolValue(key));
-  } catch (const EVantError&) {
-    return kNoDate;
+// The first of `keys` that the item's own reader holds as a date, or 0. These photo
+// dates come from the reader in both programs: the desktop program used to ask
+// exiftool, which vantc never runs, so one method list named one photo two ways.
+TDateTime ReaderDate(TRenInfo& item, std::initializer_list<std::string_view> keys) {
+  item.EnsureMetaLoaded();
+  if (!item.MetaData) return kNoDate;
+  for (std::string_view key : keys) {
+    if (const TDateTime date = item.MetaData->GetValueAsDateTime(key); date > 0) return date;
   }
+  return kNoDate;
 }
+
+// EXIF stores the date the picture was digitized as DateTimeDigitized; XMP and
+// exiftool call it CreateDate.
+TDateTime CreateDate(TRenInfo& item) { return ReaderDate(item, {"CreateDate", "DateTimeDigitized"}); }
 
 // ---- Sources ----
 //
@@ -249,15 +257,15 @@ void TagImgSubsec(TTagParser&, std::string& value, const TTagParams&, int, TRenI
 
 template <bool Time>
 void TagImgOriginal(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
-  FormatTagDateTime(value, ExifToolDate(item, "datetimeoriginal"), params, Time ? "hh-nn-ss" : "yyyy-mm-dd");
+  FormatTagDateTime(value, ReaderDate(item, {"DateTimeOriginal"}), params, Time ? "hh-nn-ss" : "yyyy-mm-dd");
 }
 
 void TagImgDateCreate(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
-  FormatTagDateTime(value, ExifToolDate(item, "createdate"), params, "yyyy-mm-dd");
+  FormatTagDateTime(value, CreateDate(item), params, "yyyy-mm-dd");
 }
 
 void TagImgTimeCreate(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
-  FormatTagDateTime(value, ExifToolDate(item, "CreateDate"), params, "hh-nn-ss");
+  FormatTagDateTime(value, CreateDate(item), params, "hh-nn-ss");
 }
 
 using S = TSource;

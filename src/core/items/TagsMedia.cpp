@@ -133,6 +133,16 @@ void TagDpi(TTagParser&, std::string& value, const TTagParams& params, int, TRen
   value = FormatTagInteger(item.DPI, params);
 }
 
+// ---- Frame rate ----
+
+// A video's normalised rate: the exact one where the file holds it ("29.97" of an
+// NTSC AVI, whose own "FrameRate" key is a whole number). Other items give their
+// "FrameRate" value as a key would.
+void TagFrameRate(TTagParser&, std::string& value, const TTagParams&, int, TRenInfo& item) {
+  value = item.ExtraOrEmpty().VideoFrameRate;
+  if (value.empty()) value = item.GetMetaValue("FrameRate");
+}
+
 // ---- GPS ----
 
 // An item without a position gets status 122 unless it already has another status.
@@ -224,6 +234,7 @@ void AddMediaTags(TTagTable& table) {
   table.AddTag("video height", Media<TagHeight>, true);
   table.AddTag("img dpi", Media<TagDpi>, true);
   table.AddTag("dpi", Media<TagDpi>, true);
+  table.AddTag("framerate", Media<TagFrameRate>, true);
 
   table.AddTag("gps lat", Media<TagGpsDecimal<&R::GetLatitudeStr>>, true);
   table.AddTag("gps lat deg", Media<TagGpsNumber<&R::TExtra::GpsLatitudeDegrees, 0>>, true);

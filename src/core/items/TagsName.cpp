@@ -5,6 +5,8 @@
 // The file tags keep their last value on the item, keyed by the run and the parameter
 // text, so repeated uses in one run read the file once and a new run (a new preview)
 // always reads it again.
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "core/items/BatchValues.h"
@@ -193,7 +195,14 @@ void TagFileSizeUnit(TTagParser&, std::string& value, const TTagParams& params, 
 
 void TagExifTool(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
   if (params.empty() || params[0].empty()) return;
-  value = item.ExifToolValue(params[0]);
+  try {
+    value = item.ExifToolValue(params[0]);
+  } catch (const std::exception& e) {
+    // The tag error alone ("Invalid tag") would not say that the value needs exiftool,
+    // nor why it could not be read (missing, would not start).
+    item.ErrorMessage = fmt::format("the value needs exiftool: {}", e.what());
+    throw;
+  }
 }
 
 void TagMd5(TTagParser&, std::string& value, const TTagParams&, int, TRenInfo& item) {

@@ -14,6 +14,7 @@
 #include "core/items/RenInfo.h"
 #include "core/items/TagParser.h"
 #include "metadata/Exif.h"
+#include "core/items/LoadedItemTest.h"
 #include "metadata/builders/JpegBuilder.h"
 #include "metadata/builders/PngBuilder.h"
 #include "metadata/builders/TiffBuilder.h"
@@ -27,35 +28,7 @@ using test::JpegBuilder;
 using test::TiffBuilder;
 using namespace std::string_literals;
 
-class PhotoFacetsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ResetConfig();
-    ResetBatchValues();
-    SetUserFormatSettings(FormatSettingsFromLocale("C"));
-    SetExifDecimalSeparator(".");
-  }
-  void TearDown() override {
-    ResetBatchValues();
-    ResetUserFormatSettings();
-    ResetConfig();
-    SetExifDecimalSeparator(".");
-  }
-
-  // An item over a file of these bytes, loaded as when it is added.
-  std::unique_ptr<TRenInfo> Loaded(const std::string& name, const std::string& bytes) {
-    test::WriteFile(dir_ / name, bytes);
-    auto item = std::make_unique<TRenInfo>(dir_ / name, true);
-    item->LoadFileInfo();
-    return item;
-  }
-  std::string Expand(TRenInfo& item, std::string_view pattern) {
-    SetBatchValues({&item}, 1, 0);
-    return ReplaceTags(PrepareTags(pattern), 0, item);
-  }
-
-  test::TempDir dir_;
-};
+class PhotoFacetsTest : public test::LoadedItemTest {};
 
 // An EXIF block: IFD0 with `ifd0`, an EXIF directory with `exif`, a GPS directory
 // with `gps` (each may add nothing).

@@ -196,10 +196,15 @@ TEST_F(DateTagsTest, MediaDate) {
   for (const Case& k : cases) EXPECT_EQ(Expand(k.pattern, file_), k.expected) << k.pattern;
 }
 
-TEST_F(DateTagsTest, ExifToolDateTexts) {
+// The photo's dates come from its own reader, as in vantc, which never runs exiftool:
+// values exiftool delivered in the desktop program must not give another name.
+TEST_F(DateTagsTest, PhotoDatesComeFromTheReaderNotFromExifTool) {
+  file_.MetaData = std::make_unique<TMetaData>();
+  file_.MetaData->AddValue("DateTimeOriginal", "2024:06:05 14:07:09");
+  file_.MetaData->AddValue("CreateDate", "UTC 2024:06:05 12:07:09");
   file_.ExifToolLoaded = true;
-  file_.Extra().ExifToolValues.AddValue("DateTimeOriginal", "2024:06:05 14:07:09");
-  file_.Extra().ExifToolValues.AddValue("CreateDate", "UTC 2024:06:05 12:07:09");
+  file_.Extra().ExifToolValues.AddValue("DateTimeOriginal", "2001:01:01 01:01:01");
+  file_.Extra().ExifToolValues.AddValue("CreateDate", "2001:01:01 01:01:01");
   const Case cases[] = {
       {"<Img DateOriginal>", "2024-06-05"},
       {"<Img TimeOriginal>", "14-07-09"},
@@ -209,25 +214,31 @@ TEST_F(DateTagsTest, ExifToolDateTexts) {
   };
   for (const Case& k : cases) EXPECT_EQ(Expand(k.pattern, file_), k.expected) << k.pattern;
 
+  // EXIF alone names the create date DateTimeDigitized.
+  TRenInfo exif("/tmp/vant-dates/exif.jpg", true);
+  exif.MetaData = std::make_unique<TMetaData>();
+  exif.MetaData->AddValue("DateTimeDigitized", "2023:02:03 04:05:06");
+  EXPECT_EQ(Expand("<Img DateCreate>_<Img TimeCreate>|<Img DateOriginal>", exif), "2023-02-03_04-05-06|");
+
   TRenInfo broken("/tmp/vant-dates/broken.jpg", true);
-  broken.ExifToolLoaded = true;
-  broken.Extra().ExifToolValues.AddValue("DateTimeOriginal", "2024:13:45 99:00:00");
-  broken.Extra().ExifToolValues.AddValue("CreateDate", "2024");
+  broken.MetaData = std::make_unique<TMetaData>();
+  broken.MetaData->AddValue("DateTimeOriginal", "2024:13:45 99:00:00");
+  broken.MetaData->AddValue("CreateDate", "2024");
   EXPECT_EQ(Expand("<Img DateOriginal>|<Img TimeCreate>|<Img DateCreate>", broken), "||");
   EXPECT_EQ(broken.ErrorCode, 100);
 
-  // The values are loaded through the run's callback on first use.
+  // The run's exiftool look-up is never started for them.
   TRenInfo lazy("/tmp/vant-dates/lazy.jpg", true);
+  lazy.MetaData = std::make_unique<TMetaData>();
+  lazy.MetaData->AddValue("DateTimeOriginal", "2020:01:02 03:04:05");
   int loads = 0;
   const TRenInfo::TCallbacks callbacks{nullptr, [&](TRenInfo& it) {
                                           ++loads;
-                                          it.Extra().ExifToolValues.AddValue("DateTimeOriginal",
-                                                                             "2020:01:02 03:04:05");
                                           it.ExifToolLoaded = true;
                                         }};
   lazy.Callbacks = &callbacks;
   EXPECT_EQ(Expand("<Img DateOriginal>_<Img TimeOriginal>", lazy), "2020-01-02_03-04-05");
-  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(loads, 0);
 }
 
 TEST_F(DateTagsTest, NamesFollowTheCatalogue) {
@@ -246,16 +257,16 @@ TEST_F(DateTagsTest, NamesFollowTheCatalogue) {
 
 TEST(TagTableTest, AllFamiliesAreRegistered) {
   const TTagTable& table = TagTable();
-  EXPECT_EQ(table.RegistrationCount(), 117u);
-  EXPECT_EQ(table.KeyCount(), 131u);
+  EXPECT_EQ(table.RegistrationCount(), 118u);
+  EXPECT_EQ(table.KeyCount(), 132u);
   // The date family follows numbering; the media family follows dates.
   const auto& names = table.Names();
-  ASSERT_EQ(names.size(), 117u);
+  ASSERT_EQ(names.size(), 118u);
   EXPECT_EQ(names[28], "inc nrdir");
   EXPECT_EQ(names[29], "date");
   EXPECT_EQ(names[74], "video date sec");
   EXPECT_EQ(names[75], "id3 year");
-  EXPECT_EQ(names[116], "duration sec");
+  EXPECT_EQ(names[117], "duration sec");
   // None of them has a name without blanks besides its own.
   EXPECT_EQ(table.Find("imgyear"), nullptr);
   EXPECT_EQ(table.Find("gpslat"), nullptr);

@@ -108,6 +108,11 @@ TEST_F(ExifToolRunTest, AFailedReadFailsEveryItemThatNeedsTheValues) {
     methods.back()->Condition.SetActive(true);
     Run(true);
     EXPECT_EQ(Codes(), (std::vector<int>{scInvalidTag, scInvalidTag, scOk}));
+    // The status says that the value needs exiftool, and why it could not be read.
+    const std::string why = missingProgram ? "ExifTool not found (" + fake.Dir() / "bin/none" + ")"
+                                           : "Failed to open: " + fake.Dir() / "bin/broken";
+    for (size_t i : {0u, 1u}) EXPECT_EQ(list[i]->ErrorMessage, "the value needs exiftool: " + why);
+    EXPECT_EQ(list[2]->ErrorMessage, "");
     EXPECT_FALSE(list[0]->ExifToolLoaded);
     EXPECT_EQ(list[0]->Callbacks, nullptr);
   }
