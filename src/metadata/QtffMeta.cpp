@@ -41,6 +41,8 @@ constexpr TAtomName kQtffAtomNames[] = {
     {"\xA9" "snk", "SubtitleKeywords"}, {"\xA9" "snm", "Subtitle"},      {"\xA9" "src", "SourceCredits"},
     {"\xA9" "swf", "SongWriter"},    {"\xA9" "trk", "Track"},            {"aART", "AlbumArtist"},
     {"trkn", "Track"},               {"disk", "Disk"},
+    // The release date ("2019" or "2019-05-04T..."): the year a song is filed under.
+    {"\xA9" "day", "Date"},
 };
 
 const char* AtomName(std::string_view type) {
