@@ -22,6 +22,8 @@ namespace {
 constexpr uint64_t kId3v1Size = 128;
 // How far after the tag the first frame is looked for; encoders put it right there.
 constexpr uint64_t kFrameSearch = 64 * 1024;
+// Bytes read at a time while looking for it.
+constexpr uint64_t kSearchBlock = 2048;
 // Candidate frame starts checked against their successor before giving up.
 constexpr int kMaxFrameTries = 64;
 
@@ -89,24 +91,30 @@ uint32_t HeaderFrameCount(const unsigned char* frame, size_t n, const TMpegFrame
   return 0;
 }
 
-// The first frame at or after `from` whose successor header follows where its length
-// says (or that ends the audio); its offset, or `end` when there is none.
+// The first frame at or after `from` whose successor header (or a version 1 block)
+// follows where its length says, or that ends the file; its offset, or `end` when there is none. The bytes
+// are read a small block at a time: the frame nearly always starts right at `from`.
 uint64_t FindFirstFrame(TStream& stream, uint64_t from, uint64_t end, TMpegFrame& frame) {
   const uint64_t stop = std::min(end, from + kFrameSearch);
-  if (from >= stop) return end;
-  stream.Seek(from);
-  const std::string window = stream.ReadUpTo(stop - from + 4);
-  const auto* bytes = reinterpret_cast<const unsigned char*>(window.data());
   int tries = kMaxFrameTries;
-  for (size_t i = 0; i + 4 <= window.size() && from + i < stop && tries > 0; ++i) {
-    if (bytes[i] != 0xFF || !DecodeFrameHeader(bytes + i, frame)) continue;
-    --tries;
-    const uint64_t next = from + i + frame.Length;
-    if (next + 4 > end) return from + i;
-    unsigned char h[4];
-    TMpegFrame following;
-    stream.Seek(next);
-    if (stream.Read(h, 4) == 4 && DecodeFrameHeader(h, following)) return from + i;
+  for (uint64_t block = from; block < stop && tries > 0; block += kSearchBlock) {
+    stream.Seek(block);
+    // 3 bytes more than the block, so a header across its end is seen whole.
+    const std::string window = stream.ReadUpTo(std::min<uint64_t>(kSearchBlock, stop - block) + 3);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(window.data());
+    for (size_t i = 0; i + 4 <= window.size() && i < kSearchBlock && tries > 0; ++i) {
+      if (bytes[i] != 0xFF || !DecodeFrameHeader(bytes + i, frame)) continue;
+      --tries;
+      const uint64_t at = block + i;
+      const uint64_t next = at + frame.Length;
+      // A frame that reaches the last 128 bytes may end where a version 1 block starts.
+      if (next + 4 + kId3v1Size > end) return at;
+      unsigned char h[4];
+      TMpegFrame following;
+      stream.Seek(next);
+      // The next frame, or the version 1 block that ends the audio.
+      if (stream.Read(h, 4) == 4 && (DecodeFrameHeader(h, following) || std::memcmp(h, "TAG", 3) == 0)) return at;
+    }
   }
   return end;
 }
@@ -170,21 +178,25 @@ void TMp3Meta::ReadFromStream(TStream& stream) {
   } catch (const EMetaFormat&) {
   }
   TStream file = stream.WindowClamped(start, stream.Size() - std::min(start, stream.Size()));
-  const bool v1 = ReadId3v1(file, tag);
-  const uint64_t audioEnd = file.Size() - (v1 ? kId3v1Size : 0);
-
+  // The first frame and its encoder header follow the tag, in the bytes just read;
+  // the end of the file, which may hold the version 1 block, is read after them.
   TMpegFrame frame;
-  const uint64_t first = FindFirstFrame(file, TagEnd(file), audioEnd, frame);
-  uint64_t seconds = 0;
-  bool known = false;
-  if (first < audioEnd) {
+  uint64_t first = FindFirstFrame(file, TagEnd(file), file.Size(), frame);
+  uint32_t frames = 0;
+  if (first < file.Size()) {
     file.Seek(first);
     const std::string bytes = file.ReadUpTo(std::min<uint64_t>(frame.Length, 4 + 32 + 18));
-    if (const uint32_t frames =
-            HeaderFrameCount(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), frame)) {
-      seconds = DivRoundHalfEven(uint64_t{frames} * frame.Samples, frame.SampleRate);
-      known = true;
-    }
+    frames = HeaderFrameCount(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), frame);
+  }
+  const bool v1 = ReadId3v1(file, tag);
+  const uint64_t audioEnd = file.Size() - (v1 ? kId3v1Size : 0);
+  if (first >= audioEnd) first = audioEnd;  // a "frame" inside the version 1 block is none
+
+  uint64_t seconds = 0;
+  bool known = false;
+  if (frames != 0 && first < audioEnd) {
+    seconds = DivRoundHalfEven(uint64_t{frames} * frame.Samples, frame.SampleRate);
+    known = true;
   }
   if (!known) {
     if (const uint64_t ms = MillisecondsOf(tag.GetValue("Length"))) {

@@ -323,6 +323,37 @@ TEST(Id3Test, Mp3ReaderHandsTheWholeFileToItsTagChild) {
   EXPECT_EQ(empty->Children.Count(), 1u);
 }
 
+TEST(Id3Test, Mp3PlayTimeFromFrameCountLengthFrameOrBitRate) {
+  // MPEG-1 layer III, 128 kbit/s, 44.1 kHz, joint stereo: 417 bytes and 1152 samples a
+  // frame; an encoder header sits 36 bytes into the first frame.
+  const std::string header = "\xFF\xFB\x90\x64"s;
+  auto firstFrame = [&](const std::string& encoder) {
+    return header + std::string(32, '\0') + encoder + std::string(417 - 36 - encoder.size(), '\0');
+  };
+  const std::string frame = header + std::string(413, '\0');
+  std::string audio;
+  for (int i = 0; i < 20; ++i) audio += frame;
+  // 383 frames: 10.005 seconds.
+  const std::string xing = "Xing\0\0\0\x01\0\0\x01\x7F"s;
+  const std::string vbri = "VBRI\0\x01\0\0\0\0\0\0\0\0\0\0\x01\x7F\0\0"s;
+  const struct {
+    const char* What;
+    std::string Bytes;
+    const char* Seconds;
+  } cases[] = {
+      {"Xing", firstFrame(xing) + audio, "10"},
+      {"VBRI", Id3Builder(3).Text("TLEN", "99000").Build() + firstFrame(vbri) + audio, "10"},
+      {"TLEN", Id3Builder(3).Text("TLEN", "4500").Build() + audio, "4"},  // halves to even
+      // 21 frames of 417 bytes at 128 kbit/s: 0.55 seconds.
+      {"bit rate", "junk"s + audio + frame, "1"},
+      {"no frame", Id3Builder(3).Text("TIT2", "Song").Build() + std::string(5000, '\xFF'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(ReadWith<TMp3Meta>(c.Bytes)->Values.GetValue("Duration"), c.Seconds);
+  }
+}
+
 TEST(Id3Test, FactoryGivesMp3FilesTheMp3Reader) {
   for (const char* ext : {".mp3", ".MP3"}) {
     auto reader = TMetaFileFactory::CreateMetaData(ext);
