@@ -15,14 +15,14 @@
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
 #include "core/items/TagParser.h"
+#include "metadata/builders/ReaderCheck.h"
 #include "support/TempDir.h"
 
 namespace vant {
 namespace {
 
-std::string FixturePath(std::string_view name) {
-  return std::string(VANT_SOURCE_DIR) + "/tests/fixtures/metadata/" + std::string(name);
-}
+using test::ExiftoolText;
+using test::FixturePath;
 
 // How exiftool's reading gives the value a user expects from the tag.
 enum class TWant {
@@ -33,16 +33,6 @@ enum class TWant {
   Year,     // the first four characters ("2019:05:04" gives 2019)
   Seconds,  // the plain number of seconds, rounded
 };
-
-std::string ExiftoolText(const nlohmann::json& v) {
-  if (v.is_string()) return v.get<std::string>();
-  if (v.is_array()) {
-    std::string out;
-    for (size_t i = 0; i < v.size(); ++i) out += (i ? ", " : "") + ExiftoolText(v[i]);
-    return out;
-  }
-  return v.dump();
-}
 
 // The `nth` run of digits in `text` (0 = the first), or empty.
 std::string NthNumber(const std::string& text, int nth) {
