@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "metadata/Id3.h"
+#include "metadata/MediaValues.h"
 
 namespace vant {
 
@@ -15,6 +16,18 @@ constexpr uint32_t kMaxChunkSize = 0x7FFFFFFF;
 // The text chunks and the keys they are stored under.
 constexpr std::pair<std::string_view, std::string_view> kTextChunks[] = {
     {"NAME", "Name"}, {"AUTH", "Author"}, {"(c) ", "Copyright"}};
+
+// The whole part of an 80-bit extended float (sign, 15-bit exponent, 64-bit mantissa
+// with its leading one), as AIFF writes its sample rate; 0 for a value below 1, a
+// negative one, or one beyond 2^63.
+uint64_t ExtendedToInteger(const unsigned char (&b)[10]) {
+  if (b[0] & 0x80) return 0;
+  const int exponent = ((b[0] & 0x7F) << 8 | b[1]) - 16383;
+  if (exponent < 0 || exponent > 62) return 0;
+  uint64_t mantissa = 0;
+  for (int i = 2; i < 10; ++i) mantissa = mantissa << 8 | b[i];
+  return mantissa >> (63 - exponent);
+}
 
 }  // namespace
 
@@ -48,8 +61,14 @@ bool TAiffMeta::ReadChunk(TStream& stream) {
   const uint64_t start = stream.Position();
   if (size > 0) {
     if (id == "COMM") {
-      // Channel count; the frame count, sample size and rate after it are not used.
       AddIntValue("NumChannels", stream.ReadU16BE());
+      // The play time: the frame count at the sample rate (sample size not used).
+      const uint32_t frames = stream.ReadU32BE();
+      stream.Skip(2);
+      unsigned char rate[10];
+      stream.ReadExact(rate, sizeof rate);
+      if (const uint64_t hz = ExtendedToInteger(rate))
+        AddValue("Duration", std::to_string(DivRoundHalfEven(frames, hz)));
     } else if (id == "ID3 ") {
       TStream tag = stream.WindowClamped(start, size);
       Children.GetOrAddChild<TID3>(kPriorityId3).ReadFromStream(tag);

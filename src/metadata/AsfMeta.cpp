@@ -26,6 +26,7 @@ constexpr TGuid MakeGuid(uint32_t a, uint16_t b, uint16_t c, uint64_t d) {
 
 constexpr TGuid kHeaderObject = MakeGuid(0x75B22630, 0x668E, 0x11CF, 0xA6D900AA0062CE6C);
 constexpr TGuid kFileProperties = MakeGuid(0x8CABDCA1, 0xA947, 0x11CF, 0x8EE400C00C205365);
+constexpr TGuid kContentDescription = MakeGuid(0x75B22633, 0x668E, 0x11CF, 0xA6D900AA0062CE6C);
 constexpr TGuid kExtendedContent = MakeGuid(0xD2D0A440, 0xE307, 0x11D2, 0x97F000A0C95EA850);
 constexpr TGuid kStreamProperties = MakeGuid(0xB7DC0791, 0xA9B7, 0x11CF, 0x8EE600C00C205365);
 constexpr TGuid kAudioMedia = MakeGuid(0xF8699E40, 0x5B4D, 0x11CF, 0xA8FD00805F5C442B);
@@ -58,6 +59,8 @@ void TAsfMeta::ReadFromStream(TStream& stream) {
     TStream object = header.WindowClamped(start + 24, size - 24);
     if (Is(guid, kFileProperties)) {
       ReadFileProperties(object);
+    } else if (Is(guid, kContentDescription)) {
+      ReadContentDescription(object);
     } else if (Is(guid, kExtendedContent)) {
       ReadExtendedContent(object);
     } else if (Is(guid, kStreamProperties)) {
@@ -81,6 +84,14 @@ void TAsfMeta::ReadFileProperties(TStream& w) {
   const uint64_t duration = play > prerollTicks ? play - prerollTicks : 0;
   AddValue("Duration", std::to_string(DivRoundHalfEven(duration, kTicksPerSecond)));
   AddValue("CreationDate", EpochSecondsText(1601, DivRoundHalfEven(created, kTicksPerSecond)));
+}
+
+void TAsfMeta::ReadContentDescription(TStream& w) {
+  // Five lengths first, then the five UTF-16 texts in the same order.
+  static constexpr const char* kNames[] = {"Title", "Author", "Copyright", "Description", "Rating"};
+  uint16_t lengths[5];
+  for (uint16_t& length : lengths) length = w.ReadU16LE();
+  for (size_t i = 0; i < 5; ++i) AddValue(kNames[i], Utf16Field(w, lengths[i]));
 }
 
 void TAsfMeta::ReadExtendedContent(TStream& w) {

@@ -3,6 +3,7 @@
 // An ASF file begins with a header object that holds all metadata as further objects
 // (a 16-byte GUID, a 64-bit little-endian size counting the 24 header bytes, the data).
 // The reader stores the play time and creation date of the file properties, the
+// content description (title, author, copyright, description, rating), the
 // extended content descriptors (the "WM/" attributes, stored without that prefix),
 // and whether audio and video streams exist, with the video's picture size.
 //
@@ -21,6 +22,8 @@ class TAsfMeta : public TMetaData {
 
  private:
   void ReadFileProperties(TStream& w);
+  // Title, author, copyright, description and rating texts.
+  void ReadContentDescription(TStream& w);
   void ReadExtendedContent(TStream& w);
   void ReadStreamProperties(TStream& w);
 };

@@ -112,7 +112,9 @@ size_t TFileSource::DoReadAt(uint64_t offset, void* dst, size_t n) {
     buf_ = std::make_unique_for_overwrite<unsigned char[]>(bufCap_);
   }
   bufStart_ = offset;
-  bufLen_ = Pread(offset, buf_.get(), bufCap_);
+  // Never asks past the end: a short read there costs a second call that finds nothing.
+  const uint64_t left = size_ - std::min(offset, size_);
+  bufLen_ = Pread(offset, buf_.get(), static_cast<size_t>(std::min<uint64_t>(bufCap_, left)));
   size_t got = std::min(n, bufLen_);
   std::memcpy(dst, buf_.get(), got);
   return got;

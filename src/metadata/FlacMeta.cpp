@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 
 namespace vant {
 
@@ -78,6 +80,9 @@ void TFlacMeta::ReadComments(TStream& block) {
   const uint32_t vendor = block.ReadU32LE();
   SkipBytes(block, vendor);
   const uint32_t count = block.ReadU32LE();
+  // Names this block has stored: only these collect repeated values, so a second
+  // comment block does not extend the first one's values.
+  std::unordered_set<std::string> stored;
   // Every comment takes at least its 4-byte length, so the walk ends with its block
   // whatever the count claims.
   for (uint32_t i = 0; i < count && block.Remaining() >= 4; ++i) {
@@ -88,8 +93,12 @@ void TFlacMeta::ReadComments(TStream& block) {
     const std::string text = block.ReadUpTo(std::min<uint64_t>(length, kMaxMetaSourceBytes));
     block.Seek(next);
     const size_t eq = text.find('=');
-    if (eq == std::string::npos) continue;
-    AddValue(CleanCommentName(std::string_view(text).substr(0, eq)), std::string_view(text).substr(eq + 1));
+    if (eq == std::string::npos || eq + 1 == text.size()) continue;
+    // A name repeated (two ARTIST comments) lists its values: they are joined by ", ".
+    const std::string name = CleanCommentName(std::string_view(text).substr(0, eq));
+    const bool ours = stored.contains(name);
+    if (!ours && Values.Contains(name)) continue;
+    if (Values.AppendValue(name, ", ", std::string_view(text).substr(eq + 1)) && !ours) stored.insert(name);
   }
 }
 

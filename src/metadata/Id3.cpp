@@ -46,6 +46,42 @@ TFrameFlags DecodeFormatFlags(uint8_t major, uint8_t format) {
   return f;
 }
 
+// Frames the name table leaves out that users still name their files by: version 3
+// writers put the year in "TYER" (version 2 has "TYE" -> "Year" in the table).
+constexpr std::pair<std::string_view, std::string_view> kExtraFrameNames[] = {{"TYER", "Year"}};
+
+const std::string_view* FrameKeyName(std::string_view id) {
+  if (const std::string_view* name = Id3FrameName(id)) return name;
+  for (const auto& [frame, key] : kExtraFrameNames) {
+    if (id == frame) return &key;
+  }
+  return nullptr;
+}
+
+// Version 4 text frames hold lists as texts separated by zero characters ("A\0B\0"):
+// the items are joined by "/", as version 3 writers separate several artists. Zeros
+// that end the text stay, as in every other frame; a byte-order mark that starts a
+// later UTF-16 item is dropped.
+std::string JoinTextList(std::string text) {
+  size_t end = text.size();
+  while (end > 0 && text[end - 1] == '\0') --end;
+  if (text.find('\0') >= end) return text;
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (size_t i = 0; i < end;) {
+    if (text[i] != '\0') {
+      out.push_back(text[i++]);
+      continue;
+    }
+    while (i < end && text[i] == '\0') ++i;
+    if (std::string_view(text).substr(i, kBom.size()) == kBom) i += kBom.size();
+    out.push_back('/');
+  }
+  out.append(text, end, std::string::npos);
+  return out;
+}
+
 uint32_t Synchsafe(const unsigned char b[4]) {
   return (uint32_t{b[0] & 0x7Fu} << 21) | (uint32_t{b[1] & 0x7Fu} << 14) | (uint32_t{b[2] & 0x7Fu} << 7) |
          (b[3] & 0x7Fu);
@@ -107,9 +143,33 @@ std::string TID3::ReadText(TStream& stream, uint32_t size) {
   uint8_t encoding = 0xFF;
   // A frame cut off by the end of the tag holds only the bytes that are there.
   const bool any = stream.Read(&encoding, 1) == 1;
-  const uint32_t count = std::min(size - 1, kMaxMetaSourceBytes);
   std::string text;
-  if (any) {
+  if (any) text = DecodeFrameText(stream, encoding, std::min(size - 1, kMaxMetaSourceBytes));
+  stream.Seek(start + size);
+  return text;
+}
+
+std::string TID3::ReadComment(TStream& stream, uint32_t size) {
+  if (size <= 4) return {};
+  const uint64_t start = stream.Position();
+  uint8_t encoding = 0xFF;
+  std::string text;
+  if (stream.Read(&encoding, 1) == 1) {
+    stream.Skip(3);  // the language code ("eng")
+    text = DecodeFrameText(stream, encoding, std::min(size - 4, kMaxMetaSourceBytes));
+  }
+  stream.Seek(start + size);
+  // The short description and its terminator come first; the comment follows.
+  const size_t zero = text.find('\0');
+  if (zero == std::string::npos) return {};
+  text.erase(0, zero + 1);
+  if (encoding == 1 && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  return text;
+}
+
+std::string TID3::DecodeFrameText(TStream& stream, uint8_t encoding, uint32_t count) {
+  std::string text;
+  {
     switch (encoding) {
       case 0:
         text = ReadAnsiText(stream, count);
@@ -127,7 +187,6 @@ std::string TID3::ReadText(TStream& stream, uint32_t size) {
         break;
     }
   }
-  stream.Seek(start + size);
   return text;
 }
 
@@ -149,11 +208,13 @@ bool TID3::ReadFrame(TStream& stream) {
   // the walk moves on even when a flag claims more bytes than the frame has.
   const uint64_t end = dataStart + size;
   const uint32_t lead = std::min(flags.Lead, size);
-  const std::string_view* name = Id3FrameName(id);
+  const std::string_view* name = FrameKeyName(id);
   // A later frame under a key already stored would be dropped: it is not decoded.
   if (name && !flags.Skip && size > lead && !Values.Contains(*name)) {
     stream.Seek(dataStart + lead);
-    std::string text = ReadText(stream, size - lead);
+    const bool comment = id == "COMM" || id == "COM";
+    std::string text = comment ? ReadComment(stream, size - lead) : ReadText(stream, size - lead);
+    if (MajorVersion == 4 && id[0] == 'T') text = JoinTextList(std::move(text));
     if (id == "TCON") text = GenreText(text);
     AddValue(*name, text);
   }
@@ -184,11 +245,6 @@ std::string TID3::GenreText(std::string_view value) {
   if (!ParseMetaInt(value.substr(1, close - 1), number)) return std::string(value);
   const std::string_view* genre = Id3GenreName(number);
   return genre ? std::string(*genre) : std::string(value);
-}
-
-void TMp3Meta::ReadFromStream(TStream& stream) {
-  TMetaData::ReadFromStream(stream);
-  Children.GetOrAddChild<TID3>(kPriorityId3).ReadFromStream(stream);
 }
 
 }  // namespace vant

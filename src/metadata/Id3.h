@@ -5,8 +5,9 @@
 // knows becomes one value under the table's key name ("TIT2" -> "Title"); a "TCON"
 // value that refers to a genre by number becomes the genre's name. Every known frame
 // is decoded as an encoding byte followed by text, whatever its layout, so binary
-// frames give whatever those bytes decode to. ID3 version 1 blocks at the end of a
-// file are not read.
+// frames give whatever those bytes decode to, except comments, whose language code
+// and short description are passed over. Version 4 lists (texts separated by zero
+// characters) are joined by "/".
 //
 // TID3 is never chosen by extension: it is the child (priority kPriorityId3) through
 // which TMp3Meta and TAiffMeta read their tags. The frames are read through a window
@@ -48,6 +49,13 @@ class TID3 : public TMetaData {
   // order mark (little-endian without), 2 UTF-16BE, 3 UTF-8; others give empty text.
   // Terminating zero characters are kept.
   std::string ReadText(TStream& stream, uint32_t size);
+  // A comment frame ("COMM", "COM") of `size` bytes: encoding byte, language code,
+  // short description up to its terminator, then the comment, which is returned
+  // (terminating zeros kept). The stream is left at its position + size.
+  std::string ReadComment(TStream& stream, uint32_t size);
+  // `count` bytes of text in ID3 encoding `encoding` (see ReadText); empty for an
+  // unknown encoding.
+  static std::string DecodeFrameText(TStream& stream, uint8_t encoding, uint32_t count);
   // "(17)" and "(17)Rock" give "Rock" when the number is a known genre; any other
   // value is returned unchanged.
   static std::string GenreText(std::string_view value);
@@ -61,12 +69,20 @@ const std::string_view* Id3GenreName(int32_t number);
 size_t Id3FrameNameCount();
 size_t Id3GenreCount();
 
-// The reader of ".mp3" files: its values are those of the ID3 tag at the start of the
-// file, read by a TID3 child. The file itself is not checked: without a tag the child
-// simply holds nothing.
+// The reader of ".mp3" files: its tag values are those of the ID3 tag at the start of
+// the file, read by a TID3 child, completed by the ID3 version 1 block at the end of
+// the file (a value of the version 2 tag wins). Its own value is the play time,
+// "Duration" in whole seconds (halves to even): from the frame count of a Xing, Info
+// or VBRI header, else from the tag's length frame, else from the first frame's bit
+// rate and the size of the audio. Without a tag the child simply holds nothing.
 class TMp3Meta : public TMetaData {
  public:
   void ReadFromStream(TStream& stream) override;
 };
+
+// Reads the 128-byte ID3 version 1 block that ends `stream` into `tag` under the keys
+// its version 2 frames use ("Title", "Lead performer", "Album", "Year", "Comments",
+// "Track number", "Genre"). False when the stream does not end with one.
+bool ReadId3v1(TStream& stream, TMetaData& tag);
 
 }  // namespace vant

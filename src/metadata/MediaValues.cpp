@@ -1,5 +1,10 @@
 #include "metadata/MediaValues.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "metadata/MetaData.h"
 #include "platform/DateTime.h"
 
 namespace vant {
@@ -25,6 +30,48 @@ std::string_view TrimControl(std::string_view text) {
   while (!text.empty() && static_cast<unsigned char>(text.front()) < 33) text.remove_prefix(1);
   while (!text.empty() && static_cast<unsigned char>(text.back()) < 33) text.remove_suffix(1);
   return text;
+}
+
+namespace {
+
+// A decimal number with "." or "," as separator, the whole text.
+bool ReadSeconds(std::string_view text, double& out) {
+  if (text.empty() || text.size() > 40) return false;
+  std::string s(text);
+  if (const size_t comma = s.find(','); comma != std::string::npos) s[comma] = '.';
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::fixed);
+  return ec == std::errc() && ptr == s.data() + s.size() && std::isfinite(out) && out >= 0;
+}
+
+// A whole number of minutes or hours ("01").
+bool ReadWhole(std::string_view text, double& out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  return ReadSeconds(text, out);
+}
+
+}  // namespace
+
+bool ParseDurationText(std::string_view text, double& seconds) {
+  text = TrimControl(MetaValueText(text));
+  if (text.ends_with("(approx)")) text = TrimControl(text.substr(0, text.size() - 8));
+  if (text.ends_with(" s")) text.remove_suffix(2);
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return ReadSeconds(text, seconds);
+  // "h:mm:ss" or "m:ss"
+  double total = 0;
+  double part = 0;
+  std::string_view rest = text;
+  for (int parts = 0;; ++parts) {
+    const size_t c = rest.find(':');
+    if (c == std::string_view::npos) {
+      if (!ReadSeconds(rest, part)) return false;
+      seconds = total * 60 + part;
+      return true;
+    }
+    if (parts >= 2 || !ReadWhole(rest.substr(0, c), part)) return false;
+    total = total * 60 + part;
+    rest.remove_prefix(c + 1);
+  }
 }
 
 }  // namespace vant

@@ -26,4 +26,10 @@ std::string EpochSecondsText(int epochYear, uint64_t seconds);
 // included) at both ends.
 std::string_view TrimControl(std::string_view text);
 
+// A play time in seconds from the texts readers and exiftool store: "65", "1.5" or
+// "1,5" (decimals), "1.71 s" with an optional " (approx)", "0:01:05" or "1:05"
+// (hours, minutes, seconds; the last part may have decimals). False for anything
+// else, and for a negative or not finite number.
+bool ParseDurationText(std::string_view text, double& seconds);
+
 }  // namespace vant

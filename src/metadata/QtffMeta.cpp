@@ -42,6 +42,8 @@ constexpr TAtomName kQtffAtomNames[] = {
     {"\xA9" "swf", "SongWriter"},    {"\xA9" "trk", "Track"},            {"aART", "AlbumArtist"},
     {"\xA9" "xyz", "GPSCoordinates"},  // ISO 6709 position (ffmpeg, Android phones)
     {"trkn", "Track"},               {"disk", "Disk"},
+    // The release date ("2019" or "2019-05-04T..."): the year a song is filed under.
+    {"\xA9" "day", "Date"},
 };
 
 const char* AtomName(std::string_view type) {

@@ -1,5 +1,6 @@
 #include "metadata/RiffMeta.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -25,6 +26,7 @@ constexpr TInfoName kRiffInfoNames[] = {
     {"ICRD", "DateCreated"}, {"INAM", "Title"},   {"IPRD", "Product"},   {"ISBJ", "Subject"},
     {"ecor", "Make"},    {"ISFT", "Software"},    {"ISRC", "Source"},    {"TITL", "Title"},
     {"emdl", "Model"},
+    {"ICMT", "Comment"},  // the comment players show beside the title
 };
 
 const char* InfoName(std::string_view id) {
@@ -32,6 +34,33 @@ const char* InfoName(std::string_view id) {
     if (std::memcmp(entry.Id, id.data(), 4) == 0) return entry.Name;
   }
   return nullptr;
+}
+
+constexpr uint64_t kNoDuration = ~uint64_t{0};
+
+// The play time of a WAVE file in whole seconds (halves to even): the size of its
+// "data" chunk (as far as the file holds it) at the byte rate of its "fmt " chunk;
+// kNoDuration without both. Both chunks sit at the top level, after the form type.
+uint64_t WaveDuration(TStream top) {
+  uint32_t byteRate = 0;
+  uint64_t dataSize = 0;
+  bool data = false;
+  while (top.Remaining() >= 8 && !(data && byteRate != 0)) {
+    char id[4];
+    top.ReadExact(id, 4);
+    const uint32_t size = top.ReadU32LE();
+    const uint64_t start = top.Position();
+    if (std::memcmp(id, "fmt ", 4) == 0 && size >= 12) {
+      top.Skip(8);  // format tag, channels, sample rate
+      byteRate = top.ReadU32LE();
+    } else if (std::memcmp(id, "data", 4) == 0) {
+      dataSize = std::min<uint64_t>(size, top.Remaining());
+      data = true;
+    }
+    top.Seek(std::min(top.Size(), AddOrThrow(start, uint64_t{size} + (size & 1))));
+  }
+  if (!data || byteRate == 0) return kNoDuration;
+  return DivRoundHalfEven(dataSize, byteRate);
 }
 
 uint32_t ReadU24LE(TStream& s) {
@@ -49,7 +78,13 @@ void TRiffMeta::ReadFromStream(TStream& stream) {
   if (stream.Read(form, 4) != 4) return;
   const std::string_view kind = TrimControl(std::string_view(form, 4));
   if (kind != "AVI" && kind != "WAVE" && kind != "WEBP") return;
+  const uint64_t chunks = stream.Position();
   while (stream.Remaining() >= 8) ReadChunk(stream, 0);
+  if (kind == "WAVE") {
+    const uint64_t seconds =
+        WaveDuration(stream.WindowClamped(chunks, stream.Size() - std::min(chunks, stream.Size())));
+    if (seconds != kNoDuration) AddValue("Duration", std::to_string(seconds));
+  }
 }
 
 void TRiffMeta::ReadChunk(TStream& s, int depth) {

@@ -26,7 +26,7 @@ const std::string kTag = Id3Builder(3).Text("TIT2", "Tagged").Text("TPE1", "Ann"
 TEST(AiffTest, ChunksOfAnAiffAndAnAifcFile) {
   for (const char* type : {"AIFF", "AIFC"}) {
     auto aiff = ReadWith<TAiffMeta>(AiffBuilder()
-                                        .Comm(2, 400)
+                                        .Comm(2, 441000)  // 10 seconds at 44100 Hz
                                         .Chunk("NAME", "Song")
                                         .Chunk("AUTH", "Ann Example")
                                         .Chunk("(c) ", "\xA9 2021 Caf\x8E")  // Mac Roman
@@ -44,7 +44,8 @@ TEST(AiffTest, ChunksOfAnAiffAndAnAifcFile) {
     ASSERT_NE(id3, nullptr);
     EXPECT_EQ(id3->Priority, kPriorityId3);
     EXPECT_EQ(id3->Values.GetValue("Title"), "Tagged");
-    EXPECT_EQ(aiff->Values.Count(), 4u);
+    EXPECT_EQ(aiff->GetValue("Duration"), "10");
+    EXPECT_EQ(aiff->Values.Count(), 5u);
   }
   // Another form type stores nothing; so does another first chunk.
   EXPECT_TRUE(ReadWith<TAiffMeta>(AiffBuilder().Comm(2).Build("WAVE"))->Values.Empty());

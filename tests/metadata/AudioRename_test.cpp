@@ -33,5 +33,27 @@ TEST(AudioRenameTest, VantcNamesAudioFilesByTheirTags) {
   }
 }
 
+// The mask people use for a music collection, over files tagged by other programs: an
+// MP3 of each ID3 version, one with an ID3 version 1 block only, FLAC and M4A. A file
+// without a year gets empty brackets, never a "0".
+TEST(AudioRenameTest, ArtistTitleAndYearNameSongsOfEveryFormat) {
+  constexpr const char* kMask = "<Audio Artist> - <Audio Title> (<Audio Year>)";
+  const struct {
+    const char *Sample, *Name, *Result;
+  } cases[] = {
+      {"music-v23.mp3", "track01.mp3", "Ann Example - Night Drive (2019).mp3"},
+      {"music-v24.mp3", "track02.mp3", "Ann Example-Bo Writer - Night Drive (2019).mp3"},
+      {"music-v1.mp3", "track03.mp3", "Ann Example - Night Drive (2019).mp3"},
+      {"music-tlen.mp3", "track04.mp3", "Ann Example - Night Drive ().mp3"},
+      {"music.flac", "track05.flac", "Ann Example, Bo Writer - Night Drive (2019).flac"},
+      {"music.m4a", "track06.m4a", "Ann Example - Night Drive (2019).m4a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Sample);
+    EXPECT_EQ(test::RenameOneWithVantc(c.Name, test::LoadFixture(c.Sample), kMask),
+              std::vector<std::string>{c.Result});
+  }
+}
+
 }  // namespace
 }  // namespace vant

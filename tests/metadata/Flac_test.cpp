@@ -64,7 +64,7 @@ TEST(FlacTest, CommentsBecomeValues) {
   EXPECT_EQ(flac->GetValue("Title"), "A=B");
   EXPECT_FALSE(flac->Values.Contains("Comment"));
   EXPECT_FALSE(flac->Values.Contains("Noequals"));
-  EXPECT_EQ(flac->GetValue("Artist"), "First");
+  EXPECT_EQ(flac->GetValue("Artist"), "First, Second");
   EXPECT_EQ(flac->GetValue("AlbumArtist"), "Various");
   EXPECT_EQ(flac->GetValue("Date"), "2021");
   EXPECT_EQ(flac->GetValue("Genre"), "Café");

@@ -232,14 +232,35 @@ TEST(Id3Test, WhatEndsOrSkipsFrames) {
                                     .Text("TALB", kNext)
                                     .Build());
   EXPECT_EQ(skipped->GetValue("Album"), kNext);
-  EXPECT_EQ(skipped->Values.Count(), 1u);
+  // The version 3 year frame is read under the version 2 frame's key.
+  EXPECT_EQ(skipped->GetValue("Year"), "1999");
+  EXPECT_EQ(skipped->Values.Count(), 2u);
   // URL frames carry no encoding byte: text only when the first byte happens to be 0-3.
   auto urls = ReadWith<TID3>(Id3Builder(3).Frame("WOAR", "http://a.example").Frame("WPAY", "\3pay").Build());
   EXPECT_EQ(urls->GetValue("Official artist"), "");
   EXPECT_EQ(urls->GetValue("Payment"), "pay");
-  // Other layouts are decoded as text all the same.
+  // Other layouts are decoded as text all the same, except comments: their language
+  // code and short description are no part of the comment.
   auto comment = ReadWith<TID3>(Id3Builder(3).Text("COMM", "engdesc\0text"s).Build());
-  EXPECT_EQ(comment->GetValue("Comments"), "engdesc\0text"s);
+  EXPECT_EQ(comment->GetValue("Comments"), "text");
+}
+
+TEST(Id3Test, ListsAndCommentsReadAsUsersSeeThem) {
+  // Version 4 lists: items joined by "/", a later UTF-16 item's byte-order mark
+  // dropped, the terminating zero kept; version 3 texts keep their zeros as they are.
+  auto v4 = ReadWith<TID3>(Id3Builder(4)
+                               .Text("TPE1", "Ann\0Bo\0"s, 3)
+                               .Text("TCOM", "\xFF\xFE" "A\0\0\0\xFF\xFE" "B\0"s, 1)
+                               .Text("COMM", "eng" "\xFF\xFE" "d\0\0\0\xFF\xFE" "N\0i\0c\0e\0\0\0"s, 1)
+                               .Build());
+  EXPECT_EQ(v4->GetValue("Lead performer"), "Ann/Bo\0"s);
+  EXPECT_EQ(v4->GetValue("Composer"), "A/B");
+  EXPECT_EQ(v4->GetValue("Comments"), "Nice\0"s);
+  auto v3 = ReadWith<TID3>(Id3Builder(3).Text("TPE1", "Ann\0Bo"s).Text("COMM", "engno terminator").Build());
+  EXPECT_EQ(v3->GetValue("Lead performer"), "Ann\0Bo"s);
+  EXPECT_FALSE(v3->Values.Contains("Comments"));
+  // Version 2: "COM" is a comment too.
+  EXPECT_EQ(ReadWith<TID3>(Id3Builder(2).Text("COM", "eng\0Hi"s).Build())->GetValue("Comment"), "Hi");
 }
 
 TEST(Id3Test, FirstFrameOfAKeyWins) {
@@ -291,13 +312,46 @@ TEST(Id3Test, Mp3ReaderHandsTheWholeFileToItsTagChild) {
   EXPECT_EQ(mp3->GetValue("Title"), "Song");
   ASSERT_NE(mp3->Children.FindChild<TID3>(), nullptr);
   EXPECT_EQ(mp3->Children.FindChild<TID3>()->Priority, kPriorityId3);
-  EXPECT_TRUE(mp3->Values.Empty());
-  // No tag at the start: a child without values; the version 1 block is never read.
+  // The reader's own value is the play time (one frame of 128 kbit/s: 0 seconds).
+  EXPECT_EQ(mp3->Values.GetValue("Duration"), "0");
+  EXPECT_EQ(mp3->Values.Count(), 1u);
+  // No tag at the start: the child holds what the version 1 block at the end holds.
   auto bare = ReadWith<TMp3Meta>(audio + v1);
   ASSERT_EQ(bare->Children.Count(), 1u);
-  EXPECT_TRUE(bare->Children[0].Values.Empty());
+  EXPECT_EQ(bare->Children[0].Values.GetValue("Title"), "Old!");
   auto empty = ReadWith<TMp3Meta>("");
   EXPECT_EQ(empty->Children.Count(), 1u);
+}
+
+TEST(Id3Test, Mp3PlayTimeFromFrameCountLengthFrameOrBitRate) {
+  // MPEG-1 layer III, 128 kbit/s, 44.1 kHz, joint stereo: 417 bytes and 1152 samples a
+  // frame; an encoder header sits 36 bytes into the first frame.
+  const std::string header = "\xFF\xFB\x90\x64"s;
+  auto firstFrame = [&](const std::string& encoder) {
+    return header + std::string(32, '\0') + encoder + std::string(417 - 36 - encoder.size(), '\0');
+  };
+  const std::string frame = header + std::string(413, '\0');
+  std::string audio;
+  for (int i = 0; i < 20; ++i) audio += frame;
+  // 383 frames: 10.005 seconds.
+  const std::string xing = "Xing\0\0\0\x01\0\0\x01\x7F"s;
+  const std::string vbri = "VBRI\0\x01\0\0\0\0\0\0\0\0\0\0\x01\x7F\0\0"s;
+  const struct {
+    const char* What;
+    std::string Bytes;
+    const char* Seconds;
+  } cases[] = {
+      {"Xing", firstFrame(xing) + audio, "10"},
+      {"VBRI", Id3Builder(3).Text("TLEN", "99000").Build() + firstFrame(vbri) + audio, "10"},
+      {"TLEN", Id3Builder(3).Text("TLEN", "4500").Build() + audio, "4"},  // halves to even
+      // 21 frames of 417 bytes at 128 kbit/s: 0.55 seconds.
+      {"bit rate", "junk"s + audio + frame, "1"},
+      {"no frame", Id3Builder(3).Text("TIT2", "Song").Build() + std::string(5000, '\xFF'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(ReadWith<TMp3Meta>(c.Bytes)->Values.GetValue("Duration"), c.Seconds);
+  }
 }
 
 TEST(Id3Test, FactoryGivesMp3FilesTheMp3Reader) {

@@ -207,7 +207,8 @@ TEST(QtffTest, ItemListValues) {
   EXPECT_EQ(qt->GetValue("Encoder"), "Lavf");
   EXPECT_EQ(qt->GetValue("AlbumArtist"), "");
   EXPECT_EQ(qt->GetValue("Genre"), "");
-  EXPECT_EQ(qt->Values.Count(), 5u);  // the brand, and no key for the unknown day atom
+  EXPECT_EQ(qt->GetValue("Date"), "2024");
+  EXPECT_EQ(qt->Values.Count(), 6u);  // the brand and the five stored items
 }
 
 TEST(QtffTest, KeysNameTheIndexedItems) {

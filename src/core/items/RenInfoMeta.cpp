@@ -114,6 +114,32 @@ void ParseAudioNumber(std::string_view text, int32_t& number, int32_t& count) {
   if (parts.size() == 2) count = IntOrZero(parts[1]);
 }
 
+// A user-facing song key and the keys the formats store it under, first present wins.
+struct TSongKey {
+  std::string_view Name;
+  std::string_view Sources[3];  // empty ones unused
+};
+const TSongKey kSongKeys[] = {
+    {"Artist", {"artist", "lead performer", "author"}},
+    {"Title", {"title", "name"}},
+    {"Album", {"album", "albumtitle"}},
+    {"Genre", {"genre"}},
+    {"Comment", {"comment", "comments", "description"}},
+};
+
+// The year of a year or date text ("2019", "2019-05-04T10:00:00"): its first four
+// characters when they are digits, else empty.
+std::string_view YearOf(std::string_view text) {
+  text = MetaValueText(text);
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+  if (text.size() < 4) return {};
+  for (size_t i = 0; i < 4; ++i) {
+    if (text[i] < '0' || text[i] > '9') return {};
+  }
+  if (text.size() > 4 && text[4] >= '0' && text[4] <= '9') return {};
+  return text.substr(0, 4);
+}
+
 // Rounds half to even, as the position test has always done: 0.5 seconds is no position.
 bool RoundsToZero(double v) { return std::nearbyint(v) == 0.0; }
 
@@ -494,14 +520,33 @@ void TRenInfo::NormalizeVideoMeta() {
 void TRenInfo::NormalizeAudioMeta() {
   if (!MetaData) return;
   TMetaData& m = *MetaData;
-  // ID3 writers end their texts with a zero ("3/12\0"): the numbers stop there.
-  std::string year(MetaValueText(m.GetValue("Year")));
+  // The song's texts under the names users pick, whatever the format calls them: ID3's
+  // "Lead performer", an AIFF "NAME" or "AUTH" chunk, ASF's "Author" and "AlbumTitle".
+  for (const TSongKey& key : kSongKeys) {
+    for (std::string_view source : key.Sources) {
+      if (source.empty()) break;
+      if (const std::string* value = m.FindValue(source); value && !MetaValueText(*value).empty()) {
+        m.AddValue(key.Name, MetaValueText(*value));
+        break;
+      }
+    }
+  }
+  std::string year(YearOf(m.GetFirstValue({"year", "recording time", "date", "datecreated"})));
+  m.AddValue("Year", year);
   if (HasExtra() || !year.empty()) Extra().id3Year = std::move(year);
+  // ID3 writers end their texts with a zero ("3/12\0"): the numbers stop there.
   ParseAudioNumber(MetaValueText(m.GetFirstValue({"track", "tracknumber", "track number"})), Track, TrackCount);
-  ParseAudioNumber(MetaValueText(m.GetFirstValue({"disc", "disknumber"})), Disc, DiscCount);
-  m.AddIntValue("Track", Track);
+  ParseAudioNumber(
+      MetaValueText(m.GetFirstValue({"disc", "disknumber", "discnumber", "disk", "part of a set", "partofset"})), Disc,
+      DiscCount);
+  // Vorbis comments keep the counts apart.
+  if (TrackCount == 0) TrackCount = m.GetFirstValueAsInteger({"tracktotal", "totaltracks"});
+  if (DiscCount == 0) DiscCount = m.GetFirstValueAsInteger({"disctotal", "totaldiscs"});
+  // "Track" and "Disc" hold the number alone in every format (an MP4 file stores
+  // "3 of 12"), so <Track> names files alike; the count is <TrackCount>.
+  if (Track > 0) m.Values.ReplaceValue("Track", std::to_string(Track));
   m.AddIntValue("TrackCount", TrackCount);
-  m.AddIntValue("Disc", Disc);
+  if (Disc > 0) m.Values.ReplaceValue("Disc", std::to_string(Disc));
   m.AddIntValue("DiscCount", DiscCount);
 }
 

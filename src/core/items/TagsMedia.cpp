@@ -14,6 +14,7 @@
 #include "core/items/StatusCodes.h"
 #include "core/items/TagParser.h"
 #include "core/items/TextUtils.h"
+#include "metadata/MediaValues.h"
 #include "platform/Utf8.h"
 
 namespace vant {
@@ -69,9 +70,10 @@ void FormatTrackNumber(std::string& value, int32_t number, int32_t total, const 
   value = FormatPaddedInteger(number, width);
 }
 
+// A year the file does not hold gives an empty value: a "0" would end up in names.
 void TagAudioYear(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
   int64_t year = 0;
-  if (!TryParseTagInt(item.ExtraOrEmpty().id3Year, year)) year = 0;
+  if (!TryParseTagInt(item.ExtraOrEmpty().id3Year, year)) return;
   if (!params.empty() && utf8::Length(params[0]) == 2 && params[0][0] != '+' && params[0][0] != '-')
     value = FormatPaddedInteger(year % 100, 2);
   else
@@ -176,8 +178,13 @@ void TagGpsPlace(TTagParser&, std::string& value, const TTagParams&, int, TRenIn
 
 // ---- Play time ----
 
+// Readers store whole seconds, a GIF's play time has decimals ("1.5") and exiftool
+// writes "1.71 s (approx)" or "0:01:05": all are read, rounded to the nearest second
+// (halves up, so half a second still shows).
 THms PlayTime(const TRenInfo& item) {
-  return MillisecondsToHms(static_cast<int64_t>(item.GetMetaValueAsInteger("duration")) * 1000);
+  double seconds = 0;
+  if (!ParseDurationText(item.GetMetaValue("duration"), seconds)) return MillisecondsToHms(0);
+  return MillisecondsToHms(static_cast<int64_t>(std::llround(seconds)) * 1000);
 }
 
 void TagDuration(TTagParser&, std::string& value, const TTagParams&, int, TRenInfo& item) {

@@ -90,8 +90,9 @@ TEST_F(MediaTagsTest, AudioYear) {
       {"1999", "<ID3 Year>", "1999"}, {"1999", "<ID3 Year:yy>", "99"}, {"2005", "<Audio Year:yy>", "05"},
       {"1999", "<Audio Year:+1>", "1999"},  // no offsets: only the year form
       {"1999", "<ID3 Year:000000>", "001999"},
-      {"abc", "<ID3 Year>", "0"},           {"", "<ID3 Year>", "0"},
-      {"1999-05-01", "<ID3 Year>", "0"},
+      // A year the file does not hold gives nothing rather than a "0" in the name.
+      {"abc", "<ID3 Year>", ""},            {"", "<ID3 Year>", ""},
+      {"", "<Audio Year:yy>", ""},          {"1999-05-01", "<ID3 Year>", ""},
   };
   for (const auto& k : cases) {
     item_.Extra().id3Year = k.year;
