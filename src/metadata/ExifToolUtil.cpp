@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,51 @@ std::string& InjectedProgram() {
   static std::string path;
   return path;
 }
+
+std::function<void()>& PendingCapabilities() {
+  static std::function<void()> await;
+  return await;
+}
+
+// The lists, once a pending query has delivered them.
+const TExifToolCapabilities& ReadyCapabilities() {
+  if (PendingCapabilities()) {
+    std::function<void()> await = std::move(PendingCapabilities());
+    PendingCapabilities() = nullptr;
+    await();
+  }
+  return Capabilities();
+}
+
+IExifToolWait*& WaitHook() {
+  static IExifToolWait* wait = nullptr;
+  return wait;
+}
+
+std::string& FailedProgram() {
+  static std::string path;
+  return path;
+}
+
+// Counts the sections ("-ExifToolVersion=" lines) of an output as it grows.
+class TSectionCounter {
+ public:
+  size_t Count(const std::string& output) {
+    static constexpr std::string_view kStart = "-ExifToolVersion=";
+    for (;;) {
+      size_t at = output.find(kStart, scanned_);
+      if (at == std::string::npos) break;
+      ++count_;
+      scanned_ = at + kStart.size();
+    }
+    if (output.size() >= kStart.size()) scanned_ = std::max(scanned_, output.size() - kStart.size() + 1);
+    return count_;
+  }
+
+ private:
+  size_t scanned_ = 0;
+  size_t count_ = 0;
+};
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st {};
@@ -172,9 +218,28 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
 
 }  // namespace
 
-const TExifToolCapabilities& ExifToolCapabilities() { return Capabilities(); }
+const TExifToolCapabilities& ExifToolCapabilities() { return ReadyCapabilities(); }
 
-void ResetExifToolCapabilities() { Capabilities() = TExifToolCapabilities{}; }
+void ResetExifToolCapabilities() {
+  Capabilities() = TExifToolCapabilities{};
+  PendingCapabilities() = nullptr;
+  FailedProgram().clear();
+}
+
+void SetExifToolCapabilitiesPending(std::function<void()> await) { PendingCapabilities() = std::move(await); }
+
+void InstallExifToolCapabilities(TExifToolCapabilities caps) {
+  PendingCapabilities() = nullptr;
+  Capabilities() = std::move(caps);
+}
+
+void SetExifToolWait(IExifToolWait* wait) { WaitHook() = wait; }
+
+IExifToolWait* ExifToolWait() { return WaitHook(); }
+
+void ForgetExifToolFailure() { FailedProgram().clear(); }
+
+void RememberExifToolFailure(const std::string& path) { FailedProgram() = path; }
 
 void SetExifToolProgram(std::string path) { InjectedProgram() = std::move(path); }
 
@@ -191,6 +256,17 @@ void TExifToolUtil::LoadCapabilities() {
   ParseCapabilities(result.Output, Capabilities());
 }
 
+TExifToolCapabilities TExifToolUtil::QueryCapabilities(const std::string& program,
+                                                       std::function<bool()> keepWaiting, bool& failed) {
+  TProcessResult result;
+  TFileLauncher::RunHidden(program, {"-ver", "-listf", "-listwf"}, kCapabilitiesTimeout, true, &result,
+                           std::move(keepWaiting));
+  failed = !result.Started || result.TimedOut || result.Cancelled;
+  TExifToolCapabilities caps;
+  ParseCapabilities(result.Output, caps);
+  return caps;
+}
+
 void TExifToolUtil::ParseCapabilities(std::string_view output, TExifToolCapabilities& caps) {
   std::vector<std::string_view> lines = SplitLines(output);
   if (lines.size() <= 2) return;
@@ -201,7 +277,7 @@ void TExifToolUtil::ParseCapabilities(std::string_view output, TExifToolCapabili
 
 bool TExifToolUtil::IsSupported(const TExifToolItem& item) {
   if (!item.IsFile || item.Size <= 0 || item.LowerCaseExt.empty()) return false;
-  if (!Capabilities().SupportedExtensions.contains(item.LowerCaseExt)) return false;
+  if (!ReadyCapabilities().SupportedExtensions.contains(item.LowerCaseExt)) return false;
   // Only an absolute path is certain not to begin with "-" as a whole.
   if (item.FileName.empty() || item.FileName[0] != '/' || HasControlCharacter(item.FileName)) return false;
   std::string name = ExtractFileName(item.FileName);
@@ -209,7 +285,7 @@ bool TExifToolUtil::IsSupported(const TExifToolItem& item) {
 }
 
 bool TExifToolUtil::IsWritableExtension(std::string_view ext) {
-  return Capabilities().WritableExtensions.contains(utf8::LowerAscii(ext));
+  return ReadyCapabilities().WritableExtensions.contains(utf8::LowerAscii(ext));
 }
 
 void TExifToolUtil::LoadMetadata(std::span<TExifToolItem> items) {
@@ -257,15 +333,37 @@ void TExifToolUtil::LoadMetadata(std::span<TExifToolItem> items) {
 
 void TExifToolUtil::RunAndParse(const std::vector<std::string>& args, std::span<TExifToolItem* const> run,
                                 const std::string& outputFile) {
+  // A program that failed once would only cost the same wait again.
+  if (!FailedProgram().empty() && FailedProgram() == ExifToolPath) throw EFileLauncherException(ExifToolPath);
   TProcessResult result;
-  TFileLauncher::RunHidden(ExifToolPath, args, Timeout, true, &result);
-  // exiftool exits with 1 when any one file fails yet prints all the others, so every
-  // run that started and ended in time is read whatever its status.
-  if (!result.Started || result.TimedOut) throw EFileLauncherException(ExifToolPath);
+  std::function<bool()> keepWaiting;
+  TSectionCounter printed;
+  IExifToolWait* const wait = WaitHook();
+  if (wait != nullptr) keepWaiting = [&] { return wait->KeepWaiting(printed.Count(result.Output), run.size()); };
+  struct TEnded {
+    IExifToolWait* Wait;
+    ~TEnded() {
+      if (Wait != nullptr) Wait->Ended();
+    }
+  } ended{wait};
+  TFileLauncher::RunHidden(ExifToolPath, args, Timeout, true, &result, std::move(keepWaiting));
   std::string fromFile;
   const bool useFile = !outputFile.empty() && ::access(outputFile.c_str(), F_OK) == 0;
-  if (useFile) fromFile = ReadFileBytes(outputFile, TProcessTimeout::kMaxOutput);
-  std::vector<bool> found = ParseOutput(useFile ? fromFile : result.Output, run);
+  if (result.Started && useFile) fromFile = ReadFileBytes(outputFile, TProcessTimeout::kMaxOutput);
+  std::string_view output = useFile ? std::string_view(fromFile) : std::string_view(result.Output);
+  if (!result.Started || result.TimedOut || result.Cancelled) {
+    RememberExifToolFailure(ExifToolPath);
+    // What a stopped run printed is as good as a whole run's, up to its last full line:
+    // those files keep their values; the others stay unread.
+    if (result.Started) {
+      const size_t lastLine = output.rfind('\n');
+      ParseOutput(lastLine == std::string_view::npos ? std::string_view() : output.substr(0, lastLine + 1), run);
+    }
+    throw EFileLauncherException(ExifToolPath);
+  }
+  // exiftool exits with 1 when any one file fails yet prints all the others, so every
+  // run that started and ended in time is read whatever its status.
+  std::vector<bool> found = ParseOutput(output, run);
   for (size_t i = 0; i < run.size(); ++i) {
     if (found[i]) continue;
     *run[i]->Loaded = true;

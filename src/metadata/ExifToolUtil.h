@@ -18,11 +18,15 @@
 //
 // Process-wide state: the version and the lists of readable and writable extensions,
 // empty until LoadCapabilities has run (the console program never runs it, so there
-// no file is read through exiftool). Main thread only.
+// no file is read through exiftool); what the caller does while a run goes on
+// (SetExifToolWait); and the program that failed (it did not start, ran past its
+// time-out or was stopped), which is not started again until ForgetExifToolFailure.
+// Main thread only, but for QueryCapabilities.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <span>
 #include <string>
@@ -60,8 +64,34 @@ struct TExifToolCapabilities {
   std::set<std::string> WritableExtensions;
 };
 const TExifToolCapabilities& ExifToolCapabilities();
-// Empties the lists (tests).
+// Empties the lists and forgets a pending query and a failure (tests).
 void ResetExifToolCapabilities();
+// The lists are being queried elsewhere (a worker): the first use of them calls
+// `await` once, which installs them (InstallExifToolCapabilities) or leaves them empty.
+void SetExifToolCapabilitiesPending(std::function<void()> await);
+// Makes `caps` the process-wide lists and ends a pending state.
+void InstallExifToolCapabilities(TExifToolCapabilities caps);
+
+// What a caller does while exiftool runs, so that its window keeps painting and
+// answering; without one a run simply blocks until it ends.
+class IExifToolWait {
+ public:
+  virtual ~IExifToolWait() = default;
+  // About every 20 ms while a run goes on: `printed` of the run's `total` files were
+  // printed so far (0 of 0 for a run over no files, or when the output goes to a
+  // file). False stops the run; the values of the files printed so far are kept.
+  virtual bool KeepWaiting(size_t printed, size_t total) = 0;
+  // The run ended, however it ended; closes every series of KeepWaiting calls.
+  virtual void Ended() = 0;
+};
+// `wait` (borrowed; nullptr: none) is asked by every later run.
+void SetExifToolWait(IExifToolWait* wait);
+IExifToolWait* ExifToolWait();
+
+// A failed program is tried again (the user asked for the files to be read anew).
+void ForgetExifToolFailure();
+// The program `path` failed: later runs of it fail at once, without starting it.
+void RememberExifToolFailure(const std::string& path);
 
 // Where exiftool is looked for: an injected path when one is set, else the program's
 // own folder, then PATH. An empty path ends the injection.
@@ -88,6 +118,11 @@ class TExifToolUtil {
   // Runs "-ver -listf -listwf" and fills the process-wide capabilities. Failures are
   // ignored: whatever was printed is used, and nothing leaves the lists empty.
   void LoadCapabilities();
+  // The query of LoadCapabilities, touching no process-wide state (any thread):
+  // `keepWaiting` as the launcher's; `failed` tells whether the program did not
+  // start, timed out or was stopped.
+  static TExifToolCapabilities QueryCapabilities(const std::string& program, std::function<bool()> keepWaiting,
+                                                 bool& failed);
   // Fills `caps` from the output of "-ver -listf -listwf" (adds to what is there).
   static void ParseCapabilities(std::string_view output, TExifToolCapabilities& caps);
 
@@ -101,8 +136,11 @@ class TExifToolUtil {
   // gets its values, Loaded set, and NoSection when the run printed nothing for it; an
   // unsupported one only gets Loaded set. Raises EExifToolError "ExifTool not found
   // (%s)" before anything else when the program is missing, and EFileLauncherException
-  // "Failed to open: " + path when it cannot start or runs past its time-out (then no
-  // file of the run is marked). Temporary files are removed in every case.
+  // "Failed to open: " + path when it cannot start (then no file of the run is marked),
+  // or runs past its time-out or is stopped through IExifToolWait (then the files it
+  // printed keep their values and Loaded; the others stay unmarked). A program that
+  // failed so is not started again until ForgetExifToolFailure: later runs raise at
+  // once. Temporary files are removed in every case.
   void LoadMetadata(std::span<TExifToolItem> items);
 
   // LoadMetadata of a one-file list.

@@ -227,16 +227,23 @@ bool TProcessTimeout::RunWithTimeout(const std::string& program, const std::vect
       TimedOut = true;
       ::kill(-pid, SIGTERM);
       killAt = now + kTermGrace;
+    } else if (KeepWaiting && !KeepWaiting()) {
+      result.Cancelled = true;
+      ::kill(-pid, SIGTERM);
+      killAt = Clock::now() + kTermGrace;
     }
-    PollOnce(streams, pidFd.Get(), ended ? drainUntil : (killAt ? *killAt : deadline));
+    Clock::time_point until = ended ? drainUntil : (killAt ? *killAt : deadline);
+    // The caller's events wait for the next round: it must come soon.
+    if (KeepWaiting && !ended && !killAt) until = std::min(until, Clock::now() + milliseconds(20));
+    PollOnce(streams, pidFd.Get(), until);
   }
   // The group is still ours: the child is not reaped yet, so its id cannot be reused.
-  if (TimedOut) ::kill(-pid, SIGKILL);
+  if (TimedOut || result.Cancelled) ::kill(-pid, SIGKILL);
   streams[0].Fd.Close();
   streams[1].Fd.Close();
   int status = Reap(pid);
   result.TimedOut = TimedOut;
-  result.ExitStatus = TimedOut ? 255 : status;
+  result.ExitStatus = TimedOut || result.Cancelled ? 255 : status;
   return result.Succeeded();
 }
 
@@ -253,10 +260,11 @@ void TFileLauncher::LaunchArgs(const std::string& program, const std::vector<std
 
 std::string TFileLauncher::RunCommandTimeout(const std::string& program, const std::vector<std::string>& args,
                                              std::chrono::milliseconds timeout, bool noRaise,
-                                             TProcessResult* result) {
+                                             TProcessResult* result, std::function<bool()> keepWaiting) {
   TProcessResult local;
   TProcessResult& r = result ? *result : local;
   TProcessTimeout process;
+  process.KeepWaiting = std::move(keepWaiting);
   if (!process.RunWithTimeout(program, args, timeout, r) && !noRaise) throw EFileLauncherException(program);
   return r.Output;
 }

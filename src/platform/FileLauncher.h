@@ -14,13 +14,18 @@
 // the program has ended, output still arriving is read only for a short grace period,
 // because a process it left behind may hold the pipes open.
 //
-// Everything runs on the caller's thread and blocks it until the child has ended.
+// Everything runs on the caller's thread until the child has ended. A caller that must
+// not stall (the desktop program's main thread) hands in KeepWaiting: it is called
+// about every 20 ms while the child runs, may handle the caller's own events, and
+// stops the child as a time-out does by returning false.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -37,11 +42,12 @@ class EFileLauncherException : public EVantError {
 struct TProcessResult {
   bool Started = false;      // the program could be started
   bool TimedOut = false;     // it was stopped because the time-out ran out
-  int ExitStatus = -1;       // its exit code; 128 + signal after a signal; 255 after a time-out
+  bool Cancelled = false;    // it was stopped because KeepWaiting said so
+  int ExitStatus = -1;       // its exit code; 128 + signal after a signal; 255 after a time-out or Cancel
   std::string Output;        // standard output (at most TProcessTimeout::kMaxOutput bytes)
   std::string ErrorOutput;   // standard error (at most TProcessTimeout::kMaxErrorOutput bytes)
-  // Started, not timed out, exit code 0.
-  bool Succeeded() const { return Started && !TimedOut && ExitStatus == 0; }
+  // Started, not timed out nor cancelled, exit code 0.
+  bool Succeeded() const { return Started && !TimedOut && !Cancelled && ExitStatus == 0; }
 };
 
 // One run of a program with captured output and an optional time-out. Lives for one
@@ -59,6 +65,9 @@ class TProcessTimeout {
 
   std::chrono::milliseconds Timeout{0};  // 0: no time-out
   bool TimedOut = false;
+  // Asked about every 20 ms while the child runs (not before it started, not while a
+  // stopped group ends); false stops the child. Unset: the run waits.
+  std::function<bool()> KeepWaiting;
   std::chrono::steady_clock::time_point StartTime;
 
   // Runs `program` (a path, or a name looked up on PATH) with `args` and waits for it.
@@ -85,14 +94,16 @@ class TFileLauncher {
   // returned also after a failure; without it a failure (not started, timed out,
   // non-zero status) raises EFileLauncherException. `result`, when given, receives the
   // whole outcome.
+  // `keepWaiting`, when set, becomes the run's TProcessTimeout::KeepWaiting.
   static std::string RunCommandTimeout(const std::string& program, const std::vector<std::string>& args,
                                        std::chrono::milliseconds timeout, bool noRaise,
-                                       TProcessResult* result = nullptr);
+                                       TProcessResult* result = nullptr,
+                                       std::function<bool()> keepWaiting = {});
   // The run every ExifTool call makes: captured, bounded by `timeout`.
   static std::string RunHidden(const std::string& program, const std::vector<std::string>& args,
                                std::chrono::milliseconds timeout, bool noRaise,
-                               TProcessResult* result = nullptr) {
-    return RunCommandTimeout(program, args, timeout, noRaise, result);
+                               TProcessResult* result = nullptr, std::function<bool()> keepWaiting = {}) {
+    return RunCommandTimeout(program, args, timeout, noRaise, result, std::move(keepWaiting));
   }
 };
 

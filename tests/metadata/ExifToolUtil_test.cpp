@@ -98,6 +98,7 @@ class ExifToolUtilTest : public ::testing::Test {
   }
   void TearDown() override {
     SetExifToolProgram("");
+    SetExifToolWait(nullptr);
     ResetExifToolCapabilities();
   }
 
@@ -285,6 +286,55 @@ TEST_F(ExifToolUtilTest, FailedRunsRaiseAndMarkNothing) {
   EXPECT_THROW(TExifToolUtil().LoadMetadata(many.Items()), EFileLauncherException);
   EXPECT_FALSE(many.Loaded(0));
   EXPECT_TRUE(test::VisibleNames(tmp.Path()).empty());
+}
+
+// Stops a run once `stopAt` files were printed, recording what it was told.
+class StopAfter : public IExifToolWait {
+ public:
+  explicit StopAfter(size_t stopAt) : stopAt_(stopAt) {}
+  bool KeepWaiting(size_t printed, size_t total) override {
+    ++Calls;
+    Total = total;
+    return printed < stopAt_;
+  }
+  void Ended() override { ++Ends; }
+  int Calls = 0, Ends = 0;
+  size_t Total = 0;
+
+ private:
+  size_t stopAt_;
+};
+
+TEST_F(ExifToolUtilTest, AHangingRunStoppedPartWayKeepsThePrintedFilesAndIsNotStartedAgain) {
+  // The fake prints a.jpg's section, then hangs. The caller stops it once one file is
+  // out: a.jpg keeps its values, b.jpg stays unread, and the program that hung is not
+  // started again until the failure is forgotten.
+  Files files({{"/p/a.jpg"}, {"/p/b.jpg"}});
+  fake_.SetReply(Section("/p/a.jpg", {{"Artist", "Ann"}}));
+  fake_.SetExtra("sleep 60\n");
+  StopAfter wait(1);
+  SetExifToolWait(&wait);
+  EXPECT_THROW(TExifToolUtil().LoadMetadata(files.Items()), EFileLauncherException);
+  EXPECT_TRUE(files.Loaded(0));
+  EXPECT_EQ(files.Values(0).GetValue("Artist"), "Ann");
+  EXPECT_FALSE(files.Loaded(1));
+  EXPECT_GT(wait.Calls, 0);
+  EXPECT_EQ(wait.Total, 2u);
+  EXPECT_EQ(wait.Ends, 1);
+
+  const int calls = fake_.Calls();
+  Files again({{"/p/b.jpg"}});
+  EXPECT_THROW(TExifToolUtil().LoadMetadata(again.Items()), EFileLauncherException);
+  EXPECT_EQ(fake_.Calls(), calls);
+  EXPECT_FALSE(again.Loaded(0));
+
+  ForgetExifToolFailure();
+  SetExifToolWait(nullptr);
+  fake_.SetExtra("");
+  fake_.SetReply(Section("/p/b.jpg", {{"Artist", "Bo"}}));
+  TExifToolUtil().LoadMetadata(again.Items());
+  EXPECT_EQ(fake_.Calls(), calls + 1);
+  EXPECT_EQ(again.Values(0).GetValue("Artist"), "Bo");
 }
 
 TEST_F(ExifToolUtilTest, MissingProgramIsReportedBeforeAnythingElse) {

@@ -149,6 +149,32 @@ TEST(FileLauncherTest, TimeOutStopsTheWholeGroup) {
   }
 }
 
+TEST(FileLauncherTest, KeepWaitingIsAskedWhileTheChildRunsAndFalseStopsTheGroup) {
+  // The caller's wait is asked again and again while the script runs (its own events
+  // go on meanwhile); once it has seen the first line it says stop: the group ends,
+  // what was printed is kept, and the run counts as cancelled, not timed out.
+  TempDir dir;
+  std::string prog = dir / "hang.sh";
+  WriteExecutable(prog, "#!/bin/sh\nsleep 120 &\necho $!\nwhile :; do sleep 1; done\n");
+  TProcessResult r;
+  TProcessTimeout p;
+  int asked = 0;
+  p.KeepWaiting = [&] {
+    ++asked;
+    return r.Output.empty();
+  };
+  EXPECT_FALSE(p.RunWithTimeout(prog, {}, kLong, r));
+  EXPECT_TRUE(r.Started);
+  EXPECT_TRUE(r.Cancelled);
+  EXPECT_FALSE(r.TimedOut);
+  EXPECT_EQ(r.ExitStatus, 255);
+  EXPECT_GE(asked, 1);
+  const long helper = FirstNumber(r.Output);
+  ASSERT_GT(helper, 0) << r.Output;
+  for (int i = 0; i < 200 && !Gone(helper); ++i) ::usleep(10000);
+  EXPECT_TRUE(Gone(helper)) << helper;
+}
+
 TEST(FileLauncherTest, DoesNotWaitForAHelperThatHoldsThePipe) {
   // The program ends at once but leaves a helper holding both pipes for 20 seconds.
   // Waiting for end-of-file would time the run out (and catch "late").

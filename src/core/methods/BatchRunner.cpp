@@ -230,7 +230,7 @@ void TBatchRunner::ReadExifToolData(TRenInfo& item) {
   // Every item of the run is read in one pass; an item the pass could not fill is not
   // read again one by one. When the pass failed (exiftool missing, not started, timed
   // out), every later look-up fails the same way, so each item that needs the values
-  // gets the tag error instead of silently empty values.
+  // and did not get them gets the tag error instead of silently empty values.
   if (!run_) return;
   if (run_->ExifToolError) std::rethrow_exception(run_->ExifToolError);
   if (run_->ExifToolRead) return;
@@ -245,7 +245,9 @@ void TBatchRunner::ReadExifToolData(TRenInfo& item) {
     item.LoadExifToolValues();
   } catch (...) {
     run_->ExifToolError = std::current_exception();
-    throw;
+    // A read stopped part-way keeps the values of the files it printed: this item may
+    // be one of them.
+    if (!item.ExifToolLoaded) throw;
   }
 }
 

@@ -781,6 +781,13 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
          window->SetPosition(9800);
          return window;
        }},
+      // What a slow exiftool read shows after half a second: the files printed so far.
+      {"progressadd-exiftool",
+       [](IUi&, QWidget* owner) -> QWidget* {
+         auto* window = new TProgressAdd(ToQString(TLang::Text("txtanalyzingfiles")), 2000, owner);
+         window->SetPosition(640);
+         return window;
+       }},
       {"adddir", [](IUi& ui, QWidget* owner) { return AddDirDialog(ui, owner, false); }},
       {"adddir-folders", [](IUi& ui, QWidget* owner) { return AddDirDialog(ui, owner, true); }},
       {"selectfolder",

@@ -18,6 +18,7 @@ TBatchRunnerGUI::TBatchRunnerGUI(IUi& ui, IBatchWindows& windows, TBatchProgress
 void TBatchRunnerGUI::OnBatchStart() {
   finished_ = false;
   stopped_ = false;
+  advanced_ = false;
   if (TestMode) {
     testStarted_ = true;
     windows_.PaintPending();
@@ -31,7 +32,11 @@ void TBatchRunnerGUI::OnBatchFinished() { finished_ = true; }
 void TBatchRunnerGUI::OnItemDone(TRenInfo& item) {
   if (TestMode || !progress_) return;
   progress_->ItemDone(item);
+  const auto now = Clock();
+  if (advanced_ && now - lastAdvance_ < kEventsEveryMs) return;
   windows_.ProgressAdvanced();
+  advanced_ = true;
+  lastAdvance_ = now;
 }
 
 bool TBatchRunnerGUI::Confirm(const TConfirmation& question) {

@@ -3,13 +3,18 @@
 // It is the engine's runner with the desktop program's hooks, and its own observer:
 // the two questions asked before any file is touched (failed items, changed
 // extensions) become the error dialog and a Yes/No question, and every item of a real
-// batch advances the progress window. The hooks only record and repaint: nothing in
+// batch advances the progress record. The window repaints and handles its events (its
+// buttons) when kEventsEveryMs have passed since it last did, not at every item: a
+// batch of small files would otherwise spend more time on events than on its files. The hooks only record and repaint: nothing in
 // them changes the item list, because the runner is still walking it. Whatever
 // follows from a run (removing done items, the summary, adding items again, the next
 // preview) is the run control's, after Run has returned.
 //
 // The runner lives for one run. Main thread only.
 #pragma once
+
+#include <chrono>
+#include <functional>
 
 #include "core/items/RunObserver.h"
 #include "core/methods/BatchRunner.h"
@@ -22,8 +27,13 @@ class TBatchProgress;
 
 class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
  public:
+  static constexpr std::chrono::milliseconds kEventsEveryMs{40};
+
   // `progress` receives a real batch's items (nullptr for a test run); all borrowed.
   TBatchRunnerGUI(IUi& ui, IBatchWindows& windows, TBatchProgress* progress);
+
+  // The clock the window's updates are timed by (tests step it).
+  std::function<std::chrono::steady_clock::time_point()> Clock = [] { return std::chrono::steady_clock::now(); };
 
   // The last run reached its end (OnBatchFinished).
   bool Finished() const { return finished_; }
@@ -48,6 +58,8 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   bool finished_ = false;
   bool stopped_ = false;
   bool testStarted_ = false;
+  bool advanced_ = false;  // the window was advanced at least once in this run
+  std::chrono::steady_clock::time_point lastAdvance_;
 };
 
 }  // namespace vant

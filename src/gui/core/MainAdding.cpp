@@ -194,17 +194,20 @@ void TVantMainController::AnalyzeItems(int first, int last) {
   emit ItemsAboutToBeRead();
   {
     TBusyScope busy(Busy);
-    std::unique_ptr<IProgressAdd> progress;
-    const size_t count = static_cast<size_t>(last - first) + 1;
-    if (count > kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtanalyzingfiles"), count);
-    // The bar counts from the first item read (not from the top of the list), so it
-    // fills up however many items were listed before. The formats only ExifTool reads
-    // are read together when the loop ends (also when it was cancelled).
+    // The formats only ExifTool reads are read together when the loop ends (also when
+    // it was cancelled), after the adding window closed: a slow exiftool shows its own.
     TFileInfoBatch batch;
-    for (size_t j = 0; j < count; ++j) {
-      batch.Read(*list[static_cast<size_t>(first) + j]);
-      if (progress && j % kProgressStep == 0 && progress->Update(j)) CancelRequested = true;
-      if (CancelRequested) break;
+    {
+      std::unique_ptr<IProgressAdd> progress;
+      const size_t count = static_cast<size_t>(last - first) + 1;
+      if (count > kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtanalyzingfiles"), count);
+      // The bar counts from the first item read (not from the top of the list), so it
+      // fills up however many items were listed before.
+      for (size_t j = 0; j < count; ++j) {
+        batch.Read(*list[static_cast<size_t>(first) + j]);
+        if (progress && j % kProgressStep == 0 && progress->Update(j)) CancelRequested = true;
+        if (CancelRequested) break;
+      }
     }
     batch.Finish();
   }

@@ -13,6 +13,7 @@
 #include "core/methods/BatchMethod.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/ExceptionGuard.h"
+#include "gui/core/ExifToolWait.h"
 #include "gui/core/Ui.h"
 #include "metadata/ExifToolUtil.h"
 #include "platform/FolderWalk.h"
@@ -50,7 +51,11 @@ TVantMainController::TVantMainController(IUi& ui, QObject* parent)
   fileMode_ = !Config.FolderMode;
 }
 
-TVantMainController::~TVantMainController() { FreeAll(); }
+TVantMainController::~TVantMainController() {
+  FreeAll();
+  capabilitiesQuery_.reset();
+  if (exifToolWait_ && ExifToolWait() == exifToolWait_.get()) SetExifToolWait(nullptr);
+}
 
 bool TVantMainController::SetFileMode(bool fileMode) {
   if (fileMode == fileMode_) return true;
@@ -111,8 +116,11 @@ bool TVantMainController::ImportVersion3Settings() {
 }
 
 void TVantMainController::LoadExifToolSupport() {
-  TExifToolUtil exifTool;
-  exifTool.LoadCapabilities();
+  // The window must not wait for exiftool: its lists come from a worker, and every
+  // later run keeps the window painting.
+  exifToolWait_ = std::make_unique<TExifToolWaitGui>(ui_);
+  SetExifToolWait(exifToolWait_.get());
+  capabilitiesQuery_ = std::make_unique<TExifToolCapabilitiesQuery>(TExifToolUtil().ExifToolPath, *exifToolWait_);
   WritableTags = TExifToolUtil::LoadWritableTags(GetAppPath(apWriteable));
 }
 

@@ -39,6 +39,8 @@
 namespace vant {
 
 class IUi;
+class TExifToolCapabilitiesQuery;
+class TExifToolWaitGui;
 
 // How folders handed to the window are added (the add-folder choice).
 struct TAddFolderChoice {
@@ -151,9 +153,15 @@ class TVantMainController : public QObject {
   // them). Returns whether the question was asked. Import errors propagate.
   bool ImportVersion3Settings();
 
-  // Reads exiftool's version and extension lists (once, synchronously; a missing
-  // exiftool leaves them empty) and the writable tag names of "writeable.txt".
+  // Reads the writable tag names of "writeable.txt", and starts the query of
+  // exiftool's version and extension lists beside the window (a missing exiftool
+  // leaves them empty; their first use waits for them). From now on every exiftool
+  // run keeps the window painting and shows the adding window with Cancel when it
+  // lasts (ExifToolWaiter).
   void LoadExifToolSupport();
+  // What waits for exiftool (nullptr before LoadExifToolSupport).
+  TExifToolWaitGui* ExifToolWaiter() const { return exifToolWait_.get(); }
+  TExifToolCapabilitiesQuery* CapabilitiesQuery() const { return capabilitiesQuery_.get(); }
 
   // Loads "methods.vant" of the data folder when it exists, without touching the
   // recent list. A broken file is shown as an error and the list stays empty.
@@ -323,6 +331,8 @@ class TVantMainController : public QObject {
   bool fileMode_ = true;
   std::deque<TIncoming> incoming_;
   bool addDirOpen_ = false;
+  std::unique_ptr<TExifToolWaitGui> exifToolWait_;
+  std::unique_ptr<TExifToolCapabilitiesQuery> capabilitiesQuery_;
   // The add-folder dialog, or nothing while one is already open or none is installed.
   std::optional<TAddDirResult> AskAddDirOnce(const TAddDirRequest& request);
 };

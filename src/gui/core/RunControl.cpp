@@ -1,6 +1,7 @@
 #include "gui/core/RunControl.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <array>
 
@@ -9,9 +10,11 @@
 #include "core/items/Lang.h"
 #include "gui/core/BatchRunnerGui.h"
 #include "gui/core/ExceptionGuard.h"
+#include "gui/core/ExifToolWait.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
 #include "gui/core/Ui.h"
+#include "metadata/ExifToolUtil.h"
 
 namespace vant {
 
@@ -47,7 +50,9 @@ TRunControl::TRunControl(TVantMainController& controller, TItemsListHelper& item
   connect(&items_, &TItemsListHelper::CheckChanged, this, Guarded(ui, [this] { CheckboxChanged(); }));
 }
 
-TRunControl::~TRunControl() = default;
+TRunControl::~TRunControl() {
+  if (TExifToolWaitGui* wait = controller_.ExifToolWaiter()) wait->AfterWait = nullptr;
+}
 
 void TRunControl::SetAutoRefresh(bool on) {
   autoRefresh_ = on;
@@ -75,6 +80,8 @@ void TRunControl::RefreshRows(bool forcePreview) {
 }
 
 void TRunControl::RefreshItems() {
+  // Reading anew is the one way to try an exiftool that failed again.
+  ForgetExifToolFailure();
   controller_.AnalyzeItems(0, static_cast<int>(controller_.Items().Count()) - 1);
   if (!autoRefresh_) RefreshRows(true);
 }
@@ -101,6 +108,17 @@ void TRunControl::SetUpRunner(TBatchRunnerGUI& runner) {
 }
 
 bool TRunControl::RunBatch(bool testMode) {
+  if (TExifToolWaitGui::Active()) {
+    // A read of exiftool values is under way (the item details): the preview follows
+    // it, and reads the values the read gave.
+    if (TExifToolWaitGui* wait = controller_.ExifToolWaiter()) {
+      wait->AfterWait = [self = QPointer<TRunControl>(this)] {
+        if (self) self->RunPendingPreview();
+      };
+    }
+    if (testMode) previewPending_ = true;
+    return false;
+  }
   if (controller_.Busy || hold_ > 0) {
     // A preview asked for meanwhile would show results computed with items the run is
     // about to remove: it runs once the run is over instead.

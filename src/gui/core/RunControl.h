@@ -10,9 +10,10 @@
 //
 // Runs never nest and never see the list change under them:
 // - while a run is busy (Busy) or its aftermath is being handled, a preview request is
-//   remembered and exactly one preview runs afterwards;
+//   remembered and exactly one preview runs afterwards; so it is while exiftool is
+//   waited for (TExifToolWaitGui: the window paints meanwhile);
 // - previews process no user input; a real batch processes events only with the
-//   progress window modal over the main window;
+//   progress window modal over the main window, at most once every 40 ms (TBatchRunnerGUI);
 // - the runner's hooks only record; removing done items, the result frame, the
 //   summary and adding items again happen after Run has returned.
 //

@@ -1,0 +1,287 @@
+// The longest time the desktop program's event loop waits (a "stall") during each
+// user action, over 25,000 and 100,000 files on tmpfs, on Qt's offscreen platform:
+// - Preview: the automatic test of the list (one New name method, "<Name>-1");
+// - Sort: a click on the Name header and the repaint;
+// - AddEnd: adding the paths to an empty list, reading them and the preview after;
+// - RealRun: a real batch (rename) with the progress window, against vantc's real run
+//   of the same folder ("vantc_ms"), both in wall time;
+// - SlowExifTool: a preview whose tags read four files through an exiftool that takes
+//   2 s (the window must paint meanwhile).
+// A stall is the longest gap between two turns of the event loop (a zero-time timer
+// fires at every turn, nested ones included) from the action's start to its end. The
+// figures are reported as counters: "stall_ms" and, where there is one, "vantc_ms".
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/items/BatchList.h"
+#include "core/items/Columns.h"
+#include "core/items/Config.h"
+#include "core/items/RenInfo.h"
+#include "core/methods/BatchMethod.h"
+#include "gui/SilentUi.h"
+#include "gui/core/ItemIcons.h"
+#include "gui/core/ItemsListHelper.h"
+#include "gui/core/MainController.h"
+#include "gui/core/RunControl.h"
+#include "gui/widgets/BatchWindows.h"
+#include "gui/widgets/ItemsGrid.h"
+#include "metadata/ExifToolUtil.h"
+#include "support/BenchFiles.h"
+#include "support/BenchVantc.h"
+
+namespace {
+
+using namespace vant;
+
+// The longest gap between two turns of the event loop while it is running.
+class TStallMeter {
+ public:
+  TStallMeter() {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Turn(); });
+  }
+  void Begin() {
+    max_ = 0;
+    clock_.start();
+    last_ = 0;
+    timer_.start();
+  }
+  // The longest stall in ms, the end of the action counting as a turn.
+  double End() {
+    Turn();
+    timer_.stop();
+    return max_ / 1e6;
+  }
+
+ private:
+  void Turn() {
+    const qint64 now = clock_.nsecsElapsed();
+    max_ = std::max(max_, now - last_);
+    last_ = now;
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 last_ = 0;
+  qint64 max_ = 0;
+};
+
+std::string FileName(int i) {
+  const char* const exts[] = {".jpg", ".txt", ".png", ".pdf", ".mp3"};
+  return "file " + std::to_string(i) + exts[i % 5];
+}
+
+struct TTree : bench::TBenchFiles {
+  explicit TTree(int count) : TBenchFiles("vant-stall-bench", count, FileName) {}
+  std::vector<std::string> Paths() {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < List().Count(); ++i) paths.push_back(List()[i]->Filename);
+    return paths;
+  }
+};
+
+// The main window's parts without the window: controller, grid and run control bound
+// as the window binds them, with the real batch windows.
+struct TMainParts {
+  bench::TSilentUi ui;
+  TColumnList columns = TColumnList::CreateDefaultSet();
+  TVantMainController controller{ui};
+  TItemsListHelper helper{ui};
+  TItemsGrid grid;
+  TBatchWindows windows{ui, nullptr};
+  TRunControl control{controller, helper, windows};
+
+  explicit TMainParts(const std::string& mask) {
+    helper.SetIcons(&ItemIcons());
+    grid.Bind(&helper, ui);
+    helper.SetColumns(&columns);
+    helper.SetItems(&controller.Items());
+    QObject::connect(&controller, &TVantMainController::ItemsChanged, &helper, [this] { helper.Refresh(); });
+    QObject::connect(&control, &TRunControl::PreviewDone, &helper, [this] {
+      helper.Model().SyncRows();
+      grid.viewport()->repaint();
+    });
+    TMethodList& methods = controller.MethodList();
+    TBatchMethod& method = methods.Method(methods.AddMethod(*BatchMethods().Find("newname"), true));
+    TJson options = method.SaveToJSON();
+    options["mask"] = mask;
+    method.LoadFromJSON(options);
+    control.PreviewTimer().stop();
+    grid.resize(860, 640);
+    grid.show();
+    QApplication::processEvents();
+  }
+};
+
+TTree& TreeOf(int count) { return bench::SharedPerCount<TTree>(count); }
+
+void BM_Preview(benchmark::State& state) {
+  TTree& tree = TreeOf(static_cast<int>(state.range(0)));
+  TMainParts parts("<Name>-1");
+  parts.controller.AddToList(tree.Paths());
+  TStallMeter meter;
+  double stall = 0;
+  for (auto _ : state) {
+    meter.Begin();
+    parts.control.RunBatch(true);
+    stall = std::max(stall, meter.End());
+  }
+  state.counters["stall_ms"] = stall;
+}
+BENCHMARK(BM_Preview)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Sort(benchmark::State& state) {
+  TTree& tree = TreeOf(static_cast<int>(state.range(0)));
+  TMainParts parts("<Name>-1");
+  parts.control.SetAutoRefresh(false);
+  parts.controller.AddToList(tree.Paths());
+  TStallMeter meter;
+  double stall = 0;
+  for (auto _ : state) {
+    meter.Begin();
+    parts.helper.HeaderClick(1);
+    parts.grid.viewport()->repaint();
+    stall = std::max(stall, meter.End());
+  }
+  state.counters["stall_ms"] = stall;
+}
+BENCHMARK(BM_Sort)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AddEnd(benchmark::State& state) {
+  const std::vector<std::string> paths = TreeOf(static_cast<int>(state.range(0))).Paths();
+  TStallMeter meter;
+  double stall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto parts = std::make_unique<TMainParts>("<Name>-1");
+    state.ResumeTiming();
+    meter.Begin();
+    parts->controller.AddToList(paths);
+    stall = std::max(stall, meter.End());
+    state.PauseTiming();
+    parts.reset();
+    state.ResumeTiming();
+  }
+  state.counters["stall_ms"] = stall;
+}
+BENCHMARK(BM_AddEnd)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A fresh folder per run: a real run renames its files.
+void BM_RealRun(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  TStallMeter meter;
+  double stall = 0;
+  double guiMs = 0, vantcMs = 0;
+  const std::string vantc = bench::VantcPath();
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      // vantc's real run of its own copy of the folder.
+      bench::TBenchFiles files("vant-stall-vantc", count, FileName);
+      const std::string side = files.Folder().substr(0, files.Folder().size() - 1) + "-side";
+      std::filesystem::create_directories(side + "/data");
+      std::ofstream(side + "/list.vant") << test::NewNameMethodList("<Name>-1");
+      const std::string command =
+          fmt::format("XDG_DATA_HOME='{0}/data' exec '{1}' -e '{0}/list.vant' -p '{2}' >/dev/null", side, vantc,
+                      files.Folder());
+      QElapsedTimer clock;
+      clock.start();
+      if (vantc.empty() || std::system(command.c_str()) != 0) state.SkipWithError("vantc failed");
+      vantcMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      for (const auto& entry : std::filesystem::directory_iterator(files.Folder())) std::filesystem::remove(entry);
+      std::filesystem::remove_all(side);
+    }
+    bench::TBenchFiles files("vant-stall-run", count, FileName);
+    auto parts = std::make_unique<TMainParts>("<Name>-1");
+    parts->control.SetAutoRefresh(false);
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < files.List().Count(); ++i) paths.push_back(files.List()[i]->Filename);
+    parts->controller.AddToList(paths);
+    Config.AddFilesAfterBatch = afNone;
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    meter.Begin();
+    parts->control.RunBatch(false);
+    stall = std::max(stall, meter.End());
+    guiMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    state.PauseTiming();
+    parts.reset();
+    // The renamed files are not the listed ones: the folder is emptied here.
+    for (const auto& entry : std::filesystem::directory_iterator(files.Folder())) std::filesystem::remove(entry);
+    state.ResumeTiming();
+  }
+  state.counters["stall_ms"] = stall;
+  state.counters["gui_ms"] = guiMs / static_cast<double>(state.iterations());
+  state.counters["vantc_ms"] = vantcMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RealRun)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// exiftool answering after 2 s, over four photos (the capability query answers at once).
+void BM_SlowExifTool(benchmark::State& state) {
+  bench::TBenchFiles files("vant-stall-exif", 4, [](int i) { return "photo" + std::to_string(i) + ".jpg"; });
+  for (size_t i = 0; i < files.List().Count(); ++i) std::ofstream(files.List()[i]->Filename) << "x";
+  const std::string program = files.Folder() + "exiftool";
+  std::ofstream(program) << "#!/bin/sh\n"
+                            "if [ \"$1\" = -ver ]; then\n"
+                            "  printf '12.57\\nSupported file extensions:\\n  JPG\\nWritable file extensions:\\n  JPG\\n'\n"
+                            "  exit 0\n"
+                            "fi\n"
+                            "sleep 2\n";
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  SetExifToolProgram(program);
+  TMainParts parts("<Name>-<ExifTool:Artist>");
+  parts.control.SetAutoRefresh(false);
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < files.List().Count(); ++i) paths.push_back(files.List()[i]->Filename);
+  parts.controller.AddToList(paths);
+  TStallMeter meter;
+  double stall = 0;
+  meter.Begin();
+  parts.controller.LoadExifToolSupport();
+  state.counters["startup_stall_ms"] = meter.End();
+  if (!ExifToolCapabilities().SupportedExtensions.contains(".jpg")) state.SkipWithError("no capabilities");
+  for (auto _ : state) {
+    state.PauseTiming();
+#if __has_include("gui/core/ExifToolWait.h")
+    ForgetExifToolFailure();
+#endif
+    for (size_t i = 0; i < parts.controller.Items().Count(); ++i) parts.controller.Items()[i]->ExifToolLoaded = false;
+    state.ResumeTiming();
+    meter.Begin();
+    parts.control.RunBatch(true);
+    stall = std::max(stall, meter.End());
+  }
+  state.counters["stall_ms"] = stall;
+  std::filesystem::remove(program);
+  SetExifToolProgram("");
+}
+BENCHMARK(BM_SlowExifTool)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  char dataHome[] = "/tmp/vant-stall-bench-home-XXXXXX";
+  if (!::mkdtemp(dataHome)) return 1;
+  ::setenv("XDG_DATA_HOME", dataHome, 1);
+  QApplication app(argc, argv);
+  Config.Language = "en";
+  Config.CheckForUpdates = false;
+  ::benchmark::Initialize(&argc, argv);
+  ::benchmark::RunSpecifiedBenchmarks();
+  ::benchmark::Shutdown();
+  std::system((std::string("rm -rf '") + dataHome + "'").c_str());
+  return 0;
+}

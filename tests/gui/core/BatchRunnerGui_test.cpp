@@ -1,0 +1,130 @@
+// The desktop program's runner: how often a real batch lets the window handle events.
+#include "gui/core/BatchRunnerGui.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/items/Config.h"
+#include "core/methods/BatchRunner.h"
+#include "core/methods/Undo.h"
+#include "gui/RunControlFixture.h"
+#include "gui/core/BatchProgress.h"
+#include "platform/FileIO.h"
+
+namespace vant {
+namespace {
+
+using namespace std::chrono_literals;
+
+class BatchRunnerGui : public test::RunControlTest {};
+
+TEST_F(BatchRunnerGui, ARealBatchHandlesEventsByElapsedTimeNotAtEveryItem) {
+  // Ten files, the clock stepping 10 ms per item: the window is advanced at the first
+  // item, then whenever 40 ms have passed (at 40 and 80 ms), while the record counts
+  // every item.
+  std::vector<std::string> names;
+  for (int i = 0; i < 10; ++i) names.push_back("f" + std::to_string(i) + ".txt");
+  Prepare("<Name>-1", names);
+  TBatchProgress progress(names.size());
+  TBatchRunnerGUI runner(ui_, windows_, &progress);
+  runner.FilesMode = true;
+  runner.BatchList = &controller_->Items();
+  runner.Methods = controller_->Methods;
+  runner.BatchMode = controller_->BatchMode;
+  runner.OutputFolderMethod = controller_->OutputFolderMethod.get();
+  runner.CollisionRule = controller_->CollisionRule.get();
+  std::chrono::steady_clock::time_point now{};
+  runner.Clock = [&] {
+    const auto t = now;
+    now += 10ms;
+    return t;
+  };
+  std::vector<size_t> advancedAt;
+  windows_.DuringRun = [&] { advancedAt.push_back(progress.Position()); };
+  runner.Run(false);
+
+  EXPECT_TRUE(runner.Finished());
+  EXPECT_EQ(progress.Position(), names.size());
+  EXPECT_EQ(progress.Lists().SuccessfulItems.size(), names.size());
+  EXPECT_EQ(advancedAt, (std::vector<size_t>{1, 5, 9}));
+  std::set<std::string> expected;
+  for (int i = 0; i < 10; ++i) expected.insert("f" + std::to_string(i) + "-1.txt");
+  EXPECT_EQ(OnDisk(), expected);
+}
+
+// What a real run left: the names on disk, and the undo entries with the folder taken
+// out of their paths.
+struct RunOutcome {
+  std::set<std::string> OnDisk;
+  std::vector<std::pair<std::string, std::string>> Undo;
+  bool operator==(const RunOutcome&) const = default;
+};
+
+std::vector<std::pair<std::string, std::string>> UndoEntries(const std::string& undoFile, const std::string& folder) {
+  TUndoList undo;
+  undo.LoadFromFile(undoFile);
+  std::vector<std::pair<std::string, std::string>> entries;
+  auto strip = [&](std::string path) { return path.starts_with(folder) ? path.substr(folder.size()) : "?" + path; };
+  for (size_t i = 0; i < undo.Count(); ++i) {
+    entries.emplace_back(strip(undo.GetItem(i).OldFilename), strip(undo.GetItem(i).NewFilename));
+  }
+  return entries;
+}
+
+TEST_F(BatchRunnerGui, ARealBatchOfTheWindowEndsExactlyAsTheEnginesOwnRun) {
+  // The window's run (progress window, events by elapsed time, skipping failed items)
+  // against the engine's runner alone over a copy of the same files: the same names on
+  // disk and the same undo entries in the same order.
+  struct Case {
+    std::string Mask;
+    std::vector<std::string> Names;
+    std::vector<std::string> OnDiskOnly;
+  };
+  std::vector<std::string> many;
+  for (int i = 0; i < 120; ++i) many.push_back("m" + std::to_string(i) + ".txt");
+  const Case cases[] = {
+      {"<Name>-1", {"a.txt", "b.txt", "c.txt"}, {"c-1.txt"}},  // a taken name fails c
+      {"same", {"a.txt", "b.txt", "c.dat"}, {}},               // two items want one name
+      {"<Name>", {"a.txt", "b.txt"}, {}},                      // nothing changes
+      {"x<Name>", many, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Mask);
+    Prepare(c.Mask, c.Names, c.OnDiskOnly);
+    const std::set<std::string> undoBefore = UndoFiles();
+    control_->RunBatch(false);
+    RunOutcome window{OnDisk(), {}};
+    for (const std::string& name : UndoFiles()) {
+      if (!undoBefore.contains(name)) window.Undo = UndoEntries(UndoFolder() + name, folder_);
+    }
+
+    const std::string folder = files_ / ("engine-" + std::to_string(folders_)) + "/";
+    TBatchList list;
+    for (const std::string& name : c.Names) {
+      test::WriteFile(folder + name, name);
+      list.AddFile(folder + name);
+    }
+    for (const std::string& name : c.OnDiskOnly) test::WriteFile(folder + name, name);
+    const test::TempDir undo;
+    TBatchRunner runner;
+    runner.BatchList = &list;
+    runner.Methods = controller_->Methods;
+    runner.CollisionRule = controller_->CollisionRule.get();
+    runner.UndoFolder = undo.Path();
+    runner.Run(false);
+    RunOutcome engine;
+    for (const std::string& name : test::VisibleNames(folder)) engine.OnDisk.insert(name);
+    for (const std::string& name : test::VisibleNames(undo.Path())) engine.Undo = UndoEntries(undo / name, folder);
+
+    EXPECT_EQ(window.OnDisk, engine.OnDisk);
+    EXPECT_EQ(window.Undo, engine.Undo);
+    EXPECT_FALSE(engine.Undo.empty() && c.Mask != "<Name>");
+  }
+}
+
+}  // namespace
+}  // namespace vant

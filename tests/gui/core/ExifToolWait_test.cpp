@@ -1,0 +1,156 @@
+// exiftool beside the window: the start-up query on a worker, reads that keep the
+// window painting and can be cancelled, and a program that failed not started again.
+#include "gui/core/ExifToolWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/items/BatchList.h"
+#include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
+#include "gui/ProcessUntil.h"
+#include "gui/RunControlFixture.h"
+#include "metadata/ExifToolFake.h"
+#include "metadata/ExifToolUtil.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+using test::Section;
+
+class ExifToolWait : public test::RunControlTest {
+ protected:
+  void SetUp() override {
+    RunControlTest::SetUp();
+    fake_.SetCapabilities("12.57\nSupported file extensions:\n  JPG\nWritable file extensions:\n  JPG\n");
+    SetExifToolProgram(fake_.Program());
+    ResetExifToolCapabilities();
+  }
+  void TearDown() override {
+    RunControlTest::TearDown();
+    ResetExifToolCapabilities();
+  }
+  // The window's start-up, then a quiet list of a.jpg, b.jpg and notes.txt named by
+  // their exiftool artist.
+  void StartAndPrepare() {
+    controller_->LoadExifToolSupport();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !controller_->CapabilitiesQuery()->Pending(); }));
+    control_->SetAutoRefresh(false);
+    Prepare("<Name>-<ExifTool:Artist>", {"a.jpg", "b.jpg", "notes.txt"});
+  }
+  std::vector<std::string> NewNames() const {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < controller_->Items().Count(); ++i) names.push_back(controller_->Items()[i]->NewName);
+    return names;
+  }
+  std::vector<int> Codes() const {
+    std::vector<int> codes;
+    for (size_t i = 0; i < controller_->Items().Count(); ++i) codes.push_back(controller_->Items()[i]->ErrorCode);
+    return codes;
+  }
+
+  test::ExifToolFake fake_;
+};
+
+TEST_F(ExifToolWait, AHangingExiftoolLeavesTheWindowAnsweringAndTheOtherTagsFilled) {
+  StartAndPrepare();
+  fake_.SetReply(Section(folder_ + "a.jpg", {{"Artist", "Ann"}}));
+  fake_.SetExtra("sleep 60\n");  // prints a.jpg's values, then hangs
+  // The window's events go on during the read: a timer due now fires while it runs.
+  bool timerDuringRead = false;
+  QTimer::singleShot(0, [&] { timerDuringRead = controller_->Busy; });
+  ui_.CancelAtUpdate = ui_.ProgressUpdates + 1;  // the user cancels as soon as the window shows
+  const int callsBefore = fake_.Calls();
+  control_->RunBatch(true);
+
+  EXPECT_TRUE(timerDuringRead);
+  ASSERT_EQ(ui_.ProgressWindows.size(), 1u);
+  EXPECT_EQ(ui_.ProgressWindows[0].Text, "Analyzing files...");
+  EXPECT_EQ(ui_.ProgressWindows[0].Maximum, 2u);
+  EXPECT_FALSE(ui_.ProgressWindows[0].Open);
+  EXPECT_EQ(fake_.Calls(), callsBefore + 1);
+  // a.jpg was printed before the hang; b.jpg's value never came: its tag fails.
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"a-Ann.jpg", "b-<exiftool:Artist>.jpg", "notes-.txt"}));
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scInvalidTag, scOk}));
+  EXPECT_FALSE(TExifToolWaitGui::Active());
+
+  // The next preview does not wait for the same program again: same results, no run.
+  control_->RunBatch(true);
+  EXPECT_EQ(fake_.Calls(), callsBefore + 1);
+  EXPECT_EQ(ui_.ProgressWindows.size(), 1u);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scInvalidTag, scOk}));
+
+  // "Refresh" reads the files anew and tries exiftool again.
+  fake_.SetExtra("");
+  fake_.SetReply(Section(folder_ + "a.jpg", {{"Artist", "Ann"}}) + Section(folder_ + "b.jpg", {{"Artist", "Bo"}}));
+  control_->RefreshItems();
+  EXPECT_EQ(fake_.Calls(), callsBefore + 2);
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"a-Ann.jpg", "b-Bo.jpg", "notes-.txt"}));
+}
+
+TEST_F(ExifToolWait, AProgramThatCannotStartIsNotTriedAtEveryPreview) {
+  // A script without its interpreter cannot start; once it could, the window still
+  // does not try it until "Refresh".
+  const std::string program = fake_.Dir() / "bin/late";
+  test::WriteExecutable(program, "#!/nonexistent/interpreter\n");
+  SetExifToolProgram(program);
+  StartAndPrepare();
+  // The lists it would have given.
+  TExifToolCapabilities caps;
+  caps.SupportedExtensions = {".jpg"};
+  InstallExifToolCapabilities(caps);
+  control_->RunBatch(true);
+  EXPECT_EQ(Codes(), (std::vector<int>{scInvalidTag, scInvalidTag, scOk}));
+
+  test::WriteExecutable(program, "#!/bin/sh\necho started > '" + std::string(fake_.Dir() / "started") + "'\n");
+  control_->RunBatch(true);
+  EXPECT_FALSE(test::Exists(fake_.Dir() / "started"));
+  EXPECT_EQ(Codes(), (std::vector<int>{scInvalidTag, scInvalidTag, scOk}));
+  control_->RefreshItems();
+  EXPECT_TRUE(test::Exists(fake_.Dir() / "started"));
+}
+
+TEST_F(ExifToolWait, TheStartUpQueryRunsBesideTheWindowAndItsListsArriveLater) {
+  // The query answers only once the test lets it: start-up returns before that.
+  const std::string go = fake_.Dir() / "go";
+  const std::string program = fake_.Dir() / "bin/slow";
+  test::WriteExecutable(program, "#!/bin/sh\nwhile [ ! -f '" + go + "' ]; do sleep 0.02; done\ncat '" +
+                                     fake_.State("caps") + "'\n");
+  SetExifToolProgram(program);
+  controller_->LoadExifToolSupport();
+  ASSERT_NE(controller_->CapabilitiesQuery(), nullptr);
+  EXPECT_TRUE(controller_->CapabilitiesQuery()->Pending());
+  EXPECT_GT(controller_->WritableTags.size(), 1000u);
+  test::WriteFile(go, "");
+  ASSERT_TRUE(test::ProcessUntil([&] { return !controller_->CapabilitiesQuery()->Pending(); }));
+  EXPECT_EQ(ExifToolCapabilities().Version, "12.57");
+  EXPECT_EQ(ExifToolCapabilities().SupportedExtensions, (std::set<std::string>{".jpg"}));
+}
+
+TEST_F(ExifToolWait, AReadBeforeTheListsArrivedWaitsForThem) {
+  // The first use of the lists waits (painting) for the query; the read then finds
+  // a.jpg supported, exactly as after a query that had already ended.
+  const std::string go = fake_.Dir() / "go";
+  fake_.SetExtra("");
+  const std::string slowCaps = fake_.Dir() / "bin/exiftool-slow";
+  test::WriteExecutable(slowCaps, "#!/bin/sh\nif [ \"$1\" = -ver ]; then while [ ! -f '" + go +
+                                      "' ]; do sleep 0.02; done; fi\nexec '" + fake_.Program() + "' \"$@\"\n");
+  SetExifToolProgram(slowCaps);
+  control_->SetAutoRefresh(false);
+  Prepare("<Name>-<ExifTool:Artist>", {"a.jpg", "b.jpg"});
+  fake_.SetReply(Section(folder_ + "a.jpg", {{"Artist", "Ann"}}) + Section(folder_ + "b.jpg", {{"Artist", "Bo"}}));
+  controller_->LoadExifToolSupport();
+  QTimer::singleShot(50, [&] { test::WriteFile(go, ""); });
+  control_->RunBatch(true);
+  EXPECT_FALSE(controller_->CapabilitiesQuery()->Pending());
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"a-Ann.jpg", "b-Bo.jpg"}));
+}
+
+}  // namespace
+}  // namespace vant
