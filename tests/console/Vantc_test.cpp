@@ -174,6 +174,54 @@ TEST_F(VantcTest, RefusesInvalidInputInOrderWithExitCode2) {
   EXPECT_EQ(VisibleNames(work_), (Lines{"a.txt", "list.vant"}));
 }
 
+TEST_F(VantcTest, StrayWordsAreRefusedBeforeAnythingIsTouched) {
+  WriteFile(work_ + "list.vant", MethodList("[" + NewName("new") + "]"));
+  WriteFile(work_ + "a.txt", "a");
+  WriteFile(work_ + "b.txt", "b");
+  const struct {
+    Args args;
+    std::string message;
+  } cases[] = {
+      // The second file of a list given without ";" was dropped in silence.
+      {{"-e", "list.vant", "-f", "a.txt", "b.txt"}, "Invalid argument: b.txt"},
+      // "test" does not ask for a test run: the batch ran for real.
+      {{"-e", "list.vant", "-p", ".", "test"}, "Invalid argument: test"},
+      {{"-e", "list.vant", "verify", "-p", "."}, "Invalid argument: verify"},
+      {{"-e", "list.vant", "-p", ".", "-v", "-s", "Sub"}, "Invalid argument: Sub"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Run(c.args);
+    EXPECT_EQ(r.Code, 2) << c.message;
+    EXPECT_EQ(r.Out, c.message + "\n");
+  }
+  EXPECT_EQ(VisibleNames(work_), (Lines{"a.txt", "b.txt", "list.vant"}));
+  EXPECT_FALSE(Exists(UndoFolder()));
+}
+
+TEST_F(VantcTest, OptionValuesMayBeginWithADash) {
+  WriteFile(work_ + "list.vant", MethodList("[" + NewName("new <Name>") + "]"));
+  const struct {
+    Args args;
+    Lines names;
+  } cases[] = {
+      // A mask ignores the case of A to Z.
+      {{"-msk", "-x*"}, {"-y.txt", "list.vant", "new -Xb.txt", "new -xa.txt"}},
+      // Taken as typed: the expression keeps its capital letter.
+      {{"-r", "/-X"}, {"-xa.txt", "-y.txt", "list.vant", "new -Xb.txt"}},
+      {{"-msk", "-y.*", "-r", "-y\\.txt$"}, {"-Xb.txt", "-xa.txt", "list.vant", "new -y.txt"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string name : {"-xa.txt", "-Xb.txt", "-y.txt"}) WriteFile(work_ + name, name);
+    Args args = {"-e", "list.vant", "-p", "."};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = Run(args);
+    EXPECT_EQ(r.Code, 0) << r.Out;
+    EXPECT_EQ(VisibleNames(work_), c.names) << c.args[1];
+    for (const std::string& name : VisibleNames(work_))
+      if (name != "list.vant") ::unlink((work_ + name).c_str());
+  }
+}
+
 TEST_F(VantcTest, CopyModeNeedsDestinationEvenWhenTheListNamesOne) {
   WriteFile(work_ + "list.vant", MethodList("[]", "copy", "/tmp/out"));
   WriteFile(work_ + "a.txt", "a");
