@@ -504,6 +504,36 @@ TEST_F(VantcTest, AppendsToTheLogFileWithCrLf) {
   EXPECT_EQ(VisibleNames(work_), (Lines{"b.txt", "list.vant", "log.txt"}));
 }
 
+// A crafted name could clear the screen or recolour the terminal when the report or its
+// log is shown; it is reported escaped, and the files themselves keep their names.
+TEST_F(VantcTest, ControlCharactersOfNamesCannotDriveTheTerminal) {
+  const std::string name = "a\tb\a\x1b[2J\x1b[31mred\x7f\xc2\x9b" "1m.txt";
+  const std::string shown = "a\\tb\\x07\\x1b[2J\\x1b[31mred\\x7f\\u009b1m.txt";
+  // New names lose the control characters below U+0020 (not the others).
+  const std::string newName = "ab[2J[31mblue\x7f\xc2\x9b" "1m.txt";
+  const std::string shownNew = "ab[2J[31mblue\\x7f\\u009b1m.txt";
+  WriteFile(work_ + name, "x");
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("red", "blue") + "]"));
+  const struct {
+    Args args;
+    std::string onDisk;
+  } runs[] = {{{"-v", "-e", "list.vant", "-p", ".", "-msk", "a*", "-l", "log.txt"}, name},
+              {{"-e", "list.vant", "-p", ".", "-msk", "a*", "-l", "log.txt"}, newName}};
+  std::string out;
+  for (const auto& run : runs) {
+    const auto r = Run(run.args);
+    EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+    EXPECT_EQ(Results(r.Out), (Lines{Result("OK", shown, shownNew)}));
+    EXPECT_EQ(VisibleNames(work_), (Lines{run.onDisk, "list.vant", "log.txt"}));
+    out += r.Out;
+  }
+  const std::string log = ReadFile(work_ + "log.txt");
+  for (const std::string& text : {out, log}) {
+    EXPECT_EQ(text.find_first_of("\t\a\x1b\x7f"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << text;
+  }
+}
+
 // A setting of the wrong type is left at its default, and vantc says which.
 TEST_F(VantcTest, SettingOfTheWrongTypeIsNamedOnStandardError) {
   WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
