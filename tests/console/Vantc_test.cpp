@@ -1,6 +1,7 @@
 // End-to-end tests of vantc: the real binary on fresh temporary folders, the data
 // folder redirected into them.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "console/VantConsole.h"
+#include "metadata/builders/JpegBuilder.h"
+#include "metadata/builders/TiffBuilder.h"
 #include "support/TempDir.h"
 #include "console/VantcRun.h"
 
@@ -531,6 +534,44 @@ TEST_F(VantcTest, ControlCharactersOfNamesCannotDriveTheTerminal) {
   for (const std::string& text : {out, log}) {
     EXPECT_EQ(text.find_first_of("\t\a\x1b\x7f"), std::string::npos) << text;
     EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << text;
+  }
+}
+
+// Reading a file's metadata, content or checksum for a test run changed its access time
+// (and listing the folder changed the folder's): a test run must leave everything as it
+// was.
+TEST_F(VantcTest, ATestRunLeavesAccessTimesAsTheyWere) {
+  test::TiffBuilder tiff(false);
+  const int exif = tiff.AddIfd();
+  tiff.Ascii(0, 271, "Maker").Pointer(0, 34665, exif);
+  tiff.Ascii(exif, 36867, "2024:06:05 14:07:09");
+  WriteFile(work_ + "photo.jpg", test::JpegBuilder().Exif(tiff.Build()).Sof(0xC0, 8, 8).ScanAndEnd().Build());
+  WriteFile(work_ + "notes.txt", "first line\nsecond line\n");
+  const struct {
+    const char* file;
+    const char* mask;
+  } cases[] = {
+      {"photo.jpg", "<Img Year>"},          // the metadata readers
+      {"notes.txt", "<File Line:2>"},       // file content
+      {"notes.txt", "<File Content:0:5>"},  //
+      {"notes.txt", "<MD5>"},               // checksums
+  };
+  const auto accessed = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_atim.tv_sec;
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir_ / "list.vant", MethodList("[" + NewName(c.mask) + "]"));
+    // Long ago, and before the last change: any read would now update it.
+    const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    for (const std::string& path : {work_ + c.file, work_})
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0) << path;
+    const auto r = Run({"-v", "-e", dir_ / "list.vant", "-p", ".", "-msk", c.file});
+    EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+    EXPECT_EQ(Results(r.Out).size(), 1u) << r.Out;
+    EXPECT_EQ(accessed(work_ + c.file), 946684800) << c.mask;
+    EXPECT_EQ(accessed(work_), 946684800) << c.mask;
   }
 }
 
