@@ -219,6 +219,7 @@ int TConsoleController::Run() {
   list.OutputFolder = Destination;
   list.PairRename = Config.PairRename;
   TBatchMethodPersist::LoadMethodFile(MethodListFile, list);
+  for (const std::string& warning : list.Warnings) PrintWarning(warning);
   // Options given on the command line win over the file's values.
   if (ModeText.empty()) Mode = list.BatchMode;
   if (Destination.empty()) Destination = list.OutputFolder;

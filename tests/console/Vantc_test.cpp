@@ -575,6 +575,18 @@ TEST_F(VantcTest, ATestRunLeavesAccessTimesAsTheyWere) {
   }
 }
 
+// A hand-written method list with a key its method does not read ran the method as
+// if it were empty, without a word.
+TEST_F(VantcTest, AKeyNoMethodReadsIsNamedOnStandardError) {
+  WriteFile(work_ + "list.vant", MethodList(R"([{"methodname": "newname", "newname": "x"}])"));
+  WriteFile(work_ + "a.txt", "a");
+  const auto r = Run({"-v", "-e", "list.vant", "-f", "a.txt"});
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  EXPECT_EQ(r.Err, "Warning: Method list file: key \"newname\" of method 1 (newname) is not known and was ignored\n");
+  EXPECT_EQ(r.Out.find("Warning"), std::string::npos);
+  EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "a.txt", "a.txt")}));
+}
+
 // A setting of the wrong type is left at its default, and vantc says which.
 TEST_F(VantcTest, SettingOfTheWrongTypeIsNamedOnStandardError) {
   WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
