@@ -439,7 +439,9 @@ TEST_F(VantcTest, ReportsNamesThatAreNotUtf8AndSkipsThem) {
   const auto r = Run({"-v", "-e", "list.vant", "-p", "d"});
   EXPECT_EQ(r.Code, 0) << r.Out;
   EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "d/good.txt", "d/good.txt")}));
-  EXPECT_NE(r.Err.find(work_ + "d/bad-\xFF.txt"), std::string::npos) << r.Err;
+  // Named with the invalid byte escaped: the raw bytes could drive the terminal.
+  EXPECT_NE(r.Err.find(work_ + "d/bad-\\xff.txt"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find('\xFF'), std::string::npos) << r.Err;
 }
 
 // A folder of the scan that cannot be read is named on standard error and the run says
