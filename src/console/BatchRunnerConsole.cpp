@@ -16,7 +16,8 @@
 namespace vant {
 
 void PrintWarning(std::string_view text) {
-  std::fprintf(stderr, "Warning: %.*s\n", static_cast<int>(text.size()), text.data());
+  const std::string shown = utf8::EscapeControlChars(text);
+  std::fprintf(stderr, "Warning: %s\n", shown.c_str());
 }
 
 void TBatchRunnerConsole::Output(std::string_view line) const {
@@ -44,6 +45,9 @@ std::string TBatchRunnerConsole::ResultLine(const TRenInfo& item) {
   line.append(", \"").append(item.Filename).append("\" -> \"").append(item.NewPath);
   if (slash) line.push_back('/');
   line.append(item.NewName).push_back('"');
+  // A name may carry control characters (a crafted one, escape sequences): shown escaped,
+  // they cannot drive the terminal, nor a terminal that shows the log later.
+  if (!utf8::IsValid(line) || utf8::HasControlChar(line)) line = utf8::EscapeControlChars(line);
   return line;
 }
 

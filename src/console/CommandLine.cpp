@@ -13,7 +13,29 @@
 
 namespace vant {
 
-TCommandLine::TCommandLine(const std::vector<std::string>& rawArgs) {
+namespace {
+
+// Every option vantc knows (as normalised), and whether a value follows it.
+struct TOptionName {
+  std::string_view Short, Long;
+  bool TakesValue;
+};
+constexpr TOptionName kOptions[] = {
+    {"-h", "-help", false},   {"-v", "-verify", false},      {"-e", "-execute", true}, {"-t", "-type", true},
+    {"-p", "-path", true},    {"-s", "-subs", false},        {"-i", "-items", true},   {"-f", "-files", true},
+    {"-o", "-order", true},   {"-od", "-orderdesc", false},  {"-l", "-log", true},     {"-m", "-mode", true},
+    {"-d", "-destination", true}, {"-msk", "-mask", true},   {"-r", "-regex", true},
+};
+
+const TOptionName* FindOption(std::string_view normalised) {
+  for (const TOptionName& option : kOptions)
+    if (normalised == option.Short || normalised == option.Long) return &option;
+  return nullptr;
+}
+
+}  // namespace
+
+TCommandLine::TCommandLine(const std::vector<std::string>& rawArgs) : raw_(rawArgs) {
   args_.reserve(rawArgs.size());
   for (const auto& arg : rawArgs) args_.push_back(NormalizeArgument(arg));
 }
@@ -35,6 +57,20 @@ long TCommandLine::Find(std::string_view shortName, std::string_view longName) c
   return it == args_.end() ? -1 : static_cast<long>(it - args_.begin());
 }
 
+bool TCommandLine::IsValueAt(size_t index) const {
+  if (index == 0 || index >= args_.size() || FindOption(args_[index]) != nullptr) return false;
+  const TOptionName* before = FindOption(args_[index - 1]);
+  return before != nullptr && before->TakesValue;
+}
+
+void TCommandLine::RefuseStrayWords() const {
+  for (size_t i = 0; i < args_.size(); ++i) {
+    if (FindOption(args_[i]) != nullptr || IsValueAt(i)) continue;
+    const bool looksLikeOption = !args_[i].empty() && args_[i][0] == '-';
+    throw EInvalidInputParam((looksLikeOption ? "Invalid option: " : "Invalid argument: ") + raw_[i]);
+  }
+}
+
 bool TCommandLine::HasOption(std::string_view shortName, std::string_view longName) const {
   return Find(shortName, longName) >= 0;
 }
@@ -44,10 +80,10 @@ std::string TCommandLine::GetOptionValue(std::string_view shortName, std::string
   const long index = Find(shortName, longName);
   if (index < 0) return {};
   const size_t next = static_cast<size_t>(index) + 1;
-  if (next >= args_.size() || args_[next].empty() || args_[next][0] == '-') {
+  if (next >= args_.size() || args_[next].empty() || FindOption(args_[next]) != nullptr) {
     throw EInvalidInputParam(std::string(message));
   }
-  return args_[next];
+  return raw_[next];
 }
 
 std::vector<std::string> SplitFilesList(std::string_view list) {

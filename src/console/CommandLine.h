@@ -4,8 +4,12 @@
 // The syntax is our own and is parsed by hand: options are looked up by exact match
 // anywhere in the list (short form first), several options have multi-letter short
 // forms ("-msk", "-od"), and a value is the next argument, refused when it is missing,
-// empty or looks like an option. Options begin with "-" only, because on Linux "/"
-// begins an absolute path ("-p /home/u/Pics"). "--name" is taken as "-name".
+// empty or one of the options. A value may begin with "-" (a mask "-x*", a regular
+// expression) and is taken as it was typed. Every word must be an option or an option's
+// value: a stray word ("-f a.txt b.txt") would otherwise be dropped in silence and the
+// batch run on less, or for real, than the user meant. Options begin with "-" only,
+// because on Linux "/" begins an absolute path ("-p /home/u/Pics"). "--name" is taken
+// as "-name".
 //
 // The helpers below turn the source options (-i, -f, -msk, -r) into path lists; they
 // know nothing of items or runs, so they can be tested on their own.
@@ -42,16 +46,24 @@ class TCommandLine {
 
   // Whether `shortName` or `longName` appears anywhere in the list.
   bool HasOption(std::string_view shortName, std::string_view longName) const;
-  // The argument after the first `shortName` (else after the first `longName`); ""
-  // when neither appears. Throws EInvalidInputParam(`message`) when the option is the
-  // last argument or its value is empty or begins with "-".
+  // The argument after the first `shortName` (else after the first `longName`), as it
+  // was given; "" when neither appears. Throws EInvalidInputParam(`message`) when the
+  // option is the last argument or its value is empty or one of the options.
   std::string GetOptionValue(std::string_view shortName, std::string_view longName,
                              std::string_view message) const;
+
+  // Throws EInvalidInputParam naming the first argument, as it was given, that is
+  // neither an option nor an option's value: "Invalid option: " for an unknown word
+  // that begins with "-", "Invalid argument: " for any other.
+  void RefuseStrayWords() const;
 
  private:
   // Index of the first exact match of the short, else the long form; -1 when none.
   long Find(std::string_view shortName, std::string_view longName) const;
+  // Whether the argument at `index` is taken as the value of the option before it.
+  bool IsValueAt(size_t index) const;
 
+  std::vector<std::string> raw_;
   std::vector<std::string> args_;
 };
 

@@ -21,6 +21,7 @@
 #include "platform/FolderWalk.h"
 #include "platform/HeapReserve.h"
 #include "platform/Paths.h"
+#include "platform/Utf8.h"
 #include "platform/WildcardMask.h"
 
 namespace vant {
@@ -142,11 +143,11 @@ std::vector<std::string> TConsoleController::CollectItems() {
       FindFilesByMasks(FolderPath, IncludeSubfolders, paths, masks, {}, false, &skipped, &unreadable);
     }
     for (const auto& path : skipped) {
-      std::fprintf(stderr, "Skipped, the name is not valid UTF-8: %s\n", path.c_str());
+      std::fprintf(stderr, "Skipped, the name is not valid UTF-8: %s\n", utf8::EscapeControlChars(path).c_str());
     }
     for (const TFolderError& folder : unreadable) {
-      std::fprintf(stderr, "Skipped, the folder cannot be read: %s: %s\n", folder.Path.c_str(),
-                   ErrnoText(folder.Err).c_str());
+      std::fprintf(stderr, "Skipped, the folder cannot be read: %s: %s\n",
+                   utf8::EscapeControlChars(folder.Path).c_str(), ErrnoText(folder.Err).c_str());
     }
     // What such a folder holds is missing from the batch: the run cannot say it did all.
     if (!unreadable.empty()) incomplete_ = true;
@@ -169,7 +170,8 @@ void TConsoleController::AddItems(std::vector<std::string> paths, bool kindsKnow
       const TEntryKind kind = EntryKind(path);
       const bool wrongKind = ItemsAreFolders ? kind == TEntryKind::File : kind == TEntryKind::Folder;
       if (wrongKind)
-        std::fprintf(stderr, "Skipped, not a %s: %s\n", ItemsAreFolders ? "folder" : "file", path.c_str());
+        std::fprintf(stderr, "Skipped, not a %s: %s\n", ItemsAreFolders ? "folder" : "file",
+                     utf8::EscapeControlChars(path).c_str());
       return wrongKind;
     });
   }
@@ -217,6 +219,7 @@ int TConsoleController::Run() {
   list.OutputFolder = Destination;
   list.PairRename = Config.PairRename;
   TBatchMethodPersist::LoadMethodFile(MethodListFile, list);
+  for (const std::string& warning : list.Warnings) PrintWarning(warning);
   // Options given on the command line win over the file's values.
   if (ModeText.empty()) Mode = list.BatchMode;
   if (Destination.empty()) Destination = list.OutputFolder;

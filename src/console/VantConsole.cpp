@@ -16,33 +16,6 @@ namespace vant {
 
 namespace {
 
-// Every option vantc knows (as normalised), and whether a value follows it.
-struct TOptionName {
-  std::string_view Short, Long;
-  bool TakesValue;
-};
-constexpr TOptionName kOptions[] = {
-    {"-h", "-help", false},   {"-v", "-verify", false},      {"-e", "-execute", true}, {"-t", "-type", true},
-    {"-p", "-path", true},    {"-s", "-subs", false},        {"-i", "-items", true},   {"-f", "-files", true},
-    {"-o", "-order", true},   {"-od", "-orderdesc", false},  {"-l", "-log", true},     {"-m", "-mode", true},
-    {"-d", "-destination", true}, {"-msk", "-mask", true},   {"-r", "-regex", true},
-};
-
-// Refuses the first argument that begins with "-" and is neither an option nor an
-// option's value (values never begin with "-"), naming it as it was typed: a mistyped
-// "--dry-run" must not let the batch run for real.
-void RefuseUnknownOptions(const TCommandLine& cmd, const std::vector<std::string>& raw) {
-  for (size_t i = 0; i < cmd.Count(); ++i) {
-    const std::string& arg = cmd.Arg(i);
-    if (arg.empty() || arg[0] != '-') continue;
-    const TOptionName* known = nullptr;
-    for (const TOptionName& option : kOptions)
-      if (arg == option.Short || arg == option.Long) known = &option;
-    if (known == nullptr) throw EInvalidInputParam("Invalid option: " + (i < raw.size() ? raw[i] : arg));
-    if (known->TakesValue && !cmd.Arg(i + 1).empty() && cmd.Arg(i + 1)[0] != '-') ++i;
-  }
-}
-
 // The option lines of the help, as they are printed.
 constexpr std::string_view kOptionLines[] = {
     " -h, -help                       Display help.",
@@ -170,7 +143,7 @@ int TVantConsole::ExecuteCommandLine(const std::vector<std::string>& args) {
       PrintHelp();
       return ecOk;
     }
-    RefuseUnknownOptions(cmd, args);
+    cmd.RefuseStrayWords();
     // A batch allocates and frees a few dozen small blocks per item. With glibc's
     // fast bins every large free (an item record, a hash table) first merges all
     // pending small blocks, which took a tenth of a run over 100,000 files; without

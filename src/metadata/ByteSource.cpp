@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/FileSystem.h"
+
 namespace vant {
 
 namespace {
@@ -64,9 +66,7 @@ void TFileSource::Open(bool checkFirst) {
     if (::stat(path_.c_str(), &st) != 0) throw EFileError(path_, errno);
     if (!S_ISREG(st.st_mode)) throw EFileError(path_, "Not a regular file");
   }
-  do {
-    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  } while (fd_ < 0 && errno == EINTR);
+  fd_ = OpenForReading(path_.c_str());
   if (fd_ < 0) throw EFileError(path_, errno);
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     int err = errno;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 
 namespace vant {
 namespace {
@@ -60,7 +61,7 @@ class TFd {
 
 std::string DigestFile(const std::string& path, const EVP_MD* md, THexCase hexCase) {
   // O_NONBLOCK keeps the open itself from hanging on a FIFO; the type check follows.
-  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  TFd fd(OpenForReading(path.c_str()));
   if (fd.Get() < 0) throw EFileError(path, errno);
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) throw EFileError(path, errno);

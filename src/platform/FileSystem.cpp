@@ -15,6 +15,19 @@
 
 namespace vant {
 
+int OpenForReading(const char* path, int extraFlags) {
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | extraFlags;
+  int fd;
+  do {
+    fd = ::open(path, flags | O_NOATIME);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0 || errno != EPERM) return fd;
+  do {
+    fd = ::open(path, flags);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 bool TFileStat::IsDir() const { return S_ISDIR(Mode); }
 bool TFileStat::IsRegular() const { return S_ISREG(Mode); }
 bool TFileStat::IsLink() const { return S_ISLNK(Mode); }
@@ -103,7 +116,7 @@ class TPosixFileSystem final : public TFileSystem {
   int MakeDir(const std::string& path) override { return Result(::mkdir(path.c_str(), 0777)); }
   int RemoveDir(const std::string& path) override { return Result(::rmdir(path.c_str())); }
   int OpenRead(const std::string& path, int& fd, TFileStat& out) override {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    fd = OpenForReading(path.c_str());
     if (fd < 0) return errno;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
@@ -166,8 +179,14 @@ class TPosixFileSystem final : public TFileSystem {
     }
   }
   int ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) override {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return errno;
+    const int fd = OpenForReading(folder.c_str(), O_DIRECTORY);
+    if (fd < 0) return errno;
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+      const int err = errno;
+      ::close(fd);
+      return err;
+    }
     errno = 0;
     while (dirent* entry = ::readdir(dir)) {
       const std::string_view name = entry->d_name;

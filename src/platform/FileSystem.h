@@ -92,6 +92,13 @@ class TFileSystem {
 // The real file system.
 TFileSystem& PosixFileSystem();
 
+// open(2) of a file that is only read: without blocking on a FIFO, never becoming the
+// controlling terminal, and without updating its access time, so that reading names'
+// files for a test run leaves them as they were. The kernel grants O_NOATIME only to
+// the file's owner (EPERM otherwise): then the file is opened without it. `extraFlags`
+// are added (O_DIRECTORY for a folder listing). The descriptor, or -1 with errno set.
+int OpenForReading(const char* path, int extraFlags = 0);
+
 // The file system the file operations use by default: PosixFileSystem() unless a
 // TFileSystemOverride is alive. Main thread only.
 TFileSystem& CurrentFileSystem();

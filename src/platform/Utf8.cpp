@@ -101,6 +101,32 @@ std::string Encode(char32_t cp) {
   return out;
 }
 
+std::string EscapeControlChars(std::string_view s) {
+  if (IsValid(s) && !HasControlChar(s)) return std::string(s);
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(s.size() + 16);
+  for (size_t pos = 0; pos < s.size();) {
+    const auto c = static_cast<unsigned char>(s[pos]);
+    const size_t length = SeqLength(s, pos);
+    if (c == '\t' || c == '\n' || c == '\r') {
+      out += c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r";
+    } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && length == 1)) {
+      out.append("\\x").append(1, kHex[c >> 4]).append(1, kHex[c & 15]);
+    } else {
+      size_t next = pos;
+      const char32_t cp = Decode(s, next);
+      if (cp >= 0x80 && cp <= 0x9F) {
+        out.append("\\u00").append(1, kHex[cp >> 4]).append(1, kHex[cp & 15]);
+      } else {
+        out.append(s.substr(pos, length));
+      }
+    }
+    pos += length;
+  }
+  return out;
+}
+
 bool HasControlChar(std::string_view s) {
   for (size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);

@@ -34,6 +34,12 @@ bool IsValid(std::string_view s);
 bool HasControlChar(std::string_view s);
 // Every invalid byte replaced by U+FFFD.
 std::string Repair(std::string_view s);
+// `s` as it may be shown on a terminal: every control character written as an escape
+// ("\t", "\n", "\r", else "\x1b" for U+0000 to U+001F and U+007F, "\u009b" for
+// U+0080 to U+009F) and every invalid byte as "\xHH", so a name cannot move the
+// cursor, ring the bell or start an escape sequence. Other text, backslashes included,
+// is unchanged.
+std::string EscapeControlChars(std::string_view s);
 
 // Number of code points.
 size_t Length(std::string_view s);

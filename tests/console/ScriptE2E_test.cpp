@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -72,14 +73,17 @@ TEST_F(ScriptE2ETest, FailingScriptRenamesNothing) {
     const char* message;
   } cases[] = {
       {"Throws", "if (index == 1) throw new Error('stop here'); return 'x' + index;", "Invalid script: Error: stop here"},
-      {"NeverEnds", "while (true) {}", "Invalid script: InternalError: interrupted"},
+      {"NeverEnds", "while (true) {}", "Invalid script: Script timeout: Running time: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const auto r = Run(ScriptList(c.script));
     EXPECT_EQ(r.Code, 3) << r.Out << r.Err;
-    EXPECT_NE(r.Out.find("Result: " + std::string(c.message) + ", \"" + work_ + "alpha.txt\""), std::string::npos)
-        << r.Out;
+    // The result line of alpha.txt begins with the message (the time-out's milliseconds vary).
+    const size_t alpha = r.Out.find(", \"" + work_ + "alpha.txt\"");
+    const size_t line = r.Out.rfind("\nResult: ", alpha);
+    ASSERT_NE(alpha, std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.compare(line + 1, 8 + std::strlen(c.message), "Result: " + std::string(c.message)), 0) << r.Out;
     EXPECT_NE(r.Out.find("\nOK: 0\nFailed: 2\n"), std::string::npos) << r.Out;
     EXPECT_EQ(VisibleNames(work_), (TNames{"alpha.txt", "beta.txt"}));
   }

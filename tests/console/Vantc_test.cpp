@@ -1,6 +1,7 @@
 // End-to-end tests of vantc: the real binary on fresh temporary folders, the data
 // folder redirected into them.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "console/VantConsole.h"
+#include "metadata/builders/JpegBuilder.h"
+#include "metadata/builders/TiffBuilder.h"
 #include "support/TempDir.h"
 #include "console/VantcRun.h"
 
@@ -172,6 +175,54 @@ TEST_F(VantcTest, RefusesInvalidInputInOrderWithExitCode2) {
     EXPECT_EQ(r.Out, c.message + "\n");
   }
   EXPECT_EQ(VisibleNames(work_), (Lines{"a.txt", "list.vant"}));
+}
+
+TEST_F(VantcTest, StrayWordsAreRefusedBeforeAnythingIsTouched) {
+  WriteFile(work_ + "list.vant", MethodList("[" + NewName("new") + "]"));
+  WriteFile(work_ + "a.txt", "a");
+  WriteFile(work_ + "b.txt", "b");
+  const struct {
+    Args args;
+    std::string message;
+  } cases[] = {
+      // The second file of a list given without ";" was dropped in silence.
+      {{"-e", "list.vant", "-f", "a.txt", "b.txt"}, "Invalid argument: b.txt"},
+      // "test" does not ask for a test run: the batch ran for real.
+      {{"-e", "list.vant", "-p", ".", "test"}, "Invalid argument: test"},
+      {{"-e", "list.vant", "verify", "-p", "."}, "Invalid argument: verify"},
+      {{"-e", "list.vant", "-p", ".", "-v", "-s", "Sub"}, "Invalid argument: Sub"},
+  };
+  for (const auto& c : cases) {
+    const auto r = Run(c.args);
+    EXPECT_EQ(r.Code, 2) << c.message;
+    EXPECT_EQ(r.Out, c.message + "\n");
+  }
+  EXPECT_EQ(VisibleNames(work_), (Lines{"a.txt", "b.txt", "list.vant"}));
+  EXPECT_FALSE(Exists(UndoFolder()));
+}
+
+TEST_F(VantcTest, OptionValuesMayBeginWithADash) {
+  WriteFile(work_ + "list.vant", MethodList("[" + NewName("new <Name>") + "]"));
+  const struct {
+    Args args;
+    Lines names;
+  } cases[] = {
+      // A mask ignores the case of A to Z.
+      {{"-msk", "-x*"}, {"-y.txt", "list.vant", "new -Xb.txt", "new -xa.txt"}},
+      // Taken as typed: the expression keeps its capital letter.
+      {{"-r", "/-X"}, {"-xa.txt", "-y.txt", "list.vant", "new -Xb.txt"}},
+      {{"-msk", "-y.*", "-r", "-y\\.txt$"}, {"-Xb.txt", "-xa.txt", "list.vant", "new -y.txt"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::string name : {"-xa.txt", "-Xb.txt", "-y.txt"}) WriteFile(work_ + name, name);
+    Args args = {"-e", "list.vant", "-p", "."};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = Run(args);
+    EXPECT_EQ(r.Code, 0) << r.Out;
+    EXPECT_EQ(VisibleNames(work_), c.names) << c.args[1];
+    for (const std::string& name : VisibleNames(work_))
+      if (name != "list.vant") ::unlink((work_ + name).c_str());
+  }
 }
 
 TEST_F(VantcTest, CopyModeNeedsDestinationEvenWhenTheListNamesOne) {
@@ -388,7 +439,9 @@ TEST_F(VantcTest, ReportsNamesThatAreNotUtf8AndSkipsThem) {
   const auto r = Run({"-v", "-e", "list.vant", "-p", "d"});
   EXPECT_EQ(r.Code, 0) << r.Out;
   EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "d/good.txt", "d/good.txt")}));
-  EXPECT_NE(r.Err.find(work_ + "d/bad-\xFF.txt"), std::string::npos) << r.Err;
+  // Named with the invalid byte escaped: the raw bytes could drive the terminal.
+  EXPECT_NE(r.Err.find(work_ + "d/bad-\\xff.txt"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find('\xFF'), std::string::npos) << r.Err;
 }
 
 // A folder of the scan that cannot be read is named on standard error and the run says
@@ -454,6 +507,86 @@ TEST_F(VantcTest, AppendsToTheLogFileWithCrLf) {
   EXPECT_EQ(device.Code, 1);
   EXPECT_EQ(device.Out, "Error: /dev/full: the log file must be a regular file\n");
   EXPECT_EQ(VisibleNames(work_), (Lines{"b.txt", "list.vant", "log.txt"}));
+}
+
+// A crafted name could clear the screen or recolour the terminal when the report or its
+// log is shown; it is reported escaped, and the files themselves keep their names.
+TEST_F(VantcTest, ControlCharactersOfNamesCannotDriveTheTerminal) {
+  const std::string name = "a\tb\a\x1b[2J\x1b[31mred\x7f\xc2\x9b" "1m.txt";
+  const std::string shown = "a\\tb\\x07\\x1b[2J\\x1b[31mred\\x7f\\u009b1m.txt";
+  // New names lose the control characters below U+0020 (not the others).
+  const std::string newName = "ab[2J[31mblue\x7f\xc2\x9b" "1m.txt";
+  const std::string shownNew = "ab[2J[31mblue\\x7f\\u009b1m.txt";
+  WriteFile(work_ + name, "x");
+  WriteFile(work_ + "list.vant", MethodList("[" + Replace("red", "blue") + "]"));
+  const struct {
+    Args args;
+    std::string onDisk;
+  } runs[] = {{{"-v", "-e", "list.vant", "-p", ".", "-msk", "a*", "-l", "log.txt"}, name},
+              {{"-e", "list.vant", "-p", ".", "-msk", "a*", "-l", "log.txt"}, newName}};
+  std::string out;
+  for (const auto& run : runs) {
+    const auto r = Run(run.args);
+    EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+    EXPECT_EQ(Results(r.Out), (Lines{Result("OK", shown, shownNew)}));
+    EXPECT_EQ(VisibleNames(work_), (Lines{run.onDisk, "list.vant", "log.txt"}));
+    out += r.Out;
+  }
+  const std::string log = ReadFile(work_ + "log.txt");
+  for (const std::string& text : {out, log}) {
+    EXPECT_EQ(text.find_first_of("\t\a\x1b\x7f"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xc2\x9b"), std::string::npos) << text;
+  }
+}
+
+// Reading a file's metadata, content or checksum for a test run changed its access time
+// (and listing the folder changed the folder's): a test run must leave everything as it
+// was.
+TEST_F(VantcTest, ATestRunLeavesAccessTimesAsTheyWere) {
+  test::TiffBuilder tiff(false);
+  const int exif = tiff.AddIfd();
+  tiff.Ascii(0, 271, "Maker").Pointer(0, 34665, exif);
+  tiff.Ascii(exif, 36867, "2024:06:05 14:07:09");
+  WriteFile(work_ + "photo.jpg", test::JpegBuilder().Exif(tiff.Build()).Sof(0xC0, 8, 8).ScanAndEnd().Build());
+  WriteFile(work_ + "notes.txt", "first line\nsecond line\n");
+  const struct {
+    const char* file;
+    const char* mask;
+  } cases[] = {
+      {"photo.jpg", "<Img Year>"},          // the metadata readers
+      {"notes.txt", "<File Line:2>"},       // file content
+      {"notes.txt", "<File Content:0:5>"},  //
+      {"notes.txt", "<MD5>"},               // checksums
+  };
+  const auto accessed = [](const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_atim.tv_sec;
+  };
+  for (const auto& c : cases) {
+    WriteFile(dir_ / "list.vant", MethodList("[" + NewName(c.mask) + "]"));
+    // Long ago, and before the last change: any read would now update it.
+    const timespec old[2] = {{946684800, 0}, {946684800, 0}};
+    for (const std::string& path : {work_ + c.file, work_})
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), old, 0), 0) << path;
+    const auto r = Run({"-v", "-e", dir_ / "list.vant", "-p", ".", "-msk", c.file});
+    EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+    EXPECT_EQ(Results(r.Out).size(), 1u) << r.Out;
+    EXPECT_EQ(accessed(work_ + c.file), 946684800) << c.mask;
+    EXPECT_EQ(accessed(work_), 946684800) << c.mask;
+  }
+}
+
+// A hand-written method list with a key its method does not read ran the method as
+// if it were empty, without a word.
+TEST_F(VantcTest, AKeyNoMethodReadsIsNamedOnStandardError) {
+  WriteFile(work_ + "list.vant", MethodList(R"([{"methodname": "newname", "newname": "x"}])"));
+  WriteFile(work_ + "a.txt", "a");
+  const auto r = Run({"-v", "-e", "list.vant", "-f", "a.txt"});
+  EXPECT_EQ(r.Code, 0) << r.Out;
+  EXPECT_EQ(r.Err, "Warning: Method list file: key \"newname\" of method 1 (newname) is not known and was ignored\n");
+  EXPECT_EQ(r.Out.find("Warning"), std::string::npos);
+  EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "a.txt", "a.txt")}));
 }
 
 // A setting of the wrong type is left at its default, and vantc says which.

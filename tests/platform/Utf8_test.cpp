@@ -24,6 +24,17 @@ TEST(Utf8Base, LengthSliceAndOffsetsTolerateInvalidBytes) {
   EXPECT_FALSE(IsValid("\xC0\xAF"));
 }
 
+TEST(Utf8Base, ControlCharactersAndInvalidBytesAreEscapedForTheTerminal) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain ü \\ name.txt", "plain ü \\ name.txt"},
+      {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+      {std::string("\0\a\x1b[2J\x7f", 7), "\\x00\\x07\\x1b[2J\\x7f"},
+      {"\xc2\x9b" "1m \xc2\xa0", "\\u009b1m \xc2\xa0"},  // C1 CSI escaped, no-break space kept
+      {"bad\xff\xc3", "bad\\xff\\xc3"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(EscapeControlChars(in), out) << out;
+}
+
 TEST(Utf8Case, MapsPerCodePoint) {
   struct Case {
     const char* in;

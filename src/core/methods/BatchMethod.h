@@ -110,6 +110,7 @@ struct TBatchMethodClass {
   std::string_view Caption;          // default (untranslated) caption: "Replace"
   TBatchMethodCreate Create = nullptr;
   std::span<const TMethodOption> Options;  // persisted options, in the order written
+  std::span<const std::string_view> OtherKeys = {};  // read besides the options (older files)
 };
 
 // The caption of a method class in the user's language: "methodname_<identifier>"

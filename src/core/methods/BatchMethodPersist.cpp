@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "core/items/Version.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/MethodCondition.h"
@@ -76,6 +78,24 @@ void CheckMethodKinds(const TJson& element, const TBatchMethod& method, std::str
     if (it != element.end() && !OptionAccepts(option, *it))
       throw EVantError(fmt::format("Method list file: \"{}\"{} must be {}", option.Key, where,
                                    OptionKindText(option.Type)));
+  }
+}
+
+// A key the method does not read (a typo such as "newname" for New name's "mask", or
+// another method's key) would leave the method doing nothing without a word: each one is
+// named once, with the method.
+void NoteUnknownKeys(const TJson& element, const TBatchMethod& method, size_t position,
+                     std::vector<std::string>& warnings) {
+  static constexpr std::string_view kBaseKeys[] = {"methodname", "description", "active", "condition"};
+  const TBatchMethodClass& cls = method.Class();
+  for (auto it = element.begin(); it != element.end(); ++it) {
+    const std::string& key = it.key();
+    const auto is = [&key](std::string_view known) { return key == known; };
+    if (std::ranges::any_of(kBaseKeys, is) || std::ranges::any_of(cls.OtherKeys, is) ||
+        std::ranges::any_of(cls.Options, [&key](const TMethodOption& option) { return key == option.Key; }))
+      continue;
+    warnings.push_back(fmt::format("Method list file: key \"{}\" of method {} ({}) is not known and was ignored",
+                                   key, position, cls.Name));
   }
 }
 
@@ -155,6 +175,7 @@ void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TMethodListData&
     std::unique_ptr<TBatchMethod> method = CreateMethodByName(name);
     std::string where = fmt::format(" of method {}", name);
     CheckMethodKinds(element, *method, where);
+    NoteUnknownKeys(element, *method, list.Methods.size() + 1, list.Warnings);
     if (auto condition = element.find("condition"); condition != element.end())
       CheckKinds(*condition, conditionKinds, where);
     try {

@@ -39,6 +39,9 @@ struct TMethodListData {
   TBatchMode BatchMode = TBatchMode::Rename;
   std::string OutputFolder;
   bool PairRename = true;
+  // What a load read but ignored (a key no method reads), one line each, for the
+  // program to show; a load appends.
+  std::vector<std::string> Warnings;
 
   TMethodListData();
   ~TMethodListData();
@@ -56,7 +59,8 @@ class TBatchMethodPersist {
   // Throws EVantError: "Unknown method (%s)", "Batch mode not recognized (%s)",
   // "Method list file holds no methods", a message naming a key whose value has the
   // wrong type, a method's own converter messages, or the file name with the reason
-  // when the file cannot be read or is not valid JSON.
+  // when the file cannot be read or is not valid JSON. A key that the method does not
+  // read is no error: `list.Warnings` names it and the method.
   static void LoadMethodFile(const std::string& fileName, TMethodListData& list);
 
   // Writes the JSON form (atomically). Throws EFileError when the file cannot be written.

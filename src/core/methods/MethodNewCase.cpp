@@ -180,9 +180,12 @@ constexpr TMethodOption kNewCaseOptions[] = {
     TextOption<&TBatchMethodNewCase::PosCount>("poscount", "", kNoOptionFlags, kNotInLegacyForm),
 };
 
+// Files of the previous version name the case by its text (LoadFromJSON).
+constexpr std::string_view kNewCaseOtherKeys[] = {"casetype"};
+
 }  // namespace
 
 constinit const TBatchMethodClass TBatchMethodNewCase::kClass = {
-    "newcase", "TRenMethod_NewCase", "New Case", NewMethod<TBatchMethodNewCase>, kNewCaseOptions};
+    "newcase", "TRenMethod_NewCase", "New Case", NewMethod<TBatchMethodNewCase>, kNewCaseOptions, kNewCaseOtherKeys};
 
 }  // namespace vant

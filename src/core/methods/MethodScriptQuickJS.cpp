@@ -40,16 +40,28 @@ struct TJsHeap {
   explicit TJsHeap(size_t limit) : Limit(limit), HardLimit(limit + limit / 2) {}
 
   // Whether `more` bytes may be added; marks the run as over its limit when not. Past
-  // the limit only small blocks are granted: enough for the engine to raise and unwind
-  // its errors, while a script that catches them and goes on allocating fails fast until
-  // the interrupt handler gets its turn.
+  // the limit, or past the run's time, only small blocks are granted: enough for the
+  // engine to raise and unwind its errors, while a script that catches them and goes on
+  // allocating fails fast until the interrupt handler gets its turn.
   bool Admit(size_t more) {
-    if (more > HardLimit - std::min(Used, HardLimit) || (Exceeded && more > kBlockPastLimit)) {
+    if ((Exceeded || PastTime()) && more > kBlockPastLimit) return false;
+    if (more > HardLimit - std::min(Used, HardLimit)) {
       Exceeded = true;
       return false;
     }
     return true;
   }
+  // Whether the run is past its time. The engine asks the interrupt handler only every
+  // ten thousand steps or so, which a slow built-in called in a loop stretches to many
+  // seconds; built-ins allocate, so the clock is also read every so many allocations.
+  bool PastTime() {
+    if (TimedOut) return true;
+    if (++allocations_ % kAllocationsPerClockRead != 0) return false;
+    return NoteTimeout();
+  }
+  // Reads the clock; past the deadline, marks the run timed out and, once, records the
+  // time-out as the run's error and in its log. Must not throw (called from C).
+  bool NoteTimeout() noexcept;
   void Add(size_t n) {
     Used += n;
     if (Used > Limit) Exceeded = true;
@@ -57,12 +69,18 @@ struct TJsHeap {
   void Remove(size_t n) { Used -= std::min(n, Used); }
 
   static constexpr size_t kBlockPastLimit = 4096;
+  static constexpr unsigned kAllocationsPerClockRead = 256;
 
   size_t Used = 0;
   const size_t Limit;
   const size_t HardLimit;
+  int64_t Deadline = std::numeric_limits<int64_t>::max();  // steady clock, milliseconds
   bool Exceeded = false;
+  bool TimedOut = false;
   bool Reported = false;  // the stop is in the log
+
+ private:
+  unsigned allocations_ = 0;
 };
 
 TJsHeap& HeapOf(JSMallocState* s) { return *static_cast<TJsHeap*>(s->opaque); }
@@ -197,6 +215,8 @@ JSValue NewText(JSContext* ctx, std::string_view text) {
 // text ("out of memory", "interrupted") says less than ours.
 void RecordException(JSContext* ctx) {
   TJsValue exception(ctx, JS_GetException(ctx));
+  // The time-out line is the run's error already; the engine's "interrupted" says less.
+  if (HeapOf(ctx).TimedOut && !ScriptRunState().ScriptLastError.empty()) return;
   std::string text = HeapOf(ctx).Exceeded ? std::string(kScriptMemoryError) : JSValueToString(ctx, exception.Get());
   // An exception is never a success, whatever its text.
   if (text.empty()) text = kScriptUnknownError;
@@ -212,31 +232,50 @@ JSValue ThrowMemoryLimit(JSContext* ctx) {
   return JS_Throw(ctx, error);
 }
 
+bool TJsHeap::NoteTimeout() noexcept {
+  if (TimedOut) return true;
+  const int64_t now = NowMs();
+  if (now < Deadline) return false;
+  TimedOut = true;
+  if (Reported) return true;
+  Reported = true;
+  TScriptRunState& state = ScriptRunState();
+  try {
+    std::string line = fmt::format("{}{}ms", kScriptTimeoutPrefix, now - state.ScriptStartTime);
+    state.ScriptLastError = line;
+    state.ScriptRunLog.push_back(std::move(line));
+  } catch (...) {
+    // Out of memory while noting the stop: the stop holds all the same.
+    if (state.ScriptLastError.empty()) state.ScriptLastError = kScriptTimeoutPrefix;
+  }
+  return true;
+}
+
 // Called by the engine from time to time while code runs; non-zero aborts the code with
 // an exception the script cannot catch. Called from C: must not throw.
 int InterruptHandler(JSRuntime* /*rt*/, void* opaque) noexcept {
   TJsHeap& heap = *static_cast<TJsHeap*>(opaque);
-  TScriptRunState& state = ScriptRunState();
-  try {
-    if (heap.Exceeded) {
-      if (!heap.Reported) {
-        heap.Reported = true;
-        state.ScriptRunLog.emplace_back(kScriptMemoryError);
-      }
-      return 1;
-    }
-    const int64_t elapsed = NowMs() - state.ScriptStartTime;
-    if (elapsed < state.ScriptTimeoutMs) return 0;
+  if (heap.Exceeded && !heap.TimedOut) {
     if (!heap.Reported) {
       heap.Reported = true;
-      std::string line = fmt::format("{}{}ms", kScriptTimeoutPrefix, elapsed);
-      state.ScriptLastError = line;
-      state.ScriptRunLog.push_back(std::move(line));
+      try {
+        ScriptRunState().ScriptRunLog.emplace_back(kScriptMemoryError);
+      } catch (...) {
+        // Out of memory while noting the stop: stop all the same.
+      }
     }
-  } catch (...) {
-    // Out of memory while noting the stop: stop all the same.
+    return 1;
   }
-  return 1;
+  return heap.NoteTimeout() ? 1 : 0;
+}
+
+// Stops the script past its time: an error no try/catch of the script can hold on to.
+// The run's error is the time-out line already.
+JSValue ThrowTimeout(JSContext* ctx) {
+  JS_ThrowInternalError(ctx, "%s", "interrupted");
+  JSValue error = JS_GetException(ctx);
+  JS_SetUncatchableError(ctx, error, 1);
+  return JS_Throw(ctx, error);
 }
 
 // ---- Native functions -----------------------------------------------------------------
@@ -260,6 +299,9 @@ using TNativeBody = JSValue (*)(const TNativeCall& call);
 template <int MinArgs, bool NeedsItem, TNativeBody Body>
 JSValue Native(JSContext* ctx, JSValueConst /*thisValue*/, int argc, JSValueConst* argv) {
   try {
+    // A loop of slow calls would reach the engine's own look at the clock only after
+    // thousands of them: each call looks first.
+    if (HeapOf(ctx).NoteTimeout()) return ThrowTimeout(ctx);
     if (argc < MinArgs) return JS_UNDEFINED;
     TNativeCall call{ctx, argc, argv, 0, nullptr};
     if (JS_ToInt32(ctx, &call.Index, argv[0]) < 0) return JS_EXCEPTION;
@@ -541,6 +583,7 @@ void TBatchMethod_Script_QuickJS::RunScript() {
     ScriptRunState().ScriptLastError = kScriptEngineError;
     return;
   }
+  heap.Deadline = ScriptRunState().ScriptStartTime + ScriptRunState().ScriptTimeoutMs;
   JS_SetRuntimeOpaque(runtime.get(), &heap);
   JS_SetInterruptHandler(runtime.get(), InterruptHandler, &heap);
   JS_SetCanBlock(runtime.get(), 0);  // Atomics.wait would wait past any time-out

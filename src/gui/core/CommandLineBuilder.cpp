@@ -41,6 +41,24 @@ std::string FilesListEntry(std::string_view line) {
   return quoted;
 }
 
+// vantc takes a value beginning with "-" as it is, unless it is one of vantc's options
+// (all "-" and letters, "--name" read as "-name"). A mask or expression that could be
+// one is written in a form that matches the same names and cannot.
+bool CouldBeOption(std::string_view value) {
+  if (!value.starts_with('-')) return false;
+  return value.find_first_not_of("-abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string_view::npos;
+}
+
+// The leading "-" as a set of one character.
+std::string MaskArgument(std::string_view mask) {
+  return CouldBeOption(mask) ? "[-]" + std::string(mask.substr(1)) : std::string(mask);
+}
+
+// The leading "-" escaped, which a regular expression reads as the plain character.
+std::string RegexArgument(std::string_view expression) {
+  return CouldBeOption(expression) ? "\\" + std::string(expression) : std::string(expression);
+}
+
 std::string FilesList(std::string_view memo) {
   std::string list;
   while (!memo.empty()) {
@@ -85,8 +103,8 @@ std::vector<std::string> BuildCommandArguments(const TCommandLineOptions& o) {
     case TItemSource::Path:
       AddPath(args, "-p", o.Path);
       if (o.IncludeSubfolders) args.emplace_back("-s");
-      AddValue(args, "-msk", o.Mask);
-      AddValue(args, "-r", o.RegexMask);
+      AddValue(args, "-msk", MaskArgument(o.Mask));
+      AddValue(args, "-r", RegexArgument(o.RegexMask));
       break;
     case TItemSource::List:
       AddValue(args, "-f", FilesList(o.Items));

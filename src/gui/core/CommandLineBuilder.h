@@ -6,8 +6,10 @@
 // sh. Every argument made of anything but safe characters is single-quoted, so
 // blanks, quotes, "$", ";" and "*" in paths and masks arrive unchanged. Relative
 // paths that begin with "-" get "./" in front (vantc would take them for options),
-// and a path in the -f list that holds ";" or begins with a double quote is written
-// in vantc's quoted list form.
+// a mask or regular expression that vantc could read as one of its options is written
+// in an equivalent form (the mask "-v" as "[-]v", the expression "-v" as "\-v"), and a
+// path in the -f list that holds ";" or begins with a double quote is written in
+// vantc's quoted list form.
 #pragma once
 
 #include <string>

@@ -69,6 +69,12 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
   if (addToRecent) AddRecentMethodsFile(fileName);
   emit MethodsChanged();
   emit BatchSettingsChanged();
+  // The list is in use; what it held that no method reads is worth a word.
+  if (!list.Warnings.empty()) {
+    std::string text;
+    for (const std::string& warning : list.Warnings) text += (text.empty() ? "" : "\n") + warning;
+    ui_.ShowMessage(TMessageKind::Warning, text);
+  }
 }
 
 void TVantMainController::SaveMethodsFile(const std::string& fileName, bool addToRecent) {

@@ -128,6 +128,37 @@ TEST_F(BatchMethodPersistTest, SavedFileLoadsBackTheSameStack) {
   EXPECT_EQ(entries, 1);
 }
 
+// A hand-written "newname" where New name reads "mask" left the method doing nothing,
+// without a word.
+TEST_F(BatchMethodPersistTest, KeysNoMethodReadsAreNamedOnceEach) {
+  Load(R"({"methods": [{"methodname": "newname", "newname": "x<Name>", "active": true},
+                       {"methodname": "replace", "replace": "a", "Replace": "c", "mask": "m", "replacewith": "b"}]})");
+  ASSERT_EQ(methods.size(), 2u);
+  EXPECT_EQ(list.Warnings,
+            (std::vector<std::string>{
+                "Method list file: key \"newname\" of method 1 (newname) is not known and was ignored",
+                "Method list file: key \"Replace\" of method 2 (replace) is not known and was ignored",
+                "Method list file: key \"mask\" of method 2 (replace) is not known and was ignored"}));
+}
+
+TEST_F(BatchMethodPersistTest, EveryKeyTheProgramsWriteIsKnown) {
+  TBatchMethodPersist::SetMethodTable(nullptr);
+  for (const TBatchMethodClass& cls : BatchMethods().Classes()) {
+    if (cls.Create == nullptr) continue;
+    std::unique_ptr<TBatchMethod> method = cls.Create();
+    method->Description = "described";
+    method->Condition.SetActive(true);
+    method->Condition.SetPattern("x");
+    TJson element = method->SaveToJSON();
+    // Files of the previous version name New case's case by its text.
+    if (cls.Name == "newcase") element["casetype"] = "lowercase";
+    list.Methods.clear();
+    list.Warnings.clear();
+    Load(TJson{{"methods", TJson::array({element})}}.dump());
+    EXPECT_TRUE(list.Warnings.empty()) << cls.Name << ": " << ::testing::PrintToString(list.Warnings);
+  }
+}
+
 TEST_F(BatchMethodPersistTest, RuleKeysWrittenPerRule) {
   struct Case {
     const char* id;

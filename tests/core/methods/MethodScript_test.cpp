@@ -16,6 +16,7 @@
 #include "core/methods/MethodScriptQuickJS.h"
 #include "core/methods/MethodTestSupport.h"
 #include "platform/Errors.h"
+#include "support/TempDir.h"
 
 namespace vant {
 namespace {
@@ -317,10 +318,12 @@ TEST_P(ScriptEndlessTest, IsStoppedAfterItsTime) {
   method->Execute(items.List(), true);
   const TScriptRunState& state = ScriptRunState();
   EXPECT_EQ(state.ScriptTimeoutMs, 170);
-  EXPECT_EQ(state.ScriptLastError, "InternalError: interrupted");
   ASSERT_EQ(state.ScriptRunLog.size(), 1u);
   EXPECT_GE(LoggedRunningTime(state.ScriptRunLog[0]), 170) << state.ScriptRunLog[0];
+  // The user learns that the time ran out, not the engine's "interrupted".
+  EXPECT_EQ(state.ScriptLastError, state.ScriptRunLog[0]);
   EXPECT_EQ(Codes(items, 2), (std::vector<int>{scInvalidScript, scInvalidScript}));
+  EXPECT_EQ(items[1].ErrorMessage, state.ScriptRunLog[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -334,6 +337,44 @@ INSTANTIATE_TEST_SUITE_P(
                                   " while (true) {}"}),
     [](const auto& info) { return std::string(info.param.label); });
 
+// The engine looks at the clock only every ten thousand steps or so: a one-file script
+// calling a slow built-in in a loop ran for 41 s past a limit of 3 s.
+class ScriptSlowCallsTest : public ScriptTest, public ::testing::WithParamInterface<EndlessCase> {};
+
+TEST_P(ScriptSlowCallsTest, StopWithinASecondOfTheTime) {
+  test::TempDir dir;
+  // Each look-up of a line near its end reads some megabytes.
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += "line " + std::to_string(100000 + i) + " of the file\n";
+  test::WriteFile(dir / "big.txt", text);
+  ScriptLimits().BaseTimeoutMs = 150;
+  ScriptLimits().TimeoutMsPerItem = 10;
+  TItems items{"a.txt"};
+  std::string script = GetParam().script;
+  for (size_t at; (at = script.find("BIG")) != std::string::npos;) script.replace(at, 3, dir / "big.txt");
+  auto method = Method(script);
+  method->Execute(items.List(), true);
+  const TScriptRunState& state = ScriptRunState();
+  ASSERT_EQ(state.ScriptRunLog.size(), 1u);
+  const int64_t ran = LoggedRunningTime(state.ScriptRunLog[0]);
+  EXPECT_GE(ran, 160) << state.ScriptRunLog[0];
+  EXPECT_LT(ran, 160 + 1000) << state.ScriptRunLog[0];
+  EXPECT_EQ(state.ScriptLastError, state.ScriptRunLog[0]);
+  EXPECT_EQ(items[0].ErrorCode, scInvalidScript);
+  EXPECT_EQ(items[0].ErrorMessage, state.ScriptRunLog[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptSlowCallsTest,
+    ::testing::Values(EndlessCase{"NativeFunction", "",
+                                  "for (var i = 0; ; i++) app.parseTags('<File Line:' + (199000 + i % 1000) + '::BIG>');"},
+                      EndlessCase{"CatchingEveryError", "",
+                                  "for (var i = 0; ; i++) try { app.parseTags('<File Line:' + (199000 + i % 1000) + "
+                                  "'::BIG>'); } catch (e) {}"},
+                      EndlessCase{"StringBuiltIns", "",
+                                  "var s = 'ab'.repeat(1 << 18); for (;;) s.split('').reverse().join('');"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 struct MemoryCase {
   const char* label;
   const char* script;
@@ -343,6 +384,9 @@ class ScriptMemoryTest : public ScriptTest, public ::testing::WithParamInterface
 
 TEST_P(ScriptMemoryTest, IsStoppedAtTheLimit) {
   ScriptLimits().MemoryLimit = size_t{32} << 20;
+  // The clock stops a script at its time also between the engine's looks: on a slow
+  // machine it must not be the time that ends these.
+  ScriptLimits().BaseTimeoutMs = 60000;
   TItems items{"a.txt"};
   auto method = Method(GetParam().script);
   method->Execute(items.List(), true);

@@ -85,6 +85,26 @@ TEST(CommandLineBuilder, PathsThatVantcWouldMisreadAreWrittenSoItReadsThem) {
   EXPECT_EQ(BuildCommandArguments(o)[5], "\"a;b.txt\";\"\"\"quoted\"\".txt\";./-dash.txt;plain.txt");
 }
 
+TEST(CommandLineBuilder, MasksAndExpressionsThatReadAsOptionsAreWrittenInAnotherForm) {
+  const struct {
+    std::string mask, regex, maskArg, regexArg;
+  } cases[] = {
+      {"-x*", "-x\\d", "-x*", "-x\\d"},  // not an option: as typed
+      {"-v", "-v", "[-]v", "\\-v"},
+      {"--Path", "-MSK", "[-]-Path", "\\-MSK"},
+      {"-v;*.jpg", "-v|-s", "-v;*.jpg", "-v|-s"},
+  };
+  for (const auto& c : cases) {
+    TCommandLineOptions o;
+    o.Path = "/p";
+    o.Mask = c.mask;
+    o.RegexMask = c.regex;
+    const std::vector<std::string> args = BuildCommandArguments(o);
+    EXPECT_EQ(args[5], c.maskArg) << c.mask;
+    EXPECT_EQ(args[7], c.regexArg) << c.regex;
+  }
+}
+
 TEST(CommandLineBuilder, OrderKeysAreVantcsColumnKeysThenMetadataKeys) {
   ResetMetaKeyRegistry();
   RegisterKey("exif datetimeoriginal", "EXIF DateTimeOriginal", {TMetaFileType::mftImage});
@@ -160,6 +180,42 @@ TEST_F(CommandLineThroughShell, TheRealVantcRenamesWhatTheCommandDescribes) {
   EXPECT_EQ(test::VisibleNames(work), (std::vector<std::string>{"keep.jpg", "new a b.txt", "new c;d.txt",
                                                                 "new e'f$g.txt", "new h-i.txt"}));
   EXPECT_TRUE(test::Exists(o.LogFile));
+}
+
+TEST_F(CommandLineThroughShell, MasksAndExpressionsBeginningWithADashReachTheRealVantc) {
+  const std::string data = dir_ / "data/";
+  test::WriteFile(data + ".keep", "");
+  const std::string list = dir_ / "list.vant";
+  test::WriteFile(list, test::NewNameMethodList("new <Name>"));
+  const struct {
+    std::string mask, regex;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"-x*", "", {"-v", "-y.txt", "new -x1.txt"}},
+      // Accepted (a name without a dot is matched as "-v.", so this mask matches none).
+      {"-v", "", {"-v", "-x1.txt", "-y.txt"}},
+      {"*", "-y\\.", {"-v", "-x1.txt", "new -y.txt"}},
+      {"*", "-v", {"-x1.txt", "-y.txt", "new -v"}},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    const std::string work = dir_ / ("work" + std::to_string(++round) + "/");
+    for (const char* name : {"-x1.txt", "-v", "-y.txt"}) test::WriteFile(work + name, name);
+    TCommandLineOptions o;
+    o.MethodListFile = list;
+    o.Path = work;
+    o.Mask = c.mask;
+    o.RegexMask = c.regex;
+    const std::string command = BuildCommandLine(test::VantcPath(), o);
+    const std::string ownData = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    TProcessResult result;
+    TProcessTimeout run;
+    run.RunWithTimeout("/bin/sh", {"-c", command}, std::chrono::milliseconds(0), result);
+    ::setenv("XDG_DATA_HOME", ownData.c_str(), 1);
+    EXPECT_EQ(result.ExitStatus, 0) << command << "\n" << result.Output << result.ErrorOutput;
+    EXPECT_EQ(test::VisibleNames(work), c.names) << command;
+  }
 }
 
 }  // namespace

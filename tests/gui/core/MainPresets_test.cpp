@@ -49,6 +49,17 @@ TEST_F(MainPresets, AChosenPresetIsLoadedAndAVanishedOneReportedAndRemoved) {
   EXPECT_EQ(ui_.Messages.size(), 1u);
 }
 
+TEST_F(MainPresets, AKeyNoMethodReadsIsShownAsAWarningWhenTheListLoads) {
+  const std::string path = files_ / "hand.vant";
+  test::WriteFile(path, R"({"methods": [{"methodname": "newname", "newname": "x<Name>"}]})");
+  Config.MethodsRecent.Items = {path};
+  TVantMainController controller(ui_);
+  controller.PresetsComboSelect(0);
+  ASSERT_EQ(controller.Methods.size(), 1u);
+  EXPECT_EQ(ui_.OnlyMessage(), "Method list file: key \"newname\" of method 1 (newname) is not known and was ignored");
+  EXPECT_EQ(ui_.Messages[0].Kind, TMessageKind::Warning);
+}
+
 TEST_F(MainPresets, ThePlaceholderOnlyClearsTheSelection) {
   TVantMainController controller(ui_);
   QSignalSpy cleared(&controller, &TVantMainController::PresetSelectionCleared);
