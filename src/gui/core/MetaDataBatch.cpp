@@ -140,12 +140,14 @@ void TMetaDataBatch::WriteRow(size_t index, TExifToolUtil& bridge) {
     item.ExifToolLoaded = false;
     item.Extra().ExifToolValues.Clear();
     TExifToolItem file = ExifToolFileOf(item);
-    bridge.LoadMetadataForItem(file);
+    bridge.ReadWrittenFile(file);
   } catch (const EVantError& e) {
     SetResult(row, TMetaDataRowState::Error, e.what());
     return;
   }
-  if (StoredValue(item, field_) == value) {
+  // exiftool prints a line break (any control character) of a value as "."; what was
+  // written is compared in that form.
+  if (StoredValue(item, field_) == TExifToolUtil::PrintedForm(value)) {
     SetResult(row, TMetaDataRowState::OK, TLang::Text("txtok"));
   } else {
     SetResult(row, TMetaDataRowState::Error, TLang::Text("err_fieldwriteerror"));

@@ -93,7 +93,8 @@ class TMetaDataBatch {
   // Writes the rows in order until RowDone asks to stop, then returns the counts.
   // A row whose new value equals its original is "No change"; a refused or failed
   // write is an error row with the reason; a write whose value does not read back
-  // identically is "Could not verify field write".
+  // identically (in the form exiftool prints it, whatever the file's name begins with)
+  // is "Could not verify field write".
   TMetaDataBatchCounts Run(const TMetaDataBatchHooks& hooks);
   // One row of a run, counted into Counts().
   void WriteRow(size_t row, TExifToolUtil& bridge);
