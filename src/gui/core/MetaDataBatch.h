@@ -68,7 +68,10 @@ class TMetaDataBatch {
   // Reads the exiftool values of all items afresh in one run, makes a row per item
   // and collects the offered fields: the names the values hold (in the spelling the
   // key registry has for them), without duplicates, less those `writableTags` does
-  // not name (compared without case), sorted without case. Raises the bridge's errors
+  // not name (compared without case) and those exiftool cannot write to the file type:
+  // for the first file it reads, the values it takes from the file system or the
+  // file's layout or computes (its comment excepted), asked in one more run. Sorted
+  // without case. Raises the bridge's errors
   // (missing program, failed or timed-out run); the rows exist then, the fields stay
   // empty.
   void Load(const std::vector<std::string>& writableTags);

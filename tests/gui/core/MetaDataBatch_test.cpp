@@ -203,6 +203,28 @@ TEST_F(MetaDataBatchRegression, LineBreaksAndDashOrDotNamesVerifyAsWritten) {
   EXPECT_EQ(ReadBack(*list_[0], "Title"), cases[0].Printed);
 }
 
+// Fields exiftool takes from the file system, from the image itself or computes were
+// offered because exiftool can write the same names elsewhere: writing one could only
+// end in "Could not verify field write". The file's comment block stays writable.
+TEST_F(MetaDataBatchRegression, FieldsExifToolCannotWriteToTheFileTypeAreNotOffered) {
+  AddFile("a.jpg", test::PhotoJpeg("Harbour"));
+  TMetaDataBatch batch(Items());
+  batch.Load({"FileModifyDate", "FilePermissions", "ImageWidth", "ImageHeight", "ImageSize", "BitsPerSample",
+              "Megapixels", "Title", "XResolution"});
+  EXPECT_EQ(batch.Fields(), (std::vector<std::string>{"Title", "XResolution"}));
+
+  // A JPEG comment is read from the file's own comment block and written there.
+  TMetaDataBatch comment(Items());
+  comment.Load({"Comment", "Title"});
+  comment.SelectField("Comment");
+  comment.SetNewValueText(0, "Shot from the pier");
+  comment.Run({});
+  EXPECT_EQ(Statuses(comment), (std::vector<std::string>{"OK"}));
+  TMetaDataBatch again(Items());
+  again.Load({"Comment", "Title"});
+  EXPECT_EQ(again.Fields(), (std::vector<std::string>{"Comment", "Title"}));
+}
+
 TEST_F(MetaDataBatchTest, CopyingAValueFillsTheRowsOfItsScope) {
   for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"}) AddFile(name, "");
   TMetaDataBatch batch(Items());
