@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 
 #include <memory>
 
@@ -79,13 +78,14 @@ void TNameServer::Accept() {
         case TCopyDataReader::TState::Complete:
           break;
       }
-      QPointer<QLocalSocket> answer(socket);
-      controller_.QueueIncomingNames(ParseCopyDataNames(reader->Payload()), [answer] {
-        if (!answer) return;
-        answer->write(&kCopyDataReply, 1);
-        answer->flush();
-      });
-      emit NamesQueued();
+      // The names are taken off the connection here and now (copied, answered, the
+      // connection closed); they are added later from the event loop. Adding may open
+      // message boxes, and nothing of a connection may be used once it has closed.
+      controller_.QueueIncomingNames(ParseCopyDataNames(reader->Payload()), nullptr);
+      socket->write(&kCopyDataReply, 1);
+      socket->flush();
+      socket->disconnectFromServer();
+      QMetaObject::invokeMethod(this, &TNameServer::NamesQueued, Qt::QueuedConnection);
     });
   }
 }

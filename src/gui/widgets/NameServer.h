@@ -3,8 +3,10 @@
 // The file-manager helper finds the running window through the socket "TVantMain" in
 // "$XDG_RUNTIME_DIR/vantrel/" (a private folder of the user; without XDG_RUNTIME_DIR
 // one under the temporary folder named after the user id) and sends it the selected
-// names (the format is in gui/core/CopyData.h). Each complete request is handed to
-// the controller's queue; the one-byte reply goes back once the names were added.
+// names (the format is in gui/core/CopyData.h). Each complete request is taken off its
+// connection at once: its names go to the controller's queue, the one-byte reply goes
+// back and the connection is closed; NamesQueued follows from the event loop, never
+// from inside the socket's own signal.
 //
 // A socket left behind by an instance that died is removed after a failed connect;
 // when another instance answers on it, this one does not listen (the helper keeps

@@ -15,7 +15,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -169,24 +175,23 @@ TEST_F(VantMainWindow, NamesArriveOverTheSocket) {
   // Two names, the announced length twice the text.
   const std::string text = files_ / "b.txt" + "\r" + files_ / "a.txt" + "\r\0";
   ASSERT_TRUE(Send(Request(text + std::string(text.size(), '\0'))));
+  ASSERT_TRUE(ProcessUntil([&] { return controller.FileItems.Count() == 2; }));
   EXPECT_EQ(ItemNames(controller.FileItems), (std::vector<std::string>{files_ / "a.txt", files_ / "b.txt"}));
   // A folder opens the add-folder choice.
   ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "Folder"})));
+  ASSERT_TRUE(ProcessUntil([&] { return !askedFolders.empty(); }));
   EXPECT_EQ(askedFolders, (std::vector<std::string>{files_ / "Folder"}));
 
-  // While a run is busy the names wait, and are added once it has ended.
+  // While a run is busy the sender is answered at once; the names wait, and are added
+  // once the run has ended.
   controller.Busy = true;
   test::WriteFile(files_ / "d.txt", "d");
-  QLocalSocket socket;
-  socket.connectToServer(TNameServer::SocketPath());
-  ASSERT_TRUE(socket.waitForConnected(5000));
-  const std::string request = BuildCopyDataRequest({files_ / "d.txt"});
-  socket.write(request.data(), static_cast<qint64>(request.size()));
-  ASSERT_TRUE(ProcessUntil([&] { return controller.HasIncomingNames(); }));
+  ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "d.txt"})));
+  EXPECT_TRUE(controller.HasIncomingNames());
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(controller.FileItems.Count(), 2u);
   controller.Busy = false;
-  ASSERT_TRUE(ProcessUntil([&] { return !socket.readAll().isEmpty(); }));
-  EXPECT_EQ(controller.FileItems.Count(), 3u);
+  ASSERT_TRUE(ProcessUntil([&] { return controller.FileItems.Count() == 3; }));
 }
 
 TEST_F(VantMainWindow, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
@@ -200,6 +205,90 @@ TEST_F(VantMainWindow, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
   test::WriteFile(TNameServer::SocketPath().toStdString(), "");
   auto third = Show();
   EXPECT_TRUE(third->ListensForNames());
+}
+
+// A sender talking raw POSIX, so the test's own event loop does not drive its side.
+class TRawSender {
+ public:
+  TRawSender() = default;
+  TRawSender(const TRawSender&) = delete;
+  TRawSender& operator=(const TRawSender&) = delete;
+  ~TRawSender() { Close(); }
+
+  bool Connect() {
+    const std::string path = TNameServer::SocketPath().toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), std::min(path.size(), sizeof address.sun_path - 1));
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return fd_ >= 0 && ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  bool Send(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // The reply byte, once it has come (the event loop runs meanwhile).
+  bool Replied() {
+    char reply = 0;
+    return ProcessUntil([&] { return ::recv(fd_, &reply, 1, MSG_DONTWAIT) == 1; }) && reply == kCopyDataReply;
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Names used to be added inside the socket's own signal: a message box opened there
+// let its senders disconnect, and the deleted socket was used again after OK.
+TEST_F(VantMainWindow, SendersDisconnectingWhileTheAlreadyInListBoxIsOpenCrashNothing) {
+  test::WriteFile(files_ / "a.txt", "a");
+  test::WriteFile(files_ / "b.txt", "b");
+
+  // The box is a real modal dialog, as the window's message box is: while it is open,
+  // the first sender and a second one go away; then OK.
+  class TBoxUi : public test::FakeUi {
+   public:
+    std::function<void()> WhileOpen;
+    void ShowMessage(TMessageKind kind, const std::string& text) override {
+      FakeUi::ShowMessage(kind, text);
+      QDialog box;
+      box.setModal(true);
+      QTimer::singleShot(0, &box, [&] {
+        if (WhileOpen) WhileOpen();
+        box.accept();
+      });
+      box.exec();
+    }
+  } boxUi;
+  auto window = std::make_unique<TVantMain>(boxUi, std::vector<std::string>{files_ / "a.txt"}, files_.Path());
+  window->show();
+  ASSERT_TRUE(ProcessUntil([&] { return window->IsIdle(); }));
+  ASSERT_EQ(window->Controller().FileItems.Count(), 1u);
+
+  TRawSender first;
+  TRawSender second;
+  boxUi.WhileOpen = [&] {
+    first.Close();
+    ASSERT_TRUE(second.Connect());
+    ASSERT_TRUE(second.Send(BuildCopyDataRequest({files_ / "b.txt"})));
+    // The names are taken off the socket at once, box or not.
+    EXPECT_TRUE(second.Replied());
+    second.Close();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  };
+  ASSERT_TRUE(first.Connect());
+  ASSERT_TRUE(first.Send(BuildCopyDataRequest({files_ / "a.txt"})));
+  ASSERT_TRUE(ProcessUntil([&] { return !boxUi.Messages.empty(); }));
+  EXPECT_EQ(boxUi.Messages[0].Text, "1 of the items are already in the list");
+  ASSERT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 2; }));
+  EXPECT_EQ(ItemNames(window->Controller().FileItems), (std::vector<std::string>{files_ / "a.txt", files_ / "b.txt"}));
+
+  // The window still takes names afterwards.
+  test::WriteFile(files_ / "c.txt", "c");
+  ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "c.txt"})));
+  EXPECT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 3; }));
 }
 
 TEST_F(VantMainWindow, NamesWaitWhileAModalDialogIsOpen) {
