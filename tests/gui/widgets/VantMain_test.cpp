@@ -15,12 +15,15 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <functional>
 
@@ -29,6 +32,7 @@
 #include "core/items/RenInfo.h"
 #include "gui/FakeUi.h"
 #include "gui/ProcessUntil.h"
+#include "gui/SharedTempSocketFolder.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/MainController.h"
@@ -226,6 +230,10 @@ class TRawSender {
   bool Send(const std::string& bytes) {
     return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
+  // Sends what the socket takes now, without waiting; -1 with errno when it takes nothing.
+  ssize_t SendSome(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
   // The reply byte, once it has come (the event loop runs meanwhile).
   bool Replied() {
     char reply = 0;
@@ -289,6 +297,114 @@ TEST_F(VantMainWindow, SendersDisconnectingWhileTheAlreadyInListBoxIsOpenCrashNo
   test::WriteFile(files_ / "c.txt", "c");
   ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "c.txt"})));
   EXPECT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 3; }));
+}
+
+// Without XDG_RUNTIME_DIR the socket's folder lies in a shared temporary folder: the
+// window makes its folders private there and refuses ones it does not own, saying so.
+TEST_F(VantMainWindow, TheSharedTemporarySocketFolderIsMadePrivateOrRefused) {
+  test::SharedTempSocketFolder shared;
+  {
+    auto window = Show();
+    EXPECT_TRUE(window->ListensForNames());
+    for (const std::string& folder : {shared.Parent(), shared.Folder()}) {
+      struct stat st;
+      ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << folder;
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder;
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+  }
+  EXPECT_TRUE(ui_.Messages.empty());
+
+  // A link in the folder's place (to a folder of the user's, even): refused.
+  test::TempDir elsewhere;
+  std::filesystem::remove_all(shared.Parent());
+  std::filesystem::create_directory_symlink(elsewhere.Path(), shared.Parent());
+  {
+    auto window = Show();
+    EXPECT_FALSE(window->ListensForNames());
+    EXPECT_EQ(ui_.OnlyMessage(), "Vantrel cannot receive names from the file manager: " + shared.Parent() +
+                                     " is not a folder");
+  }
+  EXPECT_FALSE(test::Exists(elsewhere / "vantrel"));
+
+  // Another user's folder (only root can make one).
+  if (::getuid() == 0) {
+    ui_.Messages.clear();
+    std::filesystem::remove(shared.Parent());
+    ASSERT_EQ(::mkdir(shared.Parent().c_str(), 0700), 0);
+    ASSERT_EQ(::chown(shared.Parent().c_str(), 4242, 4242), 0);
+    auto window = Show();
+    EXPECT_FALSE(window->ListensForNames());
+    EXPECT_EQ(ui_.OnlyMessage(), "Vantrel cannot receive names from the file manager: " + shared.Parent() +
+                                     " belongs to another user");
+  }
+}
+
+// Senders that never finish held whatever they sent (six held 364 MB); together they
+// may hold one request's worth now, and the connection that would pass it is cut.
+TEST_F(VantMainWindow, UnfinishedSendersHoldABoundedAmount) {
+  auto window = Show();
+  const auto* server = window->findChild<TNameServer*>();
+  std::string header;
+  for (int i = 0; i < 4; ++i) header += static_cast<char>((kCopyDataMaxPayload >> (8 * i)) & 0xFF);
+  const std::string chunk(1 << 20, 'x');
+  TRawSender senders[2];
+  bool open[2] = {true, true};
+  size_t sent[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(senders[i].Connect());
+    ASSERT_TRUE(senders[i].Send(header));
+  }
+  // Both send their payload piece by piece; the server reads as the event loop runs.
+  while (open[0] && open[1] && sent[0] + sent[1] < 2 * size_t{kCopyDataMaxPayload}) {
+    for (int i = 0; i < 2; ++i) {
+      if (!open[i]) continue;
+      const ssize_t n = senders[i].SendSome(chunk);
+      if (n < 0) open[i] = errno == EAGAIN || errno == EWOULDBLOCK;
+      if (n > 0) sent[i] += static_cast<size_t>(n);
+    }
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_LE(server->HeldBytes(), TNameServer::kMaxHeldBytes);
+  }
+  EXPECT_TRUE(!open[0] || !open[1]) << "both senders got their payload through";
+  for (TRawSender& sender : senders) sender.Close();
+  ASSERT_TRUE(ProcessUntil([&] { return server->HeldBytes() == 0; }));
+  test::WriteFile(files_ / "a.txt", "a");
+  ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "a.txt"})));
+  EXPECT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 1; }));
+}
+
+// At the file-descriptor limit Qt closes the server and removes its socket; the window
+// then never received names again. It listens again once descriptors are free.
+TEST_F(VantMainWindow, TheServerListensAgainAfterTheDescriptorLimit) {
+  auto window = Show();
+  ASSERT_TRUE(window->ListensForNames());
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  size_t used = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++used;
+  }
+  {
+    // Clients take every descriptor left: the server cannot accept.
+    TRawSender clients[8];
+    const rlimit tight{used + 2, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    for (TRawSender& client : clients) {
+      if (!client.Connect()) break;
+    }
+    for (int i = 0; i < 20 && window->ListensForNames(); ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    const bool stopped = !window->ListensForNames();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(stopped) << "the server kept listening at the limit; the test proves nothing";
+  }
+  ASSERT_TRUE(ProcessUntil([&] { return window->ListensForNames(); }));
+  test::WriteFile(files_ / "a.txt", "a");
+  ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "a.txt"})));
+  EXPECT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 1; }));
 }
 
 TEST_F(VantMainWindow, NamesWaitWhileAModalDialogIsOpen) {
