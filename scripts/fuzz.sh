@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Fuzzes the metadata readers and the method-list loader with libFuzzer for a while.
+# Fuzzes the metadata readers, the method-list loader, the language-catalogue reader,
+# and the desktop program's CSV reader and hand-over message parser with libFuzzer for
+# a while (the last two link QtCore).
 #
 #   scripts/fuzz.sh [seconds per target, default 60] [build folder, default build-fuzz]
 #
 # Needs clang with libFuzzer (Debian: apt-get install clang); not part of `make test`.
 # Builds the targets with AddressSanitizer, UndefinedBehaviorSanitizer and coverage,
 # seeds the readers' corpus with every fixture under every reader (the first byte picks
-# the reader) and the method list's with fuzz/seeds/method-list, then runs each target.
+# the reader) and the others with their folders under fuzz/seeds/, then runs each target.
 # Findings (crash-*, timeout-*, oom-*) land in <build>/findings/<target>/; replay one with
 #   <build>/<target> <file>
 set -euo pipefail
@@ -23,11 +25,12 @@ fi
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVANT_FUZZ=ON -DVANT_SANITIZE=ON -DVANT_TESTS=OFF -DVANT_GUI=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" -j"${JOBS:-3}" --target MetaReadersFuzz MethodListFuzz
+  -DVANT_FUZZ=ON -DVANT_SANITIZE=ON -DVANT_TESTS=OFF -DVANT_GUI=ON "${launcher[@]}" >/dev/null
+targets=(MetaReadersFuzz MethodListFuzz MoCatalogFuzz CsvReaderFuzz CopyDataFuzz)
+cmake --build "$build" -j"${JOBS:-3}" --target "${targets[@]}"
 
 corpus="$build/corpus"
-mkdir -p "$corpus/MetaReadersFuzz" "$corpus/MethodListFuzz"
+for target in "${targets[@]}"; do mkdir -p "$corpus/$target"; done
 for fixture in tests/fixtures/metadata/*; do
   case "$fixture" in *.json) continue ;; esac
   name="$(basename "$fixture")"
@@ -36,9 +39,12 @@ for fixture in tests/fixtures/metadata/*; do
   done
 done
 cp fuzz/seeds/method-list/* "$corpus/MethodListFuzz/"
+cp fuzz/seeds/mo/* "$corpus/MoCatalogFuzz/"
+cp fuzz/seeds/csv/* "$corpus/CsvReaderFuzz/"
+cp fuzz/seeds/copydata/* "$corpus/CopyDataFuzz/"
 
 status=0
-for target in MetaReadersFuzz MethodListFuzz; do
+for target in "${targets[@]}"; do
   findings="$build/findings/$target"
   mkdir -p "$findings"
   echo "== $target: $seconds s"

@@ -299,6 +299,23 @@ void TExifToolUtil::LoadMetadata(std::span<TExifToolItem> items) {
       *item.Loaded = true;
     }
   }
+  ReadRun(run);
+}
+
+void TExifToolUtil::ReadWrittenFile(TExifToolItem& item) {
+  RequireProgram();
+  *item.Loaded = false;
+  std::vector<TExifToolItem*> run;
+  // The name rule of reads does not apply: exiftool was just given this absolute path.
+  if (item.IsFile && !item.FileName.empty() && item.FileName[0] == '/' && !HasControlCharacter(item.FileName)) {
+    run.push_back(&item);
+  } else {
+    *item.Loaded = true;
+  }
+  ReadRun(run);
+}
+
+void TExifToolUtil::ReadRun(const std::vector<TExifToolItem*>& run) {
   Timeout = kBaseTimeout + kPerFileTimeout * static_cast<int64_t>(run.size());
   if (run.empty()) return;
 
@@ -448,6 +465,15 @@ void TExifToolUtil::WriteTag(const std::string& fileName, const std::string& tag
     if (!reason.empty()) throw EExifToolError(reason);
   }
   throw EFileLauncherException(ExifToolPath);
+}
+
+std::string TExifToolUtil::PrintedForm(std::string_view value) {
+  std::string printed(value);
+  for (char& c : printed) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 0x01 && byte <= 0x1F) || byte == 0x7F) c = '.';
+  }
+  return printed;
 }
 
 std::vector<std::string> TExifToolUtil::LoadWritableTags(const std::string& path) {

@@ -145,6 +145,13 @@ class TExifToolUtil {
 
   // LoadMetadata of a one-file list.
   void LoadMetadataForItem(TExifToolItem& item) { LoadMetadata({&item, 1}); }
+  // Reads the values of a file WriteTag just wrote, as LoadMetadataForItem does but
+  // whatever its name begins with (a written file is named by its absolute path, which
+  // exiftool cannot take for an option), so the write can be verified.
+  void ReadWrittenFile(TExifToolItem& item);
+  // How exiftool prints `value` in what it reads back: every control character
+  // (U+0001 to U+001F and U+007F) as ".".
+  static std::string PrintedForm(std::string_view value);
 
   // Runs exiftool with `args` and binds what it printed (read from `outputFile` when
   // one is named and exists, else standard output) to the files of `run`; files it
@@ -170,6 +177,8 @@ class TExifToolUtil {
 
  private:
   void RequireProgram() const;
+  // Reads the files of `run` in one exiftool run (LoadMetadata after its filter).
+  void ReadRun(const std::vector<TExifToolItem*>& run);
 };
 
 }  // namespace vant

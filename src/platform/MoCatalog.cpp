@@ -103,35 +103,46 @@ std::string_view FirstForm(std::string_view s) {
 
 }  // namespace
 
-std::optional<TMoCatalog> TMoCatalog::FromBytes(std::string_view bytes) {
-  if (bytes.size() < kHeaderSize || bytes.size() > kMaxFileSize) return std::nullopt;
+std::optional<TMoCatalog> TMoCatalog::FromBytes(std::string_view bytes, std::string* error) {
+  const auto fail = [error](std::string why) -> std::optional<TMoCatalog> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  if (bytes.size() > kMaxFileSize) return fail("it is larger than " + std::to_string(kMaxFileSize >> 20) + " MB");
+  if (bytes.size() < kHeaderSize) return fail("it is not a language catalogue");
   bool bigEndian;
   if (TReader(bytes, false).U32(0) == kMagic) {
     bigEndian = false;
   } else if (TReader(bytes, false).U32(0) == kMagicSwapped) {
     bigEndian = true;
   } else {
-    return std::nullopt;
+    return fail("it is not a language catalogue");
   }
   TReader r(bytes, bigEndian);
   // Major revisions 0 and 1 share the layout of the tables read here.
-  if ((r.U32(4) >> 16) > 1) return std::nullopt;
+  if ((r.U32(4) >> 16) > 1) return fail("its format revision is not supported");
   const uint64_t count = r.U32(8);
   const uint64_t originals = r.U32(12);
   const uint64_t translations = r.U32(16);
   const uint64_t size = bytes.size();
-  if (originals > size || count * 8 > size - originals) return std::nullopt;
-  if (translations > size || count * 8 > size - translations) return std::nullopt;
+  if (originals > size || count * 8 > size - originals) return fail("its tables lie outside the file");
+  if (translations > size || count * 8 > size - translations) return fail("its tables lie outside the file");
 
   // The header (the entry whose msgid is empty) names the charset of every other entry,
   // so it is found before anything is converted.
   std::vector<std::pair<std::string_view, std::string_view>> entries;
   entries.reserve(static_cast<size_t>(count));
   std::string charset;
+  // Every text is copied out below. A sound catalogue stores each text once, so the
+  // texts its entries name add up to less than the file; entries that name one text
+  // over and over (a crafted file) would multiply it without bound.
+  uint64_t named = 0;
   for (uint64_t i = 0; i < count; ++i) {
     auto key = r.String(originals + i * 8);
     auto value = r.String(translations + i * 8);
-    if (!key || !value) return std::nullopt;
+    if (!key || !value) return fail("a text lies outside the file");
+    named += key->size() + value->size();
+    if (named > size) return fail("its entries name more text than the file holds");
     if (key->empty()) {
       charset = HeaderCharset(*value);
       continue;
@@ -139,7 +150,7 @@ std::optional<TMoCatalog> TMoCatalog::FromBytes(std::string_view bytes) {
     entries.emplace_back(*key, *value);
   }
   const TCharset kind = CharsetKind(charset);
-  if (kind == TCharset::Unknown) return std::nullopt;
+  if (kind == TCharset::Unknown) return fail("its charset \"" + charset + "\" is not supported");
 
   TMoCatalog catalog;
   catalog.charset_ = std::move(charset);
@@ -149,7 +160,7 @@ std::optional<TMoCatalog> TMoCatalog::FromBytes(std::string_view bytes) {
     if (value.empty()) continue;
     auto text = ToUtf8(value, kind);
     auto key = ToUtf8(FirstForm(rawKey), kind);
-    if (!text || !key) return std::nullopt;
+    if (!text || !key) return fail("a text is not valid in its charset");
     size_t eot = key->find('\x04');
     // The first entry for a key wins (msgfmt never writes two).
     if (eot != std::string::npos) {
@@ -161,14 +172,15 @@ std::optional<TMoCatalog> TMoCatalog::FromBytes(std::string_view bytes) {
   return catalog;
 }
 
-std::optional<TMoCatalog> TMoCatalog::Load(const std::string& path) {
+std::optional<TMoCatalog> TMoCatalog::Load(const std::string& path, std::string* error) {
   std::string bytes;
   try {
     bytes = ReadFileBytes(path, kMaxFileSize);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
     return std::nullopt;
   }
-  return FromBytes(bytes);
+  return FromBytes(bytes, error);
 }
 
 const std::string* TMoCatalog::FindContext(std::string_view context) const {

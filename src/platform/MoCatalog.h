@@ -28,11 +28,15 @@ class TMoCatalog {
   // Largest catalogue file read; bigger files are rejected before any allocation.
   static constexpr size_t kMaxFileSize = 16u << 20;
 
-  // The catalogue in `bytes`, or nullopt when they are not a sound catalogue.
-  static std::optional<TMoCatalog> FromBytes(std::string_view bytes);
+  // The catalogue in `bytes`, or nullopt when they are not a sound catalogue; then
+  // `error`, when given, receives why ("it is not a language catalogue", ...). The
+  // texts its entries name may add up to the size of the file at most (a sound
+  // catalogue stores each text once), so what is held stays a small multiple of it.
+  static std::optional<TMoCatalog> FromBytes(std::string_view bytes, std::string* error = nullptr);
   // The catalogue in the regular file `path`, or nullopt when it is missing,
-  // unreadable, too large or not a sound catalogue. Never throws for the file's sake.
-  static std::optional<TMoCatalog> Load(const std::string& path);
+  // unreadable, too large or not a sound catalogue (with why in `error`, as above).
+  // Never throws for the file's sake.
+  static std::optional<TMoCatalog> Load(const std::string& path, std::string* error = nullptr);
 
   // The translation of the entry with this context, or nullptr.
   const std::string* FindContext(std::string_view context) const;

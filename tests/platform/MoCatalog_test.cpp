@@ -106,6 +106,63 @@ TEST(MoCatalog, RefusesUnknownCharsetAndInvalidText) {
   EXPECT_FALSE(TMoCatalog::FromBytes(bytes).has_value());
 }
 
+// Entries of a crafted catalogue all named one long translation: each was copied out,
+// so a 10 MB file took gigabytes. Such a file is refused before any text is copied.
+TEST(MoCatalogRegression, EntriesNamingOneTextOverAndOverAreRefused) {
+  const size_t entries = 2000;
+  const std::string shared(10000, 'x');
+  std::string bytes(28 + 16 * entries, '\0');
+  auto put = [&](size_t at, size_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(0, 0x950412de);
+  put(8, entries);
+  put(12, 28);
+  put(16, 28 + 8 * entries);
+  const size_t sharedAt = bytes.size();
+  bytes += shared + '\0';
+  for (size_t i = 0; i < entries; ++i) {
+    const std::string key = "k" + std::to_string(i);
+    put(28 + 8 * i, key.size());
+    put(32 + 8 * i, bytes.size());
+    bytes += key + '\0';
+    put(28 + 8 * entries + 8 * i, shared.size());
+    put(32 + 8 * entries + 8 * i, sharedAt);
+  }
+  std::string error;
+  EXPECT_FALSE(TMoCatalog::FromBytes(bytes, &error).has_value());
+  EXPECT_EQ(error, "its entries name more text than the file holds");
+
+  // The same entries, each with a text of its own, make a sound catalogue.
+  std::string po;
+  for (size_t i = 0; i < 50; ++i) po += "k" + std::to_string(i) + "|K|" + shared + "\n";
+  auto sound = TMoCatalog::FromBytes(Compiled(PoText(po)), &error);
+  ASSERT_TRUE(sound.has_value()) << error;
+  EXPECT_EQ(sound->Count(), 50u);
+}
+
+TEST(MoCatalog, SaysWhyACatalogueIsRefused) {
+  test::TempDir dir;
+  const std::string bytes = Compiled(PoText(kEntries));
+  struct Case {
+    std::string Bytes;
+    std::string Why;
+  } cases[] = {
+      {"not a catalogue at all, but long enough", "it is not a language catalogue"},
+      {bytes.substr(0, bytes.size() - 3), "a text lies outside the file"},
+      {Compiled(PoText("a|A|B\n", "KOI8-R")), "its charset \"koi8-r\" is not supported"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    test::WriteFile(dir / "x.mo", c.Bytes);
+    EXPECT_FALSE(TMoCatalog::Load(dir / "x.mo", &error).has_value());
+    EXPECT_EQ(error, c.Why);
+  }
+  std::string error;
+  EXPECT_FALSE(TMoCatalog::Load(dir / "missing.mo", &error).has_value());
+  EXPECT_NE(error.find("missing.mo"), std::string::npos) << error;
+}
+
 TEST(MoCatalog, LoadReadsRegularFilesOnly) {
   test::TempDir dir;
   CompileCatalogue(PoText(kEntries), dir / "de.mo");

@@ -152,18 +152,25 @@ std::vector<std::pair<std::string, std::string>> FindCatalogues() {
 
 }  // namespace
 
-void TLang::SetLanguage(std::string_view code) {
+std::string TLang::SetLanguage(std::string_view code) {
   TLangState& state = State();
   std::string wanted = utf8::LowerAscii(code);
   std::replace(wanted.begin(), wanted.end(), '_', '-');
+  std::string problem;
   for (const auto& [fileCode, path] : FindCatalogues()) {
     if (fileCode != wanted) continue;
-    if (auto catalog = TMoCatalog::Load(path)) state.Catalog = std::move(catalog);
+    std::string why;
+    if (auto catalog = TMoCatalog::Load(path, &why)) {
+      state.Catalog = std::move(catalog);
+    } else {
+      problem = "The language catalogue " + path + " cannot be used: " + why + ".";
+    }
     break;
   }
   state.Current = std::string(code);
   LoadStatusMessages();
   LoadTagDateNames();
+  return problem;
 }
 
 const std::string& TLang::CurrentLanguage() { return State().Current; }

@@ -38,10 +38,12 @@ class TLang {
   // Switches the program's texts to the catalogue of `code` and makes it the current
   // language. When no sound catalogue exists for the code, the texts stay as they are
   // (English, or the previous language's) and the code still becomes current. Either
-  // way the status texts and the date tags' names are refilled afterwards.
+  // way the status texts and the date tags' names are refilled afterwards. Returns ""
+  // unless a catalogue file for the code exists but cannot be used (unreadable,
+  // damaged or crafted); then a message for the user naming the file and why.
   // REQUIRES: the installed engine services translate through TLang (TLangServices or
   // a class derived from it); otherwise those texts are refilled untranslated.
-  static void SetLanguage(std::string_view code);
+  static std::string SetLanguage(std::string_view code);
   // The code last passed to SetLanguage ("" before the first call).
   static const std::string& CurrentLanguage();
   // True before any SetLanguage and when the current code is exactly "en".

@@ -37,13 +37,13 @@ std::function<bool()>& LanguageChoice() {
 
 void SetLanguageChoice(std::function<bool()> choose) { LanguageChoice() = std::move(choose); }
 
-void ChooseStartupLanguage() {
-  if (!Config.Language.empty()) {
-    TLang::SetLanguage(Config.Language);
-  } else if (LanguageChoice() && LanguageChoice()()) {
+std::string ChooseStartupLanguage() {
+  if (!Config.Language.empty()) return TLang::SetLanguage(Config.Language);
+  if (LanguageChoice() && LanguageChoice()()) {
     Config.TryLoadConfig();
-    if (!Config.Language.empty()) TLang::SetLanguage(Config.Language);
+    if (!Config.Language.empty()) return TLang::SetLanguage(Config.Language);
   }
+  return {};
 }
 
 std::unique_ptr<TVantMain> CreateMainWindow(IUi& ui, std::vector<std::string> args) {
@@ -79,7 +79,9 @@ int RunGuiApplication(int argc, char** argv) {
     TSelectLanguage dialog(ui, nullptr);
     return dialog.exec() == QDialog::Accepted;
   });
-  ChooseStartupLanguage();
+  if (const std::string problem = ChooseStartupLanguage(); !problem.empty()) {
+    ui.ShowMessage(TMessageKind::Warning, problem);
+  }
   // Qt's own texts (standard buttons) first, the program's catalogue above them.
   QTranslator qtTexts;
   if (!TLang::IsEnglish()) {

@@ -23,8 +23,9 @@ int RunGuiApplication(int argc, char** argv);
 
 // Sets the language of "language"; with none configured, asks the installed language
 // choice (when one is installed) and, when it was confirmed, the configuration is read
-// again by the window's ApplySettings.
-void ChooseStartupLanguage();
+// again by the window's ApplySettings. Returns "" unless the language's catalogue
+// cannot be used: then why, for the user (the texts stay English).
+std::string ChooseStartupLanguage();
 // The language choice of the settings part: returns whether the user confirmed one
 // (it stores the choice in the configuration itself).
 void SetLanguageChoice(std::function<bool()> choose);

@@ -2,9 +2,11 @@
 // "Add to Vantrel" entries call with the selected names.
 //
 // It hands the names to the running main window over the window's per-user socket
-// (the format is in CopyData.h) and waits for the window's one-byte answer. When no
-// window listens it starts the desktop program beside it and tries again for a
-// while. Names that cannot travel in that format — holding a CR or LF, or not valid
+// (the format is in CopyData.h) and waits a bounded time for the window's one-byte
+// answer. When no window listens it starts the desktop program beside it and tries
+// again for a while; when the socket is not beyond doubt the user's own (its folder
+// or the socket belongs to someone else, or others may write in the folder) nothing
+// is sent over it: the program is started with the names as its arguments. Names that cannot travel in that format — holding a CR or LF, or not valid
 // UTF-8 — are refused with a message instead of being split; the others are handed
 // over. Relative names are taken against the helper's current folder.
 #pragma once
@@ -22,6 +24,29 @@ std::string NameSocketFolder();
 // NameSocketFolder() + "/TVantMain".
 std::string NameSocketPath();
 
+// Makes NameSocketFolder() the user's private folder: each folder this program owns on
+// the way (without XDG_RUNTIME_DIR also "vantrel-<uid>" in the shared temporary
+// folder) is created with mode 0700, and one found there is taken only when it is a
+// real folder (no link) owned by the user, its mode then narrowed to 0700. Returns ""
+// when the folder is private, else why not, naming the folder.
+std::string MakeNameSocketFolder();
+// The same checks without creating or changing anything: "" when the socket folder
+// is the user's private folder, else why not. Whoever may write in that folder could
+// put a socket of their own in the window's place.
+std::string CheckNameSocketFolder();
+
+// The sending side of the hand-over: hands `names` (absolute, none holding CR, LF or
+// NUL) to the window listening on the user's socket and waits up to `replyTimeout`
+// for its answer. Connects only when the socket folder is private (above), the socket
+// is owned by the user, and the process answering on it runs as the user. Returns
+// Taken once the window has answered. Names are sent to nobody else: NoWindow when no
+// socket is there or nobody listens on it, NotPrivate when the folder or the socket
+// fails those checks (nothing was sent), NoAnswer when the window took no bytes or gave
+// no answer in time.
+enum class THandOver { Taken, NoWindow, NotPrivate, NoAnswer };
+THandOver HandNamesToWindow(const std::vector<std::string>& names,
+                            std::chrono::milliseconds replyTimeout = std::chrono::seconds(10));
+
 // A display to show windows on is named in the environment.
 bool HasDisplay();
 
@@ -31,6 +56,8 @@ struct TAddHelperOptions {
   // program starting on a busy machine may need several seconds to listen.
   int StartAttempts = 200;
   std::chrono::milliseconds AttemptInterval{50};
+  // How long the window may take to answer once the names were sent.
+  std::chrono::milliseconds ReplyTimeout{10000};
 };
 
 struct TAddHelperResult {

@@ -3,8 +3,8 @@
 // The file-manager helper connects to the window's per-user local socket and sends
 // one request: a 4-byte little-endian length N, then N bytes of payload. The payload
 // is the list of selected names in UTF-8, each followed by a carriage return, and a
-// NUL byte at the end. The window answers one byte (kCopyDataReply) once the names
-// are added. Parsing is kept here, apart from the socket, so every rule of the
+// NUL byte at the end. The window answers one byte (kCopyDataReply) once it has
+// taken the names (it adds them when it is idle). Parsing is kept here, apart from the socket, so every rule of the
 // format is tested without a connection:
 //   - the text ends at the first NUL or at the end of the payload, whichever comes
 //     first (a length larger than the text is harmless);
@@ -25,7 +25,8 @@ namespace vant {
 // The largest payload a request may announce; a longer one is refused unread. A
 // 25,000-item list of long paths stays well below it.
 inline constexpr uint32_t kCopyDataMaxPayload = 64u * 1024 * 1024;
-// The reply byte: the names were taken (added, or dropped when they named nothing).
+// The reply byte: the names were taken (they are added, or dropped when they name
+// nothing, once the window is idle).
 inline constexpr char kCopyDataReply = 1;
 
 // The names of one payload, in the order sent.

@@ -26,17 +26,19 @@ struct TCsvDataTable {
   // "1", "2", ... or, with a header record, "1: <its field>". As many as the widest
   // record has fields, so no imported value is hidden.
   std::vector<std::string> Captions;
-  std::vector<TCsvRecord> Rows;
+  TCsvTable Rows;
 };
 
-// Appends `records` to an empty `table`; with `header` the first record only captions
-// the columns. Throws EVantError ("Too many columns: %d. Maximum is %d") at the first
-// record of more than kCsvMaxColumns fields; `table` then holds the records before it.
-void BuildCsvDataTable(const std::vector<TCsvRecord>& records, bool header, TCsvDataTable& table);
+// Makes `records` the rows of an empty `table`; with `header` the first record only
+// captions the columns. Throws EVantError ("Too many columns: %d. Maximum is %d") at
+// the first record of more than kCsvMaxColumns fields, or when the splitter stopped at
+// one (split with kCsvMaxColumns, so a wide file is refused before it is all kept);
+// `table` then holds the records before it.
+void BuildCsvDataTable(TCsvTable records, bool header, TCsvDataTable& table);
 
 // Row i's fields become the CSV values of item i (column 1 first), for every row that
 // has an item; items without a row keep their values, rows without an item are left.
-void ApplyCsvData(TBatchList& items, const std::vector<TCsvRecord>& rows);
+void ApplyCsvData(TBatchList& items, const TCsvTable& rows);
 
 // One row of the new-names dialog.
 struct TCsvNameRow {
@@ -56,7 +58,7 @@ struct TCsvNameOptions {
 };
 
 // The rows of `records` as the dialog shows them.
-std::vector<TCsvNameRow> BuildCsvNameRows(const std::vector<TCsvRecord>& records, const TCsvNameOptions& options);
+std::vector<TCsvNameRow> BuildCsvNameRows(const TCsvTable& records, const TCsvNameOptions& options);
 
 // The full path of a source field: an absolute path as it stands, anything else taken
 // from `baseFolder` (a "/" added between when it lacks one).

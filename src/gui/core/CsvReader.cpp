@@ -98,33 +98,98 @@ std::string ReadCsvFile(const std::string& fileName, int32_t encoding) {
   return DecodeCsvBytes(bytes, encoding, fileName);
 }
 
-std::vector<TCsvRecord> SplitCsv(std::string_view text, std::string_view delimiter, std::string_view quote) {
+TCsvTable::TCsvTable(const std::vector<TCsvRecord>& records) {
+  for (const TCsvRecord& record : records) {
+    for (const std::string& field : record) AddField(field);
+    EndRecord();
+  }
+}
+
+size_t TCsvTable::FirstField(size_t record) const {
+  const size_t r = first_ + record;
+  return r == 0 ? 0 : recordEnds_[r - 1];
+}
+
+size_t TCsvTable::FieldCount(size_t record) const { return recordEnds_[first_ + record] - FirstField(record); }
+
+std::string_view TCsvTable::Field(size_t record, size_t field) const {
+  const size_t f = FirstField(record) + field;
+  const size_t begin = f == 0 ? 0 : fieldEnds_[f - 1];
+  return std::string_view(text_).substr(begin, fieldEnds_[f] - begin);
+}
+
+TCsvRecord TCsvTable::Record(size_t record) const {
+  TCsvRecord fields;
+  const size_t count = FieldCount(record);
+  fields.reserve(count);
+  for (size_t f = 0; f < count; ++f) fields.emplace_back(Field(record, f));
+  return fields;
+}
+
+std::vector<TCsvRecord> TCsvTable::Records() const {
   std::vector<TCsvRecord> records;
+  records.reserve(RecordCount());
+  for (size_t r = 0; r < RecordCount(); ++r) records.push_back(Record(r));
+  return records;
+}
+
+void TCsvTable::DropFirstRecord() {
+  if (!Empty()) ++first_;
+}
+
+void TCsvTable::KeepFirstRecords(size_t count) {
+  if (count > RecordCount()) return;
+  // Also drops the fields of a record that was begun and not ended.
+  recordEnds_.resize(first_ + count);
+  fieldEnds_.resize(recordEnds_.empty() ? 0 : recordEnds_.back());
+  text_.resize(fieldEnds_.empty() ? 0 : fieldEnds_.back());
+}
+
+void TCsvTable::AddField(std::string_view text) {
+  text_.append(text);
+  EndField();
+}
+
+TCsvTable SplitCsv(std::string_view text, std::string_view delimiter, std::string_view quote, size_t maxFields) {
+  TCsvTable table;
   size_t pos = 0;
+  // The end of the unquoted run at `pos`: the next delimiter or line end.
+  const auto runEnd = [&](size_t from) {
+    while (from < text.size() && !StartsWith(text, from, delimiter) && LineEndAt(text, from) == 0) ++from;
+    return from;
+  };
   while (pos < text.size()) {
-    TCsvRecord record;
     if (const size_t end = LineEndAt(text, pos)) {
-      records.push_back(std::move(record));
+      table.EndRecord();
       pos += end;
       continue;
     }
+    size_t fields = 0;
     for (;;) {
-      std::string field;
+      // Past the limit the record's fields are only counted.
+      const bool keep = maxFields == 0 || fields < maxFields;
       if (!quote.empty() && StartsWith(text, pos, quote)) {
         pos += quote.size();
         while (pos < text.size()) {
-          if (StartsWith(text, pos, quote)) {
-            pos += quote.size();
-            if (!StartsWith(text, pos, quote)) break;
-          }
-          field += text[pos++];
+          const size_t next = text.find(quote, pos);
+          const size_t stop = next == std::string_view::npos ? text.size() : next;
+          if (keep) table.AppendToField(text.substr(pos, stop - pos));
+          pos = stop;
+          if (pos >= text.size()) break;
+          pos += quote.size();
+          if (!StartsWith(text, pos, quote)) break;
+          if (keep) table.AppendToField(quote);
+          pos += quote.size();
         }
       }
       // Unquoted text, or what follows a closing quote, up to the field's end.
-      while (pos < text.size() && !StartsWith(text, pos, delimiter) && LineEndAt(text, pos) == 0) {
-        field += text[pos++];
+      const size_t end = runEnd(pos);
+      if (keep) {
+        table.AppendToField(text.substr(pos, end - pos));
+        table.EndField();
       }
-      record.push_back(std::move(field));
+      pos = end;
+      ++fields;
       if (pos < text.size() && StartsWith(text, pos, delimiter)) {
         pos += delimiter.size();
         continue;
@@ -132,9 +197,14 @@ std::vector<TCsvRecord> SplitCsv(std::string_view text, std::string_view delimit
       pos += LineEndAt(text, pos);
       break;
     }
-    records.push_back(std::move(record));
+    if (maxFields != 0 && fields > maxFields) {
+      table.SetWideRecordFields(fields);
+      table.KeepFirstRecords(table.RecordCount());
+      break;
+    }
+    table.EndRecord();
   }
-  return records;
+  return table;
 }
 
 }  // namespace vant

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,55 @@ class ECsvFileError : public EVantError {
 constexpr std::size_t kCsvMaxFileSize = std::size_t{32} << 20;
 
 using TCsvRecord = std::vector<std::string>;
+
+// The records of a CSV text, kept compactly: every field's text one after the other in
+// one string, and where each field and each record ends. A field costs its text and 4
+// bytes, a record 4 bytes, so a table stays within a small multiple of its file (a
+// vector of strings per record took 30 times the file for short fields).
+class TCsvTable {
+ public:
+  TCsvTable() = default;
+  // From records (tests, small tables).
+  TCsvTable(const std::vector<TCsvRecord>& records);  // NOLINT: converts on purpose
+  TCsvTable(std::initializer_list<TCsvRecord> records) : TCsvTable(std::vector<TCsvRecord>(records)) {}
+
+  size_t RecordCount() const { return recordEnds_.size() - first_; }
+  bool Empty() const { return RecordCount() == 0; }
+  // REQUIRES: record < RecordCount() (and field < FieldCount(record)).
+  size_t FieldCount(size_t record) const;
+  std::string_view Field(size_t record, size_t field) const;
+  TCsvRecord Record(size_t record) const;
+  // Every record as strings (a copy: for tests and small tables).
+  std::vector<TCsvRecord> Records() const;
+
+  // The splitter met a record of more fields than it was allowed: their number (the
+  // table ends before that record); 0 when none.
+  size_t WideRecordFields() const { return wideRecordFields_; }
+
+  // Leaves out the first record (a header).
+  void DropFirstRecord();
+  // Keeps only the first `count` records (and drops fields added since the last
+  // EndRecord).
+  void KeepFirstRecords(size_t count);
+
+  // Appends a field to the record being built; EndRecord closes it.
+  void AddField(std::string_view text);
+  void AppendToField(std::string_view text) { text_.append(text); }
+  void EndField() { fieldEnds_.push_back(static_cast<uint32_t>(text_.size())); }
+  void EndRecord() { recordEnds_.push_back(static_cast<uint32_t>(fieldEnds_.size())); }
+  void SetWideRecordFields(size_t fields) { wideRecordFields_ = fields; }
+
+  friend bool operator==(const TCsvTable& a, const TCsvTable& b) { return a.Records() == b.Records(); }
+
+ private:
+  size_t FirstField(size_t record) const;
+
+  std::string text_;
+  std::vector<uint32_t> fieldEnds_;   // end of each field in text_
+  std::vector<uint32_t> recordEnds_;  // end of each record in fieldEnds_
+  size_t first_ = 0;                  // records before it are left out
+  size_t wideRecordFields_ = 0;
+};
 
 // The first character (code point) of `text`; "" when it is empty.
 std::string FirstCsvCharacter(std::string_view text);
@@ -55,7 +105,10 @@ std::string ReadCsvFile(const std::string& fileName, int32_t encoding);
 // next quote that is not doubled; what follows it up to the delimiter is kept as it
 // stands; an unclosed quote runs to the end of the text. An empty `quote` quotes
 // nothing. An empty line is a record without fields; a line end after the last record
-// adds none. REQUIRES: `delimiter` is not empty.
-std::vector<TCsvRecord> SplitCsv(std::string_view text, std::string_view delimiter, std::string_view quote = "\"");
+// adds none. With `maxFields` (not 0) splitting stops at the first record of more
+// fields than that: the table ends before it and WideRecordFields() tells how many it
+// has (they are counted, not kept). REQUIRES: `delimiter` is not empty.
+TCsvTable SplitCsv(std::string_view text, std::string_view delimiter, std::string_view quote = "\"",
+                   size_t maxFields = 0);
 
 }  // namespace vant

@@ -13,6 +13,7 @@
 #include "metadata/MetaKeys.h"
 #include "platform/Errors.h"
 #include "platform/FileInfo.h"
+#include "platform/FileLauncher.h"
 
 namespace vant {
 namespace {
@@ -21,6 +22,45 @@ namespace {
 std::string Spelling(const std::string& key) {
   const TMetaKey* known = FindMetaKey(key);
   return known ? known->Name : key;
+}
+
+// The groups (exiftool's family 1) whose values exiftool takes from the file system
+// ("System": dates, permissions), from the file's own layout ("File": pixel size, bits
+// per sample, encoding), or computes ("Composite", "ExifTool"). A tag exiftool can
+// write elsewhere (ImageWidth into EXIF) does not change what is read back from these,
+// and the file-system ones come back in another form: a field read from them can only
+// fail. The comment is the exception: it is the file's own comment block, written and
+// read in place.
+bool ReadFromUnwritableGroup(std::string_view group, std::string_view key) {
+  if (group == "File") return key != "comment";
+  return group == "System" || group == "Composite" || group == "ExifTool";
+}
+
+// The fields of `file` whose values come from such groups (lower-cased keys), as one
+// exiftool run with group names reads them. Empty when the run fails: the list is then
+// not narrowed.
+std::set<std::string> UnwritableFields(const TExifToolUtil& bridge, const std::string& file) {
+  TProcessResult result;
+  TFileLauncher::RunHidden(bridge.ExifToolPath,
+                           {"-args", "-G1", "-fast", "--UserComment", "-api", "LargeFileSupport", file},
+                           TExifToolUtil::kBaseTimeout, true, &result);
+  std::set<std::string> fields;
+  if (!result.Succeeded()) return fields;
+  std::string_view output = result.Output;
+  while (!output.empty()) {
+    const size_t end = std::min(output.find('\n'), output.size());
+    const std::string_view line = output.substr(0, end);
+    output.remove_prefix(std::min(end + 1, output.size()));
+    // "-Group:Tag=value"
+    const size_t colon = line.find(':');
+    const size_t equals = line.find('=');
+    if (line.empty() || line[0] != '-' || colon == std::string_view::npos || equals == std::string_view::npos ||
+        colon > equals)
+      continue;
+    const std::string key = LowerMetaKey(std::string(line.substr(colon + 1, equals - colon - 1)));
+    if (ReadFromUnwritableGroup(line.substr(1, colon - 1), key)) fields.insert(key);
+  }
+  return fields;
 }
 
 // The item's value of `field` as it stands, without starting a read.
@@ -61,10 +101,18 @@ void TMetaDataBatch::Load(const std::vector<std::string>& writableTags) {
     row.Item->Extra().ExifToolValues.Clear();
     files.push_back(ExifToolFileOf(*row.Item));
   }
-  TExifToolUtil().LoadMetadata(files);
+  TExifToolUtil bridge;
+  bridge.LoadMetadata(files);
 
   std::unordered_set<std::string> writable;
   for (const std::string& tag : writableTags) writable.insert(LowerMetaKey(tag));
+  // Every item has the same extension, so the first file speaks for the file type;
+  // it must be one exiftool read.
+  for (const TExifToolItem& file : files) {
+    if (!TExifToolUtil::IsSupported(file)) continue;
+    for (const std::string& key : UnwritableFields(bridge, file.FileName)) writable.erase(key);
+    break;
+  }
   std::set<std::string> keys;
   for (const TMetaDataBatchRow& row : rows_) {
     for (const auto& entry : row.Item->ExtraOrEmpty().ExifToolValues.Items()) {
@@ -140,12 +188,14 @@ void TMetaDataBatch::WriteRow(size_t index, TExifToolUtil& bridge) {
     item.ExifToolLoaded = false;
     item.Extra().ExifToolValues.Clear();
     TExifToolItem file = ExifToolFileOf(item);
-    bridge.LoadMetadataForItem(file);
+    bridge.ReadWrittenFile(file);
   } catch (const EVantError& e) {
     SetResult(row, TMetaDataRowState::Error, e.what());
     return;
   }
-  if (StoredValue(item, field_) == value) {
+  // exiftool prints a line break (any control character) of a value as "."; what was
+  // written is compared in that form.
+  if (StoredValue(item, field_) == TExifToolUtil::PrintedForm(value)) {
     SetResult(row, TMetaDataRowState::OK, TLang::Text("txtok"));
   } else {
     SetResult(row, TMetaDataRowState::Error, TLang::Text("err_fieldwriteerror"));

@@ -68,7 +68,10 @@ class TMetaDataBatch {
   // Reads the exiftool values of all items afresh in one run, makes a row per item
   // and collects the offered fields: the names the values hold (in the spelling the
   // key registry has for them), without duplicates, less those `writableTags` does
-  // not name (compared without case), sorted without case. Raises the bridge's errors
+  // not name (compared without case) and those exiftool cannot write to the file type:
+  // for the first file it reads, the values it takes from the file system or the
+  // file's layout or computes (its comment excepted), asked in one more run. Sorted
+  // without case. Raises the bridge's errors
   // (missing program, failed or timed-out run); the rows exist then, the fields stay
   // empty.
   void Load(const std::vector<std::string>& writableTags);
@@ -93,7 +96,8 @@ class TMetaDataBatch {
   // Writes the rows in order until RowDone asks to stop, then returns the counts.
   // A row whose new value equals its original is "No change"; a refused or failed
   // write is an error row with the reason; a write whose value does not read back
-  // identically is "Could not verify field write".
+  // identically (in the form exiftool prints it, whatever the file's name begins with)
+  // is "Could not verify field write".
   TMetaDataBatchCounts Run(const TMetaDataBatchHooks& hooks);
   // One row of a run, counted into Counts().
   void WriteRow(size_t row, TExifToolUtil& bridge);

@@ -250,8 +250,8 @@ void TCsvImportForm::ParseFileTimerTimer() {
   Parse();
 }
 
-std::vector<TCsvRecord> TCsvImportForm::Records() const {
-  return SplitCsv(text_, CsvDelimiterOf(ToUtf8(edtColumnSeparator_->text())));
+TCsvTable TCsvImportForm::Records(size_t maxFields) const {
+  return SplitCsv(text_, CsvDelimiterOf(ToUtf8(edtColumnSeparator_->text())), "\"", maxFields);
 }
 
 // --- TfrmCSVImportData -----------------------------------------------------------------
@@ -287,7 +287,7 @@ void TfrmCSVImportData::Parse() {
   table_ = {};
   // A record of too many columns stops the parse; the rows before it are shown.
   try {
-    BuildCsvDataTable(Records(), chkFirstLineHeader_->isChecked(), table_);
+    BuildCsvDataTable(Records(kCsvMaxColumns), chkFirstLineHeader_->isChecked(), table_);
   } catch (...) {
     ShowTable();
     throw;
@@ -302,13 +302,16 @@ void TfrmCSVImportData::ShowTable() {
   lstCSV_->setHeaderLabels(captions.isEmpty() ? QStringList{QString()} : captions);
   for (int c = 0; c < static_cast<int>(captions.size()); ++c) lstCSV_->setColumnWidth(c, kDataColumnWidth);
   QList<QTreeWidgetItem*> rows;
-  for (const TCsvRecord& record : table_.Rows) {
+  const TCsvTable& table = table_.Rows;
+  for (size_t r = 0; r < table.RecordCount(); ++r) {
     QStringList cells;
-    for (const std::string& cell : record) cells << ToQString(cell);
+    const size_t count = table.FieldCount(r);
+    cells.reserve(static_cast<qsizetype>(count));
+    for (size_t c = 0; c < count; ++c) cells << ToQString(table.Field(r, c));
     rows << new QTreeWidgetItem(cells);
   }
   lstCSV_->addTopLevelItems(rows);
-  btnOK_->setEnabled(!table_.Captions.empty() && !table_.Rows.empty());
+  btnOK_->setEnabled(!table_.Captions.empty() && !table_.Rows.Empty());
 }
 
 void TfrmCSVImportData::btnOKClick() {

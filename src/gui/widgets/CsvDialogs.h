@@ -87,8 +87,9 @@ class TCsvImportForm : public QDialog {
 
   // Builds lstCSV from Records(). REQUIRES: lstCSV is already empty.
   virtual void Parse() = 0;
-  // The loaded text split at the delimiter (";" when its edit is empty).
-  std::vector<TCsvRecord> Records() const;
+  // The loaded text split at the delimiter (";" when its edit is empty); with
+  // `maxFields`, up to the first record of more fields (SplitCsv).
+  TCsvTable Records(size_t maxFields = 0) const;
   // A change that restarts the parse timer.
   void WatchForParse(QLineEdit* edit);
   // The file row (label, edit, "..." button) and the row of the delimiter, the header

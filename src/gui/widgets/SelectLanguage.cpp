@@ -53,7 +53,8 @@ void TSelectLanguage::btnOKClick() {
   const std::vector<TLanguage>& languages = TLang::Languages();
   const int index = cbLanguage_->currentIndex();
   if (index >= 0 && index < static_cast<int>(languages.size())) {
-    TLang::SetLanguage(languages[index].Code);
+    const std::string problem = TLang::SetLanguage(languages[index].Code);
+    if (!problem.empty()) ui_.ShowMessage(TMessageKind::Warning, problem);
     Config.Language = languages[index].Code;
     Config.SaveConfig();
   }

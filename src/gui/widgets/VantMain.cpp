@@ -287,6 +287,10 @@ void TVantMain::FirstShow() {
     showMaximized();
   }
   ShowLeftPage(leftPage_);
+  if (!nameServer_->Problem().empty()) {
+    ui_.ShowMessage(TMessageKind::Warning, ToUtf8(tr("Vantrel cannot receive names from the file manager: %1")
+                                                      .arg(ToQString(nameServer_->Problem()))));
+  }
   RunGuarded(ui_, [&] { controller_->HandleCommandLine(args, base_); });
   firstShowDone_ = true;
   CheckForUpdates();

@@ -107,6 +107,16 @@ TEST_F(LangTest, EnglishShipsAsAnEmptyCatalogue) {
   EXPECT_EQ(GetStatusText(102), "<>:\"/\\|*? is not supported in filenames");
 }
 
+TEST_F(LangTest, ACatalogueThatCannotBeUsedIsReportedAndTheTextsStayEnglish) {
+  // Not a catalogue at all: the program starts in English and says why.
+  test::WriteFile(Lang("de.mo"), std::string(64, 'x'));
+  EXPECT_EQ(TLang::SetLanguage("de"),
+            "The language catalogue " + Lang("de.mo") + " cannot be used: it is not a language catalogue.");
+  EXPECT_EQ(TLang::Text("txtfolder"), "Folder");
+  // No catalogue of the code at all is nothing to report.
+  EXPECT_EQ(TLang::SetLanguage("fr"), "");
+}
+
 TEST_F(LangTest, IsEnglish) {
   EXPECT_TRUE(TLang::IsEnglish());
   struct {

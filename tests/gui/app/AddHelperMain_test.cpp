@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -16,6 +18,7 @@
 
 #include "core/items/Config.h"
 #include "gui/FakeUi.h"
+#include "gui/SharedTempSocketFolder.h"
 #include "gui/core/AddHelper.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
@@ -67,6 +70,16 @@ class AddHelperMain : public ::testing::Test {
       process.waitForFinished(10);
     }
     return {process.exitCode(), process.readAllStandardError().toStdString()};
+  }
+
+  static bool ProcessUntilExists(const std::string& path) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!test::Exists(path)) {
+      if (timer.elapsed() > 20000) return false;
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
   }
 
   std::vector<std::string> AddedNames() const {
@@ -123,6 +136,70 @@ TEST_F(AddHelperMain, StartsTheProgramWhenNoWindowListens) {
   const THelperRun run = Run(helper, {"photo.jpg"}, [&] { return test::Exists(mark); });
   EXPECT_EQ(run.ExitCode, 0) << run.ErrorOutput;
   EXPECT_EQ(AddedNames(), (std::vector<std::string>{files_ / "photo.jpg"}));
+}
+
+// Without XDG_RUNTIME_DIR the socket lies in a shared temporary folder. A socket there
+// that another user could have made received the full names and answered "success";
+// now nothing is sent over it and the program is started with the names instead.
+TEST_F(AddHelperMain, NothingIsSentOverASocketOthersCouldHold) {
+  test::TempDir program;
+  const std::string helper = program / "vantrel-add";
+  std::filesystem::copy_file(kHelper, helper);
+  ::chmod(helper.c_str(), 0755);
+  const std::string arguments = program / "arguments";
+  test::WriteExecutable(program / "Vantrel", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments + ".part'\nmv '" +
+                                                 arguments + ".part' '" + arguments + "'\n");
+  test::WriteFile(files_ / "photo.jpg", "x");
+
+  struct Case {
+    const char* What;
+    mode_t Mode;
+    uid_t Owner;  // 0: the user's own
+  };
+  std::vector<Case> cases = {{"a folder others may write in", 0777, 0}, {"a folder others may enter", 0755, 0}};
+  // Another user's folder needs the rights to make one.
+  if (::getuid() == 0) cases.push_back({"a folder of another user", 0700, 4242});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    test::SharedTempSocketFolder shared;
+    ASSERT_EQ(::mkdir(shared.Parent().c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(shared.Folder().c_str(), 0700), 0);
+    // The other side's socket: it would take the names and never answer.
+    QLocalServer other;
+    ASSERT_TRUE(other.listen(ToQString(NameSocketPath())));
+    for (const std::string& folder : {shared.Parent(), shared.Folder()}) {
+      ASSERT_EQ(::chmod(folder.c_str(), c.Mode), 0);
+      if (c.Owner != 0) {
+        ASSERT_EQ(::chown(folder.c_str(), c.Owner, c.Owner), 0);
+      }
+    }
+    std::filesystem::remove(arguments);
+
+    const THelperRun run = Run(helper, {"photo.jpg"}, [] { return false; });
+    EXPECT_EQ(run.ExitCode, 0) << run.ErrorOutput;
+    QApplication::processEvents();
+    EXPECT_FALSE(other.hasPendingConnections());
+    ASSERT_TRUE(ProcessUntilExists(arguments));
+    EXPECT_EQ(test::ReadFile(arguments), files_ / "photo.jpg" + "\n");
+    EXPECT_TRUE(AddedNames().empty());
+  }
+}
+
+// A socket that takes the names and never answers blocked the helper for good.
+TEST_F(AddHelperMain, AWindowThatNeverAnswersCostsOnlyTheTimeLimit) {
+  QLocalServer silent;
+  ASSERT_EQ(MakeNameSocketFolder(), "");
+  ASSERT_TRUE(silent.listen(ToQString(NameSocketPath())));
+  TAddHelperOptions options;
+  options.Program = files_ / "no-program";
+  options.ReplyTimeout = std::chrono::milliseconds(300);
+  QElapsedTimer timer;
+  timer.start();
+  const TAddHelperResult result = RunAddHelper({files_ / "a.txt"}, files_.Path(), options);
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Message, "Error\nCould not open Vantrel");
+  EXPECT_LT(timer.elapsed(), 10000);
+  EXPECT_EQ(HandNamesToWindow({files_ / "a.txt"}, std::chrono::milliseconds(100)), THandOver::NoAnswer);
 }
 
 }  // namespace

@@ -138,6 +138,18 @@ TEST_F(StartupLanguage, TheConfiguredLanguageTranslatesTheWindow) {
   QApplication::removeTranslator(&translator);
 }
 
+TEST_F(StartupLanguage, ACatalogueThatCannotBeUsedIsReportedAndTheProgramStartsInEnglish) {
+  // A truncated catalogue: before, a crafted one could exhaust memory silently.
+  const std::string de = test::ReadFile(program_ / "Lang/de.mo");
+  test::WriteFile(program_ / "Lang/de.mo", de.substr(0, de.size() - 4));
+  Config.Language = "de";
+  EXPECT_EQ(ChooseStartupLanguage(),
+            "The language catalogue " + program_ / "Lang/de.mo" + " cannot be used: a text lies outside the file.");
+  EXPECT_EQ(TLang::Text("txtnomethods"), "No methods in use.\n\nClick the Add button to add new methods.");
+  Config.Language = "en";
+  EXPECT_EQ(ChooseStartupLanguage(), "");
+}
+
 TEST_F(StartupLanguage, WithoutALanguageTheChoiceIsAskedAndItsConfigurationRead) {
   int asked = 0;
   SetLanguageChoice([&] {

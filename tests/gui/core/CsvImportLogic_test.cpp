@@ -44,8 +44,23 @@ TEST(CsvImportLogic, TooManyColumnsStopsAfterTheRowsBefore) {
   } catch (const EVantError& error) {
     EXPECT_STREQ(error.what(), "Too many columns: 2049. Maximum is 2048");
   }
-  EXPECT_EQ(table.Rows.size(), 2u);
+  EXPECT_EQ(table.Rows.RecordCount(), 2u);
   EXPECT_EQ(table.Captions.size(), kCsvMaxColumns);
+}
+
+TEST(CsvImportLogic, ARecordTheSplitStoppedAtIsRefusedWithItsFieldCount) {
+  std::string wide = "w";
+  for (int i = 1; i < 3000; ++i) wide += ",w";
+  const std::string text = "h1,h2\nx,y\n" + wide + "\nnever\n";
+  TCsvDataTable table;
+  try {
+    BuildCsvDataTable(SplitCsv(text, ",", "\"", kCsvMaxColumns), true, table);
+    ADD_FAILURE() << "accepted";
+  } catch (const EVantError& error) {
+    EXPECT_STREQ(error.what(), "Too many columns: 3000. Maximum is 2048");
+  }
+  EXPECT_EQ(table.Captions, (Strings{"1: h1", "2: h2"}));
+  EXPECT_EQ(table.Rows.Records(), (std::vector<TCsvRecord>{{"x", "y"}}));
 }
 
 TEST(CsvImportLogic, RowsGoToItemsInListOrder) {

@@ -44,6 +44,28 @@ TEST(CsvReader, SplitsLinesIntoFields) {
   for (const auto& c : cases) EXPECT_EQ(SplitCsv(c.text, c.delimiter), c.expected) << c.text;
 }
 
+// The column limit was checked only once the whole file was split into a string per
+// field: a 32 MB file of short fields took a gigabyte. The split now stops at the first
+// record over the limit, whose fields are only counted.
+TEST(CsvReaderRegression, AWideRecordStopsTheSplitAndItsFieldsAreOnlyCounted) {
+  std::string wide;
+  for (int i = 0; i < 5000; ++i) wide += "\"y,\",";
+  wide += "y";
+  const std::string text = "a,b\n" + wide + "\nnever,kept\n";
+  const TCsvTable table = SplitCsv(text, ",", "\"", 2048);
+  EXPECT_EQ(table.Records(), (Records{{"a", "b"}}));
+  EXPECT_EQ(table.WideRecordFields(), 5001u);
+
+  // Without a limit every record is kept, each field where the table says.
+  const TCsvTable all = SplitCsv(text, ",");
+  ASSERT_EQ(all.RecordCount(), 3u);
+  EXPECT_EQ(all.FieldCount(1), 5001u);
+  EXPECT_EQ(all.Field(1, 4999), "y,");
+  EXPECT_EQ(all.Field(1, 5000), "y");
+  EXPECT_EQ(all.Record(2), (TCsvRecord{"never", "kept"}));
+  EXPECT_EQ(all.WideRecordFields(), 0u);
+}
+
 TEST(CsvReader, QuoteCharacterIsAChoice) {
   EXPECT_EQ(SplitCsv("'a;b';'it''s'", ";", "'"), (Records{{"a;b", "it's"}}));
   EXPECT_EQ(SplitCsv("\"a;b\"", ";", ""), (Records{{"\"a", "b\""}}));

@@ -61,6 +61,8 @@ class MetaDataBatchTest : public ::testing::Test {
   TBatchList list_;
 };
 
+using MetaDataBatchRegression = MetaDataBatchTest;
+
 TEST_F(MetaDataBatchTest, OpeningIsRefusedForAnEmptyListMixedExtensionsAndUnwritableFormats) {
   EXPECT_EQ(MetaDataEditorRefusal(list_), "List is empty");
   AddFile("a.jpg", test::PhotoJpeg());
@@ -170,6 +172,57 @@ TEST_F(MetaDataBatchTest, AWriteThatReadsBackDifferentlyIsAnErrorRow) {
   EXPECT_EQ(counts.Errors, 1);
   EXPECT_EQ(batch.Rows()[0].Status, "Could not verify field write");
   EXPECT_EQ(ReadBack(*list_[0], "XResolution"), "72");
+}
+
+// Written and read back fine, yet counted "Could not verify field write": exiftool
+// prints a line break as ".", and the read after the write skipped names beginning
+// with "-" or ".".
+TEST_F(MetaDataBatchRegression, LineBreaksAndDashOrDotNamesVerifyAsWritten) {
+  struct Case {
+    const char* Name;
+    std::string Value;
+    std::string Printed;  // as exiftool reads it back
+  };
+  const Case cases[] = {
+      {"plain.jpg", "first line\nsecond line", "first line.second line"},
+      {"windows.jpg", "one\r\ntwo\tthree", "one..two.three"},
+      {"-dash.jpg", "Quay at dawn", "Quay at dawn"},
+      {".hidden.jpg", "Quay\nat dawn", "Quay.at dawn"},
+  };
+  for (const Case& c : cases) AddFile(c.Name, test::PhotoJpeg("Harbour"));
+  TMetaDataBatch batch(Items());
+  batch.Load({"Title"});
+  batch.SelectField("Title");
+  for (size_t i = 0; i < std::size(cases); ++i) batch.SetNewValueText(i, cases[i].Value);
+  const TMetaDataBatchCounts counts = batch.Run({});
+  EXPECT_EQ(Statuses(batch), (std::vector<std::string>(std::size(cases), "OK")));
+  EXPECT_EQ(counts.OK, static_cast<int>(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(list_[i]->ExtraOrEmpty().ExifToolValues.GetValue("Title"), cases[i].Printed) << cases[i].Name;
+  }
+  EXPECT_EQ(ReadBack(*list_[0], "Title"), cases[0].Printed);
+}
+
+// Fields exiftool takes from the file system, from the image itself or computes were
+// offered because exiftool can write the same names elsewhere: writing one could only
+// end in "Could not verify field write". The file's comment block stays writable.
+TEST_F(MetaDataBatchRegression, FieldsExifToolCannotWriteToTheFileTypeAreNotOffered) {
+  AddFile("a.jpg", test::PhotoJpeg("Harbour"));
+  TMetaDataBatch batch(Items());
+  batch.Load({"FileModifyDate", "FilePermissions", "ImageWidth", "ImageHeight", "ImageSize", "BitsPerSample",
+              "Megapixels", "Title", "XResolution"});
+  EXPECT_EQ(batch.Fields(), (std::vector<std::string>{"Title", "XResolution"}));
+
+  // A JPEG comment is read from the file's own comment block and written there.
+  TMetaDataBatch comment(Items());
+  comment.Load({"Comment", "Title"});
+  comment.SelectField("Comment");
+  comment.SetNewValueText(0, "Shot from the pier");
+  comment.Run({});
+  EXPECT_EQ(Statuses(comment), (std::vector<std::string>{"OK"}));
+  TMetaDataBatch again(Items());
+  again.Load({"Comment", "Title"});
+  EXPECT_EQ(again.Fields(), (std::vector<std::string>{"Comment", "Title"}));
 }
 
 TEST_F(MetaDataBatchTest, CopyingAValueFillsTheRowsOfItsScope) {

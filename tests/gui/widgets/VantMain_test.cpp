@@ -15,7 +15,16 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <cstring>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +32,7 @@
 #include "core/items/RenInfo.h"
 #include "gui/FakeUi.h"
 #include "gui/ProcessUntil.h"
+#include "gui/SharedTempSocketFolder.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/MainController.h"
@@ -169,24 +179,23 @@ TEST_F(VantMainWindow, NamesArriveOverTheSocket) {
   // Two names, the announced length twice the text.
   const std::string text = files_ / "b.txt" + "\r" + files_ / "a.txt" + "\r\0";
   ASSERT_TRUE(Send(Request(text + std::string(text.size(), '\0'))));
+  ASSERT_TRUE(ProcessUntil([&] { return controller.FileItems.Count() == 2; }));
   EXPECT_EQ(ItemNames(controller.FileItems), (std::vector<std::string>{files_ / "a.txt", files_ / "b.txt"}));
   // A folder opens the add-folder choice.
   ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "Folder"})));
+  ASSERT_TRUE(ProcessUntil([&] { return !askedFolders.empty(); }));
   EXPECT_EQ(askedFolders, (std::vector<std::string>{files_ / "Folder"}));
 
-  // While a run is busy the names wait, and are added once it has ended.
+  // While a run is busy the sender is answered at once; the names wait, and are added
+  // once the run has ended.
   controller.Busy = true;
   test::WriteFile(files_ / "d.txt", "d");
-  QLocalSocket socket;
-  socket.connectToServer(TNameServer::SocketPath());
-  ASSERT_TRUE(socket.waitForConnected(5000));
-  const std::string request = BuildCopyDataRequest({files_ / "d.txt"});
-  socket.write(request.data(), static_cast<qint64>(request.size()));
-  ASSERT_TRUE(ProcessUntil([&] { return controller.HasIncomingNames(); }));
+  ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "d.txt"})));
+  EXPECT_TRUE(controller.HasIncomingNames());
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_EQ(controller.FileItems.Count(), 2u);
   controller.Busy = false;
-  ASSERT_TRUE(ProcessUntil([&] { return !socket.readAll().isEmpty(); }));
-  EXPECT_EQ(controller.FileItems.Count(), 3u);
+  ASSERT_TRUE(ProcessUntil([&] { return controller.FileItems.Count() == 3; }));
 }
 
 TEST_F(VantMainWindow, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
@@ -200,6 +209,202 @@ TEST_F(VantMainWindow, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
   test::WriteFile(TNameServer::SocketPath().toStdString(), "");
   auto third = Show();
   EXPECT_TRUE(third->ListensForNames());
+}
+
+// A sender talking raw POSIX, so the test's own event loop does not drive its side.
+class TRawSender {
+ public:
+  TRawSender() = default;
+  TRawSender(const TRawSender&) = delete;
+  TRawSender& operator=(const TRawSender&) = delete;
+  ~TRawSender() { Close(); }
+
+  bool Connect() {
+    const std::string path = TNameServer::SocketPath().toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.data(), std::min(path.size(), sizeof address.sun_path - 1));
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return fd_ >= 0 && ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  bool Send(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  }
+  // Sends what the socket takes now, without waiting; -1 with errno when it takes nothing.
+  ssize_t SendSome(const std::string& bytes) {
+    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  // The reply byte, once it has come (the event loop runs meanwhile).
+  bool Replied() {
+    char reply = 0;
+    return ProcessUntil([&] { return ::recv(fd_, &reply, 1, MSG_DONTWAIT) == 1; }) && reply == kCopyDataReply;
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Names used to be added inside the socket's own signal: a message box opened there
+// let its senders disconnect, and the deleted socket was used again after OK.
+TEST_F(VantMainWindow, SendersDisconnectingWhileTheAlreadyInListBoxIsOpenCrashNothing) {
+  test::WriteFile(files_ / "a.txt", "a");
+  test::WriteFile(files_ / "b.txt", "b");
+
+  // The box is a real modal dialog, as the window's message box is: while it is open,
+  // the first sender and a second one go away; then OK.
+  class TBoxUi : public test::FakeUi {
+   public:
+    std::function<void()> WhileOpen;
+    void ShowMessage(TMessageKind kind, const std::string& text) override {
+      FakeUi::ShowMessage(kind, text);
+      QDialog box;
+      box.setModal(true);
+      QTimer::singleShot(0, &box, [&] {
+        if (WhileOpen) WhileOpen();
+        box.accept();
+      });
+      box.exec();
+    }
+  } boxUi;
+  auto window = std::make_unique<TVantMain>(boxUi, std::vector<std::string>{files_ / "a.txt"}, files_.Path());
+  window->show();
+  ASSERT_TRUE(ProcessUntil([&] { return window->IsIdle(); }));
+  ASSERT_EQ(window->Controller().FileItems.Count(), 1u);
+
+  TRawSender first;
+  TRawSender second;
+  boxUi.WhileOpen = [&] {
+    first.Close();
+    ASSERT_TRUE(second.Connect());
+    ASSERT_TRUE(second.Send(BuildCopyDataRequest({files_ / "b.txt"})));
+    // The names are taken off the socket at once, box or not.
+    EXPECT_TRUE(second.Replied());
+    second.Close();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  };
+  ASSERT_TRUE(first.Connect());
+  ASSERT_TRUE(first.Send(BuildCopyDataRequest({files_ / "a.txt"})));
+  ASSERT_TRUE(ProcessUntil([&] { return !boxUi.Messages.empty(); }));
+  EXPECT_EQ(boxUi.Messages[0].Text, "1 of the items are already in the list");
+  ASSERT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 2; }));
+  EXPECT_EQ(ItemNames(window->Controller().FileItems), (std::vector<std::string>{files_ / "a.txt", files_ / "b.txt"}));
+
+  // The window still takes names afterwards.
+  test::WriteFile(files_ / "c.txt", "c");
+  ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "c.txt"})));
+  EXPECT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 3; }));
+}
+
+// Without XDG_RUNTIME_DIR the socket's folder lies in a shared temporary folder: the
+// window makes its folders private there and refuses ones it does not own, saying so.
+TEST_F(VantMainWindow, TheSharedTemporarySocketFolderIsMadePrivateOrRefused) {
+  test::SharedTempSocketFolder shared;
+  {
+    auto window = Show();
+    EXPECT_TRUE(window->ListensForNames());
+    for (const std::string& folder : {shared.Parent(), shared.Folder()}) {
+      struct stat st;
+      ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << folder;
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder;
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+  }
+  EXPECT_TRUE(ui_.Messages.empty());
+
+  // A link in the folder's place (to a folder of the user's, even): refused.
+  test::TempDir elsewhere;
+  std::filesystem::remove_all(shared.Parent());
+  std::filesystem::create_directory_symlink(elsewhere.Path(), shared.Parent());
+  {
+    auto window = Show();
+    EXPECT_FALSE(window->ListensForNames());
+    EXPECT_EQ(ui_.OnlyMessage(), "Vantrel cannot receive names from the file manager: " + shared.Parent() +
+                                     " is not a folder");
+  }
+  EXPECT_FALSE(test::Exists(elsewhere / "vantrel"));
+
+  // Another user's folder (only root can make one).
+  if (::getuid() == 0) {
+    ui_.Messages.clear();
+    std::filesystem::remove(shared.Parent());
+    ASSERT_EQ(::mkdir(shared.Parent().c_str(), 0700), 0);
+    ASSERT_EQ(::chown(shared.Parent().c_str(), 4242, 4242), 0);
+    auto window = Show();
+    EXPECT_FALSE(window->ListensForNames());
+    EXPECT_EQ(ui_.OnlyMessage(), "Vantrel cannot receive names from the file manager: " + shared.Parent() +
+                                     " belongs to another user");
+  }
+}
+
+// Senders that never finish held whatever they sent (six held 364 MB); together they
+// may hold one request's worth now, and the connection that would pass it is cut.
+TEST_F(VantMainWindow, UnfinishedSendersHoldABoundedAmount) {
+  auto window = Show();
+  const auto* server = window->findChild<TNameServer*>();
+  std::string header;
+  for (int i = 0; i < 4; ++i) header += static_cast<char>((kCopyDataMaxPayload >> (8 * i)) & 0xFF);
+  const std::string chunk(1 << 20, 'x');
+  TRawSender senders[2];
+  bool open[2] = {true, true};
+  size_t sent[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(senders[i].Connect());
+    ASSERT_TRUE(senders[i].Send(header));
+  }
+  // Both send their payload piece by piece; the server reads as the event loop runs.
+  while (open[0] && open[1] && sent[0] + sent[1] < 2 * size_t{kCopyDataMaxPayload}) {
+    for (int i = 0; i < 2; ++i) {
+      if (!open[i]) continue;
+      const ssize_t n = senders[i].SendSome(chunk);
+      if (n < 0) open[i] = errno == EAGAIN || errno == EWOULDBLOCK;
+      if (n > 0) sent[i] += static_cast<size_t>(n);
+    }
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_LE(server->HeldBytes(), TNameServer::kMaxHeldBytes);
+  }
+  EXPECT_TRUE(!open[0] || !open[1]) << "both senders got their payload through";
+  for (TRawSender& sender : senders) sender.Close();
+  ASSERT_TRUE(ProcessUntil([&] { return server->HeldBytes() == 0; }));
+  test::WriteFile(files_ / "a.txt", "a");
+  ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "a.txt"})));
+  EXPECT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 1; }));
+}
+
+// At the file-descriptor limit Qt closes the server and removes its socket; the window
+// then never received names again. It listens again once descriptors are free.
+TEST_F(VantMainWindow, TheServerListensAgainAfterTheDescriptorLimit) {
+  auto window = Show();
+  ASSERT_TRUE(window->ListensForNames());
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  size_t used = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++used;
+  }
+  {
+    // Clients take every descriptor left: the server cannot accept.
+    TRawSender clients[8];
+    const rlimit tight{used + 2, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    for (TRawSender& client : clients) {
+      if (!client.Connect()) break;
+    }
+    for (int i = 0; i < 20 && window->ListensForNames(); ++i) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    const bool stopped = !window->ListensForNames();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_TRUE(stopped) << "the server kept listening at the limit; the test proves nothing";
+  }
+  ASSERT_TRUE(ProcessUntil([&] { return window->ListensForNames(); }));
+  test::WriteFile(files_ / "a.txt", "a");
+  ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "a.txt"})));
+  EXPECT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 1; }));
 }
 
 TEST_F(VantMainWindow, NamesWaitWhileAModalDialogIsOpen) {
