@@ -5,6 +5,7 @@
 #include <exception>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/items/BatchList.h"
@@ -157,6 +158,48 @@ class TBatchRunner::TTargetProbe {
   bool taken_ = false;
 };
 
+// Where a path of the list's own time is now, after the folders the file pass has moved
+// so far. Every new name and folder of a run is computed against the tree as it was
+// before the pass: once a folder is renamed, the items below it (and targets inside it)
+// are found under its new path, so a folder tree whose parent and children all get new
+// names is renamed as the test run showed, in list order and with the names as computed.
+class TMovedFolders {
+ public:
+  bool Empty() const { return targets_.empty(); }
+  // The folder at `from` went to `to`, both paths of the list's time.
+  void Moved(const std::string& from, const std::string& to) {
+    targets_[std::string(ExcludeTrailingSlash(from))] = std::string(ExcludeTrailingSlash(to));
+  }
+  // `path` (of the list's time) where it is now, without a trailing "/".
+  std::string Now(const std::string& path) const {
+    std::string folder(ExcludeTrailingSlash(path));
+    std::string below;  // the part under `folder`, from its "/" on
+    // Each step leaves a moved folder for the folder it went into, which was named at the
+    // list's time too; a tree is never moved into itself, the bound only keeps a loop out.
+    for (int step = 0; step < 256; ++step) {
+      size_t cut = folder.size();
+      auto moved = targets_.end();
+      while (cut > 0) {
+        moved = targets_.find(folder.substr(0, cut));
+        if (moved != targets_.end()) break;
+        cut = folder.rfind('/', cut - 1);
+        if (cut == std::string::npos) cut = 0;
+      }
+      if (moved == targets_.end()) break;
+      // The moved folder itself now bears its target's last name; only the folders
+      // above that name are of the list's time.
+      const std::string& target = moved->second;
+      const size_t slash = target.rfind('/');
+      below = target.substr(slash) + folder.substr(cut) + below;
+      folder = target.substr(0, slash);
+    }
+    return folder + below;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> targets_;  // without trailing "/"
+};
+
 // The file pass's operations: which companion follows which leader, which operations
 // failed, and the entry of the operation under way.
 class TBatchRunner::TOperations {
@@ -169,14 +212,15 @@ class TBatchRunner::TOperations {
  private:
   static void SetNewTimes(TRenInfo& item, const std::string& target);
 
-  // The folders the operation will create for the item's new folder.
-  std::vector<std::string> FoldersToCreate(const TRenInfo& item);
+  // The folders the operation will create for the item's new folder, where that is now.
+  std::vector<std::string> FoldersToCreate(const TRenInfo& item, const std::string& newFolder);
 
   const std::vector<int32_t>& leaderOf_;  // list position of each companion's leader, else -1
   std::vector<bool> failed_;              // by list position
   std::string pending_;            // the target of the operation under way
   bool entryOfFailure_ = false;    // the journal's last entry is of a failed operation
   std::string existingFolder_;     // a new folder that an earlier operation of the pass reached
+  TMovedFolders movedFolders_;     // the folders this pass renamed or moved
 };
 
 TBatchRunner::TBatchRunner()
@@ -707,13 +751,28 @@ void TBatchRunner::TOperations::Perform(TRenInfo& item, TUndoJournal& journal, T
   target.append(item.NewPath);
   if (target.empty() || target.back() != '/') target.push_back('/');
   target.append(item.NewName);
+  // Below a folder this pass moved, the item and its new folder are found under that
+  // folder's new path; the journal records the paths the operation really used.
+  const bool carried = !movedFolders_.Empty();
+  std::string movedSource, movedFolder, listTarget;
+  if (carried) {
+    movedSource = movedFolders_.Now(item.Filename);
+    movedFolder = IncludeTrailingSlash(movedFolders_.Now(item.NewPath));
+    listTarget = std::exchange(target, movedFolder + item.NewName);
+  }
+  const std::string& source = carried ? movedSource : item.Filename;
+  const std::string& newFolder = carried ? movedFolder : item.NewPath;
 
   // Recorded with the entry, so undo can take them back (the entry is written first).
-  journal.Append(item.Filename, target, FoldersToCreate(item));
+  journal.Append(source, target, FoldersToCreate(item, newFolder));
   pending_ = target;
-  const TFileResult result = DoFileOperation(mode, item.Filename, target);
+  const TFileResult result = DoFileOperation(mode, source, target);
   pending_.clear();
-  if (result) existingFolder_ = item.NewPath;
+  if (result) {
+    existingFolder_ = newFolder;
+    if (!item.isFile && mode != TBatchMode::Copy)
+      movedFolders_.Moved(item.Filename, carried ? listTarget : target);
+  }
   if (!result) {
     // Until the entry is cut off, the journal names an operation that never happened.
     entryOfFailure_ = true;
@@ -729,9 +788,10 @@ void TBatchRunner::TOperations::Perform(TRenInfo& item, TUndoJournal& journal, T
 
 // Only a new folder can be missing; most items of a move or copy share one, which needs
 // looking at only until an operation has reached it.
-std::vector<std::string> TBatchRunner::TOperations::FoldersToCreate(const TRenInfo& item) {
-  if (item.NewPath == item.Path || item.NewPath == existingFolder_) return {};
-  return MissingFolders(item.NewPath);
+std::vector<std::string> TBatchRunner::TOperations::FoldersToCreate(const TRenInfo& item,
+                                                                    const std::string& newFolder) {
+  if (item.NewPath == item.Path || newFolder == existingFolder_) return {};
+  return MissingFolders(newFolder);
 }
 
 // Times go onto the target after the operation, so a copy gets them, not its source.

@@ -676,6 +676,58 @@ TEST_F(BatchRunnerSafetyTest, RunKilledMidPassLeavesAJournalThatCoversEveryRenam
   }
 }
 
+// A folder renamed with the folders below it, killed at each of its renames: the journal,
+// completed by the next listing, takes the whole tree back to where it was. Every rename
+// below a renamed folder went through that folder's new path.
+TEST_F(BatchRunnerSafetyTest, FolderTreeKilledMidRunIsUndoneWhole) {
+  const std::vector<std::string> folders = {"a/", "a/b/", "a/b/c/", "a/d/"};
+  for (int killedAt = 1; killedAt <= static_cast<int>(folders.size()) + 1; ++killedAt) {
+    SCOPED_TRACE("killed at rename " + std::to_string(killedAt));
+    list.Clear();
+    methods.clear();
+    runner.FilesMode = false;
+    for (const std::string& name : Names(dir.Path())) std::filesystem::remove_all(dir / name);
+    for (const std::string& name : Names(undo.Path())) ::unlink((undo / name).c_str());
+    for (const std::string& folder : folders) {
+      WriteFile(dir / folder + "in.txt", folder);
+      list.AddFolder(dir / folder);
+    }
+    methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo& item, size_t) { item.NewName += "_new"; }));
+    Prepare();
+    const std::vector<std::string> before = {"a/b/c/in.txt", "a/b/in.txt", "a/d/in.txt", "a/in.txt"};
+    auto tree = [&] {
+      std::vector<std::string> files;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+        if (entry.is_regular_file()) files.push_back(entry.path().string().substr(dir.Path().size()));
+      std::sort(files.begin(), files.end());
+      return files;
+    };
+    ASSERT_EQ(tree(), before);
+
+    if (killedAt <= static_cast<int>(folders.size())) {
+      RunKilledAt(TFsOp::RenameNoReplace, killedAt, "");
+    } else {
+      Run(false);
+      EXPECT_EQ(Codes(), std::vector<int>(folders.size(), scOk));
+      EXPECT_EQ(tree(), (std::vector<std::string>{"a_new/b_new/c_new/in.txt", "a_new/b_new/in.txt",
+                                                  "a_new/d_new/in.txt", "a_new/in.txt"}));
+    }
+    TUndoJobList jobs;
+    jobs.LoadFromUndoFolder(undo.Path());
+    if (killedAt == 1) {
+      EXPECT_TRUE(jobs.Jobs.empty());
+    } else {
+      ASSERT_EQ(jobs.Jobs.size(), 1u);
+      TUndoList undoList;
+      undoList.LoadFromFile(jobs.Jobs[0].FileName);
+      EXPECT_EQ(undoList.Count(), static_cast<size_t>(killedAt - 1));
+      EXPECT_EQ(RevertUndoList(undoList), 0);
+    }
+    EXPECT_EQ(tree(), before);
+  }
+  runner.FilesMode = true;
+}
+
 // A copy killed while its data is written leaves no file under the final name, only the
 // hidden partial copy; the next run's journal recovery removes it together with the entry
 // of the copy that never completed.

@@ -1,0 +1,131 @@
+// End-to-end: the real run of vantc ends as its test run said, on real folders, and
+// its undo file takes everything back.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/VantcLists.h"
+#include "console/VantcRun.h"
+#include "core/methods/Undo.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+using Args = std::vector<std::string>;
+using Lines = std::vector<std::string>;
+// Relative path -> content of every file below a folder; a folder holding nothing is
+// listed with "/" at its end.
+using Tree = std::map<std::string, std::string>;
+
+void CollectTree(const std::string& root, const std::string& rel, Tree& tree) {
+  DIR* d = ::opendir((root + rel).c_str());
+  if (d == nullptr) return;
+  bool empty = true;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    empty = false;
+    struct stat st {};
+    const std::string path = rel + name;
+    if (::lstat((root + path).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      CollectTree(root, path + "/", tree);
+    } else {
+      tree[path] = ReadFile(root + path);
+    }
+  }
+  ::closedir(d);
+  if (empty && !rel.empty()) tree[rel] = "";
+}
+
+Tree TreeOf(const std::string& root) {
+  Tree tree;
+  CollectTree(root, "", tree);
+  return tree;
+}
+
+class VantcRealRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = dir_ / "work/";
+    data_ = dir_ / "data/";
+    WriteFile(data_ + ".keep", "");
+  }
+  test::TVantcResult Run(const Args& args) { return test::RunVantc(args, work_, data_); }
+  std::string UndoFolder() const { return data_ + "Brisquel/Vantrel 4/Data/UndoLists/"; }
+  Lines UndoFiles() const { return test::VisibleNames(UndoFolder()); }
+  // Takes the one undo file's run back; false when there is none or it failed.
+  bool UndoTheRun() const {
+    const Lines files = UndoFiles();
+    if (files.size() != 1) return false;
+    TUndoList list;
+    list.LoadFromFile(UndoFolder() + files[0]);
+    return RevertUndoList(list) == 0;
+  }
+
+  test::TempDir dir_;
+  std::string work_;
+  std::string data_;
+};
+
+// A folder and its sub-folders all renamed in one batch: every folder renamed before
+// the ones below it took their paths away, so each of those failed "No such file or
+// directory" after a test run that said OK.
+TEST_F(VantcRealRunTest, FolderTreeRenamedWithItsSubfoldersAsTheTestRunSaid) {
+  struct Case {
+    const char* what;
+    Args options;
+    Tree after;  // below work/
+  };
+  const Tree before = {{"root/old_a/a.txt", "A"},
+                       {"root/old_a/old_b/b.txt", "B"},
+                       {"root/old_a/old_b/old_c/c.txt", "C"},
+                       {"root/old_d/d.txt", "D"}};
+  const Case cases[] = {
+      {"rename",
+       {},
+       {{"root/new_a/a.txt", "A"},
+        {"root/new_a/new_b/b.txt", "B"},
+        {"root/new_a/new_b/new_c/c.txt", "C"},
+        {"root/new_d/d.txt", "D"}}},
+      {"rename, descending order", {"-od"}, {}},
+      {"move into a destination",
+       {"-m", "move", "-d", "out"},
+       {{"out/new_a/a.txt", "A"},
+        {"out/new_b/b.txt", "B"},
+        {"out/new_c/c.txt", "C"},
+        {"out/new_d/d.txt", "D"},
+        {"root/", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::system(("rm -rf '" + work_ + "' '" + UndoFolder() + "'").c_str());
+    for (const auto& [path, content] : before) WriteFile(work_ + path, content);
+    WriteFile(dir_ / "list.vant", test::MethodList("[" + test::ReplaceMethod("old", "new") + "]"));
+    Args args = {"-e", dir_ / "list.vant", "-p", "root", "-t", "folders", "-s"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Args testArgs = args;
+    testArgs.push_back("-v");
+
+    const auto preview = Run(testArgs);
+    ASSERT_EQ(preview.Code, 0) << preview.Out;
+    const auto real = Run(args);
+    EXPECT_EQ(real.Code, 0) << real.Out;
+    EXPECT_EQ(test::ResultLines(real.Out), test::ResultLines(preview.Out));
+    EXPECT_EQ(test::ResultLines(real.Out).size(), 4u);
+    EXPECT_EQ(TreeOf(work_), c.after.empty() ? cases[0].after : c.after);
+
+    ASSERT_TRUE(UndoTheRun());
+    EXPECT_EQ(TreeOf(work_), before);
+  }
+}
+
+}  // namespace
+}  // namespace vant
