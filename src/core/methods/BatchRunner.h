@@ -12,7 +12,8 @@
 //   comparison: a case-only rename onto another existing file is a collision;
 // - no two items that will be touched end on one target (a last check after the rules);
 // - a leader and its companions move together or not at all: a name taken for any of
-//   them is a collision of the leader, and a member that cannot move keeps the group;
+//   them is a collision of the leader, a member that cannot move keeps the group, and
+//   when the disk refuses one member in the file pass the members done go back;
 // - the file operations never replace an entry (DoFileOperation);
 // - every operation is written to an undo journal before it is performed, and the
 //   journal becomes the run's undo file at the end, after an exception too; one left by

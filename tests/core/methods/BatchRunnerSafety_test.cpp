@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -497,6 +499,71 @@ TEST_F(BatchRunnerSafetyTest, PairMovesTogetherOrNotAtAll) {
     Files expected = c.foreign;
     expected.insert(c.pair.begin(), c.pair.end());
     EXPECT_EQ(Folder(), expected);
+  }
+}
+
+// A pair whose second file cannot follow its first in the file pass (a full disk, a
+// sidecar the system refuses to rename): the first goes back, journalled like any
+// operation, both report why, and the rest of the batch goes on.
+TEST_F(BatchRunnerSafetyTest, PairSplitByTheDiskInTheFilePassGoesBackTogether) {
+  struct Case {
+    const char* what;
+    TBatchMode mode;
+    TFsOp op;            // fails with ENOSPC at its second call; Count: the sidecar is immutable
+    const char* reason;  // the system's reason for the sidecar
+  };
+  const Case cases[] = {
+      {"full disk, rename", TBatchMode::Rename, TFsOp::RenameNoReplace, "No space left on device"},
+      {"full disk, copy", TBatchMode::Copy, TFsOp::CopyData, "No space left on device"},
+      {"immutable sidecar", TBatchMode::Rename, TFsOp::Count, "Operation not permitted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list.Clear();
+    methods.clear();
+    for (const std::string& name : Names(dir.Path())) std::filesystem::remove_all(dir / name);
+    for (const std::string& name : Names(undo.Path())) ::unlink((undo / name).c_str());
+    AddFile("IMG_1.JPG");
+    AddFile("IMG_1.xmp");
+    AddFile("other.txt");
+    const Files before = Folder();
+    RenameBy({{"IMG_1.JPG", "2024.JPG"}, {"other.txt", "other2.txt"}});
+    TFuncMethod output([&](TRenInfo& item, size_t) { item.NewPath = dir / "out/"; });
+    runner.OutputFolderMethod = c.mode == TBatchMode::Copy ? &output : nullptr;
+    runner.BatchMode = c.mode;
+    Prepare();
+    TFaultyFileSystem faulty;
+    std::optional<TFileSystemOverride> route;
+    if (c.op != TFsOp::Count) {
+      faulty.FailOn(c.op, 2, ENOSPC);
+      route.emplace(faulty);
+    } else if (::geteuid() != 0 || std::system(("chattr +i '" + dir / "IMG_1.xmp" + "' 2>/dev/null").c_str()) != 0) {
+      GTEST_SKIP() << "no immutable files here";
+    }
+    runner.Run(false);
+    route.reset();
+    if (c.op == TFsOp::Count) std::system(("chattr -i '" + dir / "IMG_1.xmp" + "'").c_str());
+    runner.OutputFolderMethod = nullptr;
+    runner.BatchMode = TBatchMode::Rename;
+
+    EXPECT_EQ(Codes(), (std::vector<int>{scUnknownError, scUnknownError, scOk}));
+    const std::string failed = "\"" + dir / "IMG_1.xmp" + "\" of its group failed: " + c.reason;
+    EXPECT_EQ(list[0]->ErrorMessage, "Taken back, because " + failed);
+    EXPECT_EQ(list[1]->ErrorMessage, c.reason);
+    EXPECT_EQ(runner.OkCount, 1);
+    EXPECT_EQ(runner.FailedCount, 2);
+    if (c.mode == TBatchMode::Copy) {
+      EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"other2.txt"});
+    } else {
+      Files expected = before;
+      expected.erase("other.txt");
+      expected["other2.txt"] = "content of other.txt";
+      EXPECT_EQ(Folder(), expected);
+    }
+    TUndoList undoList;
+    undoList.LoadFromFile(runner.UndoFileName);
+    EXPECT_EQ(RevertUndoList(undoList), 0);
+    EXPECT_EQ(Folder(), before);
   }
 }
 
