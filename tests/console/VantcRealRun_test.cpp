@@ -127,5 +127,41 @@ TEST_F(VantcRealRunTest, FolderTreeRenamedWithItsSubfoldersAsTheTestRunSaid) {
   }
 }
 
+// Items whose new full name is their current one were written into the undo file as
+// "a.txt -> a.txt", and a run that changed nothing left an undo file that undoes nothing.
+TEST_F(VantcRealRunTest, UnchangedItemsAreNotJournalled) {
+  struct Case {
+    const char* what;
+    std::string methods;
+    Lines journalled;  // old names of the undo file's entries; empty: no undo file
+  };
+  const Case cases[] = {
+      {"no method", "[]", {}},
+      {"inactive method", "[" + test::ReplaceMethod("a", "x", false, false) + "]", {}},
+      {"no match", "[" + test::ReplaceMethod("zzz", "x") + "]", {}},
+      {"one of three matches", "[" + test::ReplaceMethod("b", "x") + "]", {"b.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::system(("rm -rf '" + work_ + "' '" + UndoFolder() + "'").c_str());
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) WriteFile(work_ + "d/" + name, name);
+    WriteFile(dir_ / "list.vant", test::MethodList(c.methods));
+    const auto r = Run({"-e", dir_ / "list.vant", "-p", "d"});
+    EXPECT_EQ(r.Code, 0) << r.Out;
+    EXPECT_EQ(test::ResultLines(r.Out).size(), 3u);
+    const Lines files = UndoFiles();
+    if (c.journalled.empty()) {
+      EXPECT_EQ(files, Lines{});
+      continue;
+    }
+    ASSERT_EQ(files.size(), 1u);
+    TUndoList list;
+    list.LoadFromFile(UndoFolder() + files[0]);
+    Lines journalled;
+    for (size_t i = 0; i < list.Count(); ++i) journalled.push_back(list.GetItem(i).OldFilename.substr(work_.size() + 2));
+    EXPECT_EQ(journalled, c.journalled);
+  }
+}
+
 }  // namespace
 }  // namespace vant

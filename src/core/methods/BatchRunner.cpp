@@ -828,6 +828,12 @@ bool TBatchRunner::TOperations::PerformOne(TRenInfo& item, TDone& done) {
   const std::string& source = carried ? movedSource : item.Filename;
   const std::string& newFolder = carried ? movedFolder : item.NewPath;
 
+  // An item that keeps its name and place (it may get new times) has nothing to undo:
+  // it is not journalled, and a run that changed no name leaves no undo file.
+  if (target == source) {
+    SetNewTimes(item, target);
+    return true;
+  }
   // Recorded with the entry, so undo can take them back (the entry is written first).
   std::vector<std::string> created = FoldersToCreate(item, newFolder);
   const TUndoJournal::TMark entry = journal_.Mark();
