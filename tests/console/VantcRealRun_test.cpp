@@ -163,5 +163,47 @@ TEST_F(VantcRealRunTest, UnchangedItemsAreNotJournalled) {
   }
 }
 
+// An item whose new name is its own was handed to the collision rule when another item
+// wanted that name: it was reported failed under a name it was never given, or renamed to
+// make room. It stays, and the item that wants its name is the one resolved.
+TEST_F(VantcRealRunTest, ItemThatKeepsItsNameIsNeverGivenAnotherItemsTarget) {
+  struct Case {
+    const char* what;
+    Lines files;
+    std::string methods;
+    Lines results;  // status, current name, new name
+  };
+  const Case cases[] = {
+      {"pair onto an untouched sidecar",
+       {"IMG_1.JPG", "IMG_1.xmp", "Trip_1.xmp"},
+       "[" + test::ReplaceMethod("IMG", "Trip") + "]",
+       {"OK, collision rule applied|IMG_1.JPG|Trip_1_001.JPG", "OK, file pair|IMG_1.xmp|Trip_1_001.xmp",
+        "OK|Trip_1.xmp|Trip_1.xmp"}},
+      {"the name's owner comes first",
+       {"a.txt", "b.txt"},
+       "[" + test::ReplaceMethod("b", "a") + "]",
+       {"OK|a.txt|a.txt", "OK, collision rule applied|b.txt|a_001.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::system(("rm -rf '" + work_ + "' '" + UndoFolder() + "'").c_str());
+    for (const std::string& name : c.files) WriteFile(work_ + "d/" + name, name);
+    WriteFile(dir_ / "list.vant", test::MethodList(c.methods, "rename", "", "append_number"));
+    Lines expected;
+    for (const std::string& result : c.results) {
+      const size_t bar1 = result.find('|'), bar2 = result.rfind('|');
+      expected.push_back("Result: " + result.substr(0, bar1) + ", \"" + work_ + "d/" +
+                         result.substr(bar1 + 1, bar2 - bar1 - 1) + "\" -> \"" + work_ + "d/" +
+                         result.substr(bar2 + 1) + "\"");
+    }
+    const auto preview = Run({"-e", dir_ / "list.vant", "-p", "d", "-v"});
+    EXPECT_EQ(preview.Code, 0) << preview.Out;
+    EXPECT_EQ(test::ResultLines(preview.Out), expected);
+    const auto real = Run({"-e", dir_ / "list.vant", "-p", "d"});
+    EXPECT_EQ(real.Code, 0) << real.Out;
+    EXPECT_EQ(test::ResultLines(real.Out), expected);
+  }
+}
+
 }  // namespace
 }  // namespace vant

@@ -567,6 +567,10 @@ void TBatchRunner::ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers) {
 std::string TBatchRunner::ResolveCollision(TRun& run, size_t pos, TTargetProbe& probe, bool ruleRenamesOthers) {
   TRenInfo& item = *run.Items[pos];
   std::string target = item.GetNewFullName();
+  // An item that keeps its name stays: an item that wants that name is the one resolved
+  // (its target is taken, as the probe sees), and this one is never reported under a
+  // name it was not given.
+  if (SameNameExactly(target, item.Filename)) return target;
   auto resolve = [&]() {
     const std::string oldKey = FoldedName(target);
     run.CollisionSeen = true;
