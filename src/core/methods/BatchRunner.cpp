@@ -437,6 +437,8 @@ void TBatchRunner::FollowLeaders(TRun& run) {
     TRenInfo& item = *pair.Item;
     const TRenInfo& main = *pair.MainItem;
     item.SetErrorCode(IsOkCode(main.ErrorCode) ? scFilePair : main.ErrorCode);
+    // A companion that fails with its leader fails for the leader's reason.
+    if (!IsOkCode(main.ErrorCode)) item.ErrorMessage = main.ErrorMessage;
     if (!main.ExtraOrEmpty().ScriptLog.empty() || item.HasExtra()) item.Extra().ScriptLog = main.ExtraOrEmpty().ScriptLog;
     item.NewName = main.GetNewBasename() + item.Ext;
     item.NewPath = main.NewPath;

@@ -597,5 +597,30 @@ TEST_F(BatchRunnerTest, NewFoldersBecomeAbsoluteAndNormal) {
   EXPECT_EQ(list[2]->NewPath, dir.Path());
 }
 
+// A status set after another carries its own text: the message of an earlier status was
+// printed with a later one ("Invalid tag: Regular expression error: ..."), and a
+// companion of a failed leader read its leader's status without its reason.
+TEST_F(BatchRunnerTest, EachStatusCarriesItsOwnText) {
+  AddFile("a.txt");
+  AddFile("p.jpg");
+  AddFile("p.xmp");
+  const std::string reason = "Regular expression error: missing closing parenthesis at offset 1";
+  methods.push_back(std::make_unique<TFuncMethod>([&](TRenInfo& item, size_t) {
+    item.SetErrorCode(scInvalidRegExpr);
+    item.ErrorMessage = reason;
+  }));
+  methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo& item, size_t) {
+    if (item.Name == "a") item.SetErrorCode(scInvalidTag);
+  }));
+  for (bool testMode : {true, false}) {
+    SCOPED_TRACE(testMode);
+    Run(testMode);
+    EXPECT_EQ(Codes(), (std::vector<int>{scInvalidTag, scInvalidRegExpr, scInvalidRegExpr}));
+    EXPECT_EQ(list[0]->ErrorMessage, "");
+    EXPECT_EQ(list[1]->ErrorMessage, reason);
+    EXPECT_EQ(list[2]->ErrorMessage, reason);
+  }
+}
+
 }  // namespace
 }  // namespace vant
