@@ -209,6 +209,10 @@ class TBatchRunner::TOperations {
   // will be touched, the first time one of them is reached. A member that fails takes the
   // members done before it back: the group moves together or not at all.
   void Perform(TRenInfo& item);
+  // Performed already, with its group.
+  bool Performed(const TRenInfo& item) const {
+    return !performed_.empty() && performed_[static_cast<size_t>(item.ListIndex)];
+  }
   // Returns the undo file made of the journal, or empty where that failed.
   std::string FinishJournalAfterFailure();
 
@@ -346,6 +350,7 @@ void TBatchRunner::Run(bool testMode) {
 
   BuildWorkList(run);
   FailedCount = 0;
+  NotDone.clear();
   OkCount = 0;
   StartBatch(run);
   if (!ApplyMethods(run)) return;
@@ -355,7 +360,11 @@ void TBatchRunner::Run(bool testMode) {
   if (!Confirmed(run)) return;
   FailedCount = 0;
   FilePass(run);
-  if (!Cancelled) OnBatchFinished();
+  if (!Cancelled) {
+    OnBatchFinished();
+  } else if (!TestMode) {
+    OnBatchCancelled();
+  }
 }
 
 // The list in order, its companions paired with their leaders, and the work list the
@@ -735,12 +744,14 @@ void TBatchRunner::FilePass(TRun& run) {
   try {
     for (size_t position = 0; position < run.Items.size(); ++position) {
       // Between two items only: the operation before is complete and in the journal.
-      if (Observer != nullptr && !Observer->Progress(stage, position)) {
-        Cancelled = true;
-        break;
-      }
+      if (!Cancelled && Observer != nullptr && !Observer->Progress(stage, position)) Cancelled = true;
       TRenInfo& item = *run.Items[position];
       if (!item.Checked) continue;
+      // After a cancel, only the members a group took along are still reported.
+      if (Cancelled && !operations.Performed(item)) {
+        if (WillBeTouched(item)) NotDone.push_back(&item);
+        continue;
+      }
       if (!TestMode && WillBeTouched(item)) operations.Perform(item);
       if (IsOkCode(item.ErrorCode)) {
         ++OkCount;

@@ -91,6 +91,9 @@ class TBatchRunner {
   std::string UndoFileName;
   // The observer cancelled the last run.
   bool Cancelled = false;
+  // A run cancelled during its file pass: the checked items it would still have
+  // touched, in list order (borrowed from BatchList).
+  std::vector<const TRenInfo*> NotDone;
 
   // One batch. Per-item problems become item statuses. Exceptions from methods, tags,
   // the rule, the hooks or the undo file end the run after the clean-up and reach the
@@ -115,6 +118,9 @@ class TBatchRunner {
   virtual void OnBatchStart() {}
   // Called at the end of a run that was neither stopped nor cancelled.
   virtual void OnBatchFinished() {}
+  // Called instead when the observer cancelled the run during its file pass (NotDone
+  // says what was left).
+  virtual void OnBatchCancelled() {}
   // Once per checked item, in list order, after its file operation (test runs too).
   virtual void OnItemDone(TRenInfo& item) { (void)item; }
   // After the output-folder method and after every stacked method.
