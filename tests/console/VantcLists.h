@@ -18,15 +18,15 @@ inline std::string MethodList(const std::string& methods, const std::string& bat
   return text;
 }
 
-inline std::string ReplaceMethod(const std::string& search, const std::string& with, bool regex = false,
-                                 bool active = true) {
+inline std::string Replace(const std::string& search, const std::string& with, bool regex = false,
+                           bool active = true) {
   return "{\"methodname\": \"replace\", \"active\": " + std::string(active ? "true" : "false") +
          ", \"replace\": \"" + search + "\", \"replacewith\": \"" + with +
          "\", \"casesensitive\": false, \"regularexpressions\": " + (regex ? "true" : "false") +
          ", \"applyto\": \"name\", \"occurrence\": 0}";
 }
 
-inline std::string NewNameMethod(const std::string& mask, bool active = true) {
+inline std::string NewName(const std::string& mask, bool active = true) {
   return "{\"methodname\": \"newname\", \"active\": " + std::string(active ? "true" : "false") + ", \"mask\": \"" +
          mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}";
 }

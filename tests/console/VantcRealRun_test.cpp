@@ -108,7 +108,7 @@ TEST_F(VantcRealRunTest, FolderTreeRenamedWithItsSubfoldersAsTheTestRunSaid) {
     SCOPED_TRACE(c.what);
     ::system(("rm -rf '" + work_ + "' '" + UndoFolder() + "'").c_str());
     for (const auto& [path, content] : before) WriteFile(work_ + path, content);
-    WriteFile(dir_ / "list.vant", test::MethodList("[" + test::ReplaceMethod("old", "new") + "]"));
+    WriteFile(dir_ / "list.vant", test::MethodList("[" + test::Replace("old", "new") + "]"));
     Args args = {"-e", dir_ / "list.vant", "-p", "root", "-t", "folders", "-s"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     Args testArgs = args;
@@ -137,9 +137,9 @@ TEST_F(VantcRealRunTest, UnchangedItemsAreNotJournalled) {
   };
   const Case cases[] = {
       {"no method", "[]", {}},
-      {"inactive method", "[" + test::ReplaceMethod("a", "x", false, false) + "]", {}},
-      {"no match", "[" + test::ReplaceMethod("zzz", "x") + "]", {}},
-      {"one of three matches", "[" + test::ReplaceMethod("b", "x") + "]", {"b.txt"}},
+      {"inactive method", "[" + test::Replace("a", "x", false, false) + "]", {}},
+      {"no match", "[" + test::Replace("zzz", "x") + "]", {}},
+      {"one of three matches", "[" + test::Replace("b", "x") + "]", {"b.txt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -176,12 +176,12 @@ TEST_F(VantcRealRunTest, ItemThatKeepsItsNameIsNeverGivenAnotherItemsTarget) {
   const Case cases[] = {
       {"pair onto an untouched sidecar",
        {"IMG_1.JPG", "IMG_1.xmp", "Trip_1.xmp"},
-       "[" + test::ReplaceMethod("IMG", "Trip") + "]",
+       "[" + test::Replace("IMG", "Trip") + "]",
        {"OK, collision rule applied|IMG_1.JPG|Trip_1_001.JPG", "OK, file pair|IMG_1.xmp|Trip_1_001.xmp",
         "OK|Trip_1.xmp|Trip_1.xmp"}},
       {"the name's owner comes first",
        {"a.txt", "b.txt"},
-       "[" + test::ReplaceMethod("b", "a") + "]",
+       "[" + test::Replace("b", "a") + "]",
        {"OK|a.txt|a.txt", "OK, collision rule applied|b.txt|a_001.txt"}},
   };
   for (const Case& c : cases) {

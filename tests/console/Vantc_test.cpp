@@ -14,6 +14,7 @@
 
 #include "console/VantConsole.h"
 #include "support/TempDir.h"
+#include "console/VantcLists.h"
 #include "console/VantcRun.h"
 
 namespace vant {
@@ -25,18 +26,6 @@ using test::WriteFile;
 using Args = std::vector<std::string>;
 using Lines = std::vector<std::string>;
 
-Lines SplitLines(const std::string& text, const std::string& end = "\n") {
-  Lines lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t pos = text.find(end, start);
-    if (pos == std::string::npos) pos = text.size();
-    lines.push_back(text.substr(start, pos - start));
-    start = pos + end.size();
-  }
-  return lines;
-}
-
 std::string Joined(const Lines& lines) {
   std::string text;
   for (const auto& l : lines) text += l + "\n";
@@ -45,28 +34,10 @@ std::string Joined(const Lines& lines) {
 
 using test::VisibleNames;
 
-// One method-list file as the programs write it; `methods` is the JSON array text.
-std::string MethodList(const std::string& methods, const std::string& batchMode = "rename",
-                       const std::string& outputFolder = "", const std::string& rule = "fail") {
-  std::string text = "{\n  \"type\": \"preset\",\n  \"program\": \"Vantrel 4.04\",\n  \"version\": 4040000,\n";
-  text += "  \"batchmode\": \"" + batchMode + "\",\n";
-  if (!outputFolder.empty()) text += "  \"outputfolder\": \"" + outputFolder + "\",\n";
-  text += "  \"pairrename\": true,\n  \"namecollision.rule\": \"" + rule + "\",\n";
-  text += "  \"methods\": " + methods + "\n}\n";
-  return text;
-}
-
-std::string Replace(const std::string& search, const std::string& with, bool regex = false, bool active = true) {
-  return "{\"methodname\": \"replace\", \"active\": " + std::string(active ? "true" : "false") +
-         ", \"replace\": \"" + search + "\", \"replacewith\": \"" + with +
-         "\", \"casesensitive\": false, \"regularexpressions\": " + (regex ? "true" : "false") +
-         ", \"applyto\": \"name\", \"occurrence\": 0}";
-}
-
-std::string NewName(const std::string& mask, bool active = true) {
-  return "{\"methodname\": \"newname\", \"active\": " + std::string(active ? "true" : "false") + ", \"mask\": \"" +
-         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}";
-}
+using test::MethodList;
+using test::NewName;
+using test::Replace;
+using test::SplitLines;
 
 class VantcTest : public ::testing::Test {
  protected:
