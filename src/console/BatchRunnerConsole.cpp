@@ -80,4 +80,16 @@ void TBatchRunnerConsole::OnBatchFinished() {
   Output("");
 }
 
+// A real run stopped by a signal: what was done is reported above; what was left follows.
+void TBatchRunnerConsole::OnBatchCancelled() {
+  Output("");
+  Output("Batch stopped");
+  Output(fmt::format("OK: {}", OkCount));
+  Output(fmt::format("Failed: {}", FailedCount));
+  Output(fmt::format("Not done: {}", NotDone.size()));
+  for (const TRenInfo* item : NotDone)
+    Output(fmt::format("Not done: \"{}\" -> \"{}\"", item->Filename, item->GetNewFullName()));
+  Output("");
+}
+
 }  // namespace vant

@@ -37,6 +37,7 @@ class TBatchRunnerConsole : public TBatchRunner {
  protected:
   void OnBatchStart() override;
   void OnBatchFinished() override;
+  void OnBatchCancelled() override;
   void OnItemDone(TRenInfo& item) override;
 
  private:

@@ -1,5 +1,7 @@
 #include "console/ConsoleSignals.h"
 
+#include <time.h>
+
 #include <csignal>
 
 namespace vant {
@@ -24,8 +26,34 @@ extern "C" void OnTerminationSignal(int sig) {
 
 }  // namespace
 
+namespace {
+
+int64_t MonotonicMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// How often the file pass looks for a waiting signal: often enough that a stop feels
+// at once, seldom enough that a pass of small renames does not pay a call per item.
+constexpr int64_t kLookEveryMs = 10;
+
+}  // namespace
+
 void TFilePassSignalHold::StageStarted(TRunStage stage, size_t) {
-  if (stage == TRunStage::FilePass) hold_.emplace();
+  if (stage != TRunStage::FilePass) return;
+  // From here on a signal only stops the run: the report of what was done comes first.
+  DeferTermination();
+  hold_.emplace();
+  nextLookMs_ = 0;
+}
+
+bool TFilePassSignalHold::Progress(TRunStage stage, size_t) {
+  if (stage != TRunStage::FilePass || !hold_) return true;
+  const int64_t now = MonotonicMs();
+  if (now < nextLookMs_) return true;
+  nextLookMs_ = now + kLookEveryMs;
+  return !TSignalHold::Pending();
 }
 
 void TFilePassSignalHold::StageFinished(TRunStage stage) {

@@ -1,16 +1,19 @@
 // ConsoleSignals: what Ctrl-C (SIGINT), SIGTERM and SIGHUP do to vantc.
 //
 // Before any file is touched they end the program at once, as usual. TFilePassSignalHold
-// holds them back while the runner renames and writes the undo file; once that is done, a signal that
-// arrived meanwhile would end the program before the totals are printed and before the
-// buffered output and log file are written out. So from the first file operation on,
-// the signal is only recorded, and main() raises it again after everything is flushed:
-// the process still ends by that signal, with a complete report and log.
+// holds them back while the runner renames and writes the undo file, and a signal that
+// arrives meanwhile stops the run between two operations; once the undo file is
+// complete, the signal would end the program before the report is printed and before
+// the buffered output and log file are written out. So from the start of the file pass
+// on, the signal is only recorded, and main() raises it again after everything is
+// flushed: the process still ends by that signal (130 for Ctrl-C, as shells count it),
+// with a complete report and log.
 //
 // Process-wide; main thread only.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "core/items/RunObserver.h"
@@ -21,13 +24,17 @@ namespace vant {
 // The runner's observer in vantc: holds SIGINT, SIGTERM and SIGHUP back from the start
 // to the end of a real run's file pass (the undo file is complete when it ends), and
 // releases them when it is destroyed, also after a run that ended by an exception.
+// A signal that arrives in the file pass stops the run between two operations: the
+// report then says so, and the program ends by the signal after the report.
 class TFilePassSignalHold : public TRunObserver {
  public:
   void StageStarted(TRunStage stage, size_t total) override;
+  bool Progress(TRunStage stage, size_t done) override;
   void StageFinished(TRunStage stage) override;
 
  private:
   std::optional<TSignalHold> hold_;
+  int64_t nextLookMs_ = 0;  // monotonic time of the next look for a waiting signal
 };
 
 // Installs the handler for SIGINT, SIGTERM and SIGHUP.

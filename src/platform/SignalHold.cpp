@@ -17,4 +17,10 @@ TSignalHold::~TSignalHold() {
   if (held_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
+bool TSignalHold::Pending() {
+  sigset_t pending;
+  if (::sigpending(&pending) != 0) return false;
+  return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGHUP) == 1;
+}
+
 }  // namespace vant

@@ -21,6 +21,10 @@ class TSignalHold {
   TSignalHold(const TSignalHold&) = delete;
   TSignalHold& operator=(const TSignalHold&) = delete;
 
+  // One of the held signals has arrived and waits (a program may then stop its work
+  // early, at a point of its choosing, before the signal is delivered).
+  static bool Pending();
+
  private:
   sigset_t previous_;
   bool held_ = false;

@@ -17,6 +17,7 @@
 #include "metadata/builders/JpegBuilder.h"
 #include "metadata/builders/TiffBuilder.h"
 #include "support/TempDir.h"
+#include "console/VantcLists.h"
 #include "console/VantcRun.h"
 
 namespace vant {
@@ -28,18 +29,6 @@ using test::WriteFile;
 using Args = std::vector<std::string>;
 using Lines = std::vector<std::string>;
 
-Lines SplitLines(const std::string& text, const std::string& end = "\n") {
-  Lines lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t pos = text.find(end, start);
-    if (pos == std::string::npos) pos = text.size();
-    lines.push_back(text.substr(start, pos - start));
-    start = pos + end.size();
-  }
-  return lines;
-}
-
 std::string Joined(const Lines& lines) {
   std::string text;
   for (const auto& l : lines) text += l + "\n";
@@ -48,28 +37,10 @@ std::string Joined(const Lines& lines) {
 
 using test::VisibleNames;
 
-// One method-list file as the programs write it; `methods` is the JSON array text.
-std::string MethodList(const std::string& methods, const std::string& batchMode = "rename",
-                       const std::string& outputFolder = "", const std::string& rule = "fail") {
-  std::string text = "{\n  \"type\": \"preset\",\n  \"program\": \"Vantrel 4.04\",\n  \"version\": 4040000,\n";
-  text += "  \"batchmode\": \"" + batchMode + "\",\n";
-  if (!outputFolder.empty()) text += "  \"outputfolder\": \"" + outputFolder + "\",\n";
-  text += "  \"pairrename\": true,\n  \"namecollision.rule\": \"" + rule + "\",\n";
-  text += "  \"methods\": " + methods + "\n}\n";
-  return text;
-}
-
-std::string Replace(const std::string& search, const std::string& with, bool regex = false, bool active = true) {
-  return "{\"methodname\": \"replace\", \"active\": " + std::string(active ? "true" : "false") +
-         ", \"replace\": \"" + search + "\", \"replacewith\": \"" + with +
-         "\", \"casesensitive\": false, \"regularexpressions\": " + (regex ? "true" : "false") +
-         ", \"applyto\": \"name\", \"occurrence\": 0}";
-}
-
-std::string NewName(const std::string& mask, bool active = true) {
-  return "{\"methodname\": \"newname\", \"active\": " + std::string(active ? "true" : "false") + ", \"mask\": \"" +
-         mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}";
-}
+using test::MethodList;
+using test::NewName;
+using test::Replace;
+using test::SplitLines;
 
 class VantcTest : public ::testing::Test {
  protected:
@@ -691,7 +662,10 @@ TEST_F(VantcTest, ClosedOutputDoesNotStopTheBatchButIsAnError) {
   EXPECT_EQ(VisibleNames(UndoFolder()).size(), 1u);
 }
 
-TEST_F(VantcTest, InterruptDuringTheFilePassEndsAfterACompleteReportAndLog) {
+// Ctrl+C during the file pass (twice: the second loses nothing either) stops the run
+// between two operations: what was done is reported, journalled and in the log, what was
+// left is listed, and the program ends by the signal after the report.
+TEST_F(VantcTest, InterruptDuringTheFilePassStopsBetweenOperationsWithACompleteReportAndLog) {
   WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
   constexpr int kCount = 5000;  // far more result lines than a pipe holds
   for (int i = 0; i < kCount; ++i) WriteFile(work_ + "d/a" + std::to_string(i) + ".txt", "");
@@ -706,16 +680,28 @@ TEST_F(VantcTest, InterruptDuringTheFilePassEndsAfterACompleteReportAndLog) {
   }
   child.KeepOutput(seen);
   ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
+  ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
   const auto r = child.Finish();
   EXPECT_EQ(r.Code, 128 + SIGINT);
-  EXPECT_EQ(Results(r.Out).size(), static_cast<size_t>(kCount));
-  EXPECT_NE(r.Out.find("\nBatch ended\nOK: 5000\nFailed: 0\n\n"), std::string::npos);
+  const size_t done = Results(r.Out).size();
+  EXPECT_GT(done, 0u);
+  EXPECT_LT(done, static_cast<size_t>(kCount));
+  const std::string totals = "\nBatch stopped\nOK: " + std::to_string(done) + "\nFailed: 0\nNot done: " +
+                             std::to_string(kCount - done) + "\n";
+  EXPECT_NE(r.Out.find(totals), std::string::npos) << r.Out.substr(r.Out.rfind("Result: "), 400);
+  size_t notDone = 0;
+  for (const auto& line : SplitLines(r.Out)) notDone += line.rfind("Not done: \"", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(notDone + done, static_cast<size_t>(kCount));
   std::string log = ReadFile(work_ + "log.txt");
   std::erase(log, '\r');
   EXPECT_TRUE(log == r.Out) << "the log differs from the output";
   const Lines left = VisibleNames(work_ + "d");
-  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](const std::string& n) { return n[0] == 'b'; }));
-  EXPECT_EQ(VisibleNames(UndoFolder()).size(), 1u);
+  ASSERT_EQ(left.size(), static_cast<size_t>(kCount));
+  EXPECT_EQ(static_cast<size_t>(std::count_if(left.begin(), left.end(), [](const std::string& n) { return n[0] == 'b'; })),
+            done);
+  const Lines undo = VisibleNames(UndoFolder());
+  ASSERT_EQ(undo.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(UndoFolder() + undo[0]))["files"].size(), done);
 }
 
 }  // namespace

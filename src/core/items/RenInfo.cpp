@@ -153,7 +153,7 @@ bool TRenInfo::IsChanged() const {
 
 void TRenInfo::SetErrorCode(int code) {
   ErrorCode = code;
-  if (code == kStatusOk) ErrorMessage.clear();
+  ErrorMessage.clear();
 }
 
 std::string TRenInfo::GetErrorText() const {

@@ -110,7 +110,8 @@ class TRenInfo {
   // True when anything the batch would write differs from what is on disk.
   bool IsChanged() const;
 
-  // Stores the status; 100 also empties ErrorMessage, other codes keep it.
+  // Stores the status and empties ErrorMessage: a message belongs to the status it was
+  // set with (set it after the code), never to a later one.
   void SetErrorCode(int code);
   // The status text of ErrorCode, followed by ": " and ErrorMessage when that is set.
   std::string GetErrorText() const;

@@ -12,7 +12,8 @@
 //   comparison: a case-only rename onto another existing file is a collision;
 // - no two items that will be touched end on one target (a last check after the rules);
 // - a leader and its companions move together or not at all: a name taken for any of
-//   them is a collision of the leader, and a member that cannot move keeps the group;
+//   them is a collision of the leader, a member that cannot move keeps the group, and
+//   when the disk refuses one member in the file pass the members done go back;
 // - the file operations never replace an entry (DoFileOperation);
 // - every operation is written to an undo journal before it is performed, and the
 //   journal becomes the run's undo file at the end, after an exception too; one left by
@@ -90,6 +91,9 @@ class TBatchRunner {
   std::string UndoFileName;
   // The observer cancelled the last run.
   bool Cancelled = false;
+  // A run cancelled during its file pass: the checked items it would still have
+  // touched, in list order (borrowed from BatchList).
+  std::vector<const TRenInfo*> NotDone;
 
   // One batch. Per-item problems become item statuses. Exceptions from methods, tags,
   // the rule, the hooks or the undo file end the run after the clean-up and reach the
@@ -114,6 +118,9 @@ class TBatchRunner {
   virtual void OnBatchStart() {}
   // Called at the end of a run that was neither stopped nor cancelled.
   virtual void OnBatchFinished() {}
+  // Called instead when the observer cancelled the run during its file pass (NotDone
+  // says what was left).
+  virtual void OnBatchCancelled() {}
   // Once per checked item, in list order, after its file operation (test runs too).
   virtual void OnItemDone(TRenInfo& item) { (void)item; }
   // After the output-folder method and after every stacked method.

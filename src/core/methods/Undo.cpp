@@ -395,6 +395,13 @@ void TUndoJournal::DropLast() {
   lastEntryOffset_ = file_.Size();
 }
 
+void TUndoJournal::DropTo(const TMark& mark) {
+  if (!IsOpen() || mark.Count >= count_) return;
+  file_.TruncateTo(mark.Offset);
+  count_ = mark.Count;
+  lastEntryOffset_ = file_.Size();
+}
+
 std::string TUndoJournal::Finish() {
   if (!IsOpen()) return target_;
   TJournalFile file = std::move(file_);

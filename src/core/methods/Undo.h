@@ -148,6 +148,15 @@ class TUndoJournal {
   // Drops the entry of the last Append again (its operation failed); a second call
   // before the next Append does nothing. Throws EFileError.
   void DropLast();
+  // Where the journal stands, to cut it back to with DropTo.
+  struct TMark {
+    int64_t Offset = 0;
+    size_t Count = 0;
+  };
+  TMark Mark() const { return {file_.IsOpen() ? file_.Size() : 0, count_}; }
+  // Drops every entry appended since `mark` (operations that were taken back again).
+  // Throws EFileError.
+  void DropTo(const TMark& mark);
   // Returns the finished file's path; a journal that holds no entry is removed with its
   // claimed name instead (a run that performed nothing leaves no undo file) and the
   // result is empty. Throws EFileError.

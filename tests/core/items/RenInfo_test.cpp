@@ -237,12 +237,14 @@ TEST_F(RenInfoTest, IsChangedByAnyValueTheBatchWouldWrite) {
 TEST_F(RenInfoTest, StatusAndErrorText) {
   LoadDefaultStatusTexts();
   TRenInfo item("/d/a.txt", true);
-  item.ErrorMessage = "Error";
   item.SetErrorCode(117);
-  EXPECT_EQ(item.ErrorMessage, "Error");
+  item.ErrorMessage = "Error";
   EXPECT_EQ(item.GetErrorText(), "Invalid regular expression: Error");
+  // A message belongs to the status it was set with.
   item.SetErrorCode(101);
-  EXPECT_EQ(item.GetErrorText(), GetStatusText(101) + ": Error");
+  EXPECT_EQ(item.ErrorMessage, "");
+  EXPECT_EQ(item.GetErrorText(), GetStatusText(101));
+  item.ErrorMessage = "Error";
   item.SetErrorCode(100);
   EXPECT_EQ(item.ErrorMessage, "");
   EXPECT_EQ(item.GetErrorText(), "OK");

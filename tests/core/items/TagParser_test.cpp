@@ -138,11 +138,12 @@ TEST_F(TagParserTest, ExpandsTagsAndKeepsPlainText) {
 }
 
 TEST_F(TagParserTest, FailingTagStaysAndOthersStillExpand) {
-  item_.ErrorMessage = "kept";
+  item_.ErrorMessage = "of an earlier status";
   item_.ErrorCode = 100;
   EXPECT_EQ(Expand("<echo:a>_<FAIL:x>_<echo:b>"), "a_<fail:x>_b");
   EXPECT_EQ(item_.ErrorCode, 116);
-  EXPECT_EQ(item_.ErrorMessage, "kept");
+  // The tag's status carries its own text, not a message left from before.
+  EXPECT_EQ(item_.ErrorMessage, "");
 }
 
 TEST_F(TagParserTest, NumericTagsArePaddedByTheirFirstParameter) {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -500,6 +502,71 @@ TEST_F(BatchRunnerSafetyTest, PairMovesTogetherOrNotAtAll) {
   }
 }
 
+// A pair whose second file cannot follow its first in the file pass (a full disk, a
+// sidecar the system refuses to rename): the first goes back, journalled like any
+// operation, both report why, and the rest of the batch goes on.
+TEST_F(BatchRunnerSafetyTest, PairSplitByTheDiskInTheFilePassGoesBackTogether) {
+  struct Case {
+    const char* what;
+    TBatchMode mode;
+    TFsOp op;            // fails with ENOSPC at its second call; Count: the sidecar is immutable
+    const char* reason;  // the system's reason for the sidecar
+  };
+  const Case cases[] = {
+      {"full disk, rename", TBatchMode::Rename, TFsOp::RenameNoReplace, "No space left on device"},
+      {"full disk, copy", TBatchMode::Copy, TFsOp::CopyData, "No space left on device"},
+      {"immutable sidecar", TBatchMode::Rename, TFsOp::Count, "Operation not permitted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    list.Clear();
+    methods.clear();
+    for (const std::string& name : Names(dir.Path())) std::filesystem::remove_all(dir / name);
+    for (const std::string& name : Names(undo.Path())) ::unlink((undo / name).c_str());
+    AddFile("IMG_1.JPG");
+    AddFile("IMG_1.xmp");
+    AddFile("other.txt");
+    const Files before = Folder();
+    RenameBy({{"IMG_1.JPG", "2024.JPG"}, {"other.txt", "other2.txt"}});
+    TFuncMethod output([&](TRenInfo& item, size_t) { item.NewPath = dir / "out/"; });
+    runner.OutputFolderMethod = c.mode == TBatchMode::Copy ? &output : nullptr;
+    runner.BatchMode = c.mode;
+    Prepare();
+    TFaultyFileSystem faulty;
+    std::optional<TFileSystemOverride> route;
+    if (c.op != TFsOp::Count) {
+      faulty.FailOn(c.op, 2, ENOSPC);
+      route.emplace(faulty);
+    } else if (::geteuid() != 0 || std::system(("chattr +i '" + dir / "IMG_1.xmp" + "' 2>/dev/null").c_str()) != 0) {
+      GTEST_SKIP() << "no immutable files here";
+    }
+    runner.Run(false);
+    route.reset();
+    if (c.op == TFsOp::Count) std::system(("chattr -i '" + dir / "IMG_1.xmp" + "'").c_str());
+    runner.OutputFolderMethod = nullptr;
+    runner.BatchMode = TBatchMode::Rename;
+
+    EXPECT_EQ(Codes(), (std::vector<int>{scUnknownError, scUnknownError, scOk}));
+    const std::string failed = "\"" + dir / "IMG_1.xmp" + "\" of its group failed: " + c.reason;
+    EXPECT_EQ(list[0]->ErrorMessage, "Taken back, because " + failed);
+    EXPECT_EQ(list[1]->ErrorMessage, c.reason);
+    EXPECT_EQ(runner.OkCount, 1);
+    EXPECT_EQ(runner.FailedCount, 2);
+    if (c.mode == TBatchMode::Copy) {
+      EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"other2.txt"});
+    } else {
+      Files expected = before;
+      expected.erase("other.txt");
+      expected["other2.txt"] = "content of other.txt";
+      EXPECT_EQ(Folder(), expected);
+    }
+    TUndoList undoList;
+    undoList.LoadFromFile(runner.UndoFileName);
+    EXPECT_EQ(RevertUndoList(undoList), 0);
+    EXPECT_EQ(Folder(), before);
+  }
+}
+
 TEST_F(BatchRunnerSafetyTest, TargetTakenAfterValidationIsNeverReplaced) {
   AddNumberedFiles(3);
   Prepare();
@@ -674,6 +741,58 @@ TEST_F(BatchRunnerSafetyTest, RunKilledMidPassLeavesAJournalThatCoversEveryRenam
       EXPECT_EQ(ReadFile(dir / to), "content of " + from);
     }
   }
+}
+
+// A folder renamed with the folders below it, killed at each of its renames: the journal,
+// completed by the next listing, takes the whole tree back to where it was. Every rename
+// below a renamed folder went through that folder's new path.
+TEST_F(BatchRunnerSafetyTest, FolderTreeKilledMidRunIsUndoneWhole) {
+  const std::vector<std::string> folders = {"a/", "a/b/", "a/b/c/", "a/d/"};
+  for (int killedAt = 1; killedAt <= static_cast<int>(folders.size()) + 1; ++killedAt) {
+    SCOPED_TRACE("killed at rename " + std::to_string(killedAt));
+    list.Clear();
+    methods.clear();
+    runner.FilesMode = false;
+    for (const std::string& name : Names(dir.Path())) std::filesystem::remove_all(dir / name);
+    for (const std::string& name : Names(undo.Path())) ::unlink((undo / name).c_str());
+    for (const std::string& folder : folders) {
+      WriteFile(dir / folder + "in.txt", folder);
+      list.AddFolder(dir / folder);
+    }
+    methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo& item, size_t) { item.NewName += "_new"; }));
+    Prepare();
+    const std::vector<std::string> before = {"a/b/c/in.txt", "a/b/in.txt", "a/d/in.txt", "a/in.txt"};
+    auto tree = [&] {
+      std::vector<std::string> files;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+        if (entry.is_regular_file()) files.push_back(entry.path().string().substr(dir.Path().size()));
+      std::sort(files.begin(), files.end());
+      return files;
+    };
+    ASSERT_EQ(tree(), before);
+
+    if (killedAt <= static_cast<int>(folders.size())) {
+      RunKilledAt(TFsOp::RenameNoReplace, killedAt, "");
+    } else {
+      Run(false);
+      EXPECT_EQ(Codes(), std::vector<int>(folders.size(), scOk));
+      EXPECT_EQ(tree(), (std::vector<std::string>{"a_new/b_new/c_new/in.txt", "a_new/b_new/in.txt",
+                                                  "a_new/d_new/in.txt", "a_new/in.txt"}));
+    }
+    TUndoJobList jobs;
+    jobs.LoadFromUndoFolder(undo.Path());
+    if (killedAt == 1) {
+      EXPECT_TRUE(jobs.Jobs.empty());
+    } else {
+      ASSERT_EQ(jobs.Jobs.size(), 1u);
+      TUndoList undoList;
+      undoList.LoadFromFile(jobs.Jobs[0].FileName);
+      EXPECT_EQ(undoList.Count(), static_cast<size_t>(killedAt - 1));
+      EXPECT_EQ(RevertUndoList(undoList), 0);
+    }
+    EXPECT_EQ(tree(), before);
+  }
+  runner.FilesMode = true;
 }
 
 // A copy killed while its data is written leaves no file under the final name, only the

@@ -97,8 +97,8 @@ TEST_F(BatchRunnerTest, RealRunRenamesAndRecordsEveryOperationInOrder) {
                              {"c.txt", "content of c.txt"}}));
   EXPECT_EQ(runner.OkCount, 2);
   EXPECT_EQ(runner.FailedCount, 0);
-  // An unchanged checked item is handed to the operation too, and recorded.
-  EXPECT_EQ(UndoEntries(), (Entries{{"a.txt", "x.txt"}, {"b.txt", "b.txt"}}));
+  // An unchanged checked item is reported, but has nothing to undo.
+  EXPECT_EQ(UndoEntries(), (Entries{{"a.txt", "x.txt"}}));
   EXPECT_EQ(UndoFileCount(), 1u);
   EXPECT_EQ(ExtractFilePath(runner.UndoFileName), undo.Path());
 }
@@ -261,7 +261,7 @@ TEST_F(BatchRunnerTest, NamesNobodyChangedKeepTheirTrailingDotsAndControlCharact
   Run(false);
   EXPECT_EQ(Codes(), (std::vector<int>{scOk, scOk, scOk}));
   EXPECT_EQ(Folder(), (Files{{"a.", "content of a."}, {"x\x01y.txt", "content of x\x01y.txt"}, {"d.txt", "content of c.txt"}}));
-  EXPECT_EQ(UndoEntries(), (Entries{{"a.", "a."}, {"x\x01y.txt", "x\x01y.txt"}, {"c.txt", "d.txt"}}));
+  EXPECT_EQ(UndoEntries(), (Entries{{"c.txt", "d.txt"}}));
 }
 
 // Every checked item failed validation: the run performs nothing and leaves no undo file.
@@ -288,7 +288,7 @@ TEST_F(BatchRunnerTest, EmptiedNamePartIsNoName) {
   Run(false);
   EXPECT_EQ(Codes(), (std::vector<int>{scNoFilename, scNoFilename, scOk, scOk}));
   EXPECT_EQ(runner.FailedCount, 2);
-  EXPECT_EQ(UndoEntries(), (Entries{{".bashrc", ".bashrc"}, {"keep.txt", "kept.txt"}}));
+  EXPECT_EQ(UndoEntries(), (Entries{{"keep.txt", "kept.txt"}}));
   before.erase("keep.txt");
   before["kept.txt"] = "content of keep.txt";
   EXPECT_EQ(Folder(), before);
@@ -595,6 +595,31 @@ TEST_F(BatchRunnerTest, NewFoldersBecomeAbsoluteAndNormal) {
   EXPECT_EQ(list[0]->NewPath, dir / "other/");
   EXPECT_EQ(list[1]->NewPath, dir / "x/y/");
   EXPECT_EQ(list[2]->NewPath, dir.Path());
+}
+
+// A status set after another carries its own text: the message of an earlier status was
+// printed with a later one ("Invalid tag: Regular expression error: ..."), and a
+// companion of a failed leader read its leader's status without its reason.
+TEST_F(BatchRunnerTest, EachStatusCarriesItsOwnText) {
+  AddFile("a.txt");
+  AddFile("p.jpg");
+  AddFile("p.xmp");
+  const std::string reason = "Regular expression error: missing closing parenthesis at offset 1";
+  methods.push_back(std::make_unique<TFuncMethod>([&](TRenInfo& item, size_t) {
+    item.SetErrorCode(scInvalidRegExpr);
+    item.ErrorMessage = reason;
+  }));
+  methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo& item, size_t) {
+    if (item.Name == "a") item.SetErrorCode(scInvalidTag);
+  }));
+  for (bool testMode : {true, false}) {
+    SCOPED_TRACE(testMode);
+    Run(testMode);
+    EXPECT_EQ(Codes(), (std::vector<int>{scInvalidTag, scInvalidRegExpr, scInvalidRegExpr}));
+    EXPECT_EQ(list[0]->ErrorMessage, "");
+    EXPECT_EQ(list[1]->ErrorMessage, reason);
+    EXPECT_EQ(list[2]->ErrorMessage, reason);
+  }
 }
 
 }  // namespace
