@@ -88,7 +88,7 @@ void TBatchRunnerConsole::OnBatchCancelled() {
   Output(fmt::format("Failed: {}", FailedCount));
   Output(fmt::format("Not done: {}", NotDone.size()));
   for (const TRenInfo* item : NotDone)
-    Output(fmt::format("Not done: \"{}\" -> \"{}\"", item->Filename, item->GetNewFullName()));
+    Output(utf8::EscapeControlChars(fmt::format("Not done: \"{}\" -> \"{}\"", item->Filename, item->GetNewFullName())));
   Output("");
 }
 
