@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <memory>
 #include <mutex>
@@ -8,6 +9,49 @@
 namespace vant {
 
 namespace {
+
+// libcurl is opened when the first request is made, not when the program starts: it
+// pulls in some twenty further libraries (TLS, HTTP/2, IDN, LDAP, SSH, Kerberos...)
+// whose loading and relocation cost more than a short vantc run itself, and only
+// reverse geocoding and the update check ever speak HTTP. The header gives the types;
+// the few functions used are looked up by name.
+struct TCurlApi {
+  CURLcode (*GlobalInit)(long) = nullptr;
+  CURL* (*EasyInit)() = nullptr;
+  CURLcode (*EasySetopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*EasyPerform)(CURL*) = nullptr;
+  void (*EasyCleanup)(CURL*) = nullptr;
+
+  bool Loaded() const { return EasyInit && EasySetopt && EasyPerform && EasyCleanup; }
+};
+
+template <typename F>
+void Bind(void* lib, const char* name, F& fn) {
+  fn = reinterpret_cast<F>(dlsym(lib, name));
+}
+
+// Opened once and kept for the life of the process (never dlclose'd: libcurl keeps
+// process-wide state). curl_global_init runs inside the same once: the libcurl of
+// Debian 12 (7.88) initialises thread-safely, so the first caller may be the update
+// check's worker thread.
+const TCurlApi& CurlApi() {
+  static TCurlApi api;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) lib = dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;
+    TCurlApi found;
+    Bind(lib, "curl_global_init", found.GlobalInit);
+    Bind(lib, "curl_easy_init", found.EasyInit);
+    Bind(lib, "curl_easy_setopt", found.EasySetopt);
+    Bind(lib, "curl_easy_perform", found.EasyPerform);
+    Bind(lib, "curl_easy_cleanup", found.EasyCleanup);
+    if (!found.GlobalInit || !found.Loaded() || found.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return;
+    api = found;
+  });
+  return api;
+}
 
 struct TReply {
   std::string Body;
@@ -32,47 +76,34 @@ int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return cancel->load() ? 1 : 0;
 }
 
-// curl_global_init is not safe once other threads run, so it happens while the
-// program starts.
-[[maybe_unused]] const bool kHttpReady = (InitHttp(), true);
-
 }  // namespace
 
-void InitHttp() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+bool InitHttp() { return CurlApi().Loaded(); }
 
 std::string FetchUrlText(const std::string& url) { return TryFetchUrlText(url).value_or(std::string()); }
 
 std::optional<std::string> TryFetchUrlText(const std::string& url, const THttpLimits& limits) {
-  InitHttp();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  const TCurlApi& api = CurlApi();
+  if (!api.Loaded()) return std::nullopt;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(api.EasyInit(), api.EasyCleanup);
   if (!curl) return std::nullopt;
   CURL* h = curl.get();
+  auto set = [&](CURLoption option, auto value) { return api.EasySetopt(h, option, value) == CURLE_OK; };
   TReply reply;
   reply.MaxBytes = limits.MaxReplyBytes;
-  bool ok = curl_easy_setopt(h, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.ConnectTimeoutSeconds) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_TIMEOUT, limits.TotalTimeoutSeconds) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "") == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_USERAGENT, "Vantrel/4") == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &AppendBody) == CURLE_OK &&
-            curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply) == CURLE_OK;
+  bool ok = set(CURLOPT_URL, url.c_str()) && set(CURLOPT_PROTOCOLS_STR, "http,https") &&
+            set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https") && set(CURLOPT_FOLLOWLOCATION, 1L) &&
+            set(CURLOPT_MAXREDIRS, 5L) && set(CURLOPT_CONNECTTIMEOUT, limits.ConnectTimeoutSeconds) &&
+            set(CURLOPT_TIMEOUT, limits.TotalTimeoutSeconds) && set(CURLOPT_NOSIGNAL, 1L) &&
+            set(CURLOPT_FAILONERROR, 1L) && set(CURLOPT_SSL_VERIFYPEER, 1L) && set(CURLOPT_SSL_VERIFYHOST, 2L) &&
+            set(CURLOPT_ACCEPT_ENCODING, "") && set(CURLOPT_USERAGENT, "Vantrel/4") &&
+            set(CURLOPT_WRITEFUNCTION, &AppendBody) && set(CURLOPT_WRITEDATA, static_cast<void*>(&reply));
   if (ok && limits.Cancel) {
-    ok = curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &CheckCancel) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(limits.Cancel)) == CURLE_OK &&
-         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+    ok = set(CURLOPT_XFERINFOFUNCTION, &CheckCancel) &&
+         set(CURLOPT_XFERINFODATA, static_cast<void*>(const_cast<std::atomic<bool>*>(limits.Cancel))) &&
+         set(CURLOPT_NOPROGRESS, 0L);
   }
-  if (!ok || curl_easy_perform(h) != CURLE_OK || reply.TooLarge) return std::nullopt;
+  if (!ok || api.EasyPerform(h) != CURLE_OK || reply.TooLarge) return std::nullopt;
   return std::move(reply.Body);
 }
 

@@ -35,8 +35,10 @@ std::optional<std::string> TryFetchUrlText(const std::string& url, const THttpLi
 // TryFetchUrlText for callers to whom every failure means "no answer": "" then.
 std::string FetchUrlText(const std::string& url);
 
-// libcurl's process-wide set-up. Runs once, at program start (before main, while
-// there is a single thread); calling it again does nothing.
-void InitHttp();
+// Opens libcurl and runs its process-wide set-up, once; later calls only say whether
+// that worked. Requests call it themselves: a program that never asks for a URL never
+// loads libcurl (and the twenty libraries behind it). False when libcurl cannot be
+// loaded; every request then fails as "no answer".
+bool InitHttp();
 
 }  // namespace vant
