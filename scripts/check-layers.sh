@@ -41,75 +41,100 @@ WRAPPED=(
   "openssl/:platform"
 )
 
-layer_names() { local e; for e in "${LAYERS[@]}"; do echo "${e%%:*}"; done; }
-
-# The allowed list of a file given by its path relative to the root, or "-" when the
-# file is in no checked folder.
-allowed_for() {
-  local rel=$1 path e key best="" list="-"
-  case $rel in
-    src/*) path=${rel#src/} ;;
-    tests/gui/*/*) path=${rel#tests/} ;;
-    tests/*) path=${rel#tests/}; [[ $path == support/* || $path == gui/* ]] && path=$rel ;;
-    *) path=$rel ;;
-  esac
-  for e in "${LAYERS[@]}" "${EXTRA[@]}"; do
-    key=${e%%:*}
-    if [[ $path == "$key"/* ]] && (( ${#key} > ${#best} )); then best=$key; list=${e#*:}; fi
-  done
-  echo "$best|$list"
-}
-
+# One pass: every include line of every file goes through one awk program, which
+# knows the layers above and which files exist (for neighbours and test helpers).
 check_tree() {
-  local root=$1 faults=0 file rel found layer list lineno text inc prefix p ok owner
-  local -a names
-  mapfile -t names < <(layer_names)
-  while IFS= read -r file; do
-    rel=${file#"$root"/}
-    found=$(allowed_for "$rel")
-    layer=${found%%|*}
-    list=${found#*|}
-    [[ $list == "-" ]] && continue
-    while IFS=: read -r lineno text; do
-      if [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
-        inc=${BASH_REMATCH[1]}
-        [[ $inc != */* ]] && continue
-        [[ -e $(dirname "$file")/$inc ]] && continue
-        [[ $rel == tests/* && -e $root/tests/$inc ]] && continue
-        [[ $rel == bench/* && -e $root/bench/$inc ]] && continue
-        prefix=""
-        for p in "${names[@]}"; do
-          if [[ $inc == "$p"/* ]] && (( ${#p} > ${#prefix} )); then prefix=$p; fi
-        done
-        if [[ -z $prefix ]]; then
-          echo "$rel:$lineno: \"$inc\" names no layer"
-          faults=$((faults + 1))
-          continue
-        fi
-        ok=0
-        for p in $list; do [[ $p == "$prefix" ]] && ok=1; done
-        if (( ! ok )); then
-          echo "$rel:$lineno: $layer may not include $prefix (\"$inc\")"
-          faults=$((faults + 1))
-        fi
-      elif [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
-        inc=${BASH_REMATCH[1]}
-        if [[ $inc =~ ^Q[A-Za-z0-9_]*(/|$) && $layer != gui/* && $layer != tests/gui && $layer != bench/gui ]]; then
-          echo "$rel:$lineno: $layer may not include Qt (<$inc>)"
-          faults=$((faults + 1))
-        fi
-        for p in "${WRAPPED[@]}"; do
-          owner=${p#*:}
-          if [[ $inc == "${p%%:*}"* && $layer != "$owner" ]]; then
-            echo "$rel:$lineno: only $owner includes <$inc>; use its wrapper"
-            faults=$((faults + 1))
-          fi
-        done
-      fi
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
-  done < <(find "$root/src" "$root/tests" "$root/bench" -type f \
-             \( -name '*.h' -o -name '*.cpp' -o -name '*.h.in' \) 2>/dev/null | sort)
-  return $(( faults > 0 ))
+  local root=$1
+  local layers extra wrapped
+  layers=$(printf '%s\n' "${LAYERS[@]}")
+  extra=$(printf '%s\n' "${EXTRA[@]}")
+  wrapped=$(printf '%s\n' "${WRAPPED[@]}")
+  (
+    cd "$root" || exit 2
+    find src tests bench -type f 2>/dev/null | sort > "$tmp/files"
+    grep -E '\.(h|cpp|h\.in)$' "$tmp/files" > "$tmp/sources" || true
+    # -H names the file on every line; files without an include print nothing.
+    xargs -d '\n' -r grep -Hn '^[[:space:]]*#[[:space:]]*include' < "$tmp/sources" > "$tmp/includes" || true
+    awk -v layers="$layers" -v extra="$extra" -v wrapped="$wrapped" '
+      function setup(   n, i, a, key) {
+        n = split(layers, a, "\n")
+        for (i = 1; i <= n; i++) { key = a[i]; sub(/:.*/, "", key); layerName[++nLayers] = key; allowed[key] = a[i]; sub(/^[^:]*:/, "", allowed[key]) }
+        n = split(extra, a, "\n")
+        for (i = 1; i <= n; i++) { key = a[i]; sub(/:.*/, "", key); allowed[key] = a[i]; sub(/^[^:]*:/, "", allowed[key]) }
+        n = split(wrapped, a, "\n")
+        for (i = 1; i <= n; i++) { key = a[i]; sub(/:.*/, "", key); owner[key] = a[i]; sub(/^[^:]*:/, "", owner[key]) }
+      }
+      # The layer a file belongs to (the longest key its path begins with), or "".
+      function layerOf(rel,   path, key, best) {
+        path = rel
+        if (rel ~ /^src\//) path = substr(rel, 5)
+        else if (rel ~ /^tests\/gui\/[^\/]+\//) path = substr(rel, 7)
+        else if (rel ~ /^tests\//) { path = substr(rel, 7); if (path ~ /^(support|gui)\//) path = rel }
+        best = ""
+        for (key in allowed) if (index(path, key "/") == 1 && length(key) > length(best)) best = key
+        return best
+      }
+      function mayInclude(layer, other,   n, i, a) {
+        n = split(allowed[layer], a, " ")
+        for (i = 1; i <= n; i++) if (a[i] == other) return 1
+        return 0
+      }
+      # "a/b/../c" -> "a/c"
+      function normal(path,   n, i, a, out, k, parts) {
+        n = split(path, a, "/"); k = 0
+        for (i = 1; i <= n; i++) {
+          if (a[i] == "" || a[i] == ".") continue
+          if (a[i] == ".." && k > 0 && parts[k] != "..") { k--; continue }
+          parts[++k] = a[i]
+        }
+        out = ""
+        for (i = 1; i <= k; i++) out = out (i > 1 ? "/" : "") parts[i]
+        return out
+      }
+      function dir(path) { sub(/\/[^\/]*$/, "", path); return path }
+      function fault(text) { print text; faults++ }
+      BEGIN { setup() }
+      FNR == NR { exists[$0] = 1; next }
+      {
+        rel = $0; sub(/:.*/, "", rel)
+        rest = substr($0, length(rel) + 2); lineno = rest; sub(/:.*/, "", lineno)
+        text = substr(rest, length(lineno) + 2)
+        if (!(rel in layerCache)) layerCache[rel] = layerOf(rel)
+        layer = layerCache[rel]
+        if (layer == "") next
+        if (match(text, /^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"/)) {
+          inc = substr(text, RSTART, RLENGTH); sub(/^[^"]*"/, "", inc); sub(/"$/, "", inc)
+          if (index(inc, "/") == 0) next
+          if (normal(dir(rel) "/" inc) in exists) next
+          if (rel ~ /^bench\// && ("bench/" inc) in exists) next
+          # A test helper counts as the layer whose tests it serves: tests of a
+          # layer may use the helpers of the layers below, tests/support serves all.
+          if (rel ~ /^tests\// && ("tests/" inc) in exists) {
+            helper = layerOf("tests/" inc)
+            if (helper == "tests/support" || helper == layer || mayInclude(layer, helper)) next
+            if (helper == "tests/gui" && (layer ~ /^gui\// || layer == "tests/gui")) next
+            fault(rel ":" lineno ": " layer " may not use the test helpers of " helper " (\"" inc "\")")
+            next
+          }
+          prefix = ""
+          for (i = 1; i <= nLayers; i++) {
+            p = layerName[i]
+            if (index(inc, p "/") == 1 && length(p) > length(prefix)) prefix = p
+          }
+          if (prefix == "") { fault(rel ":" lineno ": \"" inc "\" names no layer"); next }
+          if (!mayInclude(layer, prefix)) fault(rel ":" lineno ": " layer " may not include " prefix " (\"" inc "\")")
+        } else if (match(text, /^[[:space:]]*#[[:space:]]*include[[:space:]]*<[^>]+>/)) {
+          inc = substr(text, RSTART, RLENGTH); sub(/^[^<]*</, "", inc); sub(/>$/, "", inc)
+          if (inc ~ /^Q[A-Za-z0-9_]*(\/|$)/ && layer !~ /^gui\// && layer != "tests/gui" && layer != "bench/gui")
+            fault(rel ":" lineno ": " layer " may not include Qt (<" inc ">)")
+          for (w in owner)
+            if (index(inc, w) == 1 && layer != owner[w])
+              fault(rel ":" lineno ": only " owner[w] " includes <" inc ">; use its wrapper")
+        }
+      }
+      END { exit faults > 0 }
+    ' "$tmp/files" "$tmp/includes"
+  )
 }
 
 self_test() {
@@ -132,6 +157,9 @@ self_test() {
   printf '#include "items/Config.h"\n' > "$t/src/core/items/NoLayer.cpp"
   printf '#include <pcre2.h>\n' > "$t/src/metadata/Pcre.cpp"
   printf '#include "gui/core/Theme.h"\n' > "$t/bench/gui_bench.cpp"
+  mkdir -p "$t/tests/console"
+  : > "$t/tests/console/RunHelper.h"
+  printf '#include "console/RunHelper.h"\n' > "$t/tests/core/items/Helper_test.cpp"
   out=$(check_tree "$t" || true)
   local expect
   for expect in "src/platform/Up.cpp:1: platform may not include metadata" \
@@ -140,16 +168,20 @@ self_test() {
                 "src/gui/core/Sideways.cpp:1: gui/core may not include console" \
                 "src/core/items/NoLayer.cpp:1: \"items/Config.h\" names no layer" \
                 "src/metadata/Pcre.cpp:1: only platform includes <pcre2.h>" \
-                "bench/gui_bench.cpp:1: bench may not include gui/core"; do
+                "bench/gui_bench.cpp:1: bench may not include gui/core" \
+                "tests/core/items/Helper_test.cpp:1: core/items may not use the test helpers of console"; do
     if ! grep -qF "$expect" <<<"$out"; then
       echo "self-test: missed \"$expect\"; the check said:"; echo "$out"; status=1
     fi
   done
-  if [[ $(grep -c . <<<"$out") -ne 7 ]]; then
-    echo "self-test: expected 7 faults, the check said:"; echo "$out"; status=1
+  if [[ $(grep -c . <<<"$out") -ne 8 ]]; then
+    echo "self-test: expected 8 faults, the check said:"; echo "$out"; status=1
   fi
   return $status
 }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
 
 if [[ ${1:-} == --self-test ]]; then
   self_test

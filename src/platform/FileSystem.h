@@ -1,9 +1,11 @@
 // FileSystem: the seam between the program's own file work and the kernel.
 //
-// Every call that the file operations, the undo journal, the runner's probes and the
-// file primitives (FileIO.h) make on the disk goes through TFileSystem, so that tests
-// can put TFaultyFileSystem in its place and make exactly the n-th rename, unlink or
-// write fail. That is how rollback paths (a failed second step of a case-only rename,
+// Every call that changes the disk (the file operations, the undo journal, the file
+// primitives of FileIO.h, our own files written atomically) and the runner's probes of
+// sources and targets and the folder walks go through TFileSystem, so that tests can
+// put TFaultyFileSystem in its place and make exactly the n-th rename, unlink or write
+// fail. Two readers do not: an item's file information (FileInfo.h) and the metadata
+// readers ask the system directly, and tests give them real files. That is how rollback paths (a failed second step of a case-only rename,
 // a source that cannot be removed after a copy to another file system, a journal entry
 // cut short by a full disk) are tested without a real disk fault.
 //

@@ -7,7 +7,7 @@
 // gui/widgets) shows and edits these fields; everything that needs no widget lives
 // here so it runs in tests without a window, with every prompt answered by an IUi.
 //
-// The later parts of the window plug in here: the item grid listens to ItemsChanged,
+// The window's areas listen here: the item grid listens to ItemsChanged,
 // the method accordion to MethodsChanged, the mode controls to FileModeChanged; the
 // add-folder choice is asked through AskAddFolderChoice, which the dialog that asks
 // it sets.

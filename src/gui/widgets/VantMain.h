@@ -8,7 +8,7 @@
 // per-user socket for names from the file manager and closes normally on SIGTERM,
 // SIGINT and session logout. VantMainLayout.cpp builds the widgets.
 //
-// Where the later parts plug in (each a named, empty place until its part lands):
+// Where the window's areas sit (each a named widget the tests find):
 //   - the item grid: `lstItems` (ItemsView) inside the list area `Panel3`, refreshed
 //     on the controller's ItemsChanged;
 //   - the method accordion: the scroll area `pnlMethods` (MethodsArea) on the methods
@@ -108,7 +108,7 @@ class TVantMain : public QMainWindow {
   // The progress window and the other windows of a real batch.
   TBatchWindows& BatchWindows() const { return *batchWindows_; }
 
-  // The places the later parts fill.
+  // The window's areas.
   QTableView* ItemsView() const { return lstItems_; }
   QWidget* ListArea() const { return Panel3_; }
   QWidget* MenuBarPane() const { return pnlListMenu_; }
