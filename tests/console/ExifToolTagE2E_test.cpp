@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/VantcRun.h"
+#include "support/VantcRun.h"
 #include "metadata/ExifToolFake.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"

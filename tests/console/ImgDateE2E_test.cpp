@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/VantcRun.h"
+#include "support/VantcRun.h"
 #include "core/methods/BatchRunner.h"
 #include "core/methods/MethodNewName.h"
 #include "core/methods/RunnerTestSupport.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/VantcRun.h"
+#include "support/VantcRun.h"
 #include "support/TempDir.h"
 
 namespace vant {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "console/VantcLists.h"
-#include "console/VantcRun.h"
+#include "support/VantcRun.h"
 #include "core/methods/Undo.h"
 #include "support/TempDir.h"
 

@@ -18,7 +18,7 @@
 #include "metadata/builders/TiffBuilder.h"
 #include "support/TempDir.h"
 #include "console/VantcLists.h"
-#include "console/VantcRun.h"
+#include "support/VantcRun.h"
 
 namespace vant {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "console/VantcRun.h"
+#include "support/VantcRun.h"
 #include "core/items/Columns.h"
 #include "metadata/MetaKeys.h"
 #include "platform/FileLauncher.h"

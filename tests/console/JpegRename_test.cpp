@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/VantcRun.h"
+#include "support/VantcRun.h"
 #include "metadata/builders/ReaderCheck.h"
 #include "support/TempDir.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/VantcRun.h"
+#include "support/VantcRun.h"
 #include "metadata/builders/GifBuilder.h"
 #include "metadata/builders/ZipBuilder.h"
 #include "support/TempDir.h"
