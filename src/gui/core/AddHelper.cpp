@@ -113,6 +113,13 @@ bool HasDisplay() {
   return HasEnvironment("QT_QPA_PLATFORM") || HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY");
 }
 
+THandOver HandNamesToWindow(const std::vector<std::string>& names) {
+  TConnection connection;
+  if (!connection.Connect(NameSocketPath())) return THandOver::NoWindow;
+  const bool delivered = connection.SendAll(BuildCopyDataRequest(names)) && connection.ReceiveReply();
+  return delivered ? THandOver::Delivered : THandOver::Failed;
+}
+
 TAddHelperResult RunAddHelper(const std::vector<std::string>& names, const std::string& currentFolder,
                               const TAddHelperOptions& options) {
   TAddHelperResult result;

@@ -38,6 +38,13 @@ struct TAddHelperResult {
   std::string Message;  // for the user; empty when there is nothing to say
 };
 
+// How a hand-over to a running window went.
+enum class THandOver { NoWindow, Delivered, Failed };
+// Hands `names` to the window listening on NameSocketPath() and waits for its
+// answer. REQUIRES: every name is absolute or a CopyData command, and can travel
+// (no CR or LF, valid UTF-8).
+THandOver HandNamesToWindow(const std::vector<std::string>& names);
+
 TAddHelperResult RunAddHelper(const std::vector<std::string>& names, const std::string& currentFolder,
                               const TAddHelperOptions& options);
 
