@@ -16,7 +16,11 @@ function(vant_desktop_exec out path)
     set(value "\"${value}\"")
   endif()
   string(REPLACE "\\" "\\\\" value "${value}")
-  string(REPLACE "%" "%%" value "${value}")
+  if(value MATCHES "%")
+    # GLib looks the program up before it expands "%%": through env it is an argument.
+    string(REPLACE "%" "%%" value "${value}")
+    set(value "env ${value}")
+  endif()
   set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 

@@ -4,6 +4,9 @@
 #
 #   scripts/screenshots.sh [BUILD_DIR]        (default: build, as `make build` uses)
 #
+# SCREEN sets the virtual screen's size in device pixels (default 2560x1600); the
+# yardstick for "every window fits" is SCREEN=1600x1000 at scale 2 (800 x 500 logical).
+#
 # The pictures are written to BUILD_DIR/screenshots/<window>-<scheme>@<scale>x.png.
 # Nothing of the user's own configuration is read or written: the tool runs with
 # private, temporary home folders.
@@ -33,7 +36,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/gui/lsan.supp${LSAN_OPTIONS:+:$LSAN
 for scheme in light dark; do
   for scale in 1 2; do
     QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale \
-      xvfb-run -a -s "-screen 0 2560x1600x24" \
+      xvfb-run -a -s "-screen 0 ${SCREEN:-2560x1600}x24" \
       "$build/vantrel-screenshots" "$out" "$scheme@${scale}x" "$scheme"
   done
 done

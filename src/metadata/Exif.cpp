@@ -257,6 +257,7 @@ constexpr uint16_t kTagMakerNote = 37500;
 constexpr uint16_t kGpsLatitude = 2;
 constexpr uint16_t kGpsLongitude = 4;
 constexpr uint16_t kGpsTimeStamp = 7;
+constexpr uint16_t kGpsVersionId = 0;
 
 enum : uint16_t {
   kByte = 1,
@@ -431,6 +432,11 @@ class TIfdWalker {
 
     std::string text;
     std::optional<uint32_t> number;
+    if (gps && tag == kGpsVersionId && type == kByte && count == 4) {
+      // Four bytes that make one version ("2.3.0.0"), not a number.
+      exif_.AddValue(name, fmt::format("{}.{}.{}.{}", field[0], field[1], field[2], field[3]));
+      return;
+    }
     switch (type) {
       case kByte:
       case kShort:

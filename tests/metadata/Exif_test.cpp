@@ -110,7 +110,7 @@ const EntryCase kEntryCases[] = {
     {"gps zero denominator", [](TiffBuilder& b, int, int g) { b.Rational(g, 7, {{11, 1}, {5, 0}, {1, 2}}); },
      "GPSTimeStamp", ""},
     {"gps altitude", [](TiffBuilder& b, int, int g) { b.Rational(g, 6, {{355, 10}}); }, "GPSAltitude", "35.5"},
-    {"gps version", [](TiffBuilder& b, int, int g) { b.Byte(g, 0, {2, 3, 0, 0}); }, "GPSVersionID", "2"},
+    {"gps version", [](TiffBuilder& b, int, int g) { b.Byte(g, 0, {2, 3, 0, 0}); }, "GPSVersionID", "2.3.0.0"},
     {"gps table only in gps", [](TiffBuilder& b, int, int) { b.Ascii(0, 1, "N"); }, "GPSLatitudeRef", ""},
     {"main table not in gps", [](TiffBuilder& b, int, int g) { b.Ascii(g, 271, "Canon"); }, "Make", ""},
 };

@@ -137,11 +137,11 @@ std::string GetAppPath(int kind) {
     case apUndoLists: return GetDataFolder() + "UndoLists/";
     case apLang: return IncludeTrailingSlash(ResourcePath("Lang"));
     case apGlobalSettings: return ProgramDir() + "globalsettings";
-    case apBatchMethods: {
-      std::string beside = ProgramDir() + "BatchMethods/";
-      if (::access(ProgramDir().c_str(), W_OK) == 0) return beside;
+    case apBatchMethods:
+      // A user's presets belong with the user's data; only a portable installation
+      // keeps them beside the program (a writable program folder is no such sign).
+      if (StoredLocation().Location == 1) return ProgramDir() + "BatchMethods/";
       return GetDataFolder() + "BatchMethods/";
-    }
     case apMethodsVant: return GetDataFolder() + "methods.vant";
     case apUpdate: return GetDataFolder() + "update";
     case apWriteable: return ResourcePath("writeable.txt");

@@ -479,6 +479,23 @@ TConfig::~TConfig() = default;
 TConfig::TConfig(TConfig&&) noexcept = default;
 TConfig& TConfig::operator=(TConfig&&) noexcept = default;
 
+namespace {
+
+// What SaveConfig compares with, per setting: "file", what `file` held (absent when it
+// held nothing), and "member", the value as `config` would write it.
+json ReadValues(const TConfig& config, const json& file) {
+  json values = json::object();
+  for (const TConfigKey& key : kKeys) {
+    const std::string name(key.Key);
+    json entry = {{"member", SaveMember(config, key)}};
+    if (file.contains(name)) entry["file"] = file[name];
+    values[name] = std::move(entry);
+  }
+  return values;
+}
+
+}  // namespace
+
 void TConfig::SetDefaults() {
   for (const TConfigKey& key : kKeys) ApplyDefault(*this, key);
 }
@@ -492,6 +509,7 @@ void TConfig::LoadConfig() {
   json root = ReadJSONFile();
   TLoader loader(*this, root, loadWarnings_);
   for (const TConfigKey& key : kKeys) loader.Load(key);
+  readValues_ = ReadValues(*this, root);
 }
 
 void TConfig::LoadSettings(const nlohmann::ordered_json& settings) {
@@ -523,8 +541,21 @@ void TConfig::SaveConfig() const {
   }
   root["program"] = kProgramTitle;
   root["version"] = kProgramVersion;
-  for (const TConfigKey& key : kKeys) root[std::string(key.Key)] = SaveMember(*this, key);
+  for (const TConfigKey& key : kKeys) {
+    const std::string name(key.Key);
+    json value = SaveMember(*this, key);
+    // A value this instance did not change since it read the file, where the file
+    // changed since (another window of the same user saved its own change), keeps
+    // what the file holds now.
+    const auto read = readValues_.find(name);
+    if (read != readValues_.end() && read->at("member") == value && root.contains(name) &&
+        (!read->contains("file") || read->at("file") != root[name])) {
+      continue;
+    }
+    root[name] = std::move(value);
+  }
   WriteJSONFile(FormatJSON(root));
+  readValues_ = ReadValues(*this, root);
 }
 
 json TConfig::ReadJSONFile() {

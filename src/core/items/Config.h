@@ -192,7 +192,9 @@ class TConfig {
   // Messages about settings the last LoadConfig ignored because of their JSON type.
   const std::vector<std::string>& LoadWarnings() const { return loadWarnings_; }
 
-  // Rewrites "config.json" atomically, keeping members it does not know. An existing
+  // Rewrites "config.json" atomically, keeping members it does not know and every
+  // setting whose value is unchanged since the last LoadConfig or SaveConfig (the file
+  // keeps what it holds now, which another instance may have written). An existing
   // file that does not parse is first moved aside to "config.json.bak" (never over an
   // earlier one) and the save starts from an empty object. I/O errors propagate.
   void SaveConfig() const;
@@ -239,6 +241,8 @@ class TConfig {
  private:
   std::unique_ptr<TGlobalSettings> globalSettings_;
   std::vector<std::string> loadWarnings_;
+  // Each setting's stored form as last read from or written to the file.
+  mutable nlohmann::ordered_json readValues_ = nlohmann::ordered_json::object();
 };
 
 // True when the program folder lies in a system installation: below the folder named

@@ -182,12 +182,14 @@ bool TLang::IsEnglish() {
 
 std::vector<TLanguage> TLang::GetLanguages() {
   std::vector<TLanguage> list;
+  std::vector<std::string> seen;
   for (const auto& [code, path] : FindCatalogues()) {
     const char* name = LanguageName(code);
-    if (name == nullptr) continue;
-    // A named copy: clang before 16 cannot capture a structured binding.
-    const std::string& wanted = code;
-    if (std::any_of(list.begin(), list.end(), [&](const TLanguage& l) { return l.Code == wanted; })) continue;
+    if (name == nullptr || std::find(seen.begin(), seen.end(), code) != seen.end()) continue;
+    seen.push_back(code);
+    // Only the first file of a code counts (SetLanguage loads that one); a file that
+    // does not load would be offered and then leave every text English without a word.
+    if (!TMoCatalog::Load(path)) continue;
     list.push_back({code, name});
   }
   std::stable_sort(list.begin(), list.end(), [](const TLanguage& a, const TLanguage& b) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -100,10 +101,24 @@ void WriteOwnFile(const TOwnFile& file) {
   if (::chmod(file.Path.c_str(), file.Executable ? 0755 : 0644) != 0) throw EFileError(file.Path, errno);
 }
 
-void RemoveOwnFile(const std::string& path) {
+// Removes `path`, then each folder above it that is left empty, up to the data and
+// configuration homes: registering created them, and unregistering should not leave
+// a trail of empty folders behind (a folder that holds anything else stays).
+void RemoveFileAndEmptyFolders(const std::string& path, const TDesktopPlaces& p) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw EFileError(path, errno);
+  std::string folder = ExcludeTrailingSlash(ExtractFilePath(path));
+  const std::string roots[] = {ExcludeTrailingSlash(p.DataHome), ExcludeTrailingSlash(p.ConfigHome)};
+  auto below = [&](const std::string& f) {
+    return std::any_of(std::begin(roots), std::end(roots),
+                       [&](const std::string& root) { return f.size() > root.size() + 1 && f.starts_with(root + "/"); });
+  };
+  while (below(folder) && ::rmdir(folder.c_str()) == 0) folder = ExcludeTrailingSlash(ExtractFilePath(folder));
+}
+
+void RemoveOwnFile(const std::string& path, const TDesktopPlaces& p) {
   const auto existing = ReadIfExists(path);
   if (!existing || !IsOurs(*existing)) return;
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw EFileError(path, errno);
+  RemoveFileAndEmptyFolders(path, p);
 }
 
 bool HasContent(const std::string& path, const std::string& content) {
@@ -133,10 +148,11 @@ TOwnFile FileDesktopEntry(const TDesktopPlaces& p) {
           "Type=Application\n"
           "Name=Vantrel\n"
           "Comment=Vantrel file\n"
-          "Exec=" + DesktopExecArgument(p.Program) + " %F\n"
+          "Exec=" + DesktopExecProgram(p.Program) + " %F\n"
           "Icon=" + DesktopString(p.Icon) + "\n"
           "MimeType=" + std::string(kVantMimeType) + ";\n"
           "NoDisplay=true\n"
+          "StartupWMClass=Vantrel\n"
           "Terminal=false\n"};
 }
 
@@ -238,7 +254,7 @@ void SetDefaultApplication(const TDesktopPlaces& p, bool add) {
   }
   const std::string updated = JoinLines(lines);
   if (updated.find_first_not_of(" \t\n") == std::string::npos) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw EFileError(path, errno);
+    RemoveFileAndEmptyFolders(path, p);
     return;
   }
   if (text && updated == *text) return;
@@ -267,7 +283,7 @@ constexpr std::string_view kHelpText = "Add selected items to Vantrel";
 std::vector<TOwnFile> ContextMenuFiles(const TDesktopPlaces& p) {
   const std::string marker = std::string(kMarker);
   const std::string caption(kCaption);
-  const std::string exec = DesktopExecArgument(p.Helper) + " %F";
+  const std::string exec = DesktopExecProgram(p.Helper) + " %F";
   return {
       {p.DataHome + "kio/servicemenus/vantrel-add.desktop",
        "# " + marker + ": \"" + caption + "\" in Dolphin.\n"
@@ -352,7 +368,7 @@ void SetThunarAction(const TDesktopPlaces& p, bool add) {
     if (end == std::string::npos) throw EVantError(path + " holds no list of actions; it was left as it is");
     text.insert(end, ThunarAction(p));
   } else if (text == kThunarSkeleton) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw EFileError(path, errno);
+    RemoveFileAndEmptyFolders(path, p);
     return;
   }
   if (existing && text == *existing) return;
@@ -406,6 +422,14 @@ std::string DesktopExecArgument(std::string_view argument) {
   return out;
 }
 
+std::string DesktopExecProgram(std::string_view program) {
+  // GLib looks for the program named first before it expands "%%", so a program path
+  // holding "%" would not be found and the whole entry would be dropped; started
+  // through env, the path is an argument, which is expanded.
+  if (program.find('%') != std::string_view::npos) return "env " + DesktopExecArgument(program);
+  return DesktopExecArgument(program);
+}
+
 std::string ShellWord(std::string_view argument) {
   std::string out = "'";
   for (char c : argument) {
@@ -437,7 +461,7 @@ void SetContextMenuRegistration(const TDesktopPlaces& places, bool doRegister) {
     if (doRegister) {
       WriteOwnFile(file);
     } else {
-      RemoveOwnFile(file.Path);
+      RemoveOwnFile(file.Path, places);
     }
   }
   SetThunarAction(places, doRegister);
@@ -449,7 +473,7 @@ void SetFileAssociation(const TDesktopPlaces& places, bool add) {
     if (add) {
       WriteOwnFile(file);
     } else {
-      RemoveOwnFile(file.Path);
+      RemoveOwnFile(file.Path, places);
     }
   }
   SetDefaultApplication(places, add);

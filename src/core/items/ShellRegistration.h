@@ -46,6 +46,9 @@ inline constexpr std::string_view kVantDesktopId = "vantrel-file.desktop";
 // One argument of a desktop entry's Exec key: quoted when it holds a reserved
 // character, with the quoting escapes and then the string escapes applied, "%" as "%%".
 std::string DesktopExecArgument(std::string_view argument);
+// The program word of an Exec key: DesktopExecArgument, started through "env" when the
+// path holds "%" (desktops that look the program up before expanding "%%" find it so).
+std::string DesktopExecProgram(std::string_view program);
 // One word for a POSIX shell: single-quoted, "'" written as '\''.
 std::string ShellWord(std::string_view argument);
 

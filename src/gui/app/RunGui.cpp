@@ -7,13 +7,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "core/items/Config.h"
 #include "core/items/Lang.h"
+#include "core/items/Version.h"
 #include "gui/app/Startup.h"
 #include "gui/core/AddHelper.h"
 #include "gui/core/CatalogueTranslator.h"
 #include "gui/core/CommandLineController.h"
+#include "gui/core/CopyData.h"
 #include "gui/core/ItemIcons.h"
 #include "gui/widgets/BackgroundUpdate.h"
 #include "gui/widgets/SelectLanguage.h"
@@ -23,6 +28,7 @@
 #include "gui/widgets/WidgetUi.h"
 #include "platform/EngineServices.h"
 #include "platform/Paths.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -31,6 +37,92 @@ namespace {
 std::function<bool()>& LanguageChoice() {
   static std::function<bool()> choose;
   return choose;
+}
+
+constexpr char kNoDisplayHint[] = "the console program is vantc (vantc -h lists its options).";
+
+constexpr char kUsage[] =
+    "Usage: Vantrel [FILE.vant] [NAME...]\n"
+    "       Vantrel KEYWORD...\n"
+    "       Vantrel --help | --version\n"
+    "\n"
+    "Opens the batch renamer with the files and folders NAME... in its list. A first\n"
+    "name ending in .vant is loaded as the method list. When a window of this user is\n"
+    "open already, the names and the method list go to that window.\n"
+    "\n"
+    "Keywords (they run without a window; the program ends when every argument is one):\n"
+    "  registercontextmenu    add \"Add to Vantrel\" to the file managers' menus\n"
+    "  unregistercontextmenu  remove it again\n"
+    "  addfileassociation     open .vant method lists with Vantrel\n"
+    "  removefileassociation  remove that association\n"
+    "  clearsettings          delete config.json and methods.vant, then start anew\n"
+    "\n"
+    "  -h, --help             show this text and end\n"
+    "  --version              show the version and end\n"
+    "\n"
+    "The console program is vantc (vantc -h lists its options).\n";
+
+// --help and --version answer without a display and end the program, whatever else
+// the command line holds: packagers and bug reports rely on them.
+std::optional<int> AnswerInformationOption(const std::vector<std::string>& args) {
+  for (const std::string& argument : args) {
+    if (argument == "--help" || argument == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::printf("%.*s\n", static_cast<int>(kProgramTitle.size()), kProgramTitle.data());
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+// Qt ends the process with abort() when its display cannot be opened (a DISPLAY left
+// over from an ssh session, a server that has gone), after several lines about
+// platform plug-ins. While the application object is made, Qt's messages are held
+// back; a fatal one becomes one line and exit code 1, as without any display.
+std::vector<std::pair<QtMsgType, QString>>& HeldMessages() {
+  static std::vector<std::pair<QtMsgType, QString>> held;
+  return held;
+}
+
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type != QtFatalMsg) {
+    HeldMessages().emplace_back(type, text);
+    return;
+  }
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  if (!display || !*display) display = std::getenv("DISPLAY");
+  std::fprintf(stderr, "Vantrel: the display \"%s\" cannot be opened; %s\n", display ? display : "", kNoDisplayHint);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// Names on the command line go to a window of this user that runs already, as the
+// file managers' entries send them: a second window would start empty and, when it
+// closed, write its settings and method list over the first one's. Returns whether
+// they were delivered; names that cannot travel keep the window of their own.
+bool HandOverToRunningWindow(const std::vector<std::string>& args) {
+  const std::string base = CurrentFolder();
+  std::vector<std::string> names;
+  for (const std::string& argument : args) {
+    if (argument.empty()) continue;
+    if (argument.find_first_of("\r\n") != std::string::npos || !utf8::IsValid(argument)) return false;
+    std::string path = MakeAbsolutePath(argument, base);
+    // The window loads a first .vant as its method list, as its own command line would.
+    const bool methodList = names.empty() && &argument == &args.front() &&
+                            utf8::LowerAscii(SplitExt(ExtractFileName(path)).Ext) == ".vant";
+    names.push_back(methodList ? std::string(kCopyDataMethodList) + path : std::move(path));
+  }
+  return !names.empty() && HandNamesToWindow(names) == THandOver::Taken;
+}
+
+// Gives Qt's start-up messages their normal way again.
+void ReleaseStartupMessages() {
+  qInstallMessageHandler(nullptr);
+  for (const auto& [type, text] : HeldMessages()) qt_message_output(type, QMessageLogContext(), text);
+  HeldMessages().clear();
 }
 
 }  // namespace
@@ -55,26 +147,34 @@ std::unique_ptr<TVantMain> CreateMainWindow(IUi& ui, std::vector<std::string> ar
 
 int RunGuiApplication(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (const std::optional<int> answered = AnswerInformationOption(args)) return *answered;
   if (!args.empty()) {
     const TCommandLineController::TResult keywords = TCommandLineController::Execute(args);
     for (const std::string& error : keywords.Errors) std::fprintf(stderr, "Vantrel: %s\n", error.c_str());
     if (keywords.AllKeywords) return keywords.Errors.empty() ? 0 : 1;
+    if (HandOverToRunningWindow(args)) return 0;
   }
   // Without a display Qt would abort with a long message about platform plug-ins.
   if (!HasDisplay()) {
-    std::fprintf(stderr,
-                 "Vantrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                 "the console program is vantc (vantc -h lists its options).\n");
+    std::fprintf(stderr, "Vantrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); %s\n", kNoDisplayHint);
     return 1;
   }
 
   QApplication::setApplicationName(QStringLiteral("Vantrel"));
+  qInstallMessageHandler(HoldStartupMessage);
   TVantApplication app(argc, argv);
+  ReleaseStartupMessages();
+  SetDesktopIdentity();
   TWidgetUi ui;
   app.SetUi(&ui);
   static const TDesktopServices services;
   InstallEngineServices(&services);
-  PrepareApplication(app);
+  // Told before anything else is asked (the first-start language question comes
+  // when a broken file took the language with it), and on standard error as vantc does.
+  for (const std::string& warning : PrepareApplication(app)) {
+    std::fprintf(stderr, "Vantrel: %s\n", warning.c_str());
+    ui.ShowMessage(TMessageKind::Warning, warning);
+  }
   SetLanguageChoice([&ui] {
     TSelectLanguage dialog(ui, nullptr);
     return dialog.exec() == QDialog::Accepted;
@@ -99,6 +199,9 @@ int RunGuiApplication(int argc, char** argv) {
   ui.SetOwner(window.get());
   window->show();
   const int code = app.exec();
+  // A signal that arrived while a box waited ended the loop without the window's close:
+  // the session's state is saved now.
+  if (window->isVisible()) window->close();
   window.reset();
   InstallEngineServices(nullptr);
   return code;

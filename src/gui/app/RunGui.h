@@ -1,8 +1,11 @@
 // RunGui: the desktop program's start, from the command line to the event loop.
 //
-// In this order: the keywords (before any application object exists, so they work
-// without a display; the program ends there when every argument was one), the check
-// that a display exists, the application with its colour mode and configuration, the
+// In this order: --help and --version, the keywords (before any application object
+// exists, so they work without a display; the program ends there when every argument
+// was one), the hand-over of the names to a window of this user that runs already
+// (the program ends when it took them), the check that a display exists (and that it
+// opens), the application with its colour mode and configuration (problems with the
+// settings files are told before anything else is asked), the
 // engine services and the language (chosen before the window is built, so nothing
 // needs retranslating), then the main window, which takes the other arguments as
 // names when it is first shown.

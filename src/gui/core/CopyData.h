@@ -29,6 +29,11 @@ inline constexpr uint32_t kCopyDataMaxPayload = 64u * 1024 * 1024;
 // nothing, once the window is idle).
 inline constexpr char kCopyDataReply = 1;
 
+// A piece that starts with this is no name (names are absolute paths) but asks the
+// window to load the method list whose absolute path follows, as a ".vant" named
+// first on its own command line would be.
+inline constexpr std::string_view kCopyDataMethodList = "vant-method-list:";
+
 // The names of one payload, in the order sent.
 std::vector<std::string> ParseCopyDataNames(std::string_view payload);
 

@@ -69,4 +69,15 @@ int32_t TDesktopServices::IconIndex(std::string_view fileName, bool isFile) cons
   return ItemIcons().IndexOf(fileName, isFile);
 }
 
+std::string TDesktopServices::FileTypeName(std::string_view fileName) const {
+  std::string ext = utf8::LowerAscii(SplitExt(ExtractFileName(fileName)).Ext);
+  if (auto it = typeNames_.find(ext); it != typeNames_.end()) return it->second;
+  static const QMimeDatabase database;
+  // By the name alone: reading every file's content for its type would be slow.
+  const QMimeType type =
+      database.mimeTypeForFile(QStringLiteral("name") + ToQString(ext), QMimeDatabase::MatchExtension);
+  std::string name = type.isValid() && !type.isDefault() ? ToUtf8(type.comment()) : std::string();
+  return typeNames_.emplace(std::move(ext), std::move(name)).first->second;
+}
+
 }  // namespace vant

@@ -52,6 +52,12 @@ TItemIcons& ItemIcons();
 class TDesktopServices : public TLangServices {
  public:
   int32_t IconIndex(std::string_view fileName, bool isFile) const override;
+  // The shared MIME database's description of the file's type by its extension
+  // ("JPEG image"); empty for a type the database does not know. Kept per extension.
+  std::string FileTypeName(std::string_view fileName) const override;
+
+ private:
+  mutable std::unordered_map<std::string, std::string> typeNames_;
 };
 
 }  // namespace vant

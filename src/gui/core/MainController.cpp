@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 
 #include "core/items/AppPaths.h"
 #include "core/items/Config.h"
@@ -14,6 +15,7 @@
 #include "gui/core/CopyData.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/ExifToolWait.h"
+#include "gui/core/GuiStrings.h"
 #include "gui/core/Ui.h"
 #include "metadata/ExifToolUtil.h"
 #include "platform/FolderWalk.h"
@@ -80,7 +82,16 @@ void TVantMainController::SetBatchMode(TBatchMode mode) {
 }
 
 std::string TVantMainController::ModeButtonCaption(bool files) const {
-  return BatchModeCaption(BatchMode) + " " + TLang::Text(files ? "txtfiles" : "txtfolders");
+  // Whole captions: a translation cannot be put together from "Rename" and "Files"
+  // (German says "Dateien umbenennen").
+  static constexpr const char* kCaptions[][2] = {
+      {"txtmoderenamefiles", "txtmoderenamefolders"},
+      {"txtmodemovefiles", "txtmodemovefolders"},
+      {"txtmodecopyfiles", "txtmodecopyfolders"},
+  };
+  const auto mode = static_cast<size_t>(BatchMode);
+  if (mode >= std::size(kCaptions)) return BatchModeCaption(BatchMode);
+  return TLang::Text(kCaptions[mode][files ? 0 : 1]);
 }
 
 TColumnList& TVantMainController::Columns() const { return fileMode_ ? Config.ColumnsFiles : Config.ColumnsFolders; }
@@ -126,8 +137,8 @@ void TVantMainController::LoadExifToolSupport() {
 
 void TVantMainController::LoadStartupMethods() {
   const std::string path = GetAppPath(apMethodsVant);
-  if (!IsRegularFile(path)) return;
-  RunGuarded(ui_, [&] { LoadMethodsFile(path, false); });
+  if (IsRegularFile(path)) RunGuarded(ui_, [&] { LoadMethodsFile(path, false); });
+  startupMethodsText_ = MethodsText();
 }
 
 void TVantMainController::HandleCommandLine(const std::vector<std::string>& args, const std::string& base) {
@@ -153,7 +164,13 @@ void TVantMainController::HandleIncomingNames() {
     TIncoming request = std::move(incoming_.front());
     incoming_.pop_front();
     RunGuarded(ui_, [&] {
-      const TExistingPaths paths = SortExistingPaths(request.Names, CurrentFolder());
+      std::vector<std::string>& names = request.Names;
+      if (!names.empty() && names.front().starts_with(kCopyDataMethodList)) {
+        const std::string methodFile = names.front().substr(kCopyDataMethodList.size());
+        names.erase(names.begin());
+        RunGuarded(ui_, [&] { LoadMethodsFile(methodFile, true); });
+      }
+      const TExistingPaths paths = SortExistingPaths(names, CurrentFolder());
       AddPaths(paths.Files, paths.Folders);
     });
     if (request.Done) request.Done();
@@ -168,12 +185,37 @@ void TVantMainController::StoreMethodDefaults() {
 
 void TVantMainController::SaveOnClose() {
   RunGuarded(ui_, [] { Config.SaveConfig(); });
-  RunGuarded(ui_, [this] { SaveMethodsFile(GetAppPath(apMethodsVant), false); });
+  SaveMethodsOnClose();
   RunGuarded(ui_, [] {
     // Left over by an old version beside the program; nothing reads it any more.
     const std::string oldUndo = GetAppPath(apProgramFolder) + "data/undo.dat";
     if (IsRegularFile(oldUndo)) CurrentFileSystem().Unlink(oldUndo);
   });
+}
+
+void TVantMainController::SaveMethodsOnClose() {
+  // Another window may have saved its own list since this one read the file: a list
+  // this window did not change is not written back over it.
+  const std::string path = GetAppPath(apMethodsVant);
+  std::string text;
+  RunGuarded(ui_, [&] { text = MethodsText(); });
+  if (startupMethodsText_ && text == *startupMethodsText_ && IsRegularFile(path)) return;
+  std::string failure;
+  try {
+    SaveMethodsFile(path, false);
+    return;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  // The session's method list would be lost with the window: another place is offered.
+  const QString question = tr("The method list could not be saved:\n%1\n\nDo you want to save it somewhere else?");
+  if (ui_.Ask(ToUtf8(question.arg(ToQString(failure))), TQuestionButtons::YesNo) != TAnswer::Yes) return;
+  TFileDialogRequest request;
+  request.Title = ToUtf8(tr("Save batch method"));
+  request.Filter = ToUtf8(tr("Vantrel files (*.vant);;All files (*)"));
+  request.DefaultSuffix = "vant";
+  request.InitialPath = "methods.vant";
+  if (const auto chosen = ui_.AskSaveFileName(request)) RunGuarded(ui_, [&] { SaveMethodsFile(*chosen, false); });
 }
 
 void TVantMainController::FreeAll() {

@@ -274,7 +274,8 @@ class TVantMainController : public QObject {
   void QueueIncomingNames(std::vector<std::string> names, std::function<void()> done);
   bool HasIncomingNames() const { return !incoming_.empty(); }
   // Adds every queued request (existing files and folders, sorted; the rest dropped).
-  // REQUIRES: the window is idle.
+  // A first piece starting with kCopyDataMethodList loads that method list first (put
+  // on top of the recent list). REQUIRES: the window is idle.
   void HandleIncomingNames();
 
   // --- Closing -----------------------------------------------------------------------
@@ -283,9 +284,11 @@ class TVantMainController : public QObject {
   // typed), then the output folder's, become the defaults of their method
   // identifiers ("methods.defaults").
   void StoreMethodDefaults();
-  // Saves "config.json", then "methods.vant" (without touching the recent list), then
-  // removes an old version's left-over "data/undo.dat" beside the program. A failing
-  // step is shown as an error and the next one still runs.
+  // Saves "config.json", then "methods.vant" (without touching the recent list; only
+  // when the list differs from the one LoadStartupMethods read, and when it cannot be
+  // written the user may choose another file), then removes an old version's
+  // left-over "data/undo.dat" beside the program. A failing step is shown as an error
+  // and the next one still runs.
   void SaveOnClose();
   // Empties both lists and the methods (frames holding items are cleared first by the
   // window, through ItemsChanged).
@@ -333,6 +336,12 @@ class TVantMainController : public QObject {
   bool addDirOpen_ = false;
   std::unique_ptr<TExifToolWaitGui> exifToolWait_;
   std::unique_ptr<TExifToolCapabilitiesQuery> capabilitiesQuery_;
+  // The method list as LoadStartupMethods left it (the text methods.vant would hold);
+  // nothing before that ran.
+  std::optional<std::string> startupMethodsText_;
+  void SaveMethodsOnClose();
+  void SyncMethodsForSaving();
+  std::string MethodsText();
   // The add-folder dialog, or nothing while one is already open or none is installed.
   std::optional<TAddDirResult> AskAddDirOnce(const TAddDirRequest& request);
 };

@@ -78,14 +78,24 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
 }
 
 void TVantMainController::SaveMethodsFile(const std::string& fileName, bool addToRecent) {
+  SyncMethodsForSaving();
+  TBatchMethodPersist::SaveMethodFile(fileName, Methods, *CollisionRule, BatchMode, OutputFolderMethod->OutputFolder,
+                                      Config.PairRename);
+  if (addToRecent) AddRecentMethodsFile(fileName);
+}
+
+void TVantMainController::SyncMethodsForSaving() {
   methodList_->FlushFrames();
   // The separator and pattern edits write into the manager; the rule takes them only
   // before a run, so a list saved before any run would lose them.
   CollisionRule->Separator = CollisionRuleManager.Separator;
   CollisionRule->Pattern = CollisionRuleManager.Pattern;
-  TBatchMethodPersist::SaveMethodFile(fileName, Methods, *CollisionRule, BatchMode, OutputFolderMethod->OutputFolder,
-                                      Config.PairRename);
-  if (addToRecent) AddRecentMethodsFile(fileName);
+}
+
+std::string TVantMainController::MethodsText() {
+  SyncMethodsForSaving();
+  return TBatchMethodPersist::ToJSONText(Methods, *CollisionRule, BatchMode, OutputFolderMethod->OutputFolder,
+                                         Config.PairRename);
 }
 
 void TVantMainController::AddRecentMethodsFile(const std::string& fileName) {

@@ -35,8 +35,25 @@ TPlacement PlaceWindow(const TWindowSize& entry, const TFormTraits& traits,
   if (traits.Sizeable && entry.Width >= kMinRestoredSize && entry.Height >= kMinRestoredSize) {
     placement.Resize = QSize(entry.Width, entry.Height);
   }
+  if (!screens.Available.isEmpty()) {
+    const QSize room = screens.Available.size() - screens.FrameExtra;
+    if (placement.Resize) placement.Resize = placement.Resize->boundedTo(room);
+    if (placement.MoveTo) {
+      const QSize client = placement.Resize.value_or(QSize(std::max(entry.Width, 0), std::max(entry.Height, 0)));
+      placement.MoveTo = FitInto(QRect(*placement.MoveTo, client + screens.FrameExtra), screens.Available).topLeft();
+    }
+  }
   placement.Maximize = traits.Sizeable && traits.HasMaximizeButton && entry.Maximized;
   return placement;
+}
+
+QRect FitInto(const QRect& frame, const QRect& available) {
+  if (available.isEmpty()) return frame;
+  const QSize size = frame.size().boundedTo(available.size());
+  // Right and bottom edges first, so a frame as large as the screen ends at its top-left.
+  const int x = std::max(std::min(frame.x(), available.x() + available.width() - size.width()), available.x());
+  const int y = std::max(std::min(frame.y(), available.y() + available.height() - size.height()), available.y());
+  return QRect(QPoint(x, y), size);
 }
 
 void StoreWindowState(TWindowSize& entry, const TFormTraits& traits, const TWindowState& state,

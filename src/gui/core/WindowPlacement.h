@@ -32,6 +32,12 @@ struct TScreenLayout {
   // False where the window system decides positions itself (Wayland): only sizes and
   // the maximised state are restored there.
   bool CanPosition = true;
+  // The available part (without panels) of the monitor the window opens on; empty when
+  // unknown, which leaves sizes and places unclamped.
+  QRect Available{};
+  // What the window frame adds to the client size (title bar, borders); nothing when
+  // not known yet.
+  QSize FrameExtra{};
 };
 
 struct TPlacement {
@@ -44,7 +50,10 @@ struct TPlacement {
 // Where a window with `entry` reopens. The stored place is used when it lies on the
 // desktop (at least 100 pixels of it left and above the right and bottom edges) and
 // the monitor count is unchanged; otherwise a dialog is centred on its owner and the
-// main window stays where the window system put it.
+// main window stays where the window system put it. A stored size larger than the
+// available screen is made to fit it, and a stored place is moved just far enough
+// for the whole frame to lie on it (a size stored at another scale factor would
+// otherwise reach past the screen's edge).
 TPlacement PlaceWindow(const TWindowSize& entry, const TFormTraits& traits,
                        const TScreenLayout& screens);
 
@@ -60,6 +69,10 @@ struct TWindowState {
 // sizeable stores -1 as width and height.
 void StoreWindowState(TWindowSize& entry, const TFormTraits& traits, const TWindowState& state,
                       int monitorCount);
+
+// `frame` moved, and shrunk where it is larger, as little as needed to lie inside
+// `available`; an empty `available` leaves it as it is.
+QRect FitInto(const QRect& frame, const QRect& available);
 
 // Frame top-left that centres a window of `frameSize` on `owner`.
 QPoint CentreOn(const QRect& owner, const QSize& frameSize);

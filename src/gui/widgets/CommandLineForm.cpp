@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -160,8 +161,17 @@ TfrmCommandLine::TfrmCommandLine(IUi& ui, QWidget* owner, std::string vantc)
   buttons->insertWidget(0, btnCopyCommand);
   buttons->insertWidget(1, btnSaveToBatFile);
 
+  // The form scrolls where the screen is lower than it (1600 x 1000 at scale 2 leaves
+  // 500 logical pixels); the buttons stay in view below it.
+  auto* form = new QWidget;
+  grid->setContentsMargins(0, 0, 0, 0);
+  form->setLayout(grid);
+  auto* scroll = Named(new QScrollArea(this), "sbCommandLineForm");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(form);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(grid, 1);
+  layout->addWidget(scroll, 1);
   layout->addSpacing(4);
   layout->addLayout(buttons);
 

@@ -44,11 +44,18 @@ TFormTraits TraitsOf(QWidget* form) {
   return traits;
 }
 
-TScreenLayout CurrentScreens() {
+// The desktop for `form`, whose stored place is `entry`: the monitor it opens on is the
+// one under its stored place, else its owner's, else the primary one.
+TScreenLayout CurrentScreens(const QWidget* form, const TWindowSize& entry) {
   TScreenLayout screens;
   if (QScreen* primary = QGuiApplication::primaryScreen()) screens.VirtualDesktop = primary->virtualGeometry();
   screens.MonitorCount = static_cast<int>(QGuiApplication::screens().size());
   screens.CanPosition = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  QScreen* screen = QGuiApplication::screenAt(QPoint(entry.Left, entry.Top));
+  if (!screen && form->parentWidget()) screen = form->parentWidget()->window()->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (screen) screens.Available = screen->availableGeometry();
+  screens.FrameExtra = form->frameGeometry().size() - form->size();
   return screens;
 }
 
@@ -105,13 +112,20 @@ void TAppGuiHelper::SaveWindowSize(QWidget* form) {
 
 void TAppGuiHelper::RestoreWindowSize(QWidget* form) {
   const TWindowSize entry = Config.GetWindowSize(ToUtf8(form->objectName()));
-  const TPlacement placement = PlaceWindow(entry, TraitsOf(form), CurrentScreens());
+  const TScreenLayout screens = CurrentScreens(form, entry);
+  const TPlacement placement = PlaceWindow(entry, TraitsOf(form), screens);
   if (placement.Resize) form->resize(*placement.Resize);
+  // A window never sized by the user may still be larger than this screen.
+  const QSize room = screens.Available.size() - screens.FrameExtra;
+  if (!screens.Available.isEmpty() && (form->width() > room.width() || form->height() > room.height())) {
+    form->resize(form->size().boundedTo(room));
+  }
   if (placement.MoveTo) {
     form->move(*placement.MoveTo);
   } else if (placement.CentreOnOwner && form->parentWidget()) {
     const QWidget* owner = form->parentWidget()->window();
-    form->move(CentreOn(owner->frameGeometry(), form->frameGeometry().size()));
+    const QPoint centred = CentreOn(owner->frameGeometry(), form->frameGeometry().size());
+    form->move(FitInto(QRect(centred, form->frameGeometry().size()), screens.Available).topLeft());
   }
   if (placement.Maximize) form->setWindowState(form->windowState() | Qt::WindowMaximized);
 }

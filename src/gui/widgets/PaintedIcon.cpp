@@ -116,3 +116,36 @@ QIcon SwitchIcon(bool on) {
 }
 
 }  // namespace vant
+
+namespace vant {
+
+QIcon ProgramIcon() {
+  // The picture of resources/vantrel.svg (64 x 64), drawn here so the window has it
+  // without an SVG image plug-in: a blue tile, two sheets and an arrow.
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 64.0, size / 64.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x2f, 0x6f, 0xb3));
+    painter.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    painter.setBrush(QColor(0xdf, 0xe9, 0xf5));
+    painter.drawRoundedRect(QRectF(12, 14, 26, 32), 3, 3);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRectF(20, 20, 26, 32), 3, 3);
+    painter.setBrush(QColor(0x2f, 0x6f, 0xb3));
+    painter.drawRoundedRect(QRectF(25, 28, 16, 3), 1.5, 1.5);
+    painter.drawRoundedRect(QRectF(25, 35, 12, 3), 1.5, 1.5);
+    painter.setBrush(QColor(0xf2, 0xb1, 0x34));
+    const QPointF arrow[] = {{40, 44}, {54, 44}, {54, 39}, {62, 47}, {54, 55}, {54, 50}, {40, 50}};
+    painter.drawPolygon(arrow, 7);
+    painter.end();
+    icon.addPixmap(pixmap);
+  }
+  return icon;
+}
+
+}  // namespace vant

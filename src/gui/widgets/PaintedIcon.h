@@ -26,5 +26,7 @@ QIcon TagIcon();
 QIcon PatternListIcon();
 // A switch's image: a tick when on, an empty box when off.
 QIcon SwitchIcon(bool on);
+// The program's own icon (windows, task bar), in full colour at the usual sizes.
+QIcon ProgramIcon();
 
 }  // namespace vant

@@ -263,7 +263,17 @@ QWidget* TSettings::BuildProgramPage() {
   edtItemLimit_ = Named(new QLineEdit(page), "edtItemLimit");
   edtItemLimit_->setMaxLength(10);
   edtItemLimit_->setMaximumWidth(100);
-  AddRow(form, tr("Item limit:"), edtItemLimit_);
+  // The stored limit is raised to 25000 when it is read: the dialog says so rather
+  // than let a smaller number vanish without a word.
+  auto* limitRow = new QWidget(page);
+  auto* limitLayout = new QHBoxLayout(limitRow);
+  limitLayout->setContentsMargins(0, 0, 0, 0);
+  limitLayout->addWidget(edtItemLimit_);
+  limitLayout->addWidget(Named(new QLabel(tr("(at least 25000; a smaller number counts as 25000)"), limitRow),
+                               "lblItemLimitMinimum"),
+                         1);
+  AddRow(form, tr("Item limit:"), limitRow);
+  qobject_cast<QLabel*>(form->labelForField(limitRow))->setBuddy(edtItemLimit_);
   for (const TCheckSetting& check : kProgramChecks) {
     form->addRow(Named(new QCheckBox(tr(check.Caption), page), check.Name));
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -54,6 +55,14 @@ TSignalCloser::~TSignalCloser() {
 void TSignalCloser::Notified() {
   char bytes[64];
   while (::read(g_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+  // A message box is waiting for a person who may be gone (a logout, often while the
+  // close itself reports an error): closing again would do nothing and the session
+  // would hang on the box. Every event loop is left instead, so the box returns at
+  // once, a close in progress finishes without asking again, and the program ends.
+  if (QApplication::activeModalWidget()) {
+    QCoreApplication::exit(0);
+    return;
   }
   window_->close();
 }

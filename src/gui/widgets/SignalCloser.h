@@ -3,8 +3,9 @@
 // A signal handler may do almost nothing, so it only writes one byte into a pipe;
 // the event loop sees the byte through a QSocketNotifier and closes the window, whose
 // close path saves the window state, config.json and methods.vant as when the user
-// closes it. The first instance holds the handlers; the previous ones come back when
-// it ends.
+// closes it. While a modal box waits for an answer the signal ends every event loop
+// instead, so a close-time error box cannot keep a logout waiting. The first instance
+// holds the handlers; the previous ones come back when it ends.
 #pragma once
 
 #include <QObject>

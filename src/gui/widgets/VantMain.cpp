@@ -87,7 +87,11 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   nameServer_->Listen();
 
   setWindowTitle(ToQString(kProgramTitle));
-  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  // The designed minimum, but never more than the screen offers (a small screen, or a
+  // large scale factor: 1600 x 1000 at scale 2 is 800 x 500).
+  QSize minimum(kMinimumWidth, kMinimumHeight);
+  if (const QScreen* screen = this->screen()) minimum = minimum.boundedTo(screen->availableGeometry().size());
+  setMinimumSize(minimum);
   TAppGuiHelper::SetHelpKeyword(this, "gettingstarted");
   TAppGuiHelper::InstallHelpKey(ui_, this);
 
@@ -97,8 +101,8 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   if (const QScreen* screen = this->screen()) {
     const QRect available = screen->availableGeometry();
     const int widest = static_cast<int>(std::lround(available.width() * 0.8));
-    if (size.width() > widest) size.setWidth(std::max(widest, kMinimumWidth));
-    size.setHeight(std::min(size.height(), std::max(available.height(), kMinimumHeight)));
+    if (size.width() > widest) size.setWidth(std::max(widest, minimum.width()));
+    size.setHeight(std::min(size.height(), std::max(available.height(), minimum.height())));
   }
   resize(size);
 

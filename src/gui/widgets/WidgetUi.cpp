@@ -1,6 +1,7 @@
 #include "gui/widgets/WidgetUi.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -81,7 +82,13 @@ std::optional<std::string> TWidgetUi::AskSaveFileName(const TFileDialogRequest& 
 }
 
 void TWidgetUi::OpenUrl(const std::string& url) {
-  QDesktopServices::openUrl(QUrl(ToQString(url)));
+  const QUrl target(ToQString(url));
+  if (QDesktopServices::openUrl(target)) return;
+  // Without a launcher (no xdg-open, a bare window manager) nothing would happen at all.
+  const QString shown = target.isLocalFile() ? target.toLocalFile() : target.toString();
+  ShowMessage(TMessageKind::Error,
+              ToUtf8(QCoreApplication::translate("TWidgetUi", "Could not open %1: no program is set up to open it.")
+                         .arg(shown)));
 }
 
 std::optional<std::string> TWidgetUi::AskOpenFileName(const TFileDialogRequest& request) {

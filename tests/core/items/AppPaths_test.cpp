@@ -33,10 +33,17 @@ TEST_F(AppPathsTest, PerUserFolderIsCreated) {
   EXPECT_EQ(GetAppPath(apMethodsVant), data + "methods.vant");
   EXPECT_EQ(GetAppPath(apGlobalSettings), program_.Path() + "globalsettings");
   EXPECT_EQ(GetAppPath(apProgramFolder), program_.Path());
+  // Presets were saved beside the program whenever its folder was writable.
+  EXPECT_EQ(GetAppPath(apBatchMethods), data + "BatchMethods/");
+}
+
+TEST_F(AppPathsTest, APortableInstallationKeepsItsPresetsBesideTheProgram) {
+  test::WriteFile(program_ / "globalsettings", "[globalsettings]\nlocation=1\n");
+  ForgetDataFolder();
   EXPECT_EQ(GetAppPath(apBatchMethods), program_.Path() + "BatchMethods/");
 }
 
-TEST_F(AppPathsTest, ResourcesBesideTheProgramAndMethodsWhereWritable) {
+TEST_F(AppPathsTest, ResourcesBesideTheProgramAndMethodsInTheDataFolder) {
   ASSERT_EQ(::mkdir((program_ / "Lang").c_str(), 0755), 0);
   test::WriteFile(program_ / "writeable.txt", "");
   EXPECT_EQ(GetAppPath(apLang), program_.Path() + "Lang/");

@@ -262,6 +262,28 @@ TEST_F(ConfigTest, UnparsableFileIsMovedAsideBeforeSaving) {
   EXPECT_TRUE(TConfig::ReadJSONFile().contains("fav_tags"));
 }
 
+// Two windows of one user: the one that closes last used to write every setting it
+// held, undoing what the other had saved although it never changed those values.
+TEST_F(ConfigTest, ASaveKeepsWhatAnotherInstanceWroteToValuesThisOneLeftAlone) {
+  Write("{\"main.list.limit\": 30000, \"rename.replacechar\": \"_\"}");
+  Config.LoadConfig();
+  TConfig other;
+  other.LoadConfig();
+  other.ListLimit = 40000;
+  other.SaveConfig();
+
+  Config.ReplaceChar = "+";
+  Config.SaveConfig();
+  const json saved = json::parse(ReadFile(path_));
+  EXPECT_EQ(saved["main.list.limit"], 40000);
+  EXPECT_EQ(saved["rename.replacechar"], "+");
+
+  // A value this instance changes afterwards is written, whatever the file holds.
+  Config.ListLimit = 50000;
+  Config.SaveConfig();
+  EXPECT_EQ(json::parse(ReadFile(path_))["main.list.limit"], 50000);
+}
+
 TEST_F(ConfigTest, EmptyColumnArrayGivesEmptyList) {
   Write(R"({"columns.files": []})");
   Config.LoadConfig();

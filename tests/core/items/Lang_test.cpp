@@ -63,6 +63,15 @@ TEST_F(LangTest, ListsLanguagesWhoseCatalogueExistsByName) {
   EXPECT_EQ(TLang::GetLanguages().size(), 3u);
 }
 
+// A catalogue that did not load was offered all the same, and choosing it left every
+// text English without a word.
+TEST_F(LangTest, OnlyCataloguesThatLoadAreOffered) {
+  CompileCatalogue(PoText("txtfolder|Folder|Ordner\n"), Lang("de.mo"));
+  test::WriteFile(Lang("fr.mo"), "not a catalogue at all");
+  test::WriteFile(Lang("it.mo"), "");
+  EXPECT_EQ(TLang::GetLanguages(), (std::vector<TLanguage>{{"de", "German"}}));
+}
+
 TEST_F(LangTest, NoCatalogueFolderGivesNoLanguages) { EXPECT_TRUE(TLang::GetLanguages().empty()); }
 
 TEST_F(LangTest, SetLanguageFindsCatalogueWhateverTheLetterCase) {
@@ -148,7 +157,7 @@ TEST_F(LangTest, LanguageTable) {
 // and the engine modules that keep their own English captions agree with it.
 TEST(LangTexts, TableIsCompleteSortedAndAgreesWithTheEngine) {
   auto texts = LangTexts();
-  EXPECT_EQ(texts.size(), 296u);
+  EXPECT_EQ(texts.size(), 302u);  // six of them the whole captions of the mode buttons
   for (size_t i = 1; i < texts.size(); ++i)
     EXPECT_LT(std::string_view(texts[i - 1].Identifier), std::string_view(texts[i].Identifier));
   for (const auto& t : texts) EXPECT_STREQ(LangDefault(t.Identifier), t.English);

@@ -72,6 +72,9 @@ TEST_F(ShellRegistration, RegisteringWritesExactlyOurFilesAndUnregisteringRemove
   // string rule.
   EXPECT_NE(files.at("data/applications/vantrel-file.desktop").find("\nExec=\"/opt/My \\\\\"Apps\\\\\"/Vantrel\" %F\n"),
             std::string::npos);
+  // The task bar matches the program's windows to the launcher by their class.
+  EXPECT_NE(files.at("data/applications/vantrel-file.desktop").find("\nStartupWMClass=Vantrel\n"),
+            std::string::npos);
   EXPECT_NE(files.at("data/kio/servicemenus/vantrel-add.desktop")
                 .find("\nExec=\"/opt/My \\\\\"Apps\\\\\"/vantrel-add\" %F\n"),
             std::string::npos);
@@ -89,6 +92,16 @@ TEST_F(ShellRegistration, RegisteringWritesExactlyOurFilesAndUnregisteringRemove
 
   RegisterAll(false);
   EXPECT_TRUE(Snapshot(home_.Path()).empty());
+}
+
+// Unregistering left the folders registering had created: kio/servicemenus, nemo/actions...
+TEST_F(ShellRegistration, UnregisteringRemovesTheFoldersItLeftEmpty) {
+  test::WriteFile(home_ / "data/nemo/actions/mine.nemo_action", "[Nemo Action]\n");
+  RegisterAll(true);
+  RegisterAll(false);
+  EXPECT_EQ(test::VisibleNames(home_ / "data"), std::vector<std::string>{"nemo"});
+  EXPECT_EQ(test::VisibleNames(home_ / "data/nemo/actions"), std::vector<std::string>{"mine.nemo_action"});
+  EXPECT_TRUE(test::VisibleNames(home_ / "config").empty());
 }
 
 TEST_F(ShellRegistration, OnlyOurLineAndOurActionAreTouchedInSharedFiles) {
@@ -167,6 +180,18 @@ TEST(DesktopExecArgument, QuotesAndEscapesByTheDesktopEntryRules) {
       {"/opt/it's/V", "\"/opt/it's/V\""},
   };
   for (const auto& [argument, expected] : cases) EXPECT_EQ(DesktopExecArgument(argument), expected) << argument;
+}
+
+// GLib looks the program up before it expands "%%": an install path holding "%"
+// made the launcher invalid there, and the desktop dropped it.
+TEST(DesktopExecProgram, APathHoldingPercentIsStartedThroughEnv) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/usr/bin/Vantrel", "/usr/bin/Vantrel"},
+      {"/opt/My Apps/Vantrel", "\"/opt/My Apps/Vantrel\""},
+      {"/opt/100%/Vantrel", "env /opt/100%%/Vantrel"},
+      {"/opt/My 100%/Vantrel", "env \"/opt/My 100%%/Vantrel\""},
+  };
+  for (const auto& [program, expected] : cases) EXPECT_EQ(DesktopExecProgram(program), expected) << program;
 }
 
 TEST(ShellWord, SingleQuotesAndSplicesQuotes) {

@@ -1,4 +1,5 @@
 #include "gui/app/RunGui.h"
+#include "gui/app/Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -8,15 +9,25 @@
 #include <string>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QLabel>
 #include <QPushButton>
 
 #include "core/items/AppPaths.h"
 #include "core/items/Config.h"
 #include "core/items/Lang.h"
+#include "core/items/Version.h"
 #include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
 #include "gui/core/CatalogueTranslator.h"
 #include "gui/core/CommandLineController.h"
+#include "gui/core/MainController.h"
+#include "gui/widgets/NameServer.h"
 #include "gui/widgets/VantMain.h"
 #include "platform/Paths.h"
 #include "support/Catalogues.h"
@@ -30,10 +41,12 @@ struct TRun {
   std::string Output;
 };
 
-// Runs the real program without any display and with private home folders.
-TRun RunVantrel(const std::string& home, const std::string& args) {
+// Runs the real program without any display (unless `environment` names one, as
+// "NAME=value ...") and with private home folders.
+TRun RunVantrel(const std::string& home, const std::string& args, const std::string& environment = "") {
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME='" + home +
-                              "' XDG_CONFIG_HOME='" + home + "' '" VANT_BINARY_DIR "/Vantrel' " + args + " 2>&1";
+                              "' XDG_CONFIG_HOME='" + home + "' XDG_RUNTIME_DIR='" + home + "' " + environment +
+                              " '" VANT_BINARY_DIR "/Vantrel' " + args + " 2>&1";
   TRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -78,6 +91,147 @@ TEST(RunGui, WithoutADisplayTheProgramNamesTheConsoleProgram) {
   EXPECT_EQ(run.Output,
             "Vantrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the console program is vantc "
             "(vantc -h lists its options).\n");
+}
+
+// Packagers and bug reports ask the program what it is without any display; a
+// window, or the no-display line, is wrong for these.
+TEST(RunGui, HelpAndVersionAnswerWithoutADisplayAndEnd) {
+  test::TempDir home;
+  const TRun version = RunVantrel(home.Path(), "--version");
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Output, std::string(kProgramTitle) + "\n");
+
+  for (const char* option : {"--help", "-h", "photo.jpg --help"}) {
+    SCOPED_TRACE(option);
+    const TRun help = RunVantrel(home.Path(), option);
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_EQ(help.Output.rfind("Usage: Vantrel [FILE.vant] [NAME...]\n", 0), 0u) << help.Output;
+    for (const char* keyword : {"registercontextmenu", "unregistercontextmenu", "addfileassociation",
+                                "removefileassociation", "clearsettings", ".vant", "vantc"}) {
+      EXPECT_NE(help.Output.find(keyword), std::string::npos) << keyword;
+    }
+  }
+  // Answering did not start anything that leaves files behind.
+  EXPECT_TRUE(test::VisibleNames(home.Path()).empty());
+}
+
+// A DISPLAY left over from an ssh session names no running server: Qt would abort
+// with several lines about platform plug-ins and exit code 134.
+TEST(RunGui, AStaleDisplayIsOneLineAndExitCodeOne) {
+  test::TempDir home;
+  const TRun run = RunVantrel(home.Path(), "", "DISPLAY=:4093");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Output,
+            "Vantrel: the display \":4093\" cannot be opened; the console program is vantc (vantc -h lists its "
+            "options).\n");
+}
+
+// Starts the real program on the offscreen platform with `dataHome` as XDG_DATA_HOME
+// and returns its standard error once that holds `expected` (or after a minute); the
+// program is then ended (a message box is waiting for an answer).
+std::string StartupErrors(const std::string& dataHome, const std::string& expected) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(dataHome));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(dataHome));
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(dataHome));
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral(VANT_BINARY_DIR "/Vantrel"), QStringList());
+  EXPECT_TRUE(process.waitForStarted());
+  std::string errors;
+  QElapsedTimer timer;
+  timer.start();
+  while (errors.find(expected) == std::string::npos && timer.elapsed() < 60000 &&
+         process.state() != QProcess::NotRunning) {
+    process.waitForReadyRead(100);
+    errors += process.readAllStandardError().toStdString();
+  }
+  process.kill();
+  process.waitForFinished();
+  return errors + process.readAllStandardError().toStdString();
+}
+
+constexpr char kDataFolder[] = "Brisquel/Vantrel 4/Data";
+
+// A config.json that does not parse used to be set aside at the first save while
+// every setting silently went back to its default: the user saw only "my settings
+// are gone".
+TEST(RunGui, ABrokenConfigIsToldAtStartWithWhereTheCopyWent) {
+  test::TempDir home;
+  const std::string config = home / kDataFolder + "/config.json";
+  test::WriteFile(config, "{\"language\": \"de\",");
+  const std::string errors = StartupErrors(home.Path(), "config.json.bak");
+  EXPECT_NE(errors.find("Vantrel: Invalid configuration file " + config), std::string::npos) << errors;
+  EXPECT_NE(errors.find("The file was kept as " + config + ".bak; the settings start from their defaults."),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(test::ReadFile(config + ".bak"), "{\"language\": \"de\",");
+}
+
+// A data folder that cannot be written was noticed only when the window closed, with
+// every change of the session lost and, with the home folder missing, a message that
+// named no folder.
+TEST(RunGui, AnUnwritableDataFolderIsNamedAtStartWithItsReason) {
+  test::TempDir home;
+  // A file where a folder of the path should be: refused even to root.
+  test::WriteFile(home / "Brisquel", "");
+  const std::string errors = StartupErrors(home.Path(), "cannot be written");
+  EXPECT_NE(errors.find("Vantrel: The data folder " + home / kDataFolder + " cannot be written: Not a directory."),
+            std::string::npos)
+      << errors;
+}
+
+// A second start with names used to open a second, empty window that wrote its
+// empty method list over the first one's when it closed.
+class SecondStart : public test::MainWindowTest {
+ protected:
+  test::FakeUi ui_;
+};
+
+TEST_F(SecondStart, NamesAndAMethodListGoToTheRunningWindowAndTheProgramEnds) {
+  TVantMainController controller(ui_);
+  TNameServer server(controller);
+  ASSERT_TRUE(server.Listen());
+  WriteMethodList(files_ / "photos.vant", "IMG");
+  for (const char* name : {"a.txt", "b c.txt"}) test::WriteFile(files_ / name, "x");
+
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  // Handed over before any display is needed.
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(QString::fromStdString(files_.Path()));
+  process.start(QStringLiteral(VANT_BINARY_DIR "/Vantrel"),
+                {QStringLiteral("photos.vant"), QStringLiteral("a.txt"), QStringLiteral("b c.txt")});
+  ASSERT_TRUE(process.waitForStarted());
+  QElapsedTimer timer;
+  timer.start();
+  while (process.state() != QProcess::NotRunning && timer.elapsed() < 30000) {
+    QApplication::processEvents();
+    if (controller.HasIncomingNames()) controller.HandleIncomingNames();
+    process.waitForFinished(10);
+  }
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  ASSERT_EQ(controller.FileItems.Count(), 2u);
+  EXPECT_EQ(controller.FileItems[0]->Name + controller.FileItems[0]->Ext, "a.txt");
+  EXPECT_EQ(controller.FileItems[1]->Name + controller.FileItems[1]->Ext, "b c.txt");
+  ASSERT_EQ(controller.Methods.size(), 1u);
+  EXPECT_EQ(controller.Methods[0]->SaveToJSON()["replace"], "IMG");
+  ASSERT_FALSE(Config.MethodsRecent.Items.empty());
+  EXPECT_EQ(Config.MethodsRecent.Items[0], files_ / "photos.vant");
+}
+
+// The window showed Qt's generic icon, and task bars could not match it to its launcher.
+TEST(RunGui, TheDesktopKnowsTheProgramByItsIconAndLauncher) {
+  SetDesktopIdentity();
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("vantrel"));
+  const QIcon icon = QGuiApplication::windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  // The blue tile of the program's picture, not a generic image.
+  EXPECT_EQ(icon.pixmap(64).toImage().pixelColor(32, 6), QColor(0x2f, 0x6f, 0xb3));
+  EXPECT_NE(test::ReadFile(VANT_BINARY_DIR "/desktop/vantrel.desktop").find("\nStartupWMClass=Vantrel\n"),
+            std::string::npos);
 }
 
 TEST(RunGui, KeywordsAreExactAndEveryOneRuns) {
@@ -148,6 +302,22 @@ TEST_F(StartupLanguage, ACatalogueThatCannotBeUsedIsReportedAndTheProgramStartsI
   EXPECT_EQ(TLang::Text("txtnomethods"), "No methods in use.\n\nClick the Add button to add new methods.");
   Config.Language = "en";
   EXPECT_EQ(ChooseStartupLanguage(), "");
+}
+
+// The mode buttons were put together from two translated pieces ("Umbenennen Files").
+TEST_F(StartupLanguage, TheModeButtonsAreTranslatedAsWholeCaptions) {
+  test::CompileCatalogue(test::PoText("txtmoderenamefiles|Rename Files|Dateien umbenennen\n"
+                                      "txtmodemovefolders|Move Folders|Ordner verschieben\n"),
+                         program_ / "Lang/de.mo");
+  Config.Language = "de";
+  ChooseStartupLanguage();
+  test::FakeUi ui;
+  TVantMainController controller(ui);
+  EXPECT_EQ(controller.ModeButtonCaption(true), "Dateien umbenennen");
+  controller.SetBatchMode(TBatchMode::Move);
+  EXPECT_EQ(controller.ModeButtonCaption(false), "Ordner verschieben");
+  // A caption the catalogue lacks is English as a whole.
+  EXPECT_EQ(controller.ModeButtonCaption(true), "Move Files");
 }
 
 TEST_F(StartupLanguage, WithoutALanguageTheChoiceIsAskedAndItsConfigurationRead) {

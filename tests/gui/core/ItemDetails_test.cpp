@@ -13,8 +13,10 @@
 #include "core/items/DateFormat.h"
 #include "core/items/RenInfo.h"
 #include "gui/SamplePhoto.h"
+#include "gui/core/ItemIcons.h"
 #include "metadata/ExifToolUtil.h"
 #include "metadata/builders/ReaderCheck.h"
+#include "platform/EngineServices.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 #include "support/TempDir.h"
@@ -85,6 +87,21 @@ TEST_F(ItemDetailsTest, JpegListsItsBlocksAsGroupsInPriorityOrderThenExifTool) {
   details_.SelectGroup(IndexOf(details_, "Metadata: XMP"));
   EXPECT_TRUE(HasRow(details_.Rows(), "Title", "Harbour"));
   EXPECT_EQ(details_.TagFor("Title"), "<Title>");
+}
+
+// The file type showed ".JPG" where a user expects a description of the type.
+TEST_F(ItemDetailsTest, TheFileTypeIsTheSharedMimeDatabasesDescription) {
+  static const TDesktopServices services;
+  InstallEngineServices(&services);
+  struct Case {
+    const char* name;
+    const char* type;
+  } cases[] = {{"photo.JPG", "JPEG image"}, {"notes.txt", "plain text document"}, {"data.zzqx", ".ZZQX"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(details_.SetItem(&AddFile(c.name, "x"))) << c.name;
+    EXPECT_EQ(details_.FileType, c.type) << c.name;
+  }
+  InstallEngineServices(nullptr);
 }
 
 TEST_F(ItemDetailsTest, FilterMatchesAnywhereInTheWholeLine) {

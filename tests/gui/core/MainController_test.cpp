@@ -127,6 +127,45 @@ TEST_F(MainController, FoldersAreAddedAsTheChoiceSays) {
   }
 }
 
+// Two windows of one user: the one that closed last wrote its method list over the
+// other's although it never changed it.
+TEST_F(MainController, AWindowThatDidNotChangeItsListLeavesMethodsVantAlone) {
+  const std::string methodsVant = GetAppPath(apMethodsVant);
+  WriteMethodList(methodsVant, "as read");
+  TVantMainController controller(ui_);
+  controller.LoadStartupMethods();
+  WriteMethodList(methodsVant, "saved by the other window");
+  controller.SaveOnClose();
+  EXPECT_EQ(nlohmann::json::parse(test::ReadFile(methodsVant))["methods"][0]["replace"], "saved by the other window");
+
+  // A list this window changed is written.
+  WriteMethodList(files_ / "mine.vant", "mine");
+  controller.LoadMethodsFile(files_ / "mine.vant", false);
+  controller.SaveOnClose();
+  EXPECT_EQ(nlohmann::json::parse(test::ReadFile(methodsVant))["methods"][0]["replace"], "mine");
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// A data folder that cannot take methods.vant cost the session's method list.
+TEST_F(MainController, AMethodListThatCannotBeSavedCanGoElsewhere) {
+  const std::string methodsVant = GetAppPath(apMethodsVant);
+  // A folder where the file should be: refused even to root.
+  test::WriteFile(methodsVant + "/blocker", "");
+  WriteMethodList(files_ / "p.vant", "needle");
+  TVantMainController controller(ui_);
+  controller.LoadStartupMethods();
+  controller.LoadMethodsFile(files_ / "p.vant", false);
+  ui_.Answers = {TAnswer::Yes};
+  ui_.FileNames = {files_ / "kept.vant"};
+  controller.SaveOnClose();
+  ASSERT_EQ(ui_.Questions.size(), 1u);
+  EXPECT_EQ(ui_.Questions[0].rfind("The method list could not be saved:\n", 0), 0u) << ui_.Questions[0];
+  EXPECT_NE(ui_.Questions[0].find(methodsVant), std::string::npos) << ui_.Questions[0];
+  EXPECT_NE(ui_.Questions[0].find("Do you want to save it somewhere else?"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(test::ReadFile(files_ / "kept.vant"))["methods"][0]["replace"], "needle");
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
 TEST_F(MainController, ClosingStoresDefaultsAndWritesBothFiles) {
   WriteMethodList(files_ / "p.vant", "needle");
   TVantMainController controller(ui_);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace vant {
 namespace {
 
@@ -111,6 +113,46 @@ TEST(WindowPlacement, StoringKeepsTheNormalPlaceOfAMaximisedWindow) {
   EXPECT_EQ(entry.Width, -1);
   EXPECT_EQ(entry.Height, -1);
   EXPECT_EQ(entry.Top, 8);
+}
+
+// A 1600 x 1000 screen at scale 2 is 800 x 500 logical pixels: a place and size
+// stored at scale 1 put the window's right part, "Start batch" among it, past the edge.
+TEST(WindowPlacement, ARestoredWindowNeverReachesBeyondTheAvailableScreen) {
+  TScreenLayout scale2{QRect(0, 0, 800, 500), 1, true};
+  scale2.Available = QRect(0, 0, 800, 470);  // a panel at the bottom
+  scale2.FrameExtra = QSize(0, 28);           // the title bar
+  struct Case {
+    const char* what;
+    TWindowSize entry;
+    std::optional<QPoint> moveTo;
+    std::optional<QSize> size;
+  } cases[] = {
+      {"36 px past the right edge", Entry(136, 20, 700, 400), QPoint(100, 20), QSize(700, 400)},
+      {"the bottom edge", Entry(10, 300, 400, 300), QPoint(10, 142), QSize(400, 300)},
+      {"larger than the screen", Entry(10, 10, 1237, 772), QPoint(0, 0), QSize(800, 442)},
+      {"inside already", Entry(10, 10, 400, 300), QPoint(10, 10), QSize(400, 300)},
+  };
+  for (const auto& c : cases) {
+    const TPlacement p = PlaceWindow(c.entry, kMainWindow, scale2);
+    EXPECT_EQ(p.MoveTo, c.moveTo) << c.what;
+    EXPECT_EQ(p.Resize, c.size) << c.what;
+  }
+}
+
+TEST(WindowPlacement, FitIntoMovesAndShrinksAsLittleAsNeeded) {
+  // The second monitor, right of a 1920-pixel one, with a panel on its top.
+  const QRect available(1920, 30, 1280, 994);
+  struct Case {
+    QRect frame;
+    QRect fitted;
+  } cases[] = {
+      {QRect(2000, 100, 400, 300), QRect(2000, 100, 400, 300)},
+      {QRect(3000, 100, 400, 300), QRect(2800, 100, 400, 300)},
+      {QRect(1800, 0, 400, 300), QRect(1920, 30, 400, 300)},
+      {QRect(2000, 100, 1500, 1200), QRect(1920, 30, 1280, 994)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitInto(c.frame, available), c.fitted) << c.frame.x() << "," << c.frame.y();
+  EXPECT_EQ(FitInto(QRect(5000, 5000, 10, 10), QRect()), QRect(5000, 5000, 10, 10));
 }
 
 TEST(WindowPlacement, CentreOn) {

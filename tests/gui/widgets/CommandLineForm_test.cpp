@@ -42,6 +42,21 @@ class CommandLineForm : public test::MainWindowTest {
   std::unique_ptr<TfrmCommandLine> form_;
 };
 
+// On a 1600 x 1000 screen at scale 2 (800 x 500 logical pixels, less a panel) the
+// builder was 1240 pixels tall: the command and its buttons were off the screen.
+TEST_F(CommandLineForm, FitsAScreenOf800By500AndKeepsItsButtonsInView) {
+  const QSize yardstick(800, 470);
+  EXPECT_LE(form_->minimumSizeHint().height(), yardstick.height());
+  EXPECT_LE(form_->minimumSizeHint().width(), yardstick.width());
+  form_->resize(form_->minimumSizeHint());
+  form_->show();
+  QApplication::processEvents();
+  for (const char* name : {"btnCopyCommand", "btnSaveToBatFile", "btnClose"}) {
+    auto* button = Find<QPushButton>(name);
+    EXPECT_TRUE(form_->rect().contains(QRect(button->mapTo(form_.get(), QPoint(0, 0)), button->size()))) << name;
+  }
+}
+
 TEST_F(CommandLineForm, StartsWithFilesRenameAndAPathAndFollowsEveryEdit) {
   EXPECT_EQ(Command(), "'/opt/vant rel/vantc' -t files -m rename");
   EXPECT_TRUE(Find<QRadioButton>("rbItemsFromPath")->isChecked());

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -106,6 +107,22 @@ TEST_F(Settings, ChoicesAreStoredAsTheirValues) {
   EXPECT_EQ(saved.at("main.addfilesafterbatch"), 100);
   EXPECT_EQ(saved.at("main.menu.sizing"), "normal");
   EXPECT_EQ(saved.at("main.menu.sizing2"), "normal");
+}
+
+// A limit below 25000 was stored and then silently read back as 25000.
+TEST_F(Settings, TheItemLimitSaysItsMinimum) {
+  TSettings dialog(ui_, nullptr);
+  dialog.show();
+  auto* note = Find<QLabel>(dialog, "lblItemLimitMinimum");
+  EXPECT_EQ(note->text(), QStringLiteral("(at least 25000; a smaller number counts as 25000)"));
+  EXPECT_TRUE(note->isVisibleTo(&dialog));
+  // The caption's mnemonic still reaches the edit.
+  auto* edit = Find<QLineEdit>(dialog, "edtItemLimit");
+  bool captionFound = false;
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    if (label->text() == QStringLiteral("Item limit:")) captionFound = label->buddy() == edit;
+  }
+  EXPECT_TRUE(captionFound);
 }
 
 TEST_F(Settings, TextsThatAreNotWholeNumbers) {

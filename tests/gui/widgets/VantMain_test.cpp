@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTest>
@@ -116,6 +117,18 @@ TEST_F(VantMainWindow, TheEmptyWindowHasItsPlacesAndClosingWritesBothFiles) {
   const auto methods = nlohmann::json::parse(test::ReadFile(GetAppPath(apMethodsVant)));
   EXPECT_EQ(methods["methods"], nlohmann::json::array());
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// On a screen narrower than the designed minimum (1600 x 1000 at scale 2 is 800 x 500
+// logical pixels; the test screen is 800 x 600) the window was 878 pixels wide and
+// "Start batch" lay beyond the screen's edge.
+TEST_F(VantMainWindow, TheWindowFitsTheAvailableScreen) {
+  auto window = Show();
+  const QRect available = window->screen()->availableGeometry();
+  EXPECT_LE(window->width(), available.width());
+  EXPECT_LE(window->height(), available.height());
+  QPushButton* start = window->StartBatchButton();
+  EXPECT_LE(start->mapTo(window.get(), QPoint(start->width(), start->height())).x(), window->width());
 }
 
 TEST_F(VantMainWindow, AKeywordAmongTheArgumentsIsJustAName) {
