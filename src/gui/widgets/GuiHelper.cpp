@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -28,6 +29,8 @@ namespace vant {
 namespace {
 
 constexpr int kButtonGap = 10;
+// Any size tells whether a family is fixed-pitch.
+constexpr int kProbePointSize = 10;
 const char* const kHelpKeywordProperty = "helpKeyword";
 
 TFormTraits TraitsOf(QWidget* form) {
@@ -42,6 +45,15 @@ TFormTraits TraitsOf(QWidget* form) {
       flags.testFlag(Qt::WindowMaximizeButtonHint) ||
       (form->windowType() == Qt::Window && !flags.testFlag(Qt::CustomizeWindowHint));
   return traits;
+}
+
+// A font of `family` as the editors ask for it: a family the machine lacks falls back
+// to a fixed-pitch one.
+QFont EditorFont(const QString& family, int pointSize) {
+  QFont font(family, pointSize);
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  return font;
 }
 
 TScreenLayout CurrentScreens() {
@@ -68,11 +80,14 @@ void TAppGuiHelper::ApplyThemeColours() {
 }
 
 void TAppGuiHelper::SetupEditor(QPlainTextEdit* editor) {
+  // The font a family resolves to is what counts; the database's flag first, as it
+  // costs nothing.
+  const TIsFixedPitch isFixedPitch = [](const QString& family) {
+    return QFontDatabase::isFixedPitch(family) && QFontInfo(EditorFont(family, kProbePointSize)).fixedPitch();
+  };
   const TEditorOptions options = EditorOptionsFromConfig(
-      Config, QFontDatabase::families(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
-  QFont font(options.FontFamily, options.FontSize);
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
+      Config, QFontDatabase::families(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), isFixedPitch);
+  const QFont font = EditorFont(options.FontFamily, options.FontSize);
   editor->setFont(font);
   editor->setTabStopDistance(options.TabWidth * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
   // Code is not wrapped: lines scroll sideways.
