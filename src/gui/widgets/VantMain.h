@@ -382,6 +382,8 @@ class TVantMain : public QMainWindow {
   QComboBox* PresetsCombo_ = nullptr;
   // The preset the combo showed before the user's last choice.
   QString presetShown_;
+  // The preset the methods came from before they were edited: saving starts at its file.
+  QString presetEdited_;
   QAction* mniBatchMethodsSave_ = nullptr;
   QAction* mniBatchMethodsLoad_ = nullptr;
   QAction* tbSmallMenuNameCollision_ = nullptr;
