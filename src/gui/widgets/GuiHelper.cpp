@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTreeWidget>
 
 #include "core/items/Config.h"
 #include "core/items/Lang.h"
@@ -65,6 +66,19 @@ TScreenLayout CurrentScreens() {
 }
 
 }  // namespace
+
+QTreeWidgetItem* AddWholeTextRow(QTreeWidget* list, const QStringList& texts) {
+  auto* item = new QTreeWidgetItem(list, texts);
+  for (int c = 0; c < texts.size(); ++c) item->setToolTip(c, texts[c]);
+  return item;
+}
+
+QString MnemonicRichText(const QString& caption) {
+  const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+  if (amp < 0 || amp + 1 >= caption.size()) return caption.toHtmlEscaped();
+  return caption.left(amp).toHtmlEscaped() + QStringLiteral("<u>") + caption.mid(amp + 1, 1).toHtmlEscaped() +
+         QStringLiteral("</u>") + caption.mid(amp + 2).toHtmlEscaped();
+}
 
 TWaitCursor::TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 
