@@ -303,8 +303,18 @@ void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) 
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     std::string path = dir + *it;
     TDateTime dt = 0;
+    size_t count = 0;
+    TBatchMode mode = TBatchMode::Rename;
     try {
       TJson json = TUndoList::ReadJSONFile(path);
+      if (auto files = json.find("files"); files != json.end() && files->is_array()) count = files->size();
+      if (auto batchMode = json.find("batchmode"); batchMode != json.end() && batchMode->is_string()) {
+        try {
+          mode = StrToBatchMode(batchMode->get<std::string>());
+        } catch (const std::exception&) {
+          // Only a caption: the run's own reading says what is wrong with it.
+        }
+      }
       auto value = json.find("datetime");
       if (value != json.end() && value->is_string()) {
         try {
@@ -325,7 +335,7 @@ void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) 
       continue;
     }
     if (dt > cutoff) {
-      Jobs.push_back(TUndoJob{std::move(path), dt});
+      Jobs.push_back(TUndoJob{std::move(path), dt, count, mode});
     } else {
       CurrentFileSystem().Unlink(path);
     }

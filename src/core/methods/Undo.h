@@ -108,6 +108,9 @@ std::string ClaimUndoFileName(const std::string& folder, int64_t seconds);
 struct TUndoJob {
   std::string FileName;
   TDateTime DateTime = 0;
+  // What the run did, for the list of runs: its entries and its batch mode.
+  size_t Count = 0;
+  TBatchMode BatchMode = TBatchMode::Rename;
 };
 
 class TUndoJobList {

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QTreeView>
@@ -530,6 +533,68 @@ QWidget* MainWindowWithResult(IUi& ui) {
   return window;
 }
 
+// The main window after a real batch over long names, the items added again: the
+// columns the batch changed are fitted to the rows, the last one reaches the edge.
+QWidget* MainWindowAfterBatch(IUi& ui) {
+  static QTemporaryDir folder;
+  const std::string base = ToUtf8(folder.path()) + "/";
+  std::vector<std::string> paths;
+  for (const char* name : {"Summer holiday 2024 at the beach with the whole family.jpg", "notes.txt",
+                           "Scan of the signed rental agreement (second page).pdf"}) {
+    WriteFileAtomic(base + name, name);
+    paths.push_back(base + name);
+  }
+  auto* window = new TVantMain(ui, {});
+  TVantMainController& controller = window->Controller();
+  TBatchMethodReplace replace;
+  replace.Replace = " ";
+  replace.ReplaceWith = "_";
+  const TJson options = replace.SaveToJSON();
+  controller.MethodList().AddMethod(TBatchMethodReplace::kClass, true, &options);
+  controller.AddToList(paths);
+  Config.SkipPreRenaming = true;
+  Config.AddFilesAfterBatch = afAllItems;
+  window->show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  window->RunControl().StartBatch();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  Config.SkipPreRenaming = false;
+  Config.AddFilesAfterBatch = afNone;
+  return window;
+}
+
+// The undo dialog right after "Undo this list" over the sample runs: reverted rows and
+// the two that could not be reverted (the message box it shows is closed).
+QWidget* UndoDialogReverted(IUi& ui, QWidget* owner) {
+  auto* dialog = static_cast<TUndoBatchForm*>(UndoDialog(ui, owner));
+  dialog->show();
+  QTimer::singleShot(300, [] {
+    if (QWidget* message = QApplication::activeModalWidget()) message->close();
+  });
+  dialog->findChild<QPushButton*>(QStringLiteral("btnUndoList"))->click();
+  return dialog;
+}
+
+// The Script method's frame scrolled to the end of a long line: the text stays right
+// of the line numbers.
+QWidget* ScriptFrameLongLine(IUi& ui, QWidget* owner) {
+  static const std::string script =
+      std::string(kSampleScript) + "var note = 'a long line that runs far beyond the right edge of the editor, "
+                                   "so the editor scrolls sideways to show its end';\n";
+  QWidget* window = ScriptFrame(ui, owner, script.c_str());
+  QTimer::singleShot(0, window, [window] {
+    if (auto* editor = window->findChild<QPlainTextEdit*>()) {
+      QTextCursor cursor = editor->textCursor();
+      cursor.movePosition(QTextCursor::End);
+      cursor.movePosition(QTextCursor::PreviousBlock);
+      cursor.movePosition(QTextCursor::EndOfBlock);
+      editor->setTextCursor(cursor);
+      editor->ensureCursorVisible();
+    }
+  });
+  return window;
+}
+
 // Lets a tree over the file system load the rows below `folder` (it reads them in the
 // background), for at most two seconds.
 void WaitForTreeRows(QTreeView* tree, const std::string& folder) {
@@ -774,6 +839,9 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"progress-errors", [](IUi&, QWidget* owner) { return ProgressWindow(owner, true); }},
       {"progresserror", [](IUi&, QWidget* owner) -> QWidget* { return new TProgressError(SampleErrors(), owner); }},
       {"main-result", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithResult(ui); }},
+      {"main-after-batch", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowAfterBatch(ui); }},
+      {"undo-reverted", UndoDialogReverted},
+      {"script-frame-longline", ScriptFrameLongLine},
       {"listmenu", ListMenu},
       {"progressadd",
        [](IUi&, QWidget* owner) -> QWidget* {

@@ -70,7 +70,7 @@ std::vector<std::string> TBatchProgress::AddFilesEntries() const {
 }
 
 std::array<std::string, 3> TBatchProgress::StatusPanels() const {
-  std::array<std::string, 3> panels = {"Total files: ", "Successfull:", "Errors:"};
+  std::array<std::string, 3> panels = {"Total files:", "Successfull:", "Errors:"};
   if (summary_) {
     panels[0] += " " + std::to_string(lists_.AllItems.size());
     panels[1] += " " + std::to_string(lists_.SuccessfulItems.size());
@@ -100,7 +100,7 @@ TStatusTexts StatusTextsOf(const TBatchList& items) {
 }
 
 std::array<std::string, 2> TProgressErrorList::StatusPanels() const {
-  return {"Total files: " + std::to_string(Total), "Errors:" + std::to_string(Failed)};
+  return {"Total files: " + std::to_string(Total), "Errors: " + std::to_string(Failed)};
 }
 
 }  // namespace vant

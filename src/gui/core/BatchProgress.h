@@ -75,7 +75,7 @@ class TBatchProgress {
   // The entries of the add-files drop-down: the plain captions until the summary,
   // then each with its list's count ("All items (3)").
   std::vector<std::string> AddFilesEntries() const;
-  // The status-bar panels of the error page: "Total files: ", "Successfull:",
+  // The status-bar panels of the error page: "Total files:", "Successfull:",
   // "Errors:", each followed by " " and its count once the summary is shown.
   std::array<std::string, 3> StatusPanels() const;
 
@@ -116,7 +116,7 @@ struct TProgressErrorList {
   TKeyValueRows Rows;
   size_t Total = 0;
   size_t Failed = 0;
-  // The status-bar panels: "Total files: " and "Errors:" with the counts appended.
+  // The status-bar panels: "Total files: 3" and "Errors: 1", the counts after a blank.
   std::array<std::string, 2> StatusPanels() const;
 };
 

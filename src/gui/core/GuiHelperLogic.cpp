@@ -24,19 +24,25 @@ int ScalePixels(int value, int basePpi) {
   return static_cast<int>(product >= 0 ? (product + half) / basePpi : (product - half) / basePpi);
 }
 
-QString ChooseEditorFontFamily(const QStringList& installedFamilies, const QString& systemFixedFamily) {
+QString ChooseEditorFontFamily(const QStringList& installedFamilies, const QString& systemFixedFamily,
+                               const TIsFixedPitch& isFixedPitch) {
+  const auto fixed = [&](const QString& family) { return !isFixedPitch || isFixedPitch(family); };
   for (const char* wanted : {"Menlo", "Andale Mono", "Consolas"}) {
     for (const QString& family : installedFamilies) {
-      if (family.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0) return family;
+      if (family.compare(QLatin1String(wanted), Qt::CaseInsensitive) == 0 && fixed(family)) return family;
     }
+  }
+  if (fixed(systemFixedFamily)) return systemFixedFamily;
+  for (const QString& family : installedFamilies) {
+    if (fixed(family)) return family;
   }
   return systemFixedFamily;
 }
 
 TEditorOptions EditorOptionsFromConfig(const TConfig& config, const QStringList& installedFamilies,
-                                       const QString& systemFixedFamily) {
+                                       const QString& systemFixedFamily, const TIsFixedPitch& isFixedPitch) {
   TEditorOptions options;
-  options.FontFamily = ChooseEditorFontFamily(installedFamilies, systemFixedFamily);
+  options.FontFamily = ChooseEditorFontFamily(installedFamilies, systemFixedFamily, isFixedPitch);
   // A hand-edited config.json must not make the editor unreadable or unusable.
   options.FontSize = std::clamp(config.ScriptEditorFontSize, 6, 72);
   options.TabWidth = std::clamp(config.ScriptEditorTabSize, 1, 16);

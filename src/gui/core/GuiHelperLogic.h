@@ -4,6 +4,8 @@
 // tests can check them without creating a window.
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -19,10 +21,18 @@ class TRenInfo;
 // inch), rounded as an integer multiply-divide. REQUIRES: basePpi > 0.
 int ScalePixels(int value, int basePpi);
 
+// Whether a font family, as this machine resolves it, is fixed-pitch. A name says
+// little: "monospace" may resolve to a proportional font, and a family may lack the
+// glyphs its name promises.
+using TIsFixedPitch = std::function<bool(const QString& family)>;
+
 // The font family of the script and list editors: the first installed of "Menlo",
 // "Andale Mono", "Consolas", else the system's fixed-width family, so an editor is
-// never proportional. Names compare without regard to case.
-QString ChooseEditorFontFamily(const QStringList& installedFamilies, const QString& systemFixedFamily);
+// never proportional. Names compare without regard to case. With `isFixedPitch`,
+// only families it accepts are taken: when neither a wanted family nor the system's
+// is fixed-pitch, the first installed family that is; when none is, the system's.
+QString ChooseEditorFontFamily(const QStringList& installedFamilies, const QString& systemFixedFamily,
+                               const TIsFixedPitch& isFixedPitch = {});
 
 // How an editor is set up, from the configuration.
 struct TEditorOptions {
@@ -36,7 +46,7 @@ struct TEditorOptions {
 };
 
 TEditorOptions EditorOptionsFromConfig(const TConfig& config, const QStringList& installedFamilies,
-                                       const QString& systemFixedFamily);
+                                       const QString& systemFixedFamily, const TIsFixedPitch& isFixedPitch = {});
 
 // Whether "Remove erroneous items" removes `item`: its status code is above 100 and
 // none of 111, 112, 115 (so the success codes 122, 125, 127 to 130 go too).

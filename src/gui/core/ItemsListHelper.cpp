@@ -98,7 +98,9 @@ void TItemsListHelper::FitColumns() {
 
 void TItemsListHelper::AutoSizeChangingColumns() {
   TColumnList* columns = Columns();
-  if (!grid_ || !columns) return;
+  // Without rows a column's content is its header: fitted to that, every name would be
+  // cut from then on.
+  if (!grid_ || !columns || model_.rowCount() == 0) return;
   for (size_t i = 0; i < columns->Count(); ++i) {
     TColumn& column = (*columns)[i];
     if (IsChangingColumnKind(column.Kind())) column.SetWidth(grid_->ContentWidth(static_cast<int>(i) + 1));

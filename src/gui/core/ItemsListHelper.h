@@ -92,7 +92,8 @@ class TItemsListHelper : public QObject {
   void RebuildColumns();
   // Shares the grid's width equally among the data columns.
   void FitColumns();
-  // Sizes the columns a batch changes (Error, Filename, the "new" ones) to their content.
+  // Sizes the columns a batch changes (Error, Filename, the "new" ones) to their content;
+  // nothing while the grid has no rows.
   void AutoSizeChangingColumns();
   // Sorts by `column`: ascending, or descending when it was sorted ascending last.
   // Nothing for a column that cannot sort. Returns whether the list was sorted.

@@ -216,6 +216,8 @@ QVariant TItemsModel::data(const QModelIndex& index, int role) const {
   if (!column) return {};
   switch (role) {
     case Qt::DisplayRole:
+    // A cut text (a long name, why an item failed) is read whole from its tooltip.
+    case Qt::ToolTipRole:
       return ToQString(column->GetText(*item));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::Alignment((column->Alignment() == caRight ? Qt::AlignRight : Qt::AlignLeft) |

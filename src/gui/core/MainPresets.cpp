@@ -34,8 +34,13 @@ TFileDialogRequest MethodListDialog(const QString& title) {
 }
 
 // Where a dialog starts without a file: "main.methods.folder" (nothing when unset).
+// The program's own folder for method lists is made when it is missing: a dialog told
+// to start in a folder that does not exist starts somewhere else entirely.
 std::string MethodsFolderStart() {
-  return Config.MethodsFolder.empty() ? std::string() : IncludeTrailingSlash(Config.MethodsFolder);
+  if (Config.MethodsFolder.empty()) return {};
+  const std::string folder = IncludeTrailingSlash(Config.MethodsFolder);
+  if (folder == IncludeTrailingSlash(GetAppPath(apBatchMethods))) ForceDirectories(folder);
+  return folder;
 }
 
 }  // namespace

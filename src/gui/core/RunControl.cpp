@@ -163,6 +163,10 @@ bool TRunControl::RunBatch(bool testMode) {
   if (testMode) {
     ++previewCount_;
     emit PreviewDone();
+    if (fitColumnsPending_ && !controller_.Items().Empty()) {
+      fitColumnsPending_ = false;
+      items_.AutoSizeChangingColumns();
+    }
     UpdateStatusTexts();
   } else if (runner.Finished()) {
     progress_ = std::move(progress);
@@ -183,7 +187,9 @@ void TRunControl::AfterRealRun() {
   // hold ends (the preview after a batch runs whatever the automatic test says).
   items_.RemoveChecked();
   previewPending_ = true;
-  items_.AutoSizeChangingColumns();
+  // The columns a batch changes are fitted once a preview has given the rows left (or
+  // added again) their texts; an empty grid would shrink them to their headers.
+  fitColumnsPending_ = true;
   windows_.ShowBatchResult(progress_->Lists());
   progress_->FinishSummary();
   windows_.ShowSummary();

@@ -123,6 +123,8 @@ class TRunControl : public QObject {
   // > 0 while a run's aftermath is handled: previews wait.
   int hold_ = 0;
   bool previewPending_ = false;
+  // A real batch ended: the next preview over rows fits the columns it changed.
+  bool fitColumnsPending_ = false;
   bool needsGPS_ = false;
   size_t previewCount_ = 0;
   std::unique_ptr<TBatchProgress> progress_;

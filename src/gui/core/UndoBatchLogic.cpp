@@ -7,6 +7,7 @@
 #include "gui/core/Ui.h"
 #include "platform/DateTime.h"
 #include "platform/FileIO.h"
+#include "platform/FileOps.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
@@ -39,8 +40,7 @@ void TUndoBatchLogic::LoadJobs() {
   ClearSelection();
   jobRows_.clear();
   jobs_.LoadFromUndoFolder(folder_);
-  for (size_t i = 0; i < jobs_.Jobs.size(); ++i)
-    jobRows_.push_back({DateTimeToDisplayText(jobs_.Jobs[i].DateTime), false, i});
+  for (size_t i = 0; i < jobs_.Jobs.size(); ++i) jobRows_.push_back({JobCaption(jobs_.Jobs[i]), false, i});
   // Put aside once, told for as long as the dialog is open.
   damaged_.insert(damaged_.end(), jobs_.Warnings.begin(), jobs_.Warnings.end());
   for (const std::string& warning : damaged_) jobRows_.push_back({warning, true, 0});
@@ -51,6 +51,12 @@ void TUndoBatchLogic::ClearSelection() {
   undoList_.Clear();
   rows_.clear();
   entryOf_.clear();
+}
+
+std::string TUndoBatchLogic::JobCaption(const TUndoJob& job) {
+  // Runs of one day differ by what they did more than by their minute.
+  return DateTimeToDisplayText(job.DateTime) + "\n" + BatchModeCaption(job.BatchMode) + ", " +
+         std::to_string(job.Count) + " " + TLang::Text("txtitems");
 }
 
 bool TUndoBatchLogic::SelectJob(size_t row) {
@@ -158,6 +164,9 @@ bool TUndoBatchLogic::UndoChecked() {
     }
     entryOf_[r] = newIndex[entry];
   }
+
+  // The rows say what happened before the message says it is over.
+  if (RowsChanged) RowsChanged();
 
   // What was not reverted stays in the run's file, which keeps the run's date.
   const std::string fileName = jobs_.Jobs[selectedJob_].FileName;

@@ -8,6 +8,7 @@
 // keeps its date; a run with nothing left loses its file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,12 @@ class TUndoBatchLogic {
   void SetChecked(size_t row, bool checked);
   void CheckAll(bool checked);
   void UncheckErroneous();
+
+  // Told when the rows took the outcome of an undo, before the user is told of it.
+  std::function<void()> RowsChanged;
+
+  // The job list's text of a run: its date and time, then its batch mode and count.
+  static std::string JobCaption(const TUndoJob& job);
 
   // Reverses the checked rows that are still entries of the run and tells the user the
   // outcome. Returns true when the job list was reloaded (no errors): the caller shows

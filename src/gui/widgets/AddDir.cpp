@@ -1,6 +1,10 @@
 #include "gui/widgets/AddDir.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
+#include <QDir>
+#include <QKeyEvent>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,8 +42,17 @@ TAddDir::TAddDir(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   TAppGuiHelper::SetHelpKeyword(this, "list");
 
   treeFolders_ = Named(new QTreeView(this), "treeFolders");
-  InstallFolderModel(treeFolders_, false)->setObjectName(QStringLiteral("AddDirModel"));
+  QFileSystemModel* model = InstallFolderModel(treeFolders_, false);
+  model->setObjectName(QStringLiteral("AddDirModel"));
   treeFolders_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A folder can be typed (or pasted) as well as found in the tree.
+  lblPath_ = Named(new QLabel(tr("&Path:"), this), "lblPath");
+  edtPath_ = Named(new QLineEdit(this), "edtPath");
+  lblPath_->setBuddy(edtPath_);
+  auto* completer = new QCompleter(model, edtPath_);
+  completer->setCompletionMode(QCompleter::InlineCompletion);
+  edtPath_->setCompleter(completer);
+  edtPath_->installEventFilter(this);
 
   chkIncludeSubFolders_ = Named(new QCheckBox(tr("Include &subfolders"), this), "chkIncludeSubFolders");
   lblMask_ = Named(new QLabel(tr("&Mask:"), this), "lblMask");
@@ -67,7 +80,11 @@ TAddDir::TAddDir(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(btnNewFolder_);
   buttons->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_), 1);
+  auto* pathRow = new QHBoxLayout;
+  pathRow->addWidget(lblPath_);
+  pathRow->addWidget(edtPath_, 1);
   auto* layout = new QVBoxLayout(this);
+  layout->addLayout(pathRow);
   layout->addWidget(treeFolders_, 1);
   layout->addLayout(options);
   layout->addSpacing(6);
@@ -93,7 +110,30 @@ TAddDir::TAddDir(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
 
   resize(420, 520);
   TAppGuiHelper::RestoreWindowSize(this);
-  if (!GoToFolder(Config.AddDirPath)) SelectionChanged();
+  // A first use starts at home, not at the top of the file system.
+  if (!GoToFolder(Config.AddDirPath) && !GoToFolder(ToUtf8(QDir::homePath()))) SelectionChanged();
+}
+
+bool TAddDir::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edtPath_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    // Return goes to the typed folder; once the tree is there, it is the dialog's OK.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !PathFieldShowsSelection()) {
+      RunGuarded(ui_, [this] { GoToTypedPath(); });
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool TAddDir::PathFieldShowsSelection() const {
+  return ExcludeTrailingSlash(ToUtf8(edtPath_->text().trimmed())) == ExcludeTrailingSlash(SelectedFolder());
+}
+
+void TAddDir::GoToTypedPath() {
+  std::string path = ToUtf8(edtPath_->text().trimmed());
+  if (!path.empty() && path.front() == '~') path = ToUtf8(QDir::homePath()) + path.substr(1);
+  if (!GoToFolder(path)) QApplication::beep();
 }
 
 TAddDir::~TAddDir() {
@@ -197,6 +237,8 @@ void TAddDir::done(int result) {
 }
 
 void TAddDir::SelectionChanged() {
+  // The field follows the tree, unless the user is typing in it.
+  if (!edtPath_->hasFocus()) edtPath_->setText(ToQString(SelectedFolder()));
   const bool ok = treeFolders_->selectionModel()->selectedRows(0).size() >= 2 || IsFolderPath(SelectedFolder());
   btnOK_->setEnabled(ok);
   btnNewFolder_->setEnabled(ok);

@@ -4,7 +4,8 @@
 //
 // The tree shows the file system's folders (dot-folders hidden, as the folder walks
 // skip them); it loads in the background and scrolls to the folder it starts in once
-// that folder's level is loaded. Beside the tree: "Include subfolders", the mask, the
+// that folder's level is loaded: the last folder chosen, else the home folder. Above
+// it, a path field follows the tree; a folder typed there and Return go to it. Beside the tree: "Include subfolders", the mask, the
 // regular expression with "Not matching", and "New folder...". Each use shows only
 // the rows it needs. The options and the last folder are kept in "adddir.*" and
 // stored whenever the dialog closes, by OK or Cancel alike.
@@ -70,7 +71,13 @@ class TAddDir : public QDialog {
 
   void done(int result) override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // The path field: Return goes to the folder typed in it.
+  bool PathFieldShowsSelection() const;
+  void GoToTypedPath();
   static std::string Pick(IUi& ui, QWidget* owner, const std::string& start, bool newFolder);
   // OK (and "New folder...") while two or more folders are selected or the current
   // one exists.
@@ -80,6 +87,8 @@ class TAddDir : public QDialog {
 
   IUi& ui_;
   QTreeView* treeFolders_ = nullptr;
+  QLabel* lblPath_ = nullptr;
+  QLineEdit* edtPath_ = nullptr;
   QCheckBox* chkIncludeSubFolders_ = nullptr;
   QLabel* lblMask_ = nullptr;
   QLineEdit* edtMask_ = nullptr;

@@ -1,7 +1,13 @@
 #include "gui/widgets/FolderTree.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -46,10 +52,67 @@ class TScrollKeeper : public QObject {
   QTreeView* tree_;
 };
 
+// Whether `folder` holds an entry the tree would show: a folder, or with `files` any
+// entry, dot-entries not counted. The model offers every folder as expandable until it
+// has read it; an arrow on a folder with nothing in it promises what is not there.
+// At most kProbeEntries are looked at: a folder that long counts as having some.
+bool HasShownEntry(const QByteArray& folder, bool files) {
+  constexpr int kProbeEntries = 4096;
+  DIR* dir = ::opendir(folder.constData());
+  if (dir == nullptr) return false;
+  bool found = false;
+  int looked = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    if (files || ++looked > kProbeEntries) {
+      found = true;
+      break;
+    }
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN || type == DT_LNK) {
+      struct stat st;
+      type = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+    }
+    if (type == DT_DIR) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// The file-system model with arrows only on folders that have something to show.
+class TFolderModel : public QFileSystemModel {
+ public:
+  explicit TFolderModel(QObject* parent) : QFileSystemModel(parent) {
+    // A folder that gains or loses entries is looked at again.
+    connect(this, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent) { Forget(parent); });
+    connect(this, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex& parent) { Forget(parent); });
+  }
+
+  bool hasChildren(const QModelIndex& parent) const override {
+    if (!parent.isValid() || !isDir(parent)) return QFileSystemModel::hasChildren(parent);
+    // Rows already read answer for themselves.
+    if (QFileSystemModel::rowCount(parent) > 0) return true;
+    const QString path = filePath(parent);
+    auto known = probed_.constFind(path);
+    if (known == probed_.constEnd()) {
+      known = probed_.insert(path, HasShownEntry(QFile::encodeName(path), filter().testFlag(QDir::Files)));
+    }
+    return known.value();
+  }
+
+ private:
+  void Forget(const QModelIndex& parent) { probed_.remove(filePath(parent)); }
+
+  mutable QHash<QString, bool> probed_;
+};
+
 }  // namespace
 
 QFileSystemModel* InstallFolderModel(QTreeView* tree, bool showFiles) {
-  auto* model = new QFileSystemModel(tree);
+  auto* model = new TFolderModel(tree);
   QDir::Filters filter = QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives;
   if (showFiles) filter |= QDir::Files;
   model->setFilter(filter);

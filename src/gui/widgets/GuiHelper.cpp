@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTreeWidget>
 
 #include "core/items/Config.h"
 #include "core/items/Lang.h"
@@ -28,6 +30,8 @@ namespace vant {
 namespace {
 
 constexpr int kButtonGap = 10;
+// Any size tells whether a family is fixed-pitch.
+constexpr int kProbePointSize = 10;
 const char* const kHelpKeywordProperty = "helpKeyword";
 
 TFormTraits TraitsOf(QWidget* form) {
@@ -42,6 +46,15 @@ TFormTraits TraitsOf(QWidget* form) {
       flags.testFlag(Qt::WindowMaximizeButtonHint) ||
       (form->windowType() == Qt::Window && !flags.testFlag(Qt::CustomizeWindowHint));
   return traits;
+}
+
+// A font of `family` as the editors ask for it: a family the machine lacks falls back
+// to a fixed-pitch one.
+QFont EditorFont(const QString& family, int pointSize) {
+  QFont font(family, pointSize);
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  return font;
 }
 
 // The desktop for `form`, whose stored place is `entry`: the monitor it opens on is the
@@ -61,6 +74,19 @@ TScreenLayout CurrentScreens(const QWidget* form, const TWindowSize& entry) {
 
 }  // namespace
 
+QTreeWidgetItem* AddWholeTextRow(QTreeWidget* list, const QStringList& texts) {
+  auto* item = new QTreeWidgetItem(list, texts);
+  for (int c = 0; c < texts.size(); ++c) item->setToolTip(c, texts[c]);
+  return item;
+}
+
+QString MnemonicRichText(const QString& caption) {
+  const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+  if (amp < 0 || amp + 1 >= caption.size()) return caption.toHtmlEscaped();
+  return caption.left(amp).toHtmlEscaped() + QStringLiteral("<u>") + caption.mid(amp + 1, 1).toHtmlEscaped() +
+         QStringLiteral("</u>") + caption.mid(amp + 2).toHtmlEscaped();
+}
+
 TWaitCursor::TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 
 TWaitCursor::~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
@@ -75,11 +101,14 @@ void TAppGuiHelper::ApplyThemeColours() {
 }
 
 void TAppGuiHelper::SetupEditor(QPlainTextEdit* editor) {
+  // The font a family resolves to is what counts; the database's flag first, as it
+  // costs nothing.
+  const TIsFixedPitch isFixedPitch = [](const QString& family) {
+    return QFontDatabase::isFixedPitch(family) && QFontInfo(EditorFont(family, kProbePointSize)).fixedPitch();
+  };
   const TEditorOptions options = EditorOptionsFromConfig(
-      Config, QFontDatabase::families(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
-  QFont font(options.FontFamily, options.FontSize);
-  font.setStyleHint(QFont::Monospace);
-  font.setFixedPitch(true);
+      Config, QFontDatabase::families(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family(), isFixedPitch);
+  const QFont font = EditorFont(options.FontFamily, options.FontSize);
   editor->setFont(font);
   editor->setTabStopDistance(options.TabWidth * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
   // Code is not wrapped: lines scroll sideways.

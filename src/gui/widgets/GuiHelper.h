@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -22,6 +23,8 @@ class QComboBox;
 class QHBoxLayout;
 class QPlainTextEdit;
 class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace vant {
@@ -48,6 +51,15 @@ class TWaitCursor {
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
+
+// A row of a report list whose texts may be cut (paths, why an item failed): each cell
+// carries its whole text as its tooltip. The list should cut at the end
+// (Qt::ElideRight), so what shows is the start of the text, never a part of it.
+QTreeWidgetItem* AddWholeTextRow(QTreeWidget* list, const QStringList& texts);
+
+// A caption with a mnemonic ("&Add") as rich text with that letter underlined, for a
+// label whose letter a shortcut of its window serves.
+QString MnemonicRichText(const QString& caption);
 
 class TAppGuiHelper {
  public:

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -56,6 +57,8 @@ TItemsGrid::TItemsGrid(QWidget* parent) : QTableView(parent) {
   setIconSize(QSize(16, 16));
   setCornerButtonEnabled(false);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // Tab leaves the grid for the next control; the arrows move inside it.
+  setTabKeyNavigation(false);
   setDragEnabled(true);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
@@ -95,6 +98,7 @@ TItemsGrid::TItemsGrid(QWidget* parent) : QTableView(parent) {
         horizontalHeader()->resizeSection(section, wanted);
         applyingWidths_ = false;
       }
+      FillLastColumn();
     });
   });
 }
@@ -145,6 +149,27 @@ void TItemsGrid::ApplyColumnWidths() {
     if (const TColumn* column = helper_ ? helper_->GetColumn(c) : nullptr) header->resizeSection(c, column->Width());
   }
   applyingWidths_ = false;
+  FillLastColumn();
+}
+
+void TItemsGrid::FillLastColumn() {
+  const int last = model() ? model()->columnCount() - 1 : 0;
+  const TColumn* column = helper_ && last > 0 ? helper_->GetColumn(last) : nullptr;
+  if (column == nullptr) return;
+  QHeaderView* header = horizontalHeader();
+  int before = 0;
+  for (int c = 0; c < last; ++c) before += header->sectionSize(c);
+  // Shown wider, never stored wider: the column keeps the width the user gave it.
+  const int width = std::max(column->Width(), viewport()->width() - before);
+  if (header->sectionSize(last) == width) return;
+  applyingWidths_ = true;
+  header->resizeSection(last, width);
+  applyingWidths_ = false;
+}
+
+void TItemsGrid::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  FillLastColumn();
 }
 
 void TItemsGrid::keyPressEvent(QKeyEvent* event) {

@@ -6,7 +6,8 @@
 // toggles its mark, Delete removes the selected items, Ctrl+A selects all rows; a
 // click on a header sorts, resizing a header stores the width; rows dragged inside
 // the grid move to where they are dropped; a right click on an item cell opens the
-// list menu, on the header the columns menu. Names dragged in from elsewhere are left
+// list menu, on the header the columns menu. Tab leaves the grid (the arrows move in
+// it), and the last column is shown wide enough to reach the grid's right edge. Names dragged in from elsewhere are left
 // to the window.
 //
 // The logic lives in TItemsListHelper (gui/core); this class only asks it and shows.
@@ -60,8 +61,11 @@ class TItemsGrid : public QTableView, public IItemsGrid {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The last column takes the room the others leave (without storing that width).
+  void FillLastColumn();
   void HeaderContextMenu(const QPoint& pos);
   bool IsOwnDrag(const QDropEvent* event) const;
   void Guard(const std::function<void()>& handler);

@@ -76,6 +76,9 @@ TfrmJSConsole::TfrmJSConsole(IUi& ui, const TBatchList& items, QWidget* owner)
   top->addWidget(udMatchNumber_);
   top->addSpacing(kDescriptionGap);
   top->addWidget(lblDesc_, 1);
+  // With the description hidden ("Everything"), the room left goes here, not between
+  // the label and its box.
+  top->addStretch(1);
   layout->addWidget(pnlTop);
   for (QWidget* w : {static_cast<QWidget*>(lblMatch_), static_cast<QWidget*>(edtMatch_),
                      static_cast<QWidget*>(edtMatchNumber_), udMatchNumber_, static_cast<QWidget*>(lblDesc_)}) {

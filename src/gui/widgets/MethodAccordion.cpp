@@ -184,9 +184,11 @@ void TMethodAccordion::BuildMethodMenus(QWidget* quickAddBar) {
   add->setPopupMode(QToolButton::InstantPopup);
   methodBar_->addWidget(add);
   for (const auto& entry : commands_) methodBar_->addAction(entry.second);
-  // Each button's hint is its caption.
+  // Each button's hint is its caption. A tool bar keeps its buttons out of the tab
+  // order; these are the only way to add, delete and move methods from the keyboard.
   for (QToolButton* button : methodBar_->findChildren<QToolButton*>()) {
     if (button->defaultAction() != nullptr) button->setToolTip(button->defaultAction()->text());
+    button->setFocusPolicy(Qt::TabFocus);
   }
   add->setToolTip(add->text());
 }

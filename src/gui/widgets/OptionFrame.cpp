@@ -116,6 +116,7 @@ QLineEdit* TMethodOptionFrame::AddEdit(QGridLayout* grid, const QString& label, 
     button->setIcon(TagIcon());
     button->setAutoRaise(true);
     button->setToolTip(tr("Insert tag"));
+    button->setAccessibleName(button->toolTip());
     button->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(button, grid->rowCount() - 1, 2);
     connect(button, &QToolButton::clicked, this,

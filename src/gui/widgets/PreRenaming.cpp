@@ -19,7 +19,7 @@ TPreRenaming::TPreRenaming(const TKeyValueRows& rows, std::function<bool()> tryS
   resize(420, 260);
   auto* layout = new QVBoxLayout(this);
   auto* message = Named(
-      new QLabel(tr("Make sure your renaming settings are correct before hitting the Rename button."), this),
+      new QLabel(tr("Make sure your renaming settings are correct before hitting the Start button."), this),
       "lblMessage");
   message->setWordWrap(true);
   layout->addWidget(message);

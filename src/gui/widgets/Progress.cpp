@@ -18,6 +18,7 @@
 #include "gui/core/BatchProgress.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/Theme.h"
+#include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/WidgetNames.h"
 
 namespace vant {
@@ -76,8 +77,8 @@ TProgress::TProgress(TBatchProgress& progress, QWidget* owner) : QDialog(owner),
   ListView1_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   ListView1_->setRootIsDecorated(false);
   ListView1_->setUniformRowHeights(true);
-  // Paths are long; their ends (the names) matter most.
-  ListView1_->setTextElideMode(Qt::ElideMiddle);
+  // Cut at the end: the whole texts are the cells' tooltips.
+  ListView1_->setTextElideMode(Qt::ElideRight);
   ListView1_->setColumnWidth(0, 250);
   ListView1_->setColumnWidth(1, 75);
   errors->addWidget(ListView1_, 1);
@@ -135,7 +136,8 @@ void TProgress::AddErrorRows() {
   const auto& rows = progress_.ErrorRows();
   for (; rowsShown_ < rows.size(); ++rowsShown_) {
     const TProgressErrorRow& row = rows[rowsShown_];
-    auto* item = new QTreeWidgetItem(ListView1_, {ToQString(row.Filename), ToQString(row.Code), ToQString(row.Text)});
+    QTreeWidgetItem* item =
+        AddWholeTextRow(ListView1_, {ToQString(row.Filename), ToQString(row.Code), ToQString(row.Text)});
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   }
 }

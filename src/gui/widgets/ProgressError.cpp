@@ -30,9 +30,9 @@ TProgressError::TProgressError(const TProgressErrorList& errors, QWidget* owner)
   list->setHeaderLabels({tr("Filename"), tr("Error")});
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);
-  // Paths are long; their ends (the names) matter most.
-  list->setTextElideMode(Qt::ElideMiddle);
-  for (const auto& [filename, error] : errors.Rows) new QTreeWidgetItem(list, {ToQString(filename), ToQString(error)});
+  // Cut at the end: the whole texts are the cells' tooltips.
+  list->setTextElideMode(Qt::ElideRight);
+  for (const auto& [filename, error] : errors.Rows) AddWholeTextRow(list, {ToQString(filename), ToQString(error)});
   list->setColumnWidth(0, 340);
   layout->addWidget(list, 1);
 

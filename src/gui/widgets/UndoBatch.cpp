@@ -132,6 +132,8 @@ TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder)
             pmUndoJobs_->popup(listUndoJobs_->viewport()->mapToGlobal(pos));
           }));
 
+  // The rows show an undo's outcome while its message is up.
+  logic_.RowsChanged = [this] { FillFiles(); };
   resize(1000, 460);
   TAppGuiHelper::RestoreWindowSize(this);
   LoadJobs();

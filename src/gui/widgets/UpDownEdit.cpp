@@ -34,6 +34,9 @@ TUpDownEdit::TUpDownEdit(int minimum, int maximum, QWidget* parent)
     : QLineEdit(parent), minimum_(minimum), maximum_(maximum) {
   up_ = NewStepButton(Qt::UpArrow, "btnStepUp", this);
   down_ = NewStepButton(Qt::DownArrow, "btnStepDown", this);
+  // Arrows only: a screen reader says these.
+  up_->setAccessibleName(tr("Up"));
+  down_->setAccessibleName(tr("Down"));
   setTextMargins(0, 0, kButtonWidth, 0);
   connect(up_, &QToolButton::clicked, this, [this] { StepBy(1); });
   connect(down_, &QToolButton::clicked, this, [this] { StepBy(-1); });

@@ -161,6 +161,9 @@ class TVantMain : public QMainWindow {
   // The images that fold the menu bar into the compact row and unfold it again.
   void CollapseMenu();
   void ExpandMenu();
+  // Alt+letter and F10: the menu of bar group `group` (0 "Add" .. 5 "Help") opens
+  // under the group, or under its button of the compact row.
+  void OpenMenuGroup(int group);
   // The grid header's column pop-up is refilled from the mode's full set.
   void RebuildColumnMenu(QMenu* menu);
   // The pop-up menu of the window's text fields.
@@ -382,6 +385,8 @@ class TVantMain : public QMainWindow {
   QComboBox* PresetsCombo_ = nullptr;
   // The preset the combo showed before the user's last choice.
   QString presetShown_;
+  // The preset the methods came from before they were edited: saving starts at its file.
+  QString presetEdited_;
   QAction* mniBatchMethodsSave_ = nullptr;
   QAction* mniBatchMethodsLoad_ = nullptr;
   QAction* tbSmallMenuNameCollision_ = nullptr;

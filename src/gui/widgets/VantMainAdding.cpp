@@ -49,32 +49,32 @@ void TVantMain::BuildAddCommands(QMenu* listMenu) {
   };
   controller.AskAddDir = [this](const TAddDirRequest& request) { return TAddDir::Ask(ui_, this, request); };
 
-  auto* addFiles = Named(new QAction(tr("Files"), this), "mniAddFiles");
+  auto* addFiles = Named(new QAction(tr("&Files"), this), "mniAddFiles");
   addFiles->setToolTip(tr("Add files"));
   connect(addFiles, &QAction::triggered, this, Guarded(ui_, [this] { controller_->AddFilesCommand(); }));
-  auto* addFolders = Named(new QAction(tr("Folders"), this), "mniAddFolders");
+  auto* addFolders = Named(new QAction(tr("F&olders"), this), "mniAddFolders");
   addFolders->setToolTip(tr("Add folders"));
   connect(addFolders, &QAction::triggered, this, Guarded(ui_, [this] { controller_->AddFoldersCommand(); }));
-  auto* loadList = Named(new QAction(tr("Load"), this), "mniLoadList");
+  auto* loadList = Named(new QAction(tr("&Load"), this), "mniLoadList");
   loadList->setToolTip(tr("Load a text list of files"));
   connect(loadList, &QAction::triggered, this, Guarded(ui_, [this] { controller_->LoadListCommand(); }));
 
   // "Import" drops down the CSV imports.
-  mniImport_ = Named(new QAction(tr("Import"), this), "mniImport");
+  mniImport_ = Named(new QAction(tr("&Import"), this), "mniImport");
   popupImport_ = Named(new QMenu(this), "PopupImport");
   connect(Named(popupImport_->addAction(tr("Files from CSV")), "mniImportCsvFiles"), &QAction::triggered, this,
           Guarded(ui_, [this] { mniImportFilesCSVFileClick(); }));
   connect(Named(popupImport_->addAction(tr("Data from CSV")), "mniImportCsvData"), &QAction::triggered, this,
           Guarded(ui_, [this] { mniImportCsvDataClick(); }));
   mniImport_->setMenu(popupImport_);
-  menuGroups_[0] = AddMenuGroup(tr("Add"), "pnlMenuAdd", "lblToolbarAdd", {addFiles, addFolders, loadList, mniImport_});
+  menuGroups_[0] = AddMenuGroup(tr("&Add"), "pnlMenuAdd", "lblToolbarAdd", {addFiles, addFolders, loadList, mniImport_});
   if (auto* import = menuGroups_[0]->findChild<QToolButton*>(QStringLiteral("mniImport"))) {
     import->setPopupMode(QToolButton::InstantPopup);
   }
 
-  auto* add = Named(listMenu->addAction(tr("Add...")), "mniListAdd");
+  auto* add = Named(listMenu->addAction(tr("&Add...")), "mniListAdd");
   connect(add, &QAction::triggered, addFiles, &QAction::trigger);
-  auto* load = Named(listMenu->addAction(tr("Load List...")), "mniListLoad");
+  auto* load = Named(listMenu->addAction(tr("Load L&ist...")), "mniListLoad");
   connect(load, &QAction::triggered, loadList, &QAction::trigger);
 
   setAcceptDrops(true);

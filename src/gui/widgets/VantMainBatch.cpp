@@ -48,8 +48,9 @@ void TVantMain::BuildOutputFolderButtons(QHBoxLayout* row) {
   btnOutputFolderPreset_ = Named(new QToolButton(parent), "btnOutputFolderPreset");
   btnOutputFolderPreset_->setIcon(PatternListIcon());
   btnOutputFolderPreset_->setToolTip(tr("Patterns"));
+  // Their pictures say nothing to a screen reader: each is named by its hint.
   for (QToolButton* button : {btnOutputFolderSelect_, btnOutputFolderTags_, btnOutputFolderPreset_}) {
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setAccessibleName(button->toolTip());
     row->addWidget(button);
   }
 
@@ -92,7 +93,7 @@ void TVantMain::BuildBatchActions() {
   connect(tbSmallMenuNameCollision_, &QAction::triggered, this,
           Guarded(ui_, [this] { tbSmallMenuNameCollisionClick(); }));
 
-  mniPairRenaming_ = Named(new QAction(tr("Pair renaming"), this), "mniPairRenaming");
+  mniPairRenaming_ = Named(new QAction(tr("&Pair renaming"), this), "mniPairRenaming");
   mniPairRenaming_->setCheckable(true);
   connect(mniPairRenaming_, &QAction::triggered, this, Guarded(ui_, [this] { mniPairRenamingClick(); }));
   // A loaded method list and the settings read again may change it.

@@ -237,7 +237,10 @@ QWidget* TVantMain::BuildRuleGroup(QWidget* parent) {
   auto* rule = new QVBoxLayout(ruleGroup);
   rule->setContentsMargins(0, 0, 0, 0);
   rule->setSpacing(2);
-  auto* caption = Named(new QLabel(tr("Name collision rule"), ruleGroup), "lblToolbarNameCollisionRule");
+  // Alt+C takes the focus to the box (VantMainMenu.cpp).
+  auto* caption =
+      Named(new QLabel(MnemonicRichText(tr("Name &collision rule")), ruleGroup), "lblToolbarNameCollisionRule");
+  caption->setTextFormat(Qt::RichText);
   groupCaptions_.push_back(caption);
   rule->addWidget(caption);
   mnNameCollisionRule_ = Named(new QComboBox(ruleGroup), "mnNameCollisionRule");

@@ -62,27 +62,27 @@ void TVantMain::BindListCommands(QMenu* popupList) {
   remove->setShortcut(Qt::Key_Delete);  // shown only; the grid's own key runs it
   remove->setShortcutContext(Qt::WidgetShortcut);
   add(popupList, tr("Remove &erroneous items"), "mniRemoveErrors", [&commands] { commands.RemoveErrors(); });
-  add(popupList, tr("Remove unchanged items"), "mniRemoveUnchangedItems",
+  add(popupList, tr("Remove u&nchanged items"), "mniRemoveUnchangedItems",
       [&commands] { commands.RemoveUnchanged(); });
-  add(popupList, tr("Remove unmarked items"), "mniRemoveUnmarked", [&commands] { commands.RemoveUnmarked(); });
-  QAction* byPattern = Named(popupList->addAction(tr("Remove by pattern...")), "mniRemoveByPattern");
+  add(popupList, tr("Remove unmar&ked items"), "mniRemoveUnmarked", [&commands] { commands.RemoveUnmarked(); });
+  QAction* byPattern = Named(popupList->addAction(tr("Remove by &pattern...")), "mniRemoveByPattern");
   connect(byPattern, &QAction::triggered, this,
           Guarded(ui_, [&commands, byPattern, caption] { commands.RemoveByPattern(caption(byPattern)); }));
-  QAction* clearList = add(popupList, tr("Clear List"), "ClearList1", [&commands] { commands.ClearList(); });
+  QAction* clearList = add(popupList, tr("&Clear List"), "ClearList1", [&commands] { commands.ClearList(); });
   popupList->addSeparator();
 
-  QMenu* mark = Named(popupList->addMenu(tr("Mark")), "mniMark");
-  add(mark, tr("Mark all"), "mniMarkAll", [&commands] { commands.MarkAll(); });
-  add(mark, tr("Mark none"), "mniMarkNone", [&commands] { commands.MarkNone(); });
-  add(mark, tr("Inverse marks"), "mniInverseMarks", [&commands] { commands.InverseMarks(); });
+  QMenu* mark = Named(popupList->addMenu(tr("&Mark")), "mniMark");
+  add(mark, tr("Mark &all"), "mniMarkAll", [&commands] { commands.MarkAll(); });
+  add(mark, tr("Mark &none"), "mniMarkNone", [&commands] { commands.MarkNone(); });
+  add(mark, tr("&Inverse marks"), "mniInverseMarks", [&commands] { commands.InverseMarks(); });
   mark->addSeparator();
   const struct {
     QString Text;
     const char* Name;
     bool Unmark, NotMatching;
-  } patterns[] = {{tr("Mark by pattern..."), "mniMarkByPattern", false, false},
-                  {tr("Unmark by pattern..."), "mniUnmarkByPattern", true, false},
-                  {tr("Mark not matching pattern..."), "mniMarkNotMatchingPattern", false, true}};
+  } patterns[] = {{tr("Mark by &pattern..."), "mniMarkByPattern", false, false},
+                  {tr("&Unmark by pattern..."), "mniUnmarkByPattern", true, false},
+                  {tr("Mark not ma&tching pattern..."), "mniMarkNotMatchingPattern", false, true}};
   for (const auto& entry : patterns) {
     QAction* action = Named(mark->addAction(entry.Text), entry.Name);
     connect(action, &QAction::triggered, this,
@@ -91,40 +91,40 @@ void TVantMain::BindListCommands(QMenu* popupList) {
             }));
   }
   QAction* markSelected =
-      add(popupList, tr("Mark selected"), "mniMarkSelected", [&commands] { commands.MarkSelected(); });
+      add(popupList, tr("Mark &selected"), "mniMarkSelected", [&commands] { commands.MarkSelected(); });
   QAction* unmarkSelected =
-      add(popupList, tr("Unmark selected"), "mniUnmarkSelected", [&commands] { commands.UnmarkSelected(); });
+      add(popupList, tr("&Unmark selected"), "mniUnmarkSelected", [&commands] { commands.UnmarkSelected(); });
   popupList->addSeparator();
 
-  add(popupList, tr("Select all"), "mniSelectAll", [&commands] { commands.SelectAll(); });
-  add(popupList, tr("Select none"), "mniSelectNone", [&commands] { commands.SelectNone(); });
-  QMenu* move = Named(popupList->addMenu(tr("Move")), "mniMoveSelected");
-  add(move, tr("Top"), "mniMoveTop", [&commands] { commands.MoveSelected(TMoveCommand::Top); });
-  add(move, tr("Up"), "mniMoveUp", [&commands] { commands.MoveSelected(TMoveCommand::Up); });
-  add(move, tr("Down"), "mniMoveDown", [&commands] { commands.MoveSelected(TMoveCommand::Down); });
-  add(move, tr("Bottom"), "mniMoveBottom", [&commands] { commands.MoveSelected(TMoveCommand::Bottom); });
+  add(popupList, tr("Select a&ll"), "mniSelectAll", [&commands] { commands.SelectAll(); });
+  add(popupList, tr("Select n&one"), "mniSelectNone", [&commands] { commands.SelectNone(); });
+  QMenu* move = Named(popupList->addMenu(tr("Mo&ve")), "mniMoveSelected");
+  add(move, tr("&Top"), "mniMoveTop", [&commands] { commands.MoveSelected(TMoveCommand::Top); });
+  add(move, tr("&Up"), "mniMoveUp", [&commands] { commands.MoveSelected(TMoveCommand::Up); });
+  add(move, tr("&Down"), "mniMoveDown", [&commands] { commands.MoveSelected(TMoveCommand::Down); });
+  add(move, tr("&Bottom"), "mniMoveBottom", [&commands] { commands.MoveSelected(TMoveCommand::Bottom); });
 
-  QMenu* sortBy = Named(popupList->addMenu(tr("Sort by")), "mniSortBy");
-  QMenu* sortByColumn = Named(sortBy->addMenu(tr("Column")), "mniSortByColumn");
-  QAction* sortByPattern = Named(sortBy->addAction(tr("Pattern...")), "mniSortByPattern");
+  QMenu* sortBy = Named(popupList->addMenu(tr("Sort b&y")), "mniSortBy");
+  QMenu* sortByColumn = Named(sortBy->addMenu(tr("&Column")), "mniSortByColumn");
+  QAction* sortByPattern = Named(sortBy->addAction(tr("&Pattern...")), "mniSortByPattern");
   connect(sortByPattern, &QAction::triggered, this, Guarded(ui_, [&commands, sortByPattern, caption] {
             commands.SortByPattern(caption(sortByPattern));
           }));
-  add(sortBy, tr("Randomize sorting"), "mniRandomizeSorting", [&commands] { commands.RandomizeSorting(); });
+  add(sortBy, tr("&Randomize sorting"), "mniRandomizeSorting", [&commands] { commands.RandomizeSorting(); });
   popupList->addSeparator();
 
-  QAction* override = Named(popupList->addAction(tr("Override new filename...")), "mniOverrideNewName");
+  QAction* override = Named(popupList->addAction(tr("Override new &filename...")), "mniOverrideNewName");
   connect(override, &QAction::triggered, this,
           Guarded(ui_, [&commands, override, caption] { commands.OverrideNewName(caption(override)); }));
   // F2 acts in the grid only: a key typed in a method's edit is that edit's.
   override->setShortcut(Qt::Key_F2);
   override->setShortcutContext(Qt::WidgetShortcut);
   lstItems_->addAction(override);
-  QAction* openFolder = add(popupList, tr("Open containing folder"), "mniOpenContainingFolder",
+  QAction* openFolder = add(popupList, tr("Open containing fol&der"), "mniOpenContainingFolder",
                             [&commands] { commands.OpenContainingFolder(); });
-  QMenu* save = Named(popupList->addMenu(tr("Save list")), "mniSaveList");
-  QAction* saveText = add(save, tr("To text file..."), "mniSaveToFile", [&commands] { commands.SaveList(); });
-  QAction* saveCsv = add(save, tr("To CSV file..."), "mniSaveToCSVFile", [this] {
+  QMenu* save = Named(popupList->addMenu(tr("Save lis&t")), "mniSaveList");
+  QAction* saveText = add(save, tr("To &text file..."), "mniSaveToFile", [&commands] { commands.SaveList(); });
+  QAction* saveCsv = add(save, tr("To &CSV file..."), "mniSaveToCSVFile", [this] {
     TAppGuiHelper::SaveListToCSV(ui_, this, *itemsHelper_->Columns(), controller_->Items(),
                                  &TfrmCSVSettings::Ask);
   });

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -82,6 +83,18 @@ QAction* NamedAction(const QString& text, const char* name, QObject* parent) {
   return Named(new QAction(text, parent), name);
 }
 
+// A group's caption with its mnemonic underlined. The window's own shortcut opens the
+// group (a label's mnemonic could only move the focus, and not while it is hidden).
+QLabel* CaptionLabel(const QString& caption, const char* name, QWidget* group) {
+  auto* label = Named(new QLabel(MnemonicRichText(caption), group), name);
+  label->setTextFormat(Qt::RichText);
+  return label;
+}
+
+// The compact row's buttons, one per group of the bar, in the bar's order.
+constexpr const char* kSmallMenuButtons[] = {"tbSmallMenuAdd",           "tbSmallMenuList",  "tbSmallMenuOptions",
+                                             "tbSmallMenuNameCollision", "tbSmallMenuTools", "tbSmallMenuHelp"};
+
 }  // namespace
 
 QWidget* TVantMain::AddMenuGroup(const QString& caption, const char* name, const char* captionName,
@@ -90,7 +103,7 @@ QWidget* TVantMain::AddMenuGroup(const QString& caption, const char* name, const
   auto* column = new QVBoxLayout(group);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* label = Named(new QLabel(caption, group), captionName);
+  QLabel* label = CaptionLabel(caption, captionName, group);
   groupCaptions_.push_back(label);
   column->addWidget(label);
   auto* grid = new QGridLayout;
@@ -130,6 +143,7 @@ void TVantMain::BuildMenuBar(QMenu* popupList) {
   imgSmallMenuCollapse_->setArrowType(Qt::UpArrow);
   imgSmallMenuCollapse_->setAutoRaise(true);
   imgSmallMenuCollapse_->setToolTip(tr("Collapse the menu"));
+  imgSmallMenuCollapse_->setAccessibleName(imgSmallMenuCollapse_->toolTip());
   connect(imgSmallMenuCollapse_, &QToolButton::clicked, this, Guarded(ui_, [this] { CollapseMenu(); }));
   groups->addWidget(imgSmallMenuCollapse_, 0, Qt::AlignTop);
 
@@ -137,18 +151,32 @@ void TVantMain::BuildMenuBar(QMenu* popupList) {
   bar->addWidget(pnlSmallMenu_);
   BuildSmallMenus();
 
+  // The keyboard's way into the bar: Alt and a group's letter, F10 for the first group.
+  const struct {
+    QKeySequence Key;
+    int Group;
+  } keys[] = {{QKeySequence(Qt::ALT | Qt::Key_A), 0}, {QKeySequence(Qt::ALT | Qt::Key_L), 1},
+              {QKeySequence(Qt::ALT | Qt::Key_O), 2}, {QKeySequence(Qt::ALT | Qt::Key_C), 3},
+              {QKeySequence(Qt::ALT | Qt::Key_T), 4}, {QKeySequence(Qt::ALT | Qt::Key_H), 5},
+              {QKeySequence(Qt::Key_F10), 0}};
+  for (const auto& key : keys) {
+    auto* shortcut = new QShortcut(key.Key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, Guarded(ui_, [this, group = key.Group] { OpenMenuGroup(group); }));
+  }
+
   editPopup_ = new TEditPopup(ui_, this);
   editPopup_->InsertTagForEdit = [this](QLineEdit* edit) { ShowInsertTagWindow(edit); };
   editPopup_->InsertTagForEditor = [this](QPlainTextEdit* editor) { ShowInsertTagWindowForEditor(editor); };
 }
 
 void TVantMain::BuildListGroup() {
-  auto* clear = NamedAction(tr("Clear"), "mniListClear", this);
+  auto* clear = NamedAction(tr("C&lear"), "mniListClear", this);
   clear->setToolTip(tr("Clear List"));
   connect(clear, &QAction::triggered, this, Guarded(ui_, [this] { listCommands_->ClearList(); }));
-  auto* columns = NamedAction(tr("Columns"), "mniColumns", this);
+  auto* columns = NamedAction(tr("&Columns"), "mniColumns", this);
   connect(columns, &QAction::triggered, this, Guarded(ui_, [this] { MoreColumns(); }));
-  QWidget* group = AddMenuGroup(tr("List"), "pnlMenuList", "lblToolbarList", {columns, clear});
+  QWidget* group = AddMenuGroup(tr("&List"), "pnlMenuList", "lblToolbarList", {columns, clear});
   menuGroups_[1] = group;
 
   // The move buttons show only their arrows; the compact menu names them.
@@ -159,10 +187,10 @@ void TVantMain::BuildListGroup() {
     const char* Name;
     bool Up, ToEnd;
     TMoveCommand Command;
-  } entries[] = {{tr("Top"), "mniListTop", true, true, TMoveCommand::Top},
-                 {tr("Up"), "mniListUp", true, false, TMoveCommand::Up},
-                 {tr("Down"), "mniListDown", false, false, TMoveCommand::Down},
-                 {tr("Bottom"), "mniListBottom", false, true, TMoveCommand::Bottom}};
+  } entries[] = {{tr("&Top"), "mniListTop", true, true, TMoveCommand::Top},
+                 {tr("&Up"), "mniListUp", true, false, TMoveCommand::Up},
+                 {tr("&Down"), "mniListDown", false, false, TMoveCommand::Down},
+                 {tr("&Bottom"), "mniListBottom", false, true, TMoveCommand::Bottom}};
   for (size_t i = 0; i < std::size(entries); ++i) {
     QAction* action = NamedAction(entries[i].Text, entries[i].Name, this);
     action->setIcon(ArrowIcon(entries[i].Up, entries[i].ToEnd));
@@ -181,7 +209,7 @@ void TVantMain::BuildListGroup() {
 }
 
 void TVantMain::BuildToolsGroup() {
-  mniUndoBatch_ = NamedAction(tr("Undo batch"), "mniUndoBatch", this);
+  mniUndoBatch_ = NamedAction(tr("&Undo batch"), "mniUndoBatch", this);
   connect(mniUndoBatch_, &QAction::triggered, this, Guarded(ui_, [this] {
             if (OpenUndoDialog) {
               OpenUndoDialog();
@@ -189,20 +217,20 @@ void TVantMain::BuildToolsGroup() {
               TUndoBatchForm::Execute(ui_, this);
             }
           }));
-  mniMetadata_ = NamedAction(tr("Metadata"), "mniMetadata", this);
+  mniMetadata_ = NamedAction(tr("&Metadata"), "mniMetadata", this);
   connect(mniMetadata_, &QAction::triggered, this, Guarded(ui_, [this] { OpenMetadataEditor(); }));
   // "GPS Values" follows the run control (VantMainRun.cpp).
-  mniGPSValues_ = NamedAction(tr("GPS Values"), "mniGPSValues", this);
-  auto* jsConsole = NamedAction(tr("JS Console"), "mniJSConsole", this);
+  mniGPSValues_ = NamedAction(tr("&GPS Values"), "mniGPSValues", this);
+  auto* jsConsole = NamedAction(tr("&JS Console"), "mniJSConsole", this);
   connect(jsConsole, &QAction::triggered, this, Guarded(ui_, [this] {
             TfrmJSConsole console(ui_, controller_->Items(), this);
             console.exec();
           }));
-  auto* commandLine = NamedAction(tr("Command line"), "mniCommandLineConfig", this);
+  auto* commandLine = NamedAction(tr("Command &line"), "mniCommandLineConfig", this);
   connect(commandLine, &QAction::triggered, this, Guarded(ui_, [this] { OpenCommandLineBuilder(); }));
-  auto* settings = NamedAction(tr("Settings"), "mniSettings", this);
+  auto* settings = NamedAction(tr("&Settings"), "mniSettings", this);
   connect(settings, &QAction::triggered, this, Guarded(ui_, [this] { OpenSettings(*this); }));
-  menuGroups_[4] = AddMenuGroup(tr("Tools"), "pnlMenuTools", "lblToolbarTools",
+  menuGroups_[4] = AddMenuGroup(tr("&Tools"), "pnlMenuTools", "lblToolbarTools",
                                 {mniUndoBatch_, mniMetadata_, mniGPSValues_, jsConsole, commandLine, settings});
 }
 
@@ -272,16 +300,15 @@ void TVantMain::BuildSmallMenu() {
   imgSmallMenuExpand_->setArrowType(Qt::DownArrow);
   imgSmallMenuExpand_->setAutoRaise(true);
   imgSmallMenuExpand_->setToolTip(tr("Expand the menu"));
+  imgSmallMenuExpand_->setAccessibleName(imgSmallMenuExpand_->toolTip());
   connect(imgSmallMenuExpand_, &QToolButton::clicked, this, Guarded(ui_, [this] { ExpandMenu(); }));
   row->addWidget(imgSmallMenuExpand_);
   pnlSmallMenu_->hide();
 }
 
 void TVantMain::BuildSmallMenus() {
-  const char* const buttons[] = {"tbSmallMenuAdd",           "tbSmallMenuList",  "tbSmallMenuOptions",
-                                 "tbSmallMenuNameCollision", "tbSmallMenuTools", "tbSmallMenuHelp"};
   for (size_t i = 0; i < menuGroups_.size(); ++i) {
-    AddMirrorItems(menuGroups_[i], pnlSmallMenuToolbar_->findChild<QToolButton*>(QLatin1String(buttons[i])));
+    AddMirrorItems(menuGroups_[i], pnlSmallMenuToolbar_->findChild<QToolButton*>(QLatin1String(kSmallMenuButtons[i])));
   }
   // Pair renaming sits beside the mode buttons; the compact menu offers it with the
   // options.
@@ -306,6 +333,29 @@ void TVantMain::AddMirrorItems(QWidget* panel, QToolButton* button) {
     if (action->objectName() == QLatin1String("mniPairRenaming") || action == mniImport_) continue;
     menu->addAction(action);
   }
+}
+
+void TVantMain::OpenMenuGroup(int group) {
+  auto* small = pnlSmallMenuToolbar_->findChild<QToolButton*>(QLatin1String(kSmallMenuButtons[group]));
+  // The compact row's menus hold the very actions of the groups' buttons.
+  QMenu* menu = small != nullptr ? small->menu() : nullptr;
+  if (!pnlSmallMenu_->isHidden()) {
+    if (menu != nullptr) {
+      menu->popup(small->mapToGlobal(QPoint(0, small->height())));
+    } else if (small != nullptr) {
+      small->click();
+    }
+    return;
+  }
+  // The rule group is a choice, not commands: its box takes the focus.
+  if (group == 3) {
+    mnNameCollisionRule_->setFocus(Qt::ShortcutFocusReason);
+    return;
+  }
+  if (menu == nullptr) return;
+  const QWidget* at = menuGroups_[static_cast<size_t>(group)];
+  menu->popup(at->mapToGlobal(QPoint(0, at->height())));
+  if (!menu->actions().isEmpty()) menu->setActiveAction(menu->actions().first());
 }
 
 void TVantMain::ApplyMenuLayout() {

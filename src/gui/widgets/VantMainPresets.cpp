@@ -4,7 +4,8 @@
 // (gui/core/MainPresets.cpp); this file shows the recent list in `PresetsCombo`, in
 // the methods page's title row, with "Load Method List" and "Save Method List" beside
 // it. The combo loads a preset only when the user picks one (`activated`):
-// refilling it after a save or a load never loads anything.
+// refilling it after a save or a load never loads anything. Once the methods are
+// edited the combo names no preset (the stack is no longer the file's).
 #include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -75,13 +76,25 @@ void TVantMain::BindPresets() {
   connect(controller_.get(), &TVantMainController::PresetSelectionCleared, this, Guarded(ui_, [this] {
             PresetsCombo_->setCurrentIndex(-1);
             presetShown_.clear();
+            presetEdited_.clear();
+          }));
+  // An edited preset is no longer the preset: the combo stops naming it.
+  connect(&controller_->MethodList(), &TMethodList::PreviewRequested, this, Guarded(ui_, [this] {
+            if (PresetsCombo_->currentIndex() < 0 || Config.MethodsRecent.Items.empty()) return;
+            presetEdited_ = presetShown_;
+            PresetsCombo_->setCurrentIndex(-1);
+            presetShown_.clear();
           }));
   // Reading the settings again may have changed the recent list.
   connect(this, &TVantMain::SettingsApplied, this, Guarded(ui_, [this] { FillPresetsCombo(QString()); }));
 
   connect(mniBatchMethodsSave_, &QAction::triggered, this, Guarded(ui_, [this] {
             const bool hasPresets = !Config.MethodsRecent.Items.empty();
-            controller_->SaveMethodListCommand(hasPresets ? PresetsCombo_->currentIndex() : -1);
+            int preset = hasPresets ? PresetsCombo_->currentIndex() : -1;
+            if (preset < 0 && hasPresets && !presetEdited_.isEmpty()) {
+              preset = PresetsCombo_->findText(presetEdited_, Qt::MatchFixedString);
+            }
+            controller_->SaveMethodListCommand(preset);
           }));
   connect(mniBatchMethodsLoad_, &QAction::triggered, this,
           Guarded(ui_, [this] { controller_->LoadMethodListCommand(); }));
@@ -102,6 +115,7 @@ void TVantMain::FillPresetsCombo(const QString& selectName) {
   PresetsCombo_->setCurrentIndex(hasPresets && !name.isEmpty() ? PresetsCombo_->findText(name, Qt::MatchFixedString)
                                                                : -1);
   presetShown_ = PresetsCombo_->currentText();
+  if (!presetShown_.isEmpty()) presetEdited_.clear();
 }
 
 }  // namespace vant

@@ -45,13 +45,13 @@ void SetTextColour(QLabel* label, const QColor& colour) {
 }  // namespace
 
 QWidget* TVantMain::BuildTestButtons() {
-  AutoRefresh_ = Named(new QAction(tr("Auto test"), this), "AutoRefresh");
+  AutoRefresh_ = Named(new QAction(tr("&Auto test"), this), "AutoRefresh");
   AutoRefresh_->setCheckable(true);
   AutoRefresh_->setChecked(true);
   AutoRefresh_->setToolTip(tr("Auto test"));
-  mniTestNames_ = Named(new QAction(tr("Refresh"), this), "mniTestNames");
+  mniTestNames_ = Named(new QAction(tr("&Refresh"), this), "mniTestNames");
   mniTestNames_->setToolTip(tr("Refresh"));
-  return AddMenuGroup(tr("Options"), "pnlMenuOptions", "lblToolbarOptions", {AutoRefresh_, mniTestNames_});
+  return AddMenuGroup(tr("&Options"), "pnlMenuOptions", "lblToolbarOptions", {AutoRefresh_, mniTestNames_});
 }
 
 QWidget* TVantMain::BuildStatusBar(QWidget* parent) {

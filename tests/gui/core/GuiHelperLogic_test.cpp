@@ -28,6 +28,31 @@ TEST(GuiHelperLogic, EditorFontIsTheFirstInstalledElseTheSystemFixedFont) {
   for (const auto& c : cases) EXPECT_EQ(ChooseEditorFontFamily(c.installed, fixed), c.chosen) << ToUtf8(c.chosen);
 }
 
+// What a family name resolves to decides, not its name: a machine may map the system's
+// fixed family, or a wanted one, to a proportional font.
+TEST(GuiHelperLogic, EditorFontFallsBackToAFamilyThatReallyIsFixedPitch) {
+  const QStringList proportional = {"Monospace", "Consolas", "Nimbus Mono PS", "DejaVu Sans"};
+  const auto isFixed = [&](const QString& family) { return !proportional.contains(family); };
+  struct Case {
+    QStringList installed;
+    QString system;
+    QString chosen;
+  } cases[] = {
+      // The system's fixed family resolves to a proportional font: the first installed
+      // family that does not.
+      {{"DejaVu Sans", "Nimbus Mono PS", "Noto Mono", "DejaVu Sans Mono"}, "Monospace", "Noto Mono"},
+      // A wanted family that is not fixed on this machine is passed over.
+      {{"Consolas", "Liberation Mono"}, "Monospace", "Liberation Mono"},
+      // A fixed system family is taken before other installed ones.
+      {{"Noto Mono", "DejaVu Sans Mono"}, "DejaVu Sans Mono", "DejaVu Sans Mono"},
+      // Nothing fixed anywhere: the system's family, the best there is.
+      {{"Nimbus Mono PS"}, "Monospace", "Monospace"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseEditorFontFamily(c.installed, c.system, isFixed), c.chosen) << ToUtf8(c.chosen);
+  }
+}
+
 TEST(GuiHelperLogic, EditorOptionsFromTheConfiguration) {
   TConfig config;
   TEditorOptions o = EditorOptionsFromConfig(config, {}, QStringLiteral("Mono"));

@@ -152,6 +152,11 @@ TEST_F(ItemsListHelper, HeaderWidths) {
 
   columns_.Add(TColumn(ckSize, ""));
   helper_.RebuildColumns();
+  // An empty grid (after a batch took every row) gives no content to fit: fitted to
+  // their headers, the names would be cut from then on.
+  helper_.AutoSizeChangingColumns();
+  for (size_t i = 0; i < columns_.Count(); ++i) EXPECT_EQ(columns_[i].Width(), 150) << i;
+  AddAll("ab");
   helper_.AutoSizeChangingColumns();
   // Filename, New Filename and Error are sized; Path and Size keep their widths.
   EXPECT_EQ(columns_[0].Width(), 101);

@@ -8,6 +8,8 @@
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/MainController.h"
+#include "platform/FileIO.h"
+#include "platform/Paths.h"
 #include "support/TempDir.h"
 
 namespace vant {
@@ -95,6 +97,24 @@ TEST_F(MainPresets, SavingStartsAtTheSelectedPresetOrInTheMethodsFolder) {
   controller.SaveMethodListCommand(0);
   EXPECT_EQ(ui_.FileDialogs.back().InitialPath, other / "first.vant");
   EXPECT_EQ(Config.MethodsRecent.Items.size(), 1u);
+}
+
+// The program's own folder for method lists is where the dialogs start on a fresh
+// installation, so it must exist by then (a dialog given a missing folder opens in
+// the start folder instead).
+TEST_F(MainPresets, TheDialogsStartInTheDefaultMethodsFolderWhichIsCreated) {
+  Config.MethodsFolder = GetAppPath(apBatchMethods);
+  ASSERT_FALSE(test::Exists(Config.MethodsFolder));
+  TVantMainController controller(ui_);
+  controller.MethodList().AddMethod(*BatchMethods().Find("replace"), true);
+  ui_.FileNames = {std::nullopt, std::nullopt};
+  controller.SaveMethodListCommand(-1);
+  controller.LoadMethodListCommand();
+  ASSERT_EQ(ui_.FileDialogs.size(), 2u);
+  for (const TFileDialogRequest& dialog : ui_.FileDialogs) {
+    EXPECT_EQ(ExcludeTrailingSlash(dialog.InitialPath), ExcludeTrailingSlash(GetAppPath(apBatchMethods)));
+    EXPECT_EQ(EntryKindOf(dialog.InitialPath), TEntryKind::Folder);
+  }
 }
 
 TEST_F(MainPresets, LoadingAsksInTheMethodsFolderAndTakesOnlyAnExistingFile) {

@@ -43,7 +43,7 @@ TEST_F(RunControl, SkippingTheErroneousFileRenamesTheOthersAndOffersTheThreeList
   ASSERT_EQ(question.Rows.size(), 1u);
   EXPECT_EQ(question.Rows[0].first, folder_ + "c.txt");
   EXPECT_EQ(question.Rows[0].second, "(109) " + GetStatusText(109));
-  EXPECT_EQ(question.StatusPanels(), (std::array<std::string, 2>{"Total files: 3", "Errors:1"}));
+  EXPECT_EQ(question.StatusPanels(), (std::array<std::string, 2>{"Total files: 3", "Errors: 1"}));
 
   const TBatchProgress* progress = control_->LastProgress();
   ASSERT_NE(progress, nullptr);
@@ -53,7 +53,7 @@ TEST_F(RunControl, SkippingTheErroneousFileRenamesTheOthersAndOffersTheThreeList
   EXPECT_EQ(progress->AddFilesEntries(),
             (std::vector<std::string>{"None", "All items (3)", "Items with errors (1)", "Items without errors (2)",
                                       "Unchanged items (0)"}));
-  EXPECT_EQ(progress->StatusPanels(), (std::array<std::string, 3>{"Total files:  3", "Successfull: 2", "Errors: 1"}));
+  EXPECT_EQ(progress->StatusPanels(), (std::array<std::string, 3>{"Total files: 3", "Successfull: 2", "Errors: 1"}));
   EXPECT_EQ(progress->Position(), progress->Total());
   // The window stays open because of the error; the processed items left the list.
   EXPECT_EQ(windows_.Summaries, 1);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,6 +128,38 @@ TEST_F(AddDir, NewFolderCreatesItBelowTheSelectedOne) {
   newFolder->click();  // a file of that name is there
   EXPECT_EQ(ui_.OnlyMessage(), "Could not create folder");
   EXPECT_EQ(dialog.SelectedFolder(), Folder("A"));
+}
+
+TEST_F(AddDir, APathFieldFollowsTheTreeAndReturnGoesToATypedFolder) {
+  test::WriteFile(files_ / "A/B/file", "x");
+  TAddDir dialog(ui_, nullptr);
+  dialog.show();
+  // Nothing chosen before: the dialog starts at home, not at the top of the system.
+  EXPECT_EQ(dialog.SelectedFolder(), ExcludeTrailingSlash(ToUtf8(QDir::homePath())));
+  auto* path = Find<QLineEdit>(dialog, "edtPath");
+  EXPECT_EQ(path->text(), QDir::homePath());
+
+  path->setFocus();
+  path->setText(ToQString(Folder("A")));
+  QTest::keyClick(path, Qt::Key_Return);
+  EXPECT_EQ(dialog.SelectedFolder(), Folder("A"));
+  EXPECT_TRUE(dialog.isVisible());
+  ASSERT_TRUE(dialog.GoToFolder(Folder("A/B")));
+  EXPECT_EQ(path->text().toStdString(), Folder("A/B"));
+}
+
+TEST_F(AddDir, OnlyFoldersWithSubfoldersOfferToExpand) {
+  test::WriteFile(files_ / "A/B/file", "x");
+  test::WriteFile(files_ / "A/C/.hidden/file", "x");
+  TAddDir dialog(ui_, nullptr);
+  ASSERT_TRUE(dialog.GoToFolder(Folder("A/B")));
+  auto* model = qobject_cast<QFileSystemModel*>(Find<QTreeView>(dialog, "treeFolders")->model());
+  ASSERT_NE(model, nullptr);
+  EXPECT_TRUE(model->hasChildren(model->index(ToQString(Folder("A")))));
+  // B holds a file only, and the dialog shows no files.
+  EXPECT_FALSE(model->hasChildren(model->index(ToQString(Folder("A/B")))));
+  // C holds a dot-folder only, which the tree hides.
+  EXPECT_FALSE(model->hasChildren(model->index(ToQString(Folder("A/C")))));
 }
 
 }  // namespace

@@ -30,7 +30,9 @@
 #include "gui/core/RunControl.h"
 #include "gui/widgets/BatchResultFrame.h"
 #include "gui/widgets/BatchWindows.h"
+#include "gui/widgets/PreRenaming.h"
 #include "gui/widgets/Progress.h"
+#include "gui/widgets/ProgressError.h"
 #include "gui/widgets/VantMain.h"
 #include "support/NewNameList.h"
 
@@ -164,7 +166,7 @@ TEST_F(BatchRunWindow, ErrorsAreAskedAboutThenSummarisedAndTheChoiceIsAddedAgain
   ASSERT_TRUE(ProcessUntil([&] { return script.Done() && !window->Controller().Busy; }));
 
   EXPECT_EQ(errorRows, (std::vector<std::string>{files_ / "c.txt" + "|(109) " + GetStatusText(109)}));
-  EXPECT_EQ(panels, (std::vector<std::string>{"Total files: 3", "Errors:1"}));
+  EXPECT_EQ(panels, (std::vector<std::string>{"Total files: 3", "Errors: 1"}));
   TProgress* progress = window->BatchWindows().ProgressWindow();
   ASSERT_NE(progress, nullptr);
   ASSERT_TRUE(progress->isVisible());
@@ -197,6 +199,46 @@ TEST_F(BatchRunWindow, ErrorsAreAskedAboutThenSummarisedAndTheChoiceIsAddedAgain
   EXPECT_TRUE(again.Done());
   EXPECT_EQ(window->Controller().Items().Count(), 1u);
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// Why an item fails is read in the error list: every cell carries its whole text, and
+// what does not fit is cut at its end, never in its middle.
+TEST_F(BatchRunWindow, TheErrorListsShowWhyAnItemFailsInFull) {
+  const std::string path = files_ / "a folder with a long name/and a file with a long name too.txt";
+  const std::string error = "(109) " + GetStatusText(109);
+  TProgressErrorList errors;
+  errors.Rows = {{path, error}};
+  errors.Total = 3;
+  errors.Failed = 1;
+  TProgressError question(errors, nullptr);
+  auto* list = question.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->toolTip(0).toStdString(), path);
+  EXPECT_EQ(list->topLevelItem(0)->toolTip(1).toStdString(), error);
+  EXPECT_EQ(list->textElideMode(), Qt::ElideRight);
+
+  TBatchProgress progress(1);
+  TRenInfo item(path, true, TRenInfo::TMetaRead::OnFirstUse);
+  item.SetErrorCode(109);
+  progress.ItemDone(item);
+  progress.FinishSummary();
+  TProgress window(progress, nullptr);
+  window.ShowSummary();
+  window.ShowErrorPage();
+  auto* page = window.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->topLevelItemCount(), 1);
+  EXPECT_EQ(page->topLevelItem(0)->toolTip(2).toStdString(), GetStatusText(109));
+  EXPECT_EQ(page->textElideMode(), Qt::ElideRight);
+}
+
+TEST_F(BatchRunWindow, ThePreRenamingTextNamesTheButtonItShows) {
+  TPreRenaming window({{"Items:", "1"}}, [] { return true; }, nullptr);
+  const QString message = window.findChild<QLabel*>(QStringLiteral("lblMessage"))->text();
+  QString button = window.findChild<QPushButton*>(QStringLiteral("btnStart"))->text();
+  button.remove(QLatin1Char('&'));
+  EXPECT_TRUE(message.contains(QStringLiteral("the ") + button + QStringLiteral(" button"))) << message.toStdString();
 }
 
 TEST_F(BatchRunWindow, TheProgressWindowRefusesToCloseWhileTheBatchRuns) {

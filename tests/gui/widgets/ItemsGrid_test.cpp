@@ -12,6 +12,7 @@
 #include "core/items/Columns.h"
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
+#include "core/items/StatusCodes.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/ItemsListHelper.h"
@@ -147,6 +148,54 @@ TEST_F(ItemsGridTest, TheModeSwitchShowsTheOtherListAndItsColumns) {
   EXPECT_EQ(grid_->columnWidth(2), 230);
   EXPECT_EQ(Config.ColumnsFiles[1].Width(), 230);
   EXPECT_EQ(Config.ColumnsFiles[0].Width(), grid_->columnWidth(1));
+}
+
+TEST_F(ItemsGridTest, TheLastColumnTakesTheRestOfTheGridsWidthWithoutStoringIt) {
+  window_->resize(1200, 700);
+  for (size_t i = 0; i < Config.ColumnsFiles.Count(); ++i) Config.ColumnsFiles[i].SetWidth(80);
+  Helper().RebuildColumns();
+  QApplication::processEvents();
+  QHeaderView* header = grid_->horizontalHeader();
+  const int last = header->count() - 1;
+  ASSERT_GT(grid_->viewport()->width(), 22 + 80 * last);
+  EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last), grid_->viewport()->width());
+  EXPECT_EQ(Config.ColumnsFiles[Config.ColumnsFiles.Count() - 1].Width(), 80);
+
+  // Narrower columns before it leave it more; a wider window too.
+  header->resizeSection(1, 60);
+  EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last), grid_->viewport()->width());
+  window_->resize(1400, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last), grid_->viewport()->width());
+  EXPECT_EQ(Config.ColumnsFiles[Config.ColumnsFiles.Count() - 1].Width(), 80);
+}
+
+TEST_F(ItemsGridTest, CellsShowTheirWholeTextAsATooltip) {
+  LoadDefaultStatusTexts();
+  Items()[1]->SetErrorCode(109);
+  // Repainted only: a refresh would preview again over the code.
+  Helper().Model().SyncRows();
+  const int error = 1 + static_cast<int>(Config.ColumnsFiles.IndexOfColumn(ckError, ""));
+  ASSERT_GT(error, 0);
+  const QModelIndex cell = grid_->model()->index(1, error);
+  EXPECT_FALSE(cell.data(Qt::DisplayRole).toString().isEmpty());
+  EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), cell.data(Qt::DisplayRole).toString());
+  EXPECT_EQ(grid_->model()->index(1, 1).data(Qt::ToolTipRole).toString(), QStringLiteral("b.jpg"));
+}
+
+TEST_F(ItemsGridTest, TabLeavesTheGridAndArrowsMoveInsideIt) {
+  QApplication::setActiveWindow(window_.get());
+  grid_->setFocus();
+  grid_->selectionModel()->setCurrentIndex(grid_->model()->index(0, 1), QItemSelectionModel::ClearAndSelect |
+                                                                             QItemSelectionModel::Rows);
+  QTest::keyClick(grid_, Qt::Key_Down);
+  EXPECT_EQ(grid_->currentIndex().row(), 1);
+  ASSERT_EQ(QApplication::focusWidget(), grid_);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), grid_);
+  EXPECT_EQ(grid_->currentIndex().row(), 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), grid_);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,21 @@ TEST_F(JSConsoleTest, RemembersTheFilterAcrossOpenings) {
   TfrmJSConsole again(ui_, items_, nullptr);
   EXPECT_EQ(again.Settings(), (TJSConsoleSettings{1, "b.jpg", "3"}));
   EXPECT_EQ(again.Editor()->toPlainText(), QStringLiteral("log c\n"));
+}
+
+TEST_F(JSConsoleTest, TheFilterBoxSitsRightAfterItsLabel) {
+  for (const int filter : {0, 2}) {
+    SCOPED_TRACE(filter);
+    Config.JsConsoleFilterIndex = filter;
+    TfrmJSConsole console(ui_, items_, nullptr);
+    console.resize(900, 480);
+    console.show();
+    QApplication::processEvents();
+    auto* label = test::FindChild<QLabel>(console, "lblFilter");
+    auto* box = test::FindChild<QComboBox>(console, "cbFilter");
+    const int textEnd = label->x() + label->contentsRect().left() + label->fontMetrics().horizontalAdvance(label->text());
+    EXPECT_LE(box->x() - textEnd, 16);
+  }
 }
 
 }  // namespace

@@ -86,6 +86,39 @@ TEST_F(UndoBatchForm, SelectingARunShowsItsEntriesAndUndoingItEmptiesTheList) {
   EXPECT_EQ(jobs->count(), 1);  // only the damaged file's row is left
 }
 
+// The rows say what the undo did before the message says it is done: reverted rows
+// read so and are unticked while the message is up.
+TEST_F(UndoBatchForm, RowsReadRevertedWhileTheSuccessMessageIsShown) {
+  RecordRun();
+  struct RowsAtMessage : test::FakeUi {
+    QTreeWidget* Files = nullptr;
+    std::vector<std::string> Rows;
+    void ShowMessage(TMessageKind kind, const std::string& text) override {
+      test::FakeUi::ShowMessage(kind, text);
+      for (int i = 0; Files && i < Files->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = Files->topLevelItem(i);
+        Rows.push_back(row->text(2).toStdString() + (row->checkState(0) == Qt::Checked ? "|checked" : "|unchecked"));
+      }
+    }
+  } ui;
+  TUndoBatchForm form(ui, nullptr, undo_.Path());
+  form.show();
+  ui.Files = FindChild<QTreeWidget>(form, "listUndoFiles");
+  FindChild<QListWidget>(form, "listUndoJobs")->setCurrentRow(0);
+  FindChild<QPushButton>(form, "btnUndoList")->click();
+  ASSERT_EQ(ui.Messages.size(), 1u);
+  EXPECT_EQ(ui.Messages[0].Text, "The batch has been successfully reverted.");
+  EXPECT_EQ(ui.Rows, (std::vector<std::string>{"Item reverted OK|unchecked", "Item reverted OK|unchecked"}));
+}
+
+TEST_F(UndoBatchForm, TheJobListNamesEachRunsItemCountAndMode) {
+  RecordRun();
+  TUndoBatchForm form(ui_, nullptr, undo_.Path());
+  const QString caption = FindChild<QListWidget>(form, "listUndoJobs")->item(0)->text();
+  EXPECT_TRUE(caption.contains(QStringLiteral("2 Items"))) << caption.toStdString();
+  EXPECT_TRUE(caption.contains(QStringLiteral("Rename"))) << caption.toStdString();
+}
+
 TEST_F(UndoBatchForm, ColumnWidthsAreStoredOnCloseAndRestoredOnOpen) {
   Config.UndoListViewColumnsWidth = "101,102,103,104,105";
   {

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -94,6 +96,36 @@ TEST_F(VantMainPresets, SavedListsBecomePresetsAndAVanishedOneLeavesTheCombo) {
   // Only the user's choice loads it.
   Pick(*combo, 0);
   EXPECT_EQ(list.Count(), 1u);
+}
+
+// A preset edited is no longer that preset: the combo stops naming it, while saving
+// still starts at the file the edited list came from.
+TEST_F(VantMainPresets, EditingALoadedPresetClearsItsNameFromTheCombo) {
+  WriteMethodList(files_ / "photos.vant", "IMG");
+  Config.MethodsRecent.Items = {files_ / "photos.vant"};
+  window_->FillPresetsCombo(QString());
+  QComboBox* combo = FindChild<QComboBox>(*window_, "PresetsCombo");
+  Pick(*combo, 0);
+  ASSERT_EQ(combo->currentText(), QStringLiteral("photos"));
+  QApplication::processEvents();
+  EXPECT_EQ(combo->currentText(), QStringLiteral("photos"));
+
+  QLineEdit* edit = nullptr;
+  for (QLineEdit* candidate : window_->MethodsArea()->findChildren<QLineEdit*>()) {
+    if (candidate->isVisible() && candidate->isEnabled()) {
+      edit = candidate;
+      break;
+    }
+  }
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClicks(edit, QStringLiteral("x"));
+  window_->Controller().MethodList().FlushFrames();
+  QApplication::processEvents();
+  EXPECT_EQ(combo->currentIndex(), -1);
+
+  ui_.FileNames.push_back(std::nullopt);
+  Action("mniBatchMethodsSave")->trigger();
+  EXPECT_EQ(ui_.FileDialogs.back().InitialPath, files_ / "photos.vant");
 }
 
 TEST_F(VantMainPresets, ABrokenPresetChangesNothingAndTheComboShowsWhatItShowed) {
