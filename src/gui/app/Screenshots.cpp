@@ -836,6 +836,20 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
          return window;
        }},
       {"progress-summary", [](IUi&, QWidget* owner) { return ProgressWindow(owner, false); }},
+      // A batch ended by its Stop button after two of six items.
+      {"progress-stopped", [](IUi&, QWidget* owner) -> QWidget* {
+         static TBatchProgress stopped(6);
+         if (!stopped.SummaryShown()) {
+           TRenInfo item("/home/anna/Pictures/Summer 2024/IMG_0001.jpg", true);
+           item.SetErrorCode(100);
+           stopped.ItemDone(item);
+           stopped.MarkStopped(5);
+           stopped.FinishSummary();
+         }
+         auto* window = new TProgress(stopped, owner);
+         window->ShowSummary();
+         return window;
+       }},
       {"progress-errors", [](IUi&, QWidget* owner) { return ProgressWindow(owner, true); }},
       {"progresserror", [](IUi&, QWidget* owner) -> QWidget* { return new TProgressError(SampleErrors(), owner); }},
       {"main-result", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithResult(ui); }},

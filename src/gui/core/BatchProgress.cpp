@@ -53,7 +53,7 @@ void TBatchProgress::ItemDone(const TRenInfo& item) {
 }
 
 void TBatchProgress::FinishSummary() {
-  position_ = total_;
+  if (!stopped_) position_ = total_;
   summary_ = true;
   if (AddFilesIndex < afNone || AddFilesIndex > afUnchangedItems) AddFilesIndex = afNone;
 }

@@ -72,6 +72,18 @@ class TBatchProgress {
   void FinishSummary();
   bool SummaryShown() const { return summary_; }
 
+  // The Stop button: the runner ends the batch before its next operation.
+  void RequestStop() { stopRequested_ = true; }
+  bool StopRequested() const { return stopRequested_; }
+  // The batch ended at a stop, `notDone` checked items untouched; the summary says so
+  // and its bar stays where the batch ended.
+  void MarkStopped(size_t notDone) {
+    stopped_ = true;
+    notDone_ = notDone;
+  }
+  bool Stopped() const { return stopped_; }
+  size_t NotDoneCount() const { return notDone_; }
+
   // The entries of the add-files drop-down: the plain captions until the summary,
   // then each with its list's count ("All items (3)").
   std::vector<std::string> AddFilesEntries() const;
@@ -91,6 +103,9 @@ class TBatchProgress {
   size_t total_;
   size_t position_ = 0;
   bool summary_ = false;
+  bool stopRequested_ = false;
+  bool stopped_ = false;
+  size_t notDone_ = 0;
   TBatchResultLists lists_;
   std::vector<TProgressErrorRow> errorRows_;
 };

@@ -18,6 +18,8 @@ TBatchRunnerGUI::TBatchRunnerGUI(IUi& ui, IBatchWindows& windows, TBatchProgress
 void TBatchRunnerGUI::OnBatchStart() {
   finished_ = false;
   stopped_ = false;
+  cancelled_ = false;
+  reported_.clear();
   advanced_ = false;
   if (TestMode) {
     testStarted_ = true;
@@ -29,9 +31,18 @@ void TBatchRunnerGUI::OnBatchStart() {
 
 void TBatchRunnerGUI::OnBatchFinished() { finished_ = true; }
 
+void TBatchRunnerGUI::OnBatchCancelled() { cancelled_ = true; }
+
+bool TBatchRunnerGUI::Progress(TRunStage stage, size_t done) {
+  (void)done;
+  // Asked between two operations only, so the one under way is complete and journaled.
+  return stage != TRunStage::FilePass || !progress_ || !progress_->StopRequested();
+}
+
 void TBatchRunnerGUI::OnItemDone(TRenInfo& item) {
   if (TestMode || !progress_) return;
   progress_->ItemDone(item);
+  reported_.insert(&item);
   const auto now = Clock();
   if (advanced_ && now - lastAdvance_ < kEventsEveryMs) return;
   windows_.ProgressAdvanced();

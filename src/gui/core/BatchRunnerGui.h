@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <unordered_set>
 
 #include "core/items/RunObserver.h"
 #include "core/methods/BatchRunner.h"
@@ -39,15 +40,22 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   bool Finished() const { return finished_; }
   // The last run was stopped by the user at one of the two questions.
   bool Stopped() const { return stopped_; }
+  // The last real run was stopped by the Stop button between two operations: the
+  // items it reported are done, NotDone lists the rest it would have touched.
+  bool StoppedBetweenOperations() const { return cancelled_; }
+  // The items the last real run reported, done or failed.
+  const std::unordered_set<const TRenInfo*>& Reported() const { return reported_; }
   // A test run has started (the status line says so until the run ends).
   bool TestStarted() const { return testStarted_; }
 
  protected:
   void OnBatchStart() override;
   void OnBatchFinished() override;
+  void OnBatchCancelled() override;
   void OnItemDone(TRenInfo& item) override;
 
  private:
+  bool Progress(TRunStage stage, size_t done) override;
   bool Confirm(const TConfirmation& question) override;
   bool ConfirmContinueWithErrors(const TConfirmation& question);
   bool ConfirmExtensionChange();
@@ -57,6 +65,8 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   TBatchProgress* progress_;
   bool finished_ = false;
   bool stopped_ = false;
+  bool cancelled_ = false;
+  std::unordered_set<const TRenInfo*> reported_;
   bool testStarted_ = false;
   bool advanced_ = false;  // the window was advanced at least once in this run
   std::chrono::steady_clock::time_point lastAdvance_;

@@ -8,6 +8,7 @@
 #include "core/items/BatchList.h"
 #include "core/items/Config.h"
 #include "core/items/Lang.h"
+#include "core/items/RenInfo.h"
 #include "gui/core/BatchRunnerGui.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/ExifToolWait.h"
@@ -168,9 +169,9 @@ bool TRunControl::RunBatch(bool testMode) {
       items_.AutoSizeChangingColumns();
     }
     UpdateStatusTexts();
-  } else if (runner.Finished()) {
+  } else if (runner.Finished() || runner.StoppedBetweenOperations()) {
     progress_ = std::move(progress);
-    AfterRealRun();
+    AfterRealRun(runner.Finished() ? nullptr : &runner);
   } else {
     // Stopped at a question: nothing was touched; the window goes, input returns.
     windows_.FreeProgress();
@@ -181,11 +182,18 @@ bool TRunControl::RunBatch(bool testMode) {
   return true;
 }
 
-void TRunControl::AfterRealRun() {
+void TRunControl::AfterRealRun(const TBatchRunnerGUI* stopped) {
   THold hold(*this);
   // The processed items leave the grid; the rest are previewed again, once, when the
   // hold ends (the preview after a batch runs whatever the automatic test says).
-  items_.RemoveChecked();
+  if (stopped) {
+    // Those the stop left out stay under their names on disk, for another batch.
+    progress_->MarkStopped(stopped->NotDone.size());
+    const auto& reported = stopped->Reported();
+    items_.RemoveItemsIf([&reported](const TRenInfo& item) { return reported.count(&item) > 0; });
+  } else {
+    items_.RemoveChecked();
+  }
   previewPending_ = true;
   // The columns a batch changes are fitted once a preview has given the rows left (or
   // added again) their texts; an empty grid would shrink them to their headers.
@@ -194,7 +202,7 @@ void TRunControl::AfterRealRun() {
   progress_->FinishSummary();
   windows_.ShowSummary();
   UpdateStatusTexts();
-  if (progress_->Lists().ErrorItems.empty() && Config.AddFilesAfterBatch != afAsk) {
+  if (!stopped && progress_->Lists().ErrorItems.empty() && Config.AddFilesAfterBatch != afAsk) {
     ProgressClosing(false);
     windows_.HideProgress();
   }

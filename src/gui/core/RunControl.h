@@ -6,7 +6,8 @@
 // Changes to the methods restart a 400 ms delay, so a burst of edits gives one
 // preview; list changes preview at once while automatic test is on; "Refresh" asks for
 // one explicitly. A real batch is confirmed in the pre-renaming window, runs with the
-// progress window up, and ends in the summary and the result frame.
+// progress window up, and ends in the summary and the result frame; so does a batch
+// its Stop button ended between two operations, whose untouched items stay in the grid.
 //
 // Runs never nest and never see the list change under them:
 // - while a run is busy (Busy) or its aftermath is being handled, a preview request is
@@ -33,6 +34,7 @@
 namespace vant {
 
 class IUi;
+class TBatchRunnerGUI;
 class TItemsListHelper;
 class TVantMainController;
 
@@ -111,8 +113,10 @@ class TRunControl : public QObject {
 
  private:
   class THold;
-  void SetUpRunner(class TBatchRunnerGUI& runner);
-  void AfterRealRun();
+  void SetUpRunner(TBatchRunnerGUI& runner);
+  // `stopped`: the runner of a batch ended by the Stop button; nullptr after a whole
+  // batch.
+  void AfterRealRun(const TBatchRunnerGUI* stopped);
   void RunPendingPreview();
 
   TVantMainController& controller_;

@@ -60,11 +60,27 @@ TProgress::TProgress(TBatchProgress& progress, QWidget* owner) : QDialog(owner),
   ProgressBar1_->setRange(0, ToBar(progress_.Total()));
   ProgressBar1_->setValue(0);
   page->addWidget(ProgressBar1_, 3, 0, 1, 3);
+  lblStopped_ = Named(new QLabel(pnlProgress_), "lblStopped");
+  lblStopped_->hide();
+  page->addWidget(lblStopped_, 0, 0, 1, 3);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  // Ends the batch between two operations: the one under way completes.
+  btnStop_ = Named(new QPushButton(tr("&Stop"), pnlProgress_), "btnStop");
+  btnStop_->setAccessibleName(tr("Stop"));
+  btnStop_->setAutoDefault(false);
+  connect(btnStop_, &QPushButton::clicked, this, [this] {
+    progress_.RequestStop();
+    btnStop_->setEnabled(false);
+    lblPleaseWait_->setText(tr("Stopping after the current operation..."));
+  });
+  buttons->addWidget(btnStop_);
   btnSeeErrors_ = Named(new QPushButton(tr("See Errors"), pnlProgress_), "btnSeeErrors");
   btnSeeErrors_->setAutoDefault(false);
   btnSeeErrors_->hide();
   connect(btnSeeErrors_, &QPushButton::clicked, this, [this] { ShowErrorPage(); });
-  page->addWidget(btnSeeErrors_, 4, 2, Qt::AlignRight);
+  buttons->addWidget(btnSeeErrors_);
+  page->addLayout(buttons, 4, 0, 1, 3);
   page->setColumnStretch(2, 1);
   page->setRowStretch(5, 1);
   layout->addWidget(pnlProgress_, 1);
@@ -147,7 +163,12 @@ void TProgress::ShowSummary() {
   unsetCursor();
   Panel1_->show();
   lblPleaseWait_->hide();
+  btnStop_->hide();
   btnSeeErrors_->show();
+  if (progress_.Stopped()) {
+    lblStopped_->setText(tr("Batch stopped. Not done: %1").arg(progress_.NotDoneCount()));
+    lblStopped_->show();
+  }
   const std::array<std::string, 3> texts = progress_.StatusPanels();
   for (int i = 0; i < 3; ++i) statusPanels_[i]->setText(ToQString(texts[static_cast<size_t>(i)]));
   cbAddFiles_->clear();

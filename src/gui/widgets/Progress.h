@@ -3,7 +3,8 @@
 //
 // It shows a TBatchProgress the run control owns: the bar and the error count while
 // the batch runs, then the summary with the choice of items to add again, and on
-// request the error page. While the batch runs it refuses to close; once the summary
+// request the error page. While the batch runs it refuses to close, and its Stop button
+// asks the runner to end the batch before the next operation; once the summary
 // is up every close (OK, Escape, the title bar) is reported to OnClosing, which adds
 // the chosen items the first time. The window outlives its closing until the next
 // real batch, so the result frame can show its error page again.
@@ -62,6 +63,8 @@ class TProgress : public QDialog {
   QLabel* lblErrorsFound_;
   QLabel* lblErrorsFoundValue_;
   QProgressBar* ProgressBar1_;
+  QLabel* lblStopped_;
+  QPushButton* btnStop_;
   QPushButton* btnSeeErrors_;
   QWidget* pnlErrors_;
   QTreeWidget* ListView1_;

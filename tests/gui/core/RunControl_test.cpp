@@ -302,5 +302,43 @@ TEST_F(RunControl, APreviewAskedForDuringARealRunRunsOnceAfterIt) {
   }
 }
 
+TEST_F(RunControl, StopPressedDuringARealRunEndsItAfterTheOperationUnderWay) {
+  Prepare("<Name>-1", {"a.txt", "b.txt", "c.txt", "d.txt"});
+  const std::set<std::string> undoBefore = UndoFiles();
+  int steps = 0;
+  // The user presses Stop while the window shows the first item done.
+  windows_.DuringRun = [&] {
+    if (steps++ == 0) windows_.Progress->RequestStop();
+  };
+  control_->StartBatch();
+
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a-1.txt", "b.txt", "c.txt", "d.txt"}));
+  // The done item left the grid like after a whole batch; the rest stay under their names.
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"b.txt", "c.txt", "d.txt"}));
+  std::set<std::string> undoAfter = UndoFiles();
+  for (const std::string& name : undoBefore) undoAfter.erase(name);
+  ASSERT_EQ(undoAfter.size(), 1u);
+  TUndoList undo;
+  undo.LoadFromFile(UndoFolder() + *undoAfter.begin());
+  ASSERT_EQ(undo.Count(), 1u);
+  EXPECT_EQ(undo.GetItem(0).OldFilename, folder_ + "a.txt");
+  EXPECT_EQ(undo.GetItem(0).NewFilename, folder_ + "a-1.txt");
+
+  // The summary and the result frame come up as after a whole batch, and stay up to say
+  // the batch was stopped.
+  const TBatchProgress* progress = control_->LastProgress();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_TRUE(progress->Stopped());
+  EXPECT_EQ(progress->NotDoneCount(), 3u);
+  EXPECT_EQ(progress->Position(), 1u);
+  EXPECT_EQ(windows_.Freed, 0);
+  EXPECT_EQ(windows_.Summaries, 1);
+  EXPECT_EQ(windows_.Hidden, 0);
+  EXPECT_EQ(windows_.Results, 1);
+  EXPECT_EQ(windows_.LastResult.SuccessfulItems, (std::vector<std::string>{folder_ + "a-1.txt"}));
+  EXPECT_FALSE(controller_->Busy);
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
 }  // namespace
 }  // namespace vant

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -260,6 +261,64 @@ TEST_F(BatchRunWindow, TheProgressWindowRefusesToCloseWhileTheBatchRuns) {
   QTest::keyClick(&window, Qt::Key_Escape);
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(closes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(BatchRunWindow, TheStopButtonIsNamedAndReachedByAltS) {
+  TBatchProgress progress(2);
+  TProgress window(progress, nullptr);
+  window.show();
+  auto* stop = window.findChild<QPushButton*>(QStringLiteral("btnStop"));
+  ASSERT_NE(stop, nullptr);
+  EXPECT_EQ(stop->accessibleName().toStdString(), "Stop");
+  ASSERT_TRUE(ProcessUntil([&] { return QApplication::focusWidget() && window.isAncestorOf(QApplication::focusWidget()); }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+  // A mnemonic clicks its button after a short press.
+  ASSERT_TRUE(ProcessUntil([&] { return progress.StopRequested(); }));
+  EXPECT_FALSE(stop->isEnabled());
+  // Stopping waits for the operation under way: the window stays until the summary.
+  window.close();
+  EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(BatchRunWindow, StopInTheProgressWindowEndsTheBatchAfterTheFirstItemAndSaysSo) {
+  auto window = Show();
+  Prepare(*window, {"a.txt", "b.txt", "c.txt"});
+  ModalScript script({{"PreRenaming", [](QWidget* dialog) { Click(dialog, "btnStart"); }}});
+  // The user presses Stop once the bar shows the first item done.
+  bool pressed = false;
+  QTimer stopper;
+  stopper.setInterval(0);
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (pressed || !modal || modal->objectName() != QLatin1String("Progress")) return;
+    auto* bar = modal->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    auto* stop = modal->findChild<QPushButton*>(QStringLiteral("btnStop"));
+    if (!bar || bar->value() < 1 || !stop) return;
+    pressed = true;
+    stop->click();
+  });
+  stopper.start();
+  window->StartBatchButton()->click();
+  ASSERT_TRUE(ProcessUntil([&] { return script.Done() && pressed && !window->Controller().Busy; }));
+  stopper.stop();
+
+  EXPECT_TRUE(test::Exists(files_ / "a-1.txt"));
+  for (const char* name : {"b.txt", "c.txt"}) EXPECT_TRUE(test::Exists(files_ / name)) << name;
+  std::vector<std::string> names;
+  const TBatchList& items = window->Controller().Items();
+  for (size_t i = 0; i < items.Count(); ++i) names.push_back(items[i]->Name + items[i]->Ext);
+  EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "c.txt"}));
+  // The summary stays up to say so; the result frame counts what was done.
+  TProgress* progress = window->BatchWindows().ProgressWindow();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_EQ(LabelText(progress, "lblStopped"), "Batch stopped. Not done: 2");
+  EXPECT_TRUE(progress->findChild<QPushButton*>(QStringLiteral("btnStop"))->isHidden());
+  EXPECT_TRUE(window->ResultPanelVisible());
+  EXPECT_EQ(LabelText(window->ResultFrame(), "lblTotalNumber"), "1");
+  Click(progress, "btnOK");
+  EXPECT_FALSE(progress->isVisible());
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 TEST_F(BatchRunWindow, StartingWithAnEmptyListKeepsThePreRenamingWindowOpen) {
