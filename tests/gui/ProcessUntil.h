@@ -3,8 +3,11 @@
 // comes fails the test instead of hanging it.
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -19,6 +22,26 @@ inline bool ProcessUntil(const std::function<bool()>& done) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+// Runs `act` once on the modal dialog of class T as soon as it is the active modal
+// widget, for a test that then opens it with exec(). A command may pump events before
+// its dialog shows (while exiftool reads, say), so the dialog is waited for, not assumed
+// at the first turn of the event loop; after 20 s the wait gives up, `act` never runs.
+template <class T, class F>
+void WhenModal(QObject* context, F act) {
+  auto* poll = new QTimer(context);
+  auto* waited = new QElapsedTimer;
+  waited->start();
+  QObject::connect(poll, &QTimer::timeout, context, [poll, waited, act]() mutable {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (dialog == nullptr && waited->elapsed() < 20000) return;
+    poll->stop();
+    poll->deleteLater();
+    delete waited;
+    if (dialog != nullptr) act(*dialog);
+  });
+  poll->start(10);
 }
 
 }  // namespace vant::test

@@ -246,8 +246,9 @@ std::string TTagParser::ParseTags(std::string_view pattern, int index, TRenInfo&
     try {
       EvaluateTagInto(value, inner.substr(0, colon), params, index, item);
       out += value;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       item.SetErrorCode(scInvalidTag);
+      if (const auto* reason = dynamic_cast<const ETagReason*>(&e)) item.ErrorMessage = reason->what();
       out.append(pattern.substr(open, close - open + 1));
     }
     pos = close + 1;

@@ -35,6 +35,13 @@ class ETagError : public EVantError {
   using EVantError::EVantError;
 };
 
+// A tag failure whose reason the item's status shows beside "Invalid tag" (a value
+// that needs a program that is missing); other tag failures are told by the status.
+class ETagReason : public ETagError {
+ public:
+  using ETagError::ETagError;
+};
+
 using TTagParams = std::vector<std::string>;
 
 // Writes the value of one tag for the item at `index` of the batch list. May throw.

@@ -200,8 +200,7 @@ void TagExifTool(TTagParser&, std::string& value, const TTagParams& params, int,
   } catch (const std::exception& e) {
     // The tag error alone ("Invalid tag") would not say that the value needs exiftool,
     // nor why it could not be read (missing, would not start).
-    item.ErrorMessage = fmt::format("the value needs exiftool: {}", e.what());
-    throw;
+    throw ETagReason(fmt::format("the value needs exiftool: {}", e.what()));
   }
 }
 

@@ -167,12 +167,10 @@ TEST_F(MetaDataBatchForm, MainWindowCommandOpensTheEditorOverTheWholeList) {
   window.Controller().WritableTags = {"Title"};
   size_t rowsShown = 0;
   int fieldsShown = 0;
-  QTimer::singleShot(0, &window, [&] {
-    auto* form = qobject_cast<TMetaDataBatchForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(form, nullptr);
-    rowsShown = Rows(*form).size();
-    fieldsShown = FindChild<QComboBox>(*form, "cbMetaDataField")->count();
-    form->reject();
+  test::WhenModal<TMetaDataBatchForm>(&window, [&](TMetaDataBatchForm& form) {
+    rowsShown = Rows(form).size();
+    fieldsShown = FindChild<QComboBox>(form, "cbMetaDataField")->count();
+    form.reject();
   });
   window.OpenMetadataEditor();
   EXPECT_EQ(rowsShown, 2u);
@@ -196,13 +194,11 @@ TEST_F(MetaDataBatchForm, AfterWritingTheMainListIsReadAgainAndPreviewed) {
   ASSERT_EQ(item.NewName, "Ann Example.jpg");
   const int64_t oldSize = item.Size;
 
-  QTimer::singleShot(0, &window, [&] {
-    auto* form = qobject_cast<TMetaDataBatchForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(form, nullptr);
-    ChooseField(*form, QStringLiteral("Artist"));
-    TypeNewValue(Rows(*form)[0], QStringLiteral("Bo Writer"));
-    FindChild<QPushButton>(*form, "btnStart")->click();
-    FindChild<QPushButton>(*form, "btnClose")->click();
+  test::WhenModal<TMetaDataBatchForm>(&window, [&](TMetaDataBatchForm& form) {
+    ChooseField(form, QStringLiteral("Artist"));
+    TypeNewValue(Rows(form)[0], QStringLiteral("Bo Writer"));
+    FindChild<QPushButton>(form, "btnStart")->click();
+    FindChild<QPushButton>(form, "btnClose")->click();
   });
   window.OpenMetadataEditor();
   ASSERT_EQ(ui_.OnlyMessage(), "Batch write completed.\n\n1 items processed.\n1 OK.\n0 not changed.\n0 errors.");
