@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextCursor>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
@@ -27,6 +28,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
@@ -188,7 +190,8 @@ QWidget* TagPalettePage(IUi& ui, QWidget* owner, int page) {
   layout->addWidget(palette);
   palette->SetActivePage(page);
   if (page == tpImage || page == tpAudio) palette->ToggleMore(page);
-  frame->resize(380, 520);
+  // The page scrolls where the screen is lower than the panel.
+  frame->resize(QSize(380, 520).boundedTo(frame->screen()->availableGeometry().size()));
   return frame;
 }
 
@@ -707,7 +710,8 @@ QWidget* MainWindowWithMenu(IUi& ui, const char* sizing, const char* openMenu = 
   Config.SetMenuSizing(sizing);
   window->ApplyMenuLayout();
   Config.SetMenuSizing("compact");
-  if (width > 0) window->resize(width, window->height());
+  // Never wider than the screen, as a user could not make it either.
+  if (width > 0) window->resize(std::min(width, window->screen()->availableGeometry().width()), window->height());
   window->show();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   if (openMenu != nullptr) {

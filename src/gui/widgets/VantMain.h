@@ -354,6 +354,8 @@ class TVantMain : public QMainWindow {
   QWidget* Panel3_ = nullptr;
   QWidget* pnlListMenu_ = nullptr;
   QVBoxLayout* mainLayout_ = nullptr;
+  // The groups' box, inside `sbListMenu_`, which scrolls them sideways where needed.
+  QScrollArea* sbListMenu_ = nullptr;
   QWidget* pnlListMenuScrollBox_ = nullptr;
   std::array<QWidget*, 6> menuGroups_{};  // pnlMenuAdd, ...List, ...Options, ...NameCollisionRule, ...Tools, ...Help
   std::vector<QLabel*> groupCaptions_;     // lblToolbarAdd ... lblToolbarTools

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
@@ -91,6 +93,39 @@ QLabel* CaptionLabel(const QString& caption, const char* name, QWidget* group) {
   return label;
 }
 
+// Holds the bar's groups: where the window is narrower than they are, they scroll
+// sideways, and the box grows by the scroll bar's height so it never covers them.
+class TMenuScrollBox : public QScrollArea {
+ public:
+  explicit TMenuScrollBox(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override { return {widget() ? widget()->sizeHint().width() : 0, HeightAt(width())}; }
+  QSize minimumSizeHint() const override { return {0, HeightAt(width())}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QScrollArea::resizeEvent(event);
+    const bool scrolls = Scrolls(width());
+    if (scrolls != scrolls_) {
+      scrolls_ = scrolls;
+      updateGeometry();
+    }
+  }
+
+ private:
+  bool Scrolls(int width) const { return widget() != nullptr && widget()->minimumSizeHint().width() > width; }
+  int HeightAt(int width) const {
+    if (widget() == nullptr) return 0;
+    const int bar = Scrolls(width) ? horizontalScrollBar()->sizeHint().height() : 0;
+    return widget()->sizeHint().height() + bar;
+  }
+  bool scrolls_ = false;
+};
+
 // The compact row's buttons, one per group of the bar, in the bar's order.
 constexpr const char* kSmallMenuButtons[] = {"tbSmallMenuAdd",           "tbSmallMenuList",  "tbSmallMenuOptions",
                                              "tbSmallMenuNameCollision", "tbSmallMenuTools", "tbSmallMenuHelp"};
@@ -125,11 +160,13 @@ void TVantMain::BuildMenuBar(QMenu* popupList) {
   auto* bar = new QVBoxLayout(pnlListMenu_);
   bar->setContentsMargins(0, 0, 0, 0);
   bar->setSpacing(0);
-  pnlListMenuScrollBox_ = Named(new QWidget(pnlListMenu_), "pnlListMenuScrollBox");
+  sbListMenu_ = Named(new TMenuScrollBox(pnlListMenu_), "sbListMenu");
+  pnlListMenuScrollBox_ = Named(new QWidget, "pnlListMenuScrollBox");
   auto* groups = new QHBoxLayout(pnlListMenuScrollBox_);
   groups->setContentsMargins(0, 0, 0, 0);
   groups->setSpacing(12);
-  bar->addWidget(pnlListMenuScrollBox_);
+  sbListMenu_->setWidget(pnlListMenuScrollBox_);
+  bar->addWidget(sbListMenu_);
 
   BuildAddCommands(popupList);
   BuildListGroup();
@@ -362,11 +399,14 @@ void TVantMain::ApplyMenuLayout() {
   const TMenuSizing sizing = ParseMenuSizing(Config.MenuSizing);
   const bool superCompact = sizing == TMenuSizing::SuperCompact;
   pnlSmallMenu_->setVisible(superCompact);
+  sbListMenu_->setVisible(!superCompact);
   pnlListMenuScrollBox_->setVisible(!superCompact);
   // The compact row's buttons take the compact size.
   ScaleMenuBar(superCompact ? TMenuSizing::Compact : sizing);
   menuSizing_ = sizing;
   LayoutMenuGroups();
+  // The groups' new size decides the box's height and whether it scrolls.
+  sbListMenu_->updateGeometry();
   PlaceMenuBar();
 }
 

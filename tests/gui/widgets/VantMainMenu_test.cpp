@@ -11,7 +11,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -98,6 +102,45 @@ TEST_F(VantMainMenu, AutoPlacementMovesTheBarAboveEverythingWhenTheListAreaIsToo
   ASSERT_TRUE(ProcessUntil([&] { return !window->MenuBarAtTop(); }));
   EXPECT_EQ(bar->parentWidget(), window->ListArea());
   EXPECT_TRUE(bar->isVisible());
+}
+
+// Above the whole content the bar's groups need about 900 pixels, more than a 1600 x
+// 1000 screen at scale 2 offers (800 logical pixels; the test screen is 800 x 600):
+// the bar reached past the window's edge, its last groups cut off. The groups scroll
+// sideways instead.
+TEST_F(VantMainMenu, TheBarAboveEverythingScrollsSidewaysInsteadOfWideningTheWindow) {
+  // The desktop's font is larger than the test platform's; with it the groups need
+  // more than the screen's width, as on the yardstick screen.
+  const QFont font = QApplication::font();
+  QFont larger = font;
+  larger.setPointSizeF(font.pointSizeF() * 1.4);
+  QApplication::setFont(larger);
+  const auto restore = qScopeGuard([&font] { QApplication::setFont(font); });
+  for (const char* sizing : {"normal", "compact"}) {
+    Config.MenuPosition = "top";
+    Config.SetMenuSizing(sizing);
+    auto window = Show();
+    ASSERT_TRUE(window->MenuBarAtTop()) << sizing;
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_LE(window->MenuBarPane()->minimumSizeHint().width(), available.width()) << sizing;
+    EXPECT_LE(window->width(), available.width()) << sizing;
+    QPushButton* start = window->StartBatchButton();
+    EXPECT_LE(start->mapTo(window.get(), QPoint(start->width(), 0)).x(), window->width()) << sizing;
+    // Nor does the bar reach past the window's edge.
+    QWidget* menuBar = window->MenuBarPane();
+    EXPECT_LE(menuBar->mapTo(window.get(), QPoint(menuBar->width(), 0)).x(), window->width()) << sizing;
+    // Every group is still reached, by scrolling.
+    auto* box = FindChild<QScrollArea>(*window, "sbListMenu");
+    QScrollBar* bar = box->horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible()) << sizing;
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    QWidget* help = FindChild<QWidget>(*window, "btnHelp");
+    EXPECT_LE(help->mapTo(box->viewport(), QPoint(help->width(), 0)).x(), box->viewport()->width()) << sizing;
+    // The scroll bar takes its own room: the buttons keep their height.
+    EXPECT_LE(help->mapTo(box->viewport(), QPoint(0, help->height())).y(), box->viewport()->height()) << sizing;
+    window->close();
+  }
 }
 
 TEST_F(VantMainMenu, EachSizeTakesItsDesignedHeightAndRepeatingAChoiceChangesNothing) {
