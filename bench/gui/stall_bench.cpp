@@ -279,6 +279,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Config.Language = "en";
   Config.CheckForUpdates = false;
+  // The default limit (25,000) would refuse the larger lists.
+  Config.ListLimit = 200000;
   ::benchmark::Initialize(&argc, argv);
   ::benchmark::RunSpecifiedBenchmarks();
   ::benchmark::Shutdown();

@@ -29,6 +29,7 @@ struct TBatchState {
   // checkedBefore[i] = checked items among the first i items; grows on demand.
   std::vector<uint32_t> checkedBefore{0};
   std::unordered_map<std::string, int64_t, TStringHash, std::equal_to<>> folderCounters;
+  std::function<bool()> itemStep;
 };
 
 TBatchState& State() {
@@ -90,6 +91,13 @@ void ClearNumberingCounters() {
   counters.clear();
   counters.rehash(0);
 }
+
+bool BatchItemStep() {
+  const auto& step = State().itemStep;
+  return !step || step();
+}
+
+void SetBatchItemStepHook(std::function<bool()> hook) { State().itemStep = std::move(hook); }
 
 void ResetBatchValues() {
   State() = TBatchState{};

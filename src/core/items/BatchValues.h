@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,13 @@ size_t CountCheckedBefore(size_t n);
 int64_t NextFolderNumber(std::string_view folder, int64_t start, int64_t step);
 // Empties the per-folder counters (the runner, at the end of every run; sorting).
 void ClearNumberingCounters();
+
+// Between two items of a method's pass: the running batch's hook may let its program
+// take a turn, and stop the run (a preview the user interrupts). False: the method ends
+// its pass at once and the runner stops after it. Without a hook: always true.
+bool BatchItemStep();
+// Installed by the runner for one run's methods; an empty hook removes it.
+void SetBatchItemStepHook(std::function<bool()> hook);
 
 // Back to the process-start state: no items, count 0, start time 0, no counters.
 void ResetBatchValues();

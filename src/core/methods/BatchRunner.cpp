@@ -245,6 +245,37 @@ class TBatchRunner::TOperations {
   TMovedFolders movedFolders_;     // the folders this pass renamed or moved
 };
 
+void TRunResults::Take(TBatchList& list) {
+  items_.clear();
+  items_.reserve(list.Count());
+  for (size_t i = 0; i < list.Count(); ++i) {
+    TRenInfo& item = *list.GetItem(i);
+    std::string log = item.HasExtra() ? std::move(item.Extra().ScriptLog) : std::string();
+    items_.push_back(TItem{std::move(item.NewPath), std::move(item.NewName), std::move(item.ErrorMessage),
+                           std::move(log), item.NewAccessedDate, item.NewCreatedDate, item.NewModifiedDate,
+                           item.NewAttrib, item.ErrorCode, item.ListIndex, item.IsDuplicate});
+  }
+}
+
+void TRunResults::Restore(TBatchList& list) {
+  for (size_t i = 0; i < list.Count() && i < items_.size(); ++i) {
+    TRenInfo& item = *list.GetItem(i);
+    TItem& saved = items_[i];
+    item.NewPath = std::move(saved.NewPath);
+    item.NewName = std::move(saved.NewName);
+    item.SetErrorCode(saved.ErrorCode);
+    item.ErrorMessage = std::move(saved.ErrorMessage);
+    if (item.HasExtra() || !saved.ScriptLog.empty()) item.Extra().ScriptLog = std::move(saved.ScriptLog);
+    item.NewAccessedDate = saved.NewAccessedDate;
+    item.SetNewCreatedDate(saved.NewCreatedDate);
+    item.SetNewModifiedDate(saved.NewModifiedDate);
+    item.NewAttrib = saved.NewAttrib;
+    item.ListIndex = saved.ListIndex;
+    item.IsDuplicate = saved.IsDuplicate;
+  }
+  items_.clear();
+}
+
 TBatchRunner::TBatchRunner()
     : callbacks_{&FetchGpsLocationsFor, [this](TRenInfo& item) { ReadExifToolData(item); }} {}
 
@@ -278,6 +309,8 @@ bool TBatchRunner::DetectFeatures() {
 
 bool TBatchRunner::PrepareItems() {
   for (size_t i = 0; i < BatchList->Count(); ++i) {
+    // A stop asked for here is seen once the items are all reset.
+    PreviewGoesOn(i);
     TRenInfo& item = *BatchList->GetItem(i);
     item.SetErrorCode(scOk);
     item.NewName = ExtractFileName(item.Filename);
@@ -350,16 +383,17 @@ void TBatchRunner::Run(bool testMode) {
   run_ = std::make_unique<TRun>();
   TRun& run = *run_;
 
+  Cancelled = false;
   BuildWorkList(run);
   FailedCount = 0;
   NotDone.clear();
   OkCount = 0;
   StartBatch(run);
-  if (!ApplyMethods(run)) return;
+  if (Cancelled || !ApplyMethods(run)) return;
   FollowLeaders(run);
-  MarkDuplicates(run);
+  if (!MarkDuplicates(run)) return;
   Validate(run);
-  if (!Confirmed(run)) return;
+  if (Cancelled || !Confirmed(run)) return;
   FailedCount = 0;
   FilePass(run);
   if (!Cancelled) {
@@ -413,6 +447,8 @@ void TBatchRunner::StartBatch(TRun& run) {
   SetBatchValues(run.WorkList, itemCount, Now(), Switches.IncNrSkipUnchecked);
   run.Dictionary.Reserve(run.Items.size());
   CollisionRule->SetBatchList(BatchList);
+  // A test run's passes over the items count as one stage, around the methods.
+  if (TestMode && Observer != nullptr) Observer->StageStarted(TRunStage::Preview, kPreviewPasses * run.Items.size());
   PrepareItems();
   OnBatchStart();
 }
@@ -421,15 +457,21 @@ void TBatchRunner::StartBatch(TRun& run) {
 // on the work list. False when the observer cancelled between two methods: nothing has
 // been touched yet.
 bool TBatchRunner::ApplyMethods(TRun& run) {
-  Cancelled = false;
   if (Observer != nullptr) Observer->StageStarted(TRunStage::Analysis, Methods.size());
   if (BatchMode != TBatchMode::Rename && OutputFolderMethod != nullptr) {
     OutputFolderMethod->Execute(run.Items, TestMode);
     OnMethodDone();
   }
+  // A test run's observer may look in between two items of a method's pass too.
+  struct TStepHook {
+    explicit TStepHook(std::function<bool()> hook) { SetBatchItemStepHook(std::move(hook)); }
+    ~TStepHook() { SetBatchItemStepHook(nullptr); }
+  } stepHook{TestMode && Observer != nullptr
+                 ? std::function<bool()>([this, &run] { return PreviewGoesOn(run.Items.size()); })
+                 : std::function<bool()>()};
   size_t methodsDone = 0;
   for (const auto& method : Methods) {
-    if (Observer != nullptr && !Observer->Progress(TRunStage::Analysis, methodsDone)) {
+    if (Cancelled || (Observer != nullptr && !Observer->Progress(TRunStage::Analysis, methodsDone))) {
       Cancelled = true;
       return false;
     }
@@ -438,6 +480,7 @@ bool TBatchRunner::ApplyMethods(TRun& run) {
     method->Execute(run.WorkList, TestMode);
     OnMethodDone();
   }
+  if (Cancelled) return false;
   if (Observer != nullptr) Observer->StageFinished(TRunStage::Analysis);
   return true;
 }
@@ -460,10 +503,19 @@ void TBatchRunner::FollowLeaders(TRun& run) {
   }
 }
 
+bool TBatchRunner::PreviewGoesOn(size_t done) {
+  if (Cancelled) return false;
+  if (TestMode && Observer != nullptr && !Observer->Progress(TRunStage::Preview, done)) Cancelled = true;
+  return !Cancelled;
+}
+
 // Final new names (changed ones cleaned, overridden) and the duplicate keys among the checked items:
 // two items whose new full names are the same with A to Z folded are both duplicates.
-void TBatchRunner::MarkDuplicates(TRun& run) {
-  for (TRenInfo* item : run.Items) {
+bool TBatchRunner::MarkDuplicates(TRun& run) {
+  const size_t count = run.Items.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (!PreviewGoesOn(count + i)) return false;
+    TRenInfo* item = run.Items[i];
     item->IsDuplicate = false;
     // Targets are compared as text from here on, so a new folder is made absolute
     // (against the item's folder) and lexically normal first.
@@ -483,20 +535,21 @@ void TBatchRunner::MarkDuplicates(TRun& run) {
   KeysAhead(
       run.Items.size(),
       [&](size_t i, std::string& key) {
-        if (!run.Items[i]->Checked) return;
+        if (Cancelled || !run.Items[i]->Checked) return;
         run.Items[i]->NewFullNameInto(key);
         key = AsciiFoldedName(std::move(key));  // the buffer goes in and comes back
         run.Dictionary.Prefetch(key);
       },
       [&](size_t i, const std::string& key) {
         TRenInfo* item = run.Items[i];
-        if (!item->Checked) return;
+        if (!PreviewGoesOn(2 * count + i) || !item->Checked) return;
         auto [first, added] = run.Dictionary.TryEmplace(key, item);
         if (!added) {
           item->IsDuplicate = true;
           first->IsDuplicate = true;
         }
       });
+  return !Cancelled;
 }
 
 // Every checked item in list order, then the checks that look at pairs and at the
@@ -531,9 +584,10 @@ void TBatchRunner::Validate(TRun& run) {
     return !probe.Taken(target);
   };
   // Companions are checked after every leader: they take the name their leader ends with.
-  for (size_t i = 0; i < run.Items.size(); ++i)
+  for (size_t i = 0; i < run.Items.size() && PreviewGoesOn(3 * run.Items.size() + i); ++i)
     if (run.LeaderOf[i] < 0) ValidateItem(run, i, ruleRenamesOthers);
   CollisionRule->NameIsFree = nullptr;
+  if (Cancelled) return;
   // The duplicate keys are not asked again: their memory goes to the checks below.
   run.Dictionary.Clear();
 
@@ -742,11 +796,13 @@ void TBatchRunner::FilePass(TRun& run) {
   }
   TOperations operations(run, journal, BatchMode);
   const TRunStage stage = TestMode ? TRunStage::Preview : TRunStage::FilePass;
-  if (Observer != nullptr) Observer->StageStarted(stage, run.Items.size());
+  // A test run's stage started with its first pass (StartBatch).
+  if (Observer != nullptr && !TestMode) Observer->StageStarted(stage, run.Items.size());
+  const size_t before = TestMode ? 4 * run.Items.size() : 0;
   try {
     for (size_t position = 0; position < run.Items.size(); ++position) {
       // Between two items only: the operation before is complete and in the journal.
-      if (!Cancelled && Observer != nullptr && !Observer->Progress(stage, position)) Cancelled = true;
+      if (!Cancelled && Observer != nullptr && !Observer->Progress(stage, before + position)) Cancelled = true;
       TRenInfo& item = *run.Items[position];
       if (!item.Checked) continue;
       // After a cancel, only the members a group took along are still reported.

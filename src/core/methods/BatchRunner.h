@@ -58,6 +58,37 @@ struct TRunSwitches {
   bool SourcesJustRead = false;
 };
 
+// What a run writes into the items of its list: new names, folders, dates and
+// attributes, statuses and their messages, duplicate marks, list positions, script
+// logs. A program that stops a test run part-way puts back what the items showed
+// before it, so a stopped preview leaves no half-tested rows behind.
+class TRunResults {
+ public:
+  // Moves the results out of the items, for a test run that writes them all anew
+  // before anything shows them (its first step resets every item): their texts are
+  // not copied, and the memory of an earlier Take is used again. REQUIRES: the list
+  // keeps its items and their order until Restore.
+  void Take(TBatchList& list);
+  // Puts back what the last Take took (once).
+  void Restore(TBatchList& list);
+
+ private:
+  struct TItem {
+    std::string NewPath;
+    std::string NewName;
+    std::string ErrorMessage;
+    std::string ScriptLog;
+    TDateTime NewAccessedDate = 0;
+    TDateTime NewCreatedDate = 0;
+    TDateTime NewModifiedDate = 0;
+    int32_t NewAttrib = 0;
+    int32_t ErrorCode = 0;
+    int32_t ListIndex = 0;
+    bool IsDuplicate = false;
+  };
+  std::vector<TItem> items_;
+};
+
 class TBatchRunner {
  public:
   TBatchRunner();
@@ -89,7 +120,8 @@ class TBatchRunner {
   // run that performed no operation. A run cancelled during its file pass has one when
   // it did something, holding what was done.
   std::string UndoFileName;
-  // The observer cancelled the last run.
+  // The observer cancelled the last run. A test run stopped part-way leaves its items
+  // with what the passes done gave them (TRunResults puts back what they showed).
   bool Cancelled = false;
   // A run cancelled during its file pass: the checked items it would still have
   // touched, in list order (borrowed from BatchList).
@@ -141,7 +173,16 @@ class TBatchRunner {
   void StartBatch(TRun& run);
   bool ApplyMethods(TRun& run);
   static void FollowLeaders(TRun& run);
-  static void MarkDuplicates(TRun& run);
+  // False when the observer stopped the test run.
+  bool MarkDuplicates(TRun& run);
+  // Between two items of a test run's passes: the observer may look in (a desktop
+  // program keeps its window answering) and stop the run, which then ends with
+  // Cancelled set and nothing further done. Always true in a real run: its checks
+  // before the file pass are never stopped half-way.
+  bool PreviewGoesOn(size_t done);
+  // The passes over the items TRunStage::Preview counts: the items reset, their final
+  // names, their duplicate keys, the checks, the count.
+  static constexpr size_t kPreviewPasses = 5;
   void Validate(TRun& run);
   void ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers);
   // A path that names nothing (given in a list, or gone since it was added) is never

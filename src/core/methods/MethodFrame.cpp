@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/items/BatchValues.h"
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
 #include "core/items/TagParser.h"
@@ -83,6 +84,7 @@ const std::string& ExpandOption(const std::string& prepared, int index, TRenInfo
 void ApplyTextFrame(const TWorkList& items, const TTextFrame& frame, const TTextTransform& transform) {
   std::string text;
   for (size_t i = 0; i < items.size(); ++i) {
+    if (!BatchItemStep()) return;
     TRenInfo& item = *items[i];
     if (frame.Condition != nullptr && !frame.Condition->Matches(item)) continue;
     if (frame.Code != scOk) {

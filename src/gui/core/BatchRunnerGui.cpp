@@ -33,8 +33,29 @@ void TBatchRunnerGUI::OnBatchFinished() { finished_ = true; }
 
 void TBatchRunnerGUI::OnBatchCancelled() { cancelled_ = true; }
 
+void TBatchRunnerGUI::TakeTurns(std::function<bool(double done)> turn) {
+  previewTurn_ = std::move(turn);
+  lastAdvance_ = Clock();
+}
+
+void TBatchRunnerGUI::StageStarted(TRunStage stage, size_t total) {
+  if (stage == TRunStage::Preview) previewTotal_ = total;
+}
+
 bool TBatchRunnerGUI::Progress(TRunStage stage, size_t done) {
-  (void)done;
+  if (TestMode) {
+    if (!previewTurn_) return true;
+    const auto now = Clock();
+    if (now - lastAdvance_ < kEventsEveryMs) return true;
+    lastAdvance_ = now;
+    // Between two methods the share stays where the passes left it.
+    if (stage == TRunStage::Preview && previewTotal_ > 0)
+      previewShare_ = static_cast<double>(done) / static_cast<double>(previewTotal_);
+    const bool goOn = previewTurn_(previewShare_);
+    // The turn's own time is not the run's: the next turn comes after another period.
+    lastAdvance_ = Clock();
+    return goOn;
+  }
   // Asked between two operations only, so the one under way is complete and journaled.
   return stage != TRunStage::FilePass || !progress_ || !progress_->StopRequested();
 }

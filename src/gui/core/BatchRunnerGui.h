@@ -5,8 +5,11 @@
 // extensions) become the error dialog and a Yes/No question, and every item of a real
 // batch advances the progress record. The window repaints and handles its events (its
 // buttons) when kEventsEveryMs have passed since it last did, not at every item: a
-// batch of small files would otherwise spend more time on events than on its files. The hooks only record and repaint: nothing in
-// them changes the item list, because the runner is still walking it. Whatever
+// batch of small files would otherwise spend more time on events than on its files. A
+// test run gives the window its turns the same way (PreviewTurn), whose owner keeps
+// the input that could change the list from being handled meanwhile. The hooks only
+// record and repaint: nothing in them changes the item list, because the runner is
+// still walking it. Whatever
 // follows from a run (removing done items, the summary, adding items again, the next
 // preview) is the run control's, after Run has returned.
 //
@@ -35,6 +38,10 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
 
   // The clock the window's updates are timed by (tests step it).
   std::function<std::chrono::steady_clock::time_point()> Clock = [] { return std::chrono::steady_clock::now(); };
+  // From now on, a test run gives the window a turn between two of its steps when
+  // kEventsEveryMs have passed since this call or its last turn: `turn` is called
+  // with the share of the run's passes done (0 to 1); false stops the run (Cancelled).
+  void TakeTurns(std::function<bool(double done)> turn);
 
   // The last run reached its end (OnBatchFinished).
   bool Finished() const { return finished_; }
@@ -55,6 +62,7 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   void OnItemDone(TRenInfo& item) override;
 
  private:
+  void StageStarted(TRunStage stage, size_t total) override;
   bool Progress(TRunStage stage, size_t done) override;
   bool Confirm(const TConfirmation& question) override;
   bool ConfirmContinueWithErrors(const TConfirmation& question);
@@ -70,6 +78,9 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   bool testStarted_ = false;
   bool advanced_ = false;  // the window was advanced at least once in this run
   std::chrono::steady_clock::time_point lastAdvance_;
+  std::function<bool(double done)> previewTurn_;
+  size_t previewTotal_ = 0;  // the steps of a test run's passes (TRunStage::Preview)
+  double previewShare_ = 0;  // the share reported last
 };
 
 }  // namespace vant

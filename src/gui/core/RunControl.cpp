@@ -9,6 +9,7 @@
 #include "core/items/Config.h"
 #include "core/items/Lang.h"
 #include "core/items/RenInfo.h"
+#include "core/methods/BatchRunner.h"
 #include "gui/core/BatchRunnerGui.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/ExifToolWait.h"
@@ -109,6 +110,11 @@ void TRunControl::SetUpRunner(TBatchRunnerGUI& runner) {
 }
 
 bool TRunControl::RunBatch(bool testMode) {
+  if (testMode && previewRunning_) {
+    // The running one stops at its next step and starts again with what changed.
+    previewRestart_ = true;
+    return false;
+  }
   if (TExifToolWaitGui::Active()) {
     // A read of exiftool values is under way (the item details): the preview follows
     // it, and reads the values the read gave.
@@ -126,50 +132,31 @@ bool TRunControl::RunBatch(bool testMode) {
     if (testMode) previewPending_ = true;
     return false;
   }
+  if (testMode) {
+    RunPreview();
+    return true;
+  }
   // What is still being typed in an option frame belongs to this run.
   controller_.MethodList().FlushFrames();
-  // A preview that runs now answers a request remembered while the list was busy
-  // (adding asks for one while its items are still unread, then again after reading).
-  if (testMode) previewPending_ = false;
-  std::unique_ptr<TBatchProgress> progress;
-  if (!testMode) progress = std::make_unique<TBatchProgress>(controller_.Items().Count());
+  auto progress = std::make_unique<TBatchProgress>(controller_.Items().Count());
   TBatchRunnerGUI runner(controller_.Ui(), windows_, progress.get());
   SetUpRunner(runner);
-  if (testMode) {
-    UpdateStatusTexts();
-    statusTexts_.Status = TLang::Text("status_testingnames");
-    statusTexts_.HasErrors = false;
-    emit StatusTextsChanged();
-  }
 
   controller_.Busy = true;
   try {
-    runner.Run(testMode);
+    runner.Run(false);
   } catch (...) {
     controller_.Busy = false;
-    if (!testMode) {
-      // The window of a run that failed must not keep the main window locked.
-      windows_.FreeProgress();
-      progress_.reset();
-    }
+    // The window of a run that failed must not keep the main window locked.
+    windows_.FreeProgress();
+    progress_.reset();
     UpdateStatusTexts();
     throw;
   }
   controller_.Busy = false;
-  if (needsGPS_ != runner.NeedsGPS) {
-    needsGPS_ = runner.NeedsGPS;
-    emit GpsNeedChanged();
-  }
+  UpdateGpsNeed(runner);
 
-  if (testMode) {
-    ++previewCount_;
-    emit PreviewDone();
-    if (fitColumnsPending_ && !controller_.Items().Empty()) {
-      fitColumnsPending_ = false;
-      items_.AutoSizeChangingColumns();
-    }
-    UpdateStatusTexts();
-  } else if (runner.Finished() || runner.StoppedBetweenOperations()) {
+  if (runner.Finished() || runner.StoppedBetweenOperations()) {
     progress_ = std::move(progress);
     AfterRealRun(runner.Finished() ? nullptr : &runner);
   } else {
@@ -180,6 +167,102 @@ bool TRunControl::RunBatch(bool testMode) {
   }
   RunPendingPreview();
   return true;
+}
+
+void TRunControl::UpdateGpsNeed(const TBatchRunnerGUI& runner) {
+  if (needsGPS_ == runner.NeedsGPS) return;
+  needsGPS_ = runner.NeedsGPS;
+  emit GpsNeedChanged();
+}
+
+void TRunControl::RunPreview() {
+  // This preview answers a delayed request too.
+  previewTimer_.stop();
+  TBatchList& list = controller_.Items();
+  do {
+    // What is still being typed in an option frame belongs to this run.
+    controller_.MethodList().FlushFrames();
+    // A preview that runs now answers a request remembered while the list was busy
+    // (adding asks for one while its items are still unread, then again after reading).
+    previewPending_ = false;
+    previewRestart_ = false;
+    previewCancel_ = false;
+    progressShown_ = false;
+    TBatchRunnerGUI runner(controller_.Ui(), windows_, nullptr);
+    SetUpRunner(runner);
+    runner.Clock = Clock;
+    runner.TakeTurns([this](double done) { return PreviewTurn(done); });
+    UpdateStatusTexts();
+    statusTexts_.Status = TLang::Text("status_testingnames");
+    statusTexts_.HasErrors = false;
+    emit StatusTextsChanged();
+
+    // What the rows show until this preview has run to its end.
+    TRunResults& shown = shown_;
+    shown.Take(list);
+    previewStart_ = Clock();
+    controller_.Busy = true;
+    previewRunning_ = true;
+    struct TEnd {
+      TRunControl& control;
+      ~TEnd() {
+        control.controller_.Busy = false;
+        control.previewRunning_ = false;
+        if (control.progressShown_) emit control.PreviewProgressEnded();
+      }
+    };
+    try {
+      TEnd end{*this};
+      runner.Run(true);
+    } catch (...) {
+      // As a preview that failed always did, the rows show what the run reached; one
+      // that failed before its first step shows what it showed before.
+      if (!runner.TestStarted()) shown.Restore(list);
+      gate_.Release();
+      UpdateStatusTexts();
+      throw;
+    }
+    UpdateGpsNeed(runner);
+    if (runner.Cancelled) {
+      shown.Restore(list);
+      emit PreviewDone();
+      UpdateStatusTexts();
+      const bool again = !previewCancel_ && (previewRestart_ || gate_.Ask() == TPreviewInputGate::TAsk::StopAndRunAgain);
+      if (gate_.HoldsInput()) {
+        // The input is handled first; what it asks for starts the preview at once (and
+        // stops this delay) or restarts the delay.
+        gate_.Release();
+        if (again) previewTimer_.start();
+        break;
+      }
+      gate_.Release();
+      if (again) continue;
+      break;
+    }
+    ++previewCount_;
+    emit PreviewDone();
+    if (fitColumnsPending_ && !list.Empty()) {
+      fitColumnsPending_ = false;
+      items_.AutoSizeChangingColumns();
+    }
+    UpdateStatusTexts();
+    break;
+  } while (true);
+  RunPendingPreview();
+}
+
+bool TRunControl::PreviewTurn(double done) {
+  if (!progressShown_ && Clock() - previewStart_ >= kPreviewProgressAfter) progressShown_ = true;
+  if (progressShown_) emit PreviewProgress(static_cast<int>(done * 100));
+  {
+    TPreviewInputGate::TInstall install(gate_);
+    QCoreApplication::processEvents();
+  }
+  return !previewCancel_ && !previewRestart_ && gate_.Ask() == TPreviewInputGate::TAsk::Nothing;
+}
+
+void TRunControl::CancelPreview() {
+  if (previewRunning_) previewCancel_ = true;
 }
 
 void TRunControl::AfterRealRun(const TBatchRunnerGUI* stopped) {

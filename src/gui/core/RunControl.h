@@ -13,8 +13,15 @@
 // - while a run is busy (Busy) or its aftermath is being handled, a preview request is
 //   remembered and exactly one preview runs afterwards; so it is while exiftool is
 //   waited for (TExifToolWaitGui: the window paints meanwhile);
-// - previews process no user input; a real batch processes events only with the
-//   progress window modal over the main window, at most once every 40 ms (TBatchRunnerGUI);
+// - a preview gives the event loop a turn every 40 ms (TBatchRunnerGUI), so the
+//   window paints and shows the preview's progress after half a second; input that
+//   comes meanwhile is not handled under it (TPreviewInputGate): it stops the preview,
+//   is handled once the preview has returned, and the preview starts again. Escape
+//   or the Cancel button stop it for good. A preview stopped part-way leaves every
+//   item as it was before it (TRunResults), and a preview asked for while one runs
+//   makes the one running start again at once;
+// - a real batch processes events only with the progress window modal over the main
+//   window, at most once every 40 ms (TBatchRunnerGUI);
 // - the runner's hooks only record; removing done items, the result frame, the
 //   summary and adding items again happen after Run has returned.
 //
@@ -26,10 +33,13 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
+#include "core/methods/BatchRunner.h"
 #include "gui/core/BatchProgress.h"
+#include "gui/core/PreviewInputGate.h"
 
 namespace vant {
 
@@ -43,6 +53,8 @@ class TRunControl : public QObject {
 
  public:
   static constexpr int kPreviewDelayMs = 400;
+  // A preview that has run this long shows its progress.
+  static constexpr std::chrono::milliseconds kPreviewProgressAfter{500};
 
   // All borrowed; they must outlive the control.
   TRunControl(TVantMainController& controller, TItemsListHelper& items, IBatchWindows& windows,
@@ -52,6 +64,10 @@ class TRunControl : public QObject {
   // Whether the main window is showing; the delayed preview runs only then. Unset:
   // always.
   std::function<bool()> IsWindowShowing;
+  // The clock previews are timed by (tests step it).
+  std::function<std::chrono::steady_clock::time_point()> Clock = [] { return std::chrono::steady_clock::now(); };
+  // What of the user's input a preview's turn lets through (its Passes).
+  TPreviewInputGate& PreviewInputGate() { return gate_; }
 
   // --- Automatic test --------------------------------------------------------------
   bool AutoRefresh() const { return autoRefresh_; }
@@ -96,16 +112,27 @@ class TRunControl : public QObject {
   TBatchProgress* LastProgress() const { return progress_.get(); }
   // The run needed GPS place names (the "GPS Values" command is offered).
   bool NeedsGPS() const { return needsGPS_; }
-  // How many previews have run (a figure for the status of tests and benchmarks).
+  // How many previews have run to their end (a figure for tests and benchmarks).
   size_t PreviewCount() const { return previewCount_; }
+  // A preview is under way (the window has a turn during it).
+  bool PreviewRunning() const { return previewRunning_; }
+  // Stops the preview under way at its next step, leaving the items as they were
+  // before it (Escape, the Cancel button, closing the window); nothing otherwise.
+  void CancelPreview();
 
   // --- Status texts -------------------------------------------------------------------
   const TStatusTexts& StatusTexts() const { return statusTexts_; }
   void UpdateStatusTexts();
 
  signals:
-  // A preview wrote new names and statuses: the grid repaints its rows.
+  // A preview wrote new names and statuses, or a stopped one put back what the items
+  // showed before: the grid repaints its rows.
   void PreviewDone();
+  // A preview that has run kPreviewProgressAfter has done `percent` of its passes (at
+  // each of its turns from then on).
+  void PreviewProgress(int percent);
+  // The preview whose progress was shown has returned.
+  void PreviewProgressEnded();
   // The status texts changed (StatusTexts()).
   void StatusTextsChanged();
   // NeedsGPS() may have changed.
@@ -114,10 +141,17 @@ class TRunControl : public QObject {
  private:
   class THold;
   void SetUpRunner(TBatchRunnerGUI& runner);
+  void UpdateGpsNeed(const TBatchRunnerGUI& runner);
   // `stopped`: the runner of a batch ended by the Stop button; nullptr after a whole
   // batch.
   void AfterRealRun(const TBatchRunnerGUI* stopped);
   void RunPendingPreview();
+  // One preview (again while one asked for while it ran stopped it); RunBatch(true)
+  // once the run may start.
+  void RunPreview();
+  // A preview's turn: its progress, then the events that came meanwhile. False: the
+  // preview stops.
+  bool PreviewTurn(double done);
 
   TVantMainController& controller_;
   TItemsListHelper& items_;
@@ -131,6 +165,15 @@ class TRunControl : public QObject {
   bool fitColumnsPending_ = false;
   bool needsGPS_ = false;
   size_t previewCount_ = 0;
+  bool previewRunning_ = false;
+  bool previewRestart_ = false;   // a preview was asked for while one ran
+  bool previewCancel_ = false;    // CancelPreview
+  bool progressShown_ = false;
+  std::chrono::steady_clock::time_point previewStart_;
+  TPreviewInputGate gate_;
+  // What the rows showed before the preview under way (kept between previews: a long
+  // list's memory is not asked for anew at every one).
+  TRunResults shown_;
   std::unique_ptr<TBatchProgress> progress_;
   TStatusTexts statusTexts_;
 };

@@ -303,8 +303,9 @@ void TVantMain::FirstShow() {
 }
 
 void TVantMain::closeEvent(QCloseEvent* event) {
-  // A run keeps its items; the window closes once it has ended.
+  // A run keeps its items; the window closes once it has ended (a preview stops).
   if (controller_->Busy) {
+    if (runControl_) runControl_->CancelPreview();
     event->ignore();
     QTimer::singleShot(kIncomingRetryMs, this, &QWidget::close);
     return;

@@ -276,6 +276,8 @@ class TVantMain : public QMainWindow {
   void LayoutMenuGroups();
   // "Undo batch", "Metadata", and the move buttons follow what they need.
   void UpdateSelectionControls();
+  // A long preview's progress bar, Cancel button and input.
+  void BindPreviewProgress();
   // Binds the grid to its controller, the current list and the mode's columns.
   void BindItemsGrid();
   void BuildLeftPanel(QSplitter* splitter);

@@ -8,7 +8,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,6 +76,17 @@ QWidget* TVantMain::BuildStatusBar(QWidget* parent) {
   layout->addWidget(lblStatusItemCount_);
   layout->addWidget(lblStatusErrors_);
   layout->addWidget(lblStatusStatus_);
+  // A long preview's progress and its Cancel (Escape does the same).
+  auto* previewProgress = Named(new QProgressBar(bar), "prgPreview");
+  previewProgress->setRange(0, 100);
+  previewProgress->setTextVisible(false);
+  previewProgress->setMaximumWidth(160);
+  previewProgress->hide();
+  auto* cancelPreview = Named(new QPushButton(tr("Cancel"), bar), "btnCancelPreview");
+  cancelPreview->setToolTip(tr("Stop the test of the new names (Esc)"));
+  cancelPreview->hide();
+  layout->addWidget(previewProgress);
+  layout->addWidget(cancelPreview);
   layout->addStretch(1);
   layout->addWidget(lblStatusLastResult_);
   return bar;
@@ -87,6 +102,7 @@ void TVantMain::BindRunControl() {
   connect(runControl_.get(), &TRunControl::PreviewDone, this,
           Guarded(ui_, [this] { itemsHelper_->Model().SyncRows(); }));
   connect(runControl_.get(), &TRunControl::StatusTextsChanged, this, Guarded(ui_, [this] { UpdateStatusLabels(); }));
+  BindPreviewProgress();
   connect(controller_.get(), &TVantMainController::ItemsAdding, this,
           Guarded(ui_, [this] { ShowResultPanel(false); }));
 
@@ -121,6 +137,29 @@ void TVantMain::BindRunControl() {
           Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
   connect(cbBatchMode_, &QComboBox::activated, this, Guarded(ui_, [this] { runControl_->RefreshRows(false); }));
   runControl_->UpdateStatusTexts();
+}
+
+void TVantMain::BindPreviewProgress() {
+  auto* progress = findChild<QProgressBar*>(QStringLiteral("prgPreview"));
+  auto* cancel = findChild<QPushButton*>(QStringLiteral("btnCancelPreview"));
+  connect(runControl_.get(), &TRunControl::PreviewProgress, this, [progress, cancel](int percent) {
+    progress->setValue(percent);
+    progress->show();
+    cancel->show();
+  });
+  connect(runControl_.get(), &TRunControl::PreviewProgressEnded, this, [progress, cancel] {
+    progress->hide();
+    cancel->hide();
+  });
+  connect(cancel, &QPushButton::clicked, this, [this] { runControl_->CancelPreview(); });
+  // While a preview has its turn, the Cancel button answers and the grid scrolls; the
+  // rest of the input waits for the preview to stop.
+  runControl_->PreviewInputGate().Passes = [this, cancel](QObject* receiver, QEvent* event) {
+    if (receiver == cancel) return true;
+    if (event->type() != QEvent::Wheel) return false;
+    return receiver == lstItems_->viewport() || receiver == lstItems_->verticalScrollBar() ||
+           receiver == lstItems_->horizontalScrollBar();
+  };
 }
 
 void TVantMain::RefreshItems() { runControl_->RefreshItems(); }
