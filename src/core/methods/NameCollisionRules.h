@@ -90,6 +90,11 @@ class TNameCollisionRule {
   static std::string KeyOf(const TRenInfo& item);
   // The new name split for appending: a folder's whole name has no extension.
   static void SplitNewName(const TRenInfo& item, std::string& base, std::string& ext);
+  // The two pattern rules' step: Pattern expanded for `item` (at `index`) becomes the
+  // new name's base (or is appended to it after Separator when `append`), the extension
+  // kept; status 130 unless expanding failed the item already. Nothing when the item
+  // may not change or Pattern is unbalanced.
+  void ApplyPattern(TRenInfo& item, size_t index, bool append);
 
  private:
   void EnsureIndex();
