@@ -1,8 +1,29 @@
+# A precompiled header made once, in a holder target of its own, for every target that
+# names it (vant_library's PCH, the tests). Each header list costs a build folder a
+# hundred MiB or more per copy, so a list is made once and reused, never made again per
+# library. The holder links what its users link for their flags (Qt's -fPIC and
+# definitions): GCC takes a header only with the flags it was made with.
+function(vant_pch holder)
+  cmake_parse_arguments(ARG "" "" "LINKS;DEFINES;HEADERS" ${ARGN})
+  if(NOT VANT_USE_PCH OR TARGET ${holder})
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/${holder}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "")
+  endif()
+  add_library(${holder} OBJECT ${source})
+  target_link_libraries(${holder} PRIVATE ${ARG_LINKS})
+  target_compile_definitions(${holder} PRIVATE ${ARG_DEFINES})
+  target_precompile_headers(${holder} PRIVATE ${ARG_HEADERS})
+endfunction()
+
 # One static library per source folder; sources are picked up by glob so that a new
 # file needs no edit here. Include paths are rooted at src/ ("platform/Utf8.h").
-# PCH lists headers to precompile for the library's files (when VANT_USE_PCH is on).
+# PCH names the vant_pch holder whose header the library's files reuse (when
+# VANT_USE_PCH is on).
 function(vant_library name dir)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "PCH" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "/${ex}$")
@@ -12,7 +33,7 @@ function(vant_library name dir)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_UNPARSED_ARGUMENTS})
     if(VANT_USE_PCH AND ARG_PCH)
-      target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+      target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -26,9 +47,10 @@ endfunction()
 # are always linked, so the global test environment they register is never dropped).
 # GUI tests pass GUI: they get the test main that creates the QApplication, run on
 # Qt's offscreen platform (the main chooses it) and have Qt's code generators on.
-# With VANT_USE_PCH the folder's tests share one precompiled header (GoogleTest, JSON,
-# fmt, the standard library, Qt for GUI tests), built once in a holder target with the
-# same flags: GoogleTest and JSON are most of what a test file costs to read.
+# With VANT_USE_PCH the tests share one precompiled header (GoogleTest, JSON, fmt, the
+# standard library), the GUI tests another (the same and Qt): GoogleTest and JSON are
+# most of what a test file costs to read. Every folder links the same test support, so
+# one header serves them all.
 function(vant_tests dir lib)
   cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
   if(NOT TARGET vant_test_support)
@@ -46,14 +68,13 @@ function(vant_tests dir lib)
     set(pch ${VANT_PCH_JSON} <gtest/gtest.h>)
   endif()
   set(defines VANT_BINARY_DIR="${CMAKE_BINARY_DIR}" VANT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  if(VANT_USE_PCH AND tests)
-    string(MAKE_C_IDENTIFIER ${dir} holder)
-    set(holder vant_pch_${holder})
-    file(WRITE ${CMAKE_BINARY_DIR}/${holder}.cpp "")
-    add_library(${holder} OBJECT ${CMAKE_BINARY_DIR}/${holder}.cpp)
-    target_link_libraries(${holder} PRIVATE ${links})
-    target_compile_definitions(${holder} PRIVATE ${defines})
-    target_precompile_headers(${holder} PRIVATE ${pch})
+  if(ARG_GUI)
+    set(holder vant_pch_gui_tests)
+  else()
+    set(holder vant_pch_tests)
+  endif()
+  if(tests)
+    vant_pch(${holder} LINKS ${links} DEFINES ${defines} HEADERS ${pch})
   endif()
   foreach(t IN LISTS tests)
     get_filename_component(tname ${t} NAME_WE)

@@ -14,6 +14,7 @@
 
 #include "platform/EngineServices.h"
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
@@ -152,11 +153,7 @@ int CopyFileNoReplace(TFileSystem& fs, const std::string& from, const std::strin
   int in = -1;
   TFileStat st;
   if (int err = fs.OpenRead(from, in, st)) return err;
-  struct TCloser {
-    TFileSystem& fs;
-    int fd;
-    ~TCloser() { fs.Close(fd); }
-  } closeIn{fs, in};
+  const TUniqueFd closeIn(in, fs);
   if (!st.IsRegular()) return st.IsDir() ? EISDIR : EINVAL;
 
   const std::string partial = PartialCopyName(to);

@@ -269,11 +269,7 @@ bool CopyFileReplacing(const std::string& from, const std::string& to, bool drop
   int in = -1;
   TFileStat st;
   if (fs.OpenRead(from, in, st) != 0) return false;
-  struct TCloser {
-    TFileSystem& fs;
-    int fd;
-    ~TCloser() { fs.Close(fd); }
-  } closeIn{fs, in};
+  const TUniqueFd closeIn(in, fs);
   if (!st.IsRegular()) return false;
   std::string temp = ExtractFilePath(to) + "." + ExtractFileName(to) + ".vant-copy";
   int out = -1;

@@ -560,12 +560,7 @@ void TBatchRunner::Validate(TRun& run) {
   TFolderLookupScope lookups;
   for (size_t i = 0; i < run.Items.size(); ++i)
     if (run.Items[i]->IsDuplicate) run.Duplicates.Add(i);
-  // Rules that rename items besides the resolved one; an unknown rule is assumed to.
-  const TNameCollisionRule& rule = *CollisionRule;
-  const bool ruleRenamesOthers = dynamic_cast<const TNameCollisionRuleFail*>(&rule) == nullptr &&
-                                 dynamic_cast<const TNameCollisionRuleAppendImgSubsec*>(&rule) == nullptr &&
-                                 dynamic_cast<const TNameCollisionRuleAppendPattern*>(&rule) == nullptr &&
-                                 dynamic_cast<const TNameCollisionRuleNewName*>(&rule) == nullptr;
+  const bool ruleRenamesOthers = CollisionRule->Traits().RenamesOthers;
   // A counting rule skips a name that is taken for the item or for a file that moves
   // with it, or that another checked item was given.
   const bool copying = BatchMode == TBatchMode::Copy;

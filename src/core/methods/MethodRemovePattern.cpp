@@ -9,22 +9,14 @@
 namespace vant {
 
 void TBatchMethodRemovePattern::Apply(const TWorkList& items, bool /*testMode*/) {
-  const std::string pattern = PrepareTags(Pattern);
   int code = scOk;
-  std::vector<std::string> terms;
-  if (RegularExpressions) {
-    terms.push_back(pattern);
-  } else {
-    terms = SplitSearchTerms(pattern);
-  }
-  for (const auto& term : terms) ValidateOption(term, code);
-  const bool wildcards = !RegularExpressions && pattern.find('*') != std::string::npos;
+  const TSearchTerms search = PrepareSearchTerms(PrepareTags(Pattern), RegularExpressions, code);
 
   TRegExprCache expressions;
   std::string buffer;
   const TTextFrame frame{&Condition, ApplyTo, code, false};
   ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
-    for (const auto& term : terms) {
+    for (const auto& term : search.Terms) {
       // The expression is expanded like every other option text: its tags were
       // validated above, and a tag left unexpanded would be matched as literal text.
       const std::string& expanded = ExpandOption(term, at.Index, at.Item, buffer);
@@ -36,7 +28,7 @@ void TBatchMethodRemovePattern::Apply(const TWorkList& items, bool /*testMode*/)
         } catch (const ERegExprError& e) {
           SetRegExprError(at.Item, e);
         }
-      } else if (wildcards) {
+      } else if (search.Wildcards) {
         text = WildcardReplace(text, expanded, "", CaseSensitive);
       } else {
         text = ReplaceText(text, expanded, "", CaseSensitive, 0);

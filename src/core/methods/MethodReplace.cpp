@@ -21,25 +21,28 @@ std::vector<std::string> SplitSearchTerms(std::string_view prepared) {
   }
 }
 
+TSearchTerms PrepareSearchTerms(const std::string& prepared, bool regularExpressions, int& code) {
+  TSearchTerms search;
+  if (regularExpressions) {
+    search.Terms.push_back(prepared);
+  } else {
+    search.Terms = SplitSearchTerms(prepared);
+    search.Wildcards = prepared.find('*') != std::string::npos;
+  }
+  for (const auto& term : search.Terms) ValidateOption(term, code);
+  return search;
+}
+
 void TBatchMethodReplace::Apply(const TWorkList& items, bool /*testMode*/) {
-  const std::string search = PrepareTags(Replace);
   int code = scOk;
   const std::string with = PrepareOption(ReplaceWith, code);
-
-  std::vector<std::string> terms;
-  if (RegularExpressions) {
-    terms.push_back(search);
-  } else {
-    terms = SplitSearchTerms(search);
-  }
-  for (const auto& term : terms) ValidateOption(term, code);
-  const bool wildcards = !RegularExpressions && search.find('*') != std::string::npos;
+  const TSearchTerms search = PrepareSearchTerms(PrepareTags(Replace), RegularExpressions, code);
 
   TRegExprCache expressions;
   std::string termBuffer, withBuffer, dollarBuffer;
   const TTextFrame frame{&Condition, ApplyTo, code, false};
   ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
-    for (const auto& term : terms) {
+    for (const auto& term : search.Terms) {
       const std::string& expanded = ExpandOption(term, at.Index, at.Item, termBuffer);
       if (expanded.empty()) continue;
       const std::string& replacement = ExpandOption(with, at.Index, at.Item, withBuffer);
@@ -51,7 +54,7 @@ void TBatchMethodReplace::Apply(const TWorkList& items, bool /*testMode*/) {
           SetRegExprError(at.Item, e);
           return false;
         }
-      } else if (wildcards) {
+      } else if (search.Wildcards) {
         text = WildcardReplace(text, expanded, replacement, CaseSensitive);
       } else {
         text = ReplaceText(text, expanded, replacement, CaseSensitive, Occurrence);

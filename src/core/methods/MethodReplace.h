@@ -19,6 +19,15 @@ namespace vant {
 // kept (the caller skips them after expanding tags), so "a//b" gives a, "" and b.
 std::vector<std::string> SplitSearchTerms(std::string_view prepared);
 
+// The terms of a prepared search text under the rule above, each term's tags validated
+// into `code`: with regular expressions the whole text is one term, else the text is
+// split as SplitSearchTerms does and the terms are wildcard masks when it holds a "*".
+struct TSearchTerms {
+  std::vector<std::string> Terms;
+  bool Wildcards = false;
+};
+TSearchTerms PrepareSearchTerms(const std::string& prepared, bool regularExpressions, int& code);
+
 class TBatchMethodReplace : public TBatchMethod {
  public:
   static const TBatchMethodClass kClass;  // identity and option table

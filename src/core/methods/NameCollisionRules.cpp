@@ -105,6 +105,18 @@ void TNameCollisionRule::SetNewNameAndPath(TRenInfo& item, size_t index, std::st
   Reindex(index, oldKey, item);
 }
 
+void TNameCollisionRule::ApplyPattern(TRenInfo& item, size_t index, bool append) {
+  if (!CanChange(item)) return;
+  std::string prepared = PrepareTags(Pattern);
+  if (ValidateTags(prepared) != scOk) return;
+  std::string value = ReplaceTags(prepared, static_cast<int>(index), item);
+  std::string base, ext;
+  SplitNewName(item, base, ext);
+  SetNewName(item, index, append ? base + Separator + value + ext : value + ext);
+  // A tag that failed while expanding has already set 116; keep that failure.
+  if (IsOkCode(item.ErrorCode)) item.SetErrorCode(scCollisionRuleApplied);
+}
+
 // --- rules -----------------------------------------------------------------------------
 
 void TNameCollisionRuleFail::Resolve(TRenInfo& item, size_t) {
@@ -154,32 +166,13 @@ void TNameCollisionRuleAppendImgSubsec::Resolve(TRenInfo& item, size_t index) {
   SetNewName(item, index, base + Separator + value + ext);
 }
 
-void TNameCollisionRuleAppendPattern::Resolve(TRenInfo& item, size_t index) {
-  if (!CanChange(item)) return;
-  std::string prepared = PrepareTags(Pattern);
-  if (ValidateTags(prepared) != scOk) return;
-  std::string value = ReplaceTags(prepared, static_cast<int>(index), item);
-  std::string base, ext;
-  SplitNewName(item, base, ext);
-  SetNewName(item, index, base + Separator + value + ext);
-  // A tag that failed while expanding has already set 116; keep that failure.
-  if (IsOkCode(item.ErrorCode)) item.SetErrorCode(scCollisionRuleApplied);
-}
+void TNameCollisionRuleAppendPattern::Resolve(TRenInfo& item, size_t index) { ApplyPattern(item, index, true); }
 
 bool TNameCollisionRuleAppendPattern::ReadsFileInfo() const { return TagsReadFileInfo(Pattern); }
 
-bool TNameCollisionRuleNewName::ReadsFileInfo() const { return TagsReadFileInfo(Pattern); }
+void TNameCollisionRuleNewName::Resolve(TRenInfo& item, size_t index) { ApplyPattern(item, index, false); }
 
-void TNameCollisionRuleNewName::Resolve(TRenInfo& item, size_t index) {
-  if (!CanChange(item)) return;
-  std::string prepared = PrepareTags(Pattern);
-  if (ValidateTags(prepared) != scOk) return;
-  std::string value = ReplaceTags(prepared, static_cast<int>(index), item);
-  std::string base, ext;
-  SplitNewName(item, base, ext);
-  SetNewName(item, index, value + ext);
-  if (IsOkCode(item.ErrorCode)) item.SetErrorCode(scCollisionRuleApplied);
-}
+bool TNameCollisionRuleNewName::ReadsFileInfo() const { return TagsReadFileInfo(Pattern); }
 
 // --- manager ---------------------------------------------------------------------------
 

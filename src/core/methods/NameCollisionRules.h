@@ -27,6 +27,19 @@ namespace vant {
 class TBatchList;
 class TRenInfo;
 
+// What a rule does besides proposing a name for the item it resolves. The runner and
+// the window ask the rule for these instead of testing its class, so a new rule states
+// them once, beside its Resolve. The defaults are the cautious answers for a rule that
+// does not say: it may rename other items, and it shows the separator.
+struct TNameCollisionRuleTraits {
+  // Resolving one item may change other items' new names (the runner then re-keys
+  // those items among the run's duplicates).
+  bool RenamesOthers = true;
+  // The rule reads Separator, and Pattern: the window shows an edit for each it reads.
+  bool UsesSeparator = true;
+  bool UsesPattern = false;
+};
+
 class TNameCollisionRule {
  public:
   TNameCollisionRule() = default;
@@ -60,6 +73,7 @@ class TNameCollisionRule {
   // Whether resolving may read an item's file information or metadata (TagsReadFileInfo);
   // a rule that does not say is taken to.
   virtual bool ReadsFileInfo() const { return true; }
+  virtual TNameCollisionRuleTraits Traits() const { return {}; }
 
  protected:
   // Checked, and a success status other than 127.
@@ -76,6 +90,11 @@ class TNameCollisionRule {
   static std::string KeyOf(const TRenInfo& item);
   // The new name split for appending: a folder's whole name has no extension.
   static void SplitNewName(const TRenInfo& item, std::string& base, std::string& ext);
+  // The two pattern rules' step: Pattern expanded for `item` (at `index`) becomes the
+  // new name's base (or is appended to it after Separator when `append`), the extension
+  // kept; status 130 unless expanding failed the item already. Nothing when the item
+  // may not change or Pattern is unbalanced.
+  void ApplyPattern(TRenInfo& item, size_t index, bool append);
 
  private:
   void EnsureIndex();
@@ -95,6 +114,7 @@ class TNameCollisionRule {
 class TNameCollisionRuleFail : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;
+  TNameCollisionRuleTraits Traits() const override { return {.RenamesOthers = false, .UsesSeparator = false}; }
   bool ReadsFileInfo() const override { return false; }
 };
 
@@ -102,6 +122,7 @@ class TNameCollisionRuleFail : public TNameCollisionRule {
 class TNameCollisionRuleIgnore : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;
+  TNameCollisionRuleTraits Traits() const override { return {.UsesSeparator = false}; }
   bool ReadsFileInfo() const override { return false; }
 };
 
@@ -111,6 +132,7 @@ class TNameCollisionRuleIgnore : public TNameCollisionRule {
 class TNameCollisionRuleAppendNumber : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;
+  TNameCollisionRuleTraits Traits() const override { return {}; }
   bool ReadsFileInfo() const override { return false; }
 };
 
@@ -118,12 +140,14 @@ class TNameCollisionRuleAppendNumber : public TNameCollisionRule {
 class TNameCollisionRuleAppendImgSubsec : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;
+  TNameCollisionRuleTraits Traits() const override { return {.RenamesOthers = false}; }
 };
 
 // Separator and the expanded Pattern appended (130); nothing when Pattern is unbalanced.
 class TNameCollisionRuleAppendPattern : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;
+  TNameCollisionRuleTraits Traits() const override { return {.RenamesOthers = false, .UsesPattern = true}; }
   bool ReadsFileInfo() const override;
 };
 
@@ -131,6 +155,9 @@ class TNameCollisionRuleAppendPattern : public TNameCollisionRule {
 class TNameCollisionRuleNewName : public TNameCollisionRule {
  public:
   void Resolve(TRenInfo& item, size_t index) override;
+  TNameCollisionRuleTraits Traits() const override {
+    return {.RenamesOthers = false, .UsesSeparator = false, .UsesPattern = true};
+  }
   bool ReadsFileInfo() const override;
 };
 

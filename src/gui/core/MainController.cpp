@@ -106,11 +106,8 @@ void TVantMainController::UpdateNewPathColumn() {
 }
 
 TVantMainController::TRuleEdits TVantMainController::RuleEdits(const TNameCollisionRule& rule) {
-  const bool pattern = dynamic_cast<const TNameCollisionRuleAppendPattern*>(&rule) != nullptr;
-  const bool newName = dynamic_cast<const TNameCollisionRuleNewName*>(&rule) != nullptr;
-  const bool noSeparator = newName || dynamic_cast<const TNameCollisionRuleFail*>(&rule) != nullptr ||
-                           dynamic_cast<const TNameCollisionRuleIgnore*>(&rule) != nullptr;
-  return {.Separator = !noSeparator, .Pattern = pattern || newName};
+  const TNameCollisionRuleTraits traits = rule.Traits();
+  return {.Separator = traits.UsesSeparator, .Pattern = traits.UsesPattern};
 }
 
 void TVantMainController::SelectCollisionRule(size_t index) {

@@ -57,6 +57,8 @@ class TMethodHeaderFrame : public QWidget {
   void Detach();
 
   QWidget* TitlePanel() const { return pnlTitle_; }
+  // The colours the bar is painted in now: those of its method's state.
+  THeaderColours Colours() const;
 
  signals:
   void TitleClicked();
@@ -69,7 +71,6 @@ class TMethodHeaderFrame : public QWidget {
   void PaintTitle(QPainter& painter, const QWidget* panel) const;
   void PaintButtons(QPainter& painter, const QWidget* panel) const;
   void SetActive(bool active);
-  THeaderColours Colours() const;
 
   TBatchMethod* method_ = nullptr;
   int number_ = 0;

@@ -194,6 +194,47 @@ TEST(CollisionRuleTest, WorksOverTheItemList) {
   EXPECT_EQ(list[2]->ErrorCode, scIgnoreOnDuplication);
 }
 
+// The traits the runner and the window go by must say what the rule really does: each
+// rule resolves three colliding items with a marked separator and pattern, and its
+// traits are read off the names it gave.
+TEST(CollisionRuleTest, TraitsSayWhatEachRuleDoes) {
+  struct Case {
+    const char* Id;
+    TNameCollisionRuleTraits Traits;
+  };
+  const Case cases[] = {
+      {"fail", {.RenamesOthers = false, .UsesSeparator = false, .UsesPattern = false}},
+      {"ignore", {.RenamesOthers = true, .UsesSeparator = false, .UsesPattern = false}},
+      {"append_number", {.RenamesOthers = true, .UsesSeparator = true, .UsesPattern = false}},
+      {"append_imgsubsec", {.RenamesOthers = false, .UsesSeparator = true, .UsesPattern = false}},
+      {"append_pattern", {.RenamesOthers = false, .UsesSeparator = true, .UsesPattern = true}},
+      {"newname", {.RenamesOthers = false, .UsesSeparator = false, .UsesPattern = true}},
+  };
+  static_assert(std::size(cases) == TNameCollisionRuleManager::kRuleCount);
+  for (const Case& c : cases) {
+    Items items({{"x1.jpg", "a.jpg"}, {"x2.jpg", "a.jpg"}, {"x3.jpg", "a.jpg"}});
+    auto rule = MakeRule(c.Id, "~sep~", "pat");
+    rule->SetBatchList(items.List());
+    rule->Resolve(items[0], 0);
+    const std::vector<std::string> names = items.NewNames();
+    const bool othersRenamed = names[1] != "a.jpg" || names[2] != "a.jpg";
+    const bool separatorUsed = names[0].find("~sep~") != std::string::npos;
+    const bool patternUsed = names[0].find("pat") != std::string::npos;
+    const TNameCollisionRuleTraits traits = rule->Traits();
+    EXPECT_EQ(othersRenamed, c.Traits.RenamesOthers) << c.Id;
+    EXPECT_EQ(separatorUsed, c.Traits.UsesSeparator) << c.Id;
+    EXPECT_EQ(patternUsed, c.Traits.UsesPattern) << c.Id;
+    EXPECT_EQ(traits.RenamesOthers, c.Traits.RenamesOthers) << c.Id;
+    EXPECT_EQ(traits.UsesSeparator, c.Traits.UsesSeparator) << c.Id;
+    EXPECT_EQ(traits.UsesPattern, c.Traits.UsesPattern) << c.Id;
+  }
+  // A rule that does not say is taken to rename others and to use the separator.
+  const TNameCollisionRuleTraits unknown;
+  EXPECT_TRUE(unknown.RenamesOthers);
+  EXPECT_TRUE(unknown.UsesSeparator);
+  EXPECT_FALSE(unknown.UsesPattern);
+}
+
 TEST(CollisionRuleManagerTest, LooksUpRules) {
   TNameCollisionRuleManager manager;
   EXPECT_EQ(manager.FindRuleByName("Append_Number").Id, "append_number");

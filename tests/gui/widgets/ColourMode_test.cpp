@@ -4,7 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDBusVariant>
-#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOption>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "gui/core/Theme.h"
 #include "gui/widgets/AppStyle.h"
@@ -105,29 +107,91 @@ TEST(ColourMode, StartupChoiceAppliesTheScheme) {
   TAppGuiHelper::ApplyThemeColours();
 }
 
-// The lightest pixel inside an unchecked box's indicator: its outline must stand out
-// from the dark window and box around it.
-int LightestIndicatorPixel(const QPalette& palette) {
+// A paint device that draws nothing and keeps the colour of the pen every outline is
+// drawn with: what a style tells the painter, whatever that looks like on screen.
+class TPenRecorder : public QPaintEngine {
+ public:
+  TPenRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState& state) override {
+    if (state.state() & DirtyPen) pen_ = state.pen();
+  }
+  // The other overloads of each stay the engine's own (they end up in these).
+  using QPaintEngine::drawEllipse;
+  using QPaintEngine::drawLines;
+  using QPaintEngine::drawPolygon;
+  using QPaintEngine::drawRects;
+  void drawRects(const QRectF*, int) override { Note(); }
+  void drawEllipse(const QRectF&) override { Note(); }
+  void drawPath(const QPainterPath&) override { Note(); }
+  void drawPolygon(const QPointF*, int, PolygonDrawMode) override { Note(); }
+  void drawLines(const QLineF*, int) override { Note(); }
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  Type type() const override { return User; }
+
+  std::vector<QColor> Outlines;
+
+ private:
+  void Note() {
+    if (pen_.style() != Qt::NoPen) Outlines.push_back(pen_.color());
+  }
+  QPen pen_;
+};
+
+class TRecordingDevice : public QPaintDevice {
+ public:
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  const std::vector<QColor>& Outlines() const { return engine_.Outlines; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+      case PdmHeight: return 64;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDepth: return 32;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+      default: return 0;
+    }
+  }
+
+ private:
+  mutable TPenRecorder engine_;
+};
+
+// The pen colours the application's style outlines an unchecked, enabled check box or
+// radio button with, on `palette`.
+std::vector<QColor> IndicatorPens(QStyle::PrimitiveElement element, const QPalette& palette) {
   QCheckBox box(QStringLiteral("Case sensitive"));
   box.setPalette(palette);
-  box.resize(box.sizeHint());
-  const QImage image = box.grab().toImage();
   QStyleOptionButton option;
   option.initFrom(&box);
-  const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
-  int lightest = 0;
-  for (int y = indicator.top(); y <= indicator.bottom(); ++y)
-    for (int x = indicator.left(); x <= indicator.right(); ++x)
-      lightest = std::max(lightest, QColor(image.pixel(x, y)).lightness());
-  return lightest;
+  option.state |= QStyle::State_Off | QStyle::State_Enabled;
+  option.rect = QRect(0, 0, 16, 16);
+  TRecordingDevice device;
+  QPainter painter(&device);
+  box.style()->drawPrimitive(element, &option, &painter, &box);
+  painter.end();
+  return device.Outlines();
 }
 
+// Fusion outlines the indicators in a shade of the window colour, which vanishes on the
+// dark palette: there the style must outline them in a colour that stands out.
 TEST(ColourMode, DarkCheckBoxesShowTheirOutline) {
   auto& app = *qobject_cast<QApplication*>(QCoreApplication::instance());
   ApplyColourScheme(app, true);
   const QPalette dark = DarkPalette();
-  EXPECT_GE(LightestIndicatorPixel(dark), IndicatorOutline(dark, true).lightness() - 30);
-  EXPECT_GT(IndicatorOutline(dark, true).lightness() - dark.color(QPalette::Window).lightness(), 60);
+  const QColor outline = IndicatorOutline(dark, true);
+  EXPECT_GT(outline.lightness() - dark.color(QPalette::Window).lightness(), 60);
+  for (const auto element : {QStyle::PE_IndicatorCheckBox, QStyle::PE_IndicatorRadioButton}) {
+    const std::vector<QColor> pens = IndicatorPens(element, dark);
+    EXPECT_NE(std::find(pens.begin(), pens.end(), outline), pens.end()) << element;
+  }
   ApplyColourScheme(app, false);
 }
 

@@ -18,6 +18,7 @@
 #include "gui/MainTestSupport.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/GuiHelper.h"
+#include "gui/widgets/MethodHeaderFrame.h"
 #include "gui/widgets/ShownMainWindow.h"
 #include "gui/widgets/VantMain.h"
 
@@ -37,15 +38,14 @@ class MethodAccordion : public test::ShownMainWindowTest {
     ADD_FAILURE() << "no add action for " << name;
     return nullptr;
   }
-
-  QColor PixelOf(QWidget* widget, int x, int y) const { return widget->grab().toImage().pixelColor(x, y); }
 };
 
-// Within a few steps of each channel: the gradient spreads over the bar's height.
-void ExpectNear(const QColor& seen, const QColor& wanted, int tolerance = 6) {
-  EXPECT_LE(std::abs(seen.red() - wanted.red()), tolerance) << seen.name().toStdString();
-  EXPECT_LE(std::abs(seen.green() - wanted.green()), tolerance) << seen.name().toStdString();
-  EXPECT_LE(std::abs(seen.blue() - wanted.blue()), tolerance) << seen.name().toStdString();
+// The bar is told to paint in `wanted`.
+void ExpectBarColours(const TMethodHeaderFrame& header, const THeaderColours& wanted, const char* state) {
+  const THeaderColours seen = header.Colours();
+  EXPECT_EQ(seen.Pen.name().toStdString(), wanted.Pen.name().toStdString()) << state;
+  EXPECT_EQ(seen.Top.name().toStdString(), wanted.Top.name().toStdString()) << state;
+  EXPECT_EQ(seen.Bottom.name().toStdString(), wanted.Bottom.name().toStdString()) << state;
 }
 
 TEST_F(MethodAccordion, TheAddActionsBuildRowsNumberedInOrderWithOneExpanded) {
@@ -134,17 +134,23 @@ TEST_F(MethodAccordion, TheTitleBarShowsTheMethodsState) {
   EXPECT_FALSE(checked->isVisible());
   EXPECT_TRUE(unchecked->isVisible());
   EXPECT_EQ(preview.count(), 1);
-  const int h = title->height();
-  ASSERT_EQ(h, TMethodHeaderFrame::kBarHeight);
-  ExpectNear(PixelOf(title, title->width() / 2, 1), QColor(0xF2E2E2));
-  ExpectNear(PixelOf(title, title->width() / 2, h - 1), QColor(0xEFC3C3));
+  ASSERT_EQ(title->height(), TMethodHeaderFrame::kBarHeight);
+  // The bar is told the colours of the method's state (which colours those are is the
+  // style's business; that the three states differ is the point).
+  const THeaderColours inactive = HeaderColours(false, false);
+  const THeaderColours collapsed = HeaderColours(true, false);
+  const THeaderColours expanded = HeaderColours(true, true);
+  EXPECT_NE(inactive.Bottom, collapsed.Bottom);
+  EXPECT_NE(collapsed.Bottom, expanded.Bottom);
+  EXPECT_NE(inactive.Bottom, expanded.Bottom);
+  ExpectBarColours(*header, inactive, "inactive");
 
   QTest::mouseClick(unchecked, Qt::LeftButton);
   EXPECT_TRUE(List().Method(0).Active);
-  ExpectNear(PixelOf(title, title->width() / 2, 1), QColor(0xF2ECF4));  // active, collapsed
+  ExpectBarColours(*header, collapsed, "active, collapsed");
   QTest::mouseClick(title, Qt::LeftButton);
   EXPECT_EQ(List().IndexOfExpanded(), 0);
-  ExpectNear(PixelOf(title, title->width() / 2, h - 1), QColor(0x8BB1E4));  // expanded
+  ExpectBarColours(*header, expanded, "expanded");
 
   List().Method(0).Description = "photos";
   Accordion().UpdateHeaders();
