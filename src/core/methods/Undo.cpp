@@ -240,6 +240,8 @@ void TUndoList::LoadFromFile(const std::string& fileName) {
   auto files = json.find("files");
   if (files == json.end()) return;
   if (!files->is_array()) throw EVantError(fileName + ": \"files\" is not an array");
+  // A run of 100,000 entries is held by the undo dialog: no room to spare for growth.
+  items_.reserve(files->size());
   for (const auto& entry : *files) {
     if (!entry.is_object()) throw EVantError(fileName + ": an entry of \"files\" is not an object");
     std::vector<std::string> createdFolders;
