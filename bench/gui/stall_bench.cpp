@@ -26,17 +26,12 @@
 #include <fmt/format.h>
 
 #include "core/items/BatchList.h"
-#include "core/items/Columns.h"
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
-#include "core/methods/BatchMethod.h"
-#include "gui/SilentUi.h"
-#include "gui/core/ItemIcons.h"
-#include "gui/core/ItemsListHelper.h"
+#include "gui/MainParts.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
 #include "gui/widgets/BatchWindows.h"
-#include "gui/widgets/ItemsGrid.h"
 #include "metadata/ExifToolUtil.h"
 #include "support/BenchFiles.h"
 #include "support/BenchVantc.h"
@@ -91,38 +86,7 @@ struct TTree : bench::TBenchFiles {
   }
 };
 
-// The main window's parts without the window: controller, grid and run control bound
-// as the window binds them, with the real batch windows.
-struct TMainParts {
-  bench::TSilentUi ui;
-  TColumnList columns = TColumnList::CreateDefaultSet();
-  TVantMainController controller{ui};
-  TItemsListHelper helper{ui};
-  TItemsGrid grid;
-  TBatchWindows windows{ui, nullptr};
-  TRunControl control{controller, helper, windows};
-
-  explicit TMainParts(const std::string& mask) {
-    helper.SetIcons(&ItemIcons());
-    grid.Bind(&helper, ui);
-    helper.SetColumns(&columns);
-    helper.SetItems(&controller.Items());
-    QObject::connect(&controller, &TVantMainController::ItemsChanged, &helper, [this] { helper.Refresh(); });
-    QObject::connect(&control, &TRunControl::PreviewDone, &helper, [this] {
-      helper.Model().SyncRows();
-      grid.viewport()->repaint();
-    });
-    TMethodList& methods = controller.MethodList();
-    TBatchMethod& method = methods.Method(methods.AddMethod(*BatchMethods().Find("newname"), true));
-    TJson options = method.SaveToJSON();
-    options["mask"] = mask;
-    method.LoadFromJSON(options);
-    control.PreviewTimer().stop();
-    grid.resize(860, 640);
-    grid.show();
-    QApplication::processEvents();
-  }
-};
+using TMainParts = bench::TMainParts<TBatchWindows>;
 
 TTree& TreeOf(int count) { return bench::SharedPerCount<TTree>(count); }
 
