@@ -28,6 +28,7 @@
 #include "core/items/BatchList.h"
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
+#include "gui/GuiBenchMain.h"
 #include "gui/MainParts.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
@@ -235,17 +236,4 @@ BENCHMARK(BM_SlowExifTool)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  char dataHome[] = "/tmp/vant-stall-bench-home-XXXXXX";
-  if (!::mkdtemp(dataHome)) return 1;
-  ::setenv("XDG_DATA_HOME", dataHome, 1);
-  QApplication app(argc, argv);
-  Config.Language = "en";
-  Config.CheckForUpdates = false;
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  std::system((std::string("rm -rf '") + dataHome + "'").c_str());
-  return 0;
-}
+int main(int argc, char** argv) { return vant::bench::RunGuiBenchmarks(argc, argv, "vant-stall-bench"); }

@@ -2,6 +2,7 @@
 // every entry is still whole), on Qt's offscreen platform:
 // - "open_ms": the dialog built and shown, its job list read from the undo folder;
 // - "choose_ms": choosing the run in the job list and painting its entries;
+// - "read_cpu_ms": reading the run's undo file alone, for scale (CPU time);
 // - "bytes_per_entry": the heap the process holds more, with the run chosen and shown,
 //   than before the dialog was opened, per entry.
 // Wall-clock milliseconds of the first opening (the undo file is then in the page cache
@@ -14,13 +15,13 @@
 
 #include <malloc.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <string>
 
-#include "core/items/Config.h"
 #include "core/methods/Undo.h"
+#include "gui/GuiBenchMain.h"
 #include "gui/SilentUi.h"
 #include "gui/widgets/UndoBatch.h"
 #include "support/BenchFiles.h"
@@ -34,6 +35,13 @@ using namespace vant;
 long HeapBytes() {
   const struct mallinfo2 info = ::mallinfo2();
   return static_cast<long>(info.uordblks + info.hblkhd);
+}
+
+// CPU time of this process in ms.
+double CpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // A run that renamed `count` photos: the renamed files exist, the undo file lists them.
@@ -76,6 +84,15 @@ void BM_UndoDialog(benchmark::State& state) {
     form.reset();
     // The first opening also pays Qt's fonts and styles: the second is measured.
   }
+  // For scale: reading the run's file alone (CPU time, the best of three).
+  double readMs = 1e9;
+  for (int i = 0; i < 3; ++i) {
+    const double start = CpuMs();
+    TUndoList alone;
+    alone.LoadFromFile(run.file);
+    readMs = std::min(readMs, CpuMs() - start);
+  }
+  state.counters["read_cpu_ms"] = readMs;
   state.counters["open_ms"] = openMs;
   state.counters["choose_ms"] = chooseMs;
   state.counters["bytes_per_entry"] = perEntry;
@@ -84,17 +101,4 @@ BENCHMARK(BM_UndoDialog)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  char dataHome[] = "/tmp/vant-undo-bench-home-XXXXXX";
-  if (!::mkdtemp(dataHome)) return 1;
-  ::setenv("XDG_DATA_HOME", dataHome, 1);
-  QApplication app(argc, argv);
-  Config.Language = "en";
-  Config.CheckForUpdates = false;
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  std::system((std::string("rm -rf '") + dataHome + "'").c_str());
-  return 0;
-}
+int main(int argc, char** argv) { return vant::bench::RunGuiBenchmarks(argc, argv, "vant-undo-bench"); }
