@@ -19,16 +19,10 @@
 #include <vector>
 
 #include "core/items/BatchList.h"
-#include "core/items/Columns.h"
 #include "core/items/RenInfo.h"
-#include "core/methods/BatchMethod.h"
-#include "gui/core/ItemIcons.h"
-#include "gui/core/ItemsListHelper.h"
-#include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
 #include "gui/core/Ui.h"
-#include "gui/widgets/ItemsGrid.h"
-#include "gui/SilentUi.h"
+#include "gui/MainParts.h"
 #include "support/BenchFiles.h"
 #include "support/BenchVantc.h"
 
@@ -38,8 +32,6 @@ using namespace vant;
 
 constexpr int kFiles = 25000;
 constexpr const char* kMask = "<Name>-1";
-
-using bench::TSilentUi;
 
 // A preview opens no window.
 class TNoWindows : public IBatchWindows {
@@ -70,37 +62,9 @@ struct TTree : bench::TBenchFiles {
 
 TTree& Tree() { return bench::SharedPerCount<TTree>(kFiles); }
 
-// The main window's preview path without the window: controller, grid and run control
-// bound as the window binds them.
-struct TMainParts {
-  TSilentUi ui;
-  TNoWindows windows;
-  TColumnList columns = TColumnList::CreateDefaultSet();
-  TVantMainController controller{ui};
-  TItemsListHelper helper{ui};
-  TItemsGrid grid;
-  TRunControl control{controller, helper, windows};
-
-  TMainParts() {
-    helper.SetIcons(&ItemIcons());
-    grid.Bind(&helper, ui);
-    helper.SetColumns(&columns);
-    helper.SetItems(&controller.Items());
-    QObject::connect(&controller, &TVantMainController::ItemsChanged, &helper, [this] { helper.Refresh(); });
-    QObject::connect(&control, &TRunControl::PreviewDone, &helper, [this] {
-      helper.Model().SyncRows();
-      grid.viewport()->repaint();
-    });
-    TMethodList& methods = controller.MethodList();
-    TBatchMethod& method = methods.Method(methods.AddMethod(*BatchMethods().Find("newname"), true));
-    TJson options = method.SaveToJSON();
-    options["mask"] = kMask;
-    method.LoadFromJSON(options);
-    control.PreviewTimer().stop();
-    grid.resize(860, 640);
-    grid.show();
-    QApplication::processEvents();
-  }
+// The main window's preview path without the window.
+struct TMainParts : bench::TMainParts<TNoWindows> {
+  TMainParts() : bench::TMainParts<TNoWindows>(kMask) {}
 };
 
 void BM_GuiPreview(benchmark::State& state) {

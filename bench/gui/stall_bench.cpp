@@ -26,17 +26,13 @@
 #include <fmt/format.h>
 
 #include "core/items/BatchList.h"
-#include "core/items/Columns.h"
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
-#include "core/methods/BatchMethod.h"
-#include "gui/SilentUi.h"
-#include "gui/core/ItemIcons.h"
-#include "gui/core/ItemsListHelper.h"
+#include "gui/GuiBenchMain.h"
+#include "gui/MainParts.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
 #include "gui/widgets/BatchWindows.h"
-#include "gui/widgets/ItemsGrid.h"
 #include "metadata/ExifToolUtil.h"
 #include "support/BenchFiles.h"
 #include "support/BenchVantc.h"
@@ -91,38 +87,7 @@ struct TTree : bench::TBenchFiles {
   }
 };
 
-// The main window's parts without the window: controller, grid and run control bound
-// as the window binds them, with the real batch windows.
-struct TMainParts {
-  bench::TSilentUi ui;
-  TColumnList columns = TColumnList::CreateDefaultSet();
-  TVantMainController controller{ui};
-  TItemsListHelper helper{ui};
-  TItemsGrid grid;
-  TBatchWindows windows{ui, nullptr};
-  TRunControl control{controller, helper, windows};
-
-  explicit TMainParts(const std::string& mask) {
-    helper.SetIcons(&ItemIcons());
-    grid.Bind(&helper, ui);
-    helper.SetColumns(&columns);
-    helper.SetItems(&controller.Items());
-    QObject::connect(&controller, &TVantMainController::ItemsChanged, &helper, [this] { helper.Refresh(); });
-    QObject::connect(&control, &TRunControl::PreviewDone, &helper, [this] {
-      helper.Model().SyncRows();
-      grid.viewport()->repaint();
-    });
-    TMethodList& methods = controller.MethodList();
-    TBatchMethod& method = methods.Method(methods.AddMethod(*BatchMethods().Find("newname"), true));
-    TJson options = method.SaveToJSON();
-    options["mask"] = mask;
-    method.LoadFromJSON(options);
-    control.PreviewTimer().stop();
-    grid.resize(860, 640);
-    grid.show();
-    QApplication::processEvents();
-  }
-};
+using TMainParts = bench::TMainParts<TBatchWindows>;
 
 TTree& TreeOf(int count) { return bench::SharedPerCount<TTree>(count); }
 
@@ -271,19 +236,4 @@ BENCHMARK(BM_SlowExifTool)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  char dataHome[] = "/tmp/vant-stall-bench-home-XXXXXX";
-  if (!::mkdtemp(dataHome)) return 1;
-  ::setenv("XDG_DATA_HOME", dataHome, 1);
-  QApplication app(argc, argv);
-  Config.Language = "en";
-  Config.CheckForUpdates = false;
-  // The default limit (25,000) would refuse the larger lists.
-  Config.ListLimit = 200000;
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  std::system((std::string("rm -rf '") + dataHome + "'").c_str());
-  return 0;
-}
+int main(int argc, char** argv) { return vant::bench::RunGuiBenchmarks(argc, argv, "vant-stall-bench"); }

@@ -454,11 +454,27 @@ void TExifToolUtil::WriteTag(const std::string& fileName, const std::string& tag
     throw EExifToolError(fmt::format("Invalid ExifTool tag name ({})", tag));
   }
   Timeout = kWriteTimeout;
+  WriteStopped = false;
   // An absolute path never begins with "-", so exiftool cannot take it for an option.
   const std::string path = MakeAbsolutePath(fileName);
   TProcessResult result;
-  TFileLauncher::RunHidden(ExifToolPath, {"-overwrite_original", "-" + tag + "=" + value, path}, Timeout, true,
-                           &result);
+  // The caller's window goes on painting and answering while the file is written, as
+  // during a read; its Cancel stops the write (exiftool replaces the file only once its
+  // copy is whole, so a stopped write leaves the file as it was).
+  std::function<bool()> keepWaiting;
+  IExifToolWait* const wait = WaitHook();
+  if (wait != nullptr) keepWaiting = [wait] { return wait->KeepWaiting(0, 1); };
+  {
+    struct TEnded {
+      IExifToolWait* Wait;
+      ~TEnded() {
+        if (Wait != nullptr) Wait->Ended();
+      }
+    } ended{wait};
+    TFileLauncher::RunHidden(ExifToolPath, {"-overwrite_original", "-" + tag + "=" + value, path}, Timeout, true,
+                             &result, std::move(keepWaiting));
+  }
+  WriteStopped = result.Cancelled;
   if (result.Succeeded()) return;
   if (result.Started && !result.TimedOut) {
     const std::string reason = WriteErrorReason(result.ErrorOutput, path);

@@ -168,8 +168,12 @@ class TExifToolUtil {
   // Raises EExifToolError when the program is missing, the tag name or file name is
   // not one it may be given, or exiftool refused the write with a reason (its "Error:"
   // text, e.g. "Not a valid JPG"), and EFileLauncherException when it cannot start,
-  // times out or fails without a reason. The caller reloads the file's values.
+  // times out or fails without a reason. The caller reloads the file's values. The
+  // installed IExifToolWait is asked while exiftool writes, as during a read; when it
+  // stops the write, WriteStopped is set and EFileLauncherException raised.
   void WriteTag(const std::string& fileName, const std::string& tag, const std::string& value);
+  // The last WriteTag was stopped through IExifToolWait (the user cancelled it).
+  bool WriteStopped = false;
 
   // The lines of the tag-name list at `path` (one writable tag per line, blank lines
   // skipped); empty when the file cannot be read.

@@ -11,6 +11,7 @@
 
 #include "core/items/AppPaths.h"
 #include "core/items/Version.h"
+#include "core/methods/UndoFileReader.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/FileOps.h"
@@ -233,6 +234,17 @@ TJson TUndoList::ReadJSONFile(const std::string& fileName) {
 
 void TUndoList::LoadFromFile(const std::string& fileName) {
   Clear();
+  {
+    // A file as this program writes it is read without building its document; any
+    // other is read below, which names what is wrong with it.
+    const std::string text = ReadFileBytes(fileName, kMaxUndoFileSize);
+    if (JsonDepthAllowed(text) && ReadPlainUndoText(text, *this)) {
+      items_.shrink_to_fit();  // a run of 100,000 entries may be held a while
+      fileName_ = fileName;
+      return;
+    }
+    Clear();
+  }
   TJson json = ReadJSONFile(fileName);
   fileName_ = fileName;
   UndoType = StrToUndoType(json.value("undotype", std::string()));

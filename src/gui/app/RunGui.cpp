@@ -1,12 +1,15 @@
 #include "gui/app/RunGui.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -125,6 +128,40 @@ void ReleaseStartupMessages() {
   HeldMessages().clear();
 }
 
+// VANTREL_STARTUP_TRACE set: each step of the start is printed on standard error with
+// the milliseconds since main began, and the program ends once its window has been
+// shown and painted (the start-up benchmark times that). When the variable holds the
+// launch time (nanoseconds since 1970, as `date +%s%N` gives it), the steps count from
+// the launch instead, so the loading of the libraries before main counts too.
+class TStartupTrace {
+ public:
+  TStartupTrace() {
+    const char* value = std::getenv("VANTREL_STARTUP_TRACE");
+    on_ = value != nullptr;
+    if (on_) {
+      char* end = nullptr;
+      const long long launched = std::strtoll(value, &end, 10);
+      if (end != value && *end == '\0' && launched > 1000000000000000LL) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        beforeMainNs_ = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec - launched;
+      }
+    }
+    clock_.start();
+  }
+  bool On() const { return on_; }
+  void Step(const char* name) const {
+    if (!on_) return;
+    const double ms = static_cast<double>(clock_.nsecsElapsed() + beforeMainNs_) / 1e6;
+    std::fprintf(stderr, "startup %7.1f ms  %s\n", ms, name);
+  }
+
+ private:
+  bool on_ = false;
+  long long beforeMainNs_ = 0;
+  QElapsedTimer clock_;
+};
+
 }  // namespace
 
 void SetLanguageChoice(std::function<bool()> choose) { LanguageChoice() = std::move(choose); }
@@ -146,6 +183,8 @@ std::unique_ptr<TVantMain> CreateMainWindow(IUi& ui, std::vector<std::string> ar
 }
 
 int RunGuiApplication(int argc, char** argv) {
+  const TStartupTrace trace;
+  trace.Step("main");
   std::vector<std::string> args(argv + 1, argv + argc);
   if (const std::optional<int> answered = AnswerInformationOption(args)) return *answered;
   if (!args.empty()) {
@@ -163,6 +202,7 @@ int RunGuiApplication(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Vantrel"));
   qInstallMessageHandler(HoldStartupMessage);
   TVantApplication app(argc, argv);
+  trace.Step("application");
   ReleaseStartupMessages();
   SetDesktopIdentity();
   TWidgetUi ui;
@@ -179,6 +219,7 @@ int RunGuiApplication(int argc, char** argv) {
     TSelectLanguage dialog(ui, nullptr);
     return dialog.exec() == QDialog::Accepted;
   });
+  trace.Step("settings");
   if (const std::string problem = ChooseStartupLanguage(); !problem.empty()) {
     ui.ShowMessage(TMessageKind::Warning, problem);
   }
@@ -194,10 +235,21 @@ int RunGuiApplication(int argc, char** argv) {
   TCatalogueTranslator catalogue;
   QApplication::installTranslator(&catalogue);
 
+  trace.Step("language");
   std::unique_ptr<TVantMain> window = CreateMainWindow(ui, std::move(args));
+  trace.Step("window built");
   window->SetUpdateCheck(std::make_unique<TBackgroundUpdate>());
   ui.SetOwner(window.get());
   window->show();
+  trace.Step("shown");
+  if (trace.On()) {
+    // The first turn of the loop paints the window; the trace ends after it.
+    QTimer::singleShot(0, &app, [&trace, &window] {
+      window->repaint();
+      trace.Step("painted");
+      QApplication::quit();
+    });
+  }
   const int code = app.exec();
   // A signal that arrived while a box waited ended the loop without the window's close:
   // the session's state is saved now.

@@ -164,7 +164,9 @@ TMetaDataBatchCounts TMetaDataBatch::Run(const TMetaDataBatchHooks& hooks) {
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (hooks.RowStarting) hooks.RowStarting(i);
     WriteRow(i, bridge);
+    // A write the user cancelled (in the window shown while exiftool runs) ends the run.
     if (hooks.RowDone && hooks.RowDone(i)) break;
+    if (bridge.WriteStopped) break;
   }
   return counts_;
 }

@@ -1,5 +1,6 @@
 #include "gui/core/UndoBatchLogic.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 
@@ -31,10 +32,7 @@ const char* ByMode(TBatchMode mode, const char* rename, const char* move, const 
 }  // namespace
 
 TUndoBatchLogic::TUndoBatchLogic(IUi& ui, std::string folder)
-    : ui_(ui),
-      folder_(std::move(folder)),
-      okText_(TLang::Text("txtok")),
-      revertedText_(TLang::Text("txtitemrevertedok")) {}
+    : ui_(ui), folder_(std::move(folder)), states_{TLang::Text("txtok"), TLang::Text("txtitemrevertedok")} {}
 
 void TUndoBatchLogic::LoadJobs() {
   ClearSelection();
@@ -49,8 +47,8 @@ void TUndoBatchLogic::LoadJobs() {
 void TUndoBatchLogic::ClearSelection() {
   selected_ = false;
   undoList_.Clear();
-  rows_.clear();
-  entryOf_.clear();
+  rows_ = {};
+  reverted_ = {};
 }
 
 std::string TUndoBatchLogic::JobCaption(const TUndoJob& job) {
@@ -94,20 +92,50 @@ std::string TUndoBatchLogic::EntryState(TUndoType type, TBatchMode mode, const T
 }
 
 void TUndoBatchLogic::FillRows() {
-  rows_.clear();
-  entryOf_.clear();
-  for (size_t i = 0; i < undoList_.Count(); ++i) {
-    const TUndoItem& item = undoList_.GetItem(i);
-    TUndoRow row;
-    row.OldName = ExtractFileName(item.OldFilename);
-    row.NewName = ExtractFileName(item.NewFilename);
-    row.State = EntryState(undoList_.UndoType, undoList_.BatchMode, item);
-    row.OldFolder = ExtractFilePath(item.OldFilename);
-    row.NewFolder = ExtractFilePath(item.NewFilename);
-    row.Erroneous = row.State != okText_;
-    rows_.push_back(std::move(row));
-    entryOf_.push_back(i);
+  rows_.assign(undoList_.Count(), TRowSlot{});
+  for (size_t i = 0; i < rows_.size(); ++i) rows_[i].Entry = static_cast<uint32_t>(i);
+}
+
+const TUndoItem& TUndoBatchLogic::RowEntry(size_t row) const {
+  const TRowSlot& slot = rows_[row];
+  return slot.Reverted ? reverted_[slot.Entry] : undoList_.GetItem(slot.Entry);
+}
+
+uint32_t TUndoBatchLogic::StateIndex(const std::string& text) const {
+  for (size_t i = 0; i < states_.size(); ++i)
+    if (states_[i] == text) return static_cast<uint32_t>(i);
+  states_.push_back(text);
+  return static_cast<uint32_t>(states_.size() - 1);
+}
+
+const std::string& TUndoBatchLogic::RowState(size_t row) const {
+  const TRowSlot& slot = rows_[row];
+  if (slot.State == 0) {
+    slot.State = 1 + StateIndex(EntryState(undoList_.UndoType, undoList_.BatchMode, RowEntry(row)));
   }
+  return states_[slot.State - 1];
+}
+
+bool TUndoBatchLogic::RowErroneous(size_t row) const {
+  RowState(row);
+  // The first two texts are "OK" and "Item reverted OK".
+  return rows_[row].State > 2;
+}
+
+size_t TUndoRowsView::size() const { return logic_->RowCount(); }
+
+TUndoRow TUndoRowsView::operator[](size_t row) const {
+  const TUndoItem& entry = logic_->RowEntry(row);
+  TUndoRow shown;
+  shown.OldName = ExtractFileName(entry.OldFilename);
+  shown.NewName = ExtractFileName(entry.NewFilename);
+  shown.State = logic_->RowState(row);
+  shown.OldFolder = ExtractFilePath(entry.OldFilename);
+  shown.NewFolder = ExtractFilePath(entry.NewFilename);
+  shown.Checked = logic_->RowChecked(row);
+  shown.Erroneous = logic_->RowErroneous(row);
+  shown.Reverted = logic_->RowReverted(row);
+  return shown;
 }
 
 std::pair<std::string, std::string> TUndoBatchLogic::ModeColumnCaptions() const {
@@ -121,12 +149,12 @@ void TUndoBatchLogic::SetChecked(size_t row, bool checked) {
 }
 
 void TUndoBatchLogic::CheckAll(bool checked) {
-  for (TUndoRow& row : rows_) row.Checked = checked;
+  for (TRowSlot& row : rows_) row.Checked = checked;
 }
 
 void TUndoBatchLogic::UncheckErroneous() {
-  for (TUndoRow& row : rows_)
-    if (row.State != okText_ && row.State != revertedText_) row.Checked = false;
+  for (size_t r = 0; r < rows_.size(); ++r)
+    if (RowErroneous(r)) rows_[r].Checked = false;
 }
 
 bool TUndoBatchLogic::UndoChecked() {
@@ -135,34 +163,42 @@ bool TUndoBatchLogic::UndoChecked() {
     return false;
   }
   std::vector<bool> chosen(undoList_.Count(), false);
-  for (size_t r = 0; r < rows_.size(); ++r)
-    if (rows_[r].Checked && !rows_[r].Reverted) chosen[entryOf_[r]] = true;
+  for (const TRowSlot& row : rows_)
+    if (row.Checked && !row.Reverted) chosen[row.Entry] = true;
+  // The reverted entries leave the list; their rows keep showing them.
+  std::vector<TUndoItem> before;
+  before.reserve(static_cast<size_t>(std::count(chosen.begin(), chosen.end(), true)));
+  for (size_t i = 0; i < chosen.size(); ++i)
+    if (chosen[i]) before.push_back(undoList_.GetItem(i));
   std::vector<std::string> failures;
   const int errors = RevertUndoList(undoList_, &chosen, nullptr, &failures);
 
   // The rows follow: reverted ones lose their entry, the others take the entry's new place.
   size_t kept = 0;
-  std::vector<size_t> newIndex(chosen.size());
-  for (size_t i = 0; i < chosen.size(); ++i) {
+  std::vector<uint32_t> newIndex(chosen.size());
+  for (size_t i = 0, b = 0; i < chosen.size(); ++i) {
     const bool reverted = chosen[i] && failures[i].empty();
-    newIndex[i] = reverted ? SIZE_MAX : kept++;
+    if (reverted) {
+      newIndex[i] = static_cast<uint32_t>(reverted_.size());
+      reverted_.push_back(std::move(before[b]));
+    } else {
+      newIndex[i] = static_cast<uint32_t>(kept++);
+    }
+    if (chosen[i]) ++b;
   }
-  for (size_t r = 0; r < rows_.size(); ++r) {
-    TUndoRow& row = rows_[r];
+  for (TRowSlot& row : rows_) {
     if (row.Reverted) continue;
-    const size_t entry = entryOf_[r];
+    const size_t entry = row.Entry;
     if (chosen[entry]) {
       row.Checked = false;
       if (failures[entry].empty()) {
-        row.State = revertedText_;
-        row.Erroneous = false;
+        row.State = 2;  // "Item reverted OK"
         row.Reverted = true;
       } else {
-        row.State = TLang::Text("txtitemnotreverted") + ": " + failures[entry];
-        row.Erroneous = true;
+        row.State = 1 + StateIndex(TLang::Text("txtitemnotreverted") + ": " + failures[entry]);
       }
     }
-    entryOf_[r] = newIndex[entry];
+    row.Entry = newIndex[entry];
   }
 
   // The rows say what happened before the message says it is over.

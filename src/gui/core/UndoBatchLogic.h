@@ -6,8 +6,15 @@
 // old name was taken again fails, keeps its place in the undo file and shows why.
 // Entries not reverted (failed or unchecked) are saved back to the run's file, which
 // keeps its date; a run with nothing left loses its file.
+//
+// A run may hold 100,000 entries, so a row is a few bytes over the run's own entries:
+// its texts are cut from the entry when asked for, and its state (two looks at the
+// disk) is found when the row is first asked for it, then kept, as one of a handful of
+// texts shared by every row.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -30,6 +37,40 @@ struct TUndoRow {
   bool Erroneous = false;
   // Reverted by the last undo: no longer an entry of the run.
   bool Reverted = false;
+};
+
+class TUndoBatchLogic;
+
+// The rows of the selected run as TUndoRow values, each made when asked for (REQUIRES:
+// the logic outlives the view and keeps its selection meanwhile).
+class TUndoRowsView {
+ public:
+  explicit TUndoRowsView(const TUndoBatchLogic& logic) : logic_(&logic) {}
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  TUndoRow operator[](size_t row) const;
+
+  class const_iterator {
+   public:
+    using value_type = TUndoRow;
+    using difference_type = std::ptrdiff_t;
+    const_iterator(const TUndoRowsView& view, size_t row) : view_(&view), row_(row) {}
+    TUndoRow operator*() const { return (*view_)[row_]; }
+    const_iterator& operator++() {
+      ++row_;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return row_ == other.row_; }
+
+   private:
+    const TUndoRowsView* view_;
+    size_t row_;
+  };
+  const_iterator begin() const { return {*this, 0}; }
+  const_iterator end() const { return {*this, size()}; }
+
+ private:
+  const TUndoBatchLogic* logic_;
 };
 
 // One row of the job list: a run, or a damaged file the listing put aside.
@@ -60,10 +101,21 @@ class TUndoBatchLogic {
 
   // Captions of the new-name and new-folder columns for the selected run's batch mode.
   std::pair<std::string, std::string> ModeColumnCaptions() const;
-  const std::vector<TUndoRow>& Rows() const { return rows_; }
+  TUndoRowsView Rows() const { return TUndoRowsView(*this); }
   void SetChecked(size_t row, bool checked);
   void CheckAll(bool checked);
+  // Looks at the disk for every row whose state was not asked for yet.
   void UncheckErroneous();
+
+  // One row's parts without making a TUndoRow (REQUIRES: row < RowCount()).
+  size_t RowCount() const { return rows_.size(); }
+  // The entry the row shows; still the run's, or one the last undo reverted.
+  const TUndoItem& RowEntry(size_t row) const;
+  // Looks at the disk the first time a row is asked for.
+  const std::string& RowState(size_t row) const;
+  bool RowChecked(size_t row) const { return rows_[row].Checked; }
+  bool RowErroneous(size_t row) const;
+  bool RowReverted(size_t row) const { return rows_[row].Reverted; }
 
   // Told when the rows took the outcome of an undo, before the user is told of it.
   std::function<void()> RowsChanged;
@@ -84,6 +136,16 @@ class TUndoBatchLogic {
 
  private:
   void FillRows();
+  // The index of `text` in states_, adding it the first time.
+  uint32_t StateIndex(const std::string& text) const;
+
+  // One row: the entry it shows and its state, 1 + an index into states_ (0 until looked).
+  struct TRowSlot {
+    uint32_t Entry = 0;  // index into undoList_, or into reverted_ when Reverted
+    mutable uint32_t State = 0;
+    bool Checked = true;
+    bool Reverted = false;
+  };
 
   IUi& ui_;
   std::string folder_;
@@ -93,11 +155,11 @@ class TUndoBatchLogic {
   bool selected_ = false;
   size_t selectedJob_ = 0;
   TUndoList undoList_;
-  // rows_[i] shows the undo list's entry entryOf_[i] (rows reverted meanwhile have none).
-  std::vector<TUndoRow> rows_;
-  std::vector<size_t> entryOf_;
-  std::string okText_;
-  std::string revertedText_;
+  std::vector<TRowSlot> rows_;
+  // Entries the last undo reverted, which their rows still show.
+  std::vector<TUndoItem> reverted_;
+  // The state texts, shared by the rows; "OK" and "Item reverted OK" first.
+  mutable std::vector<std::string> states_;
 };
 
 // The stored widths of the five columns from "undo.listview.columns.width": applied only

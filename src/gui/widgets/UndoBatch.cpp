@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -24,7 +24,7 @@ namespace vant {
 
 namespace {
 
-constexpr int kColumnCount = 5;
+constexpr int kColumnCount = TUndoRowsModel::kColumnCount;
 
 // Widths at 96 dots per inch: Qt's logical pixels are those already.
 std::vector<int> DesignWidths() { return {188, 188, 150, 188, 188}; }
@@ -56,15 +56,15 @@ TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder)
   lblSelectUndoJob_ = Named(new QLabel(tr("Select an undo job in the list to the left"), this), "lblSelectUndoJob");
   lblSelectUndoJob_->setAlignment(Qt::AlignCenter);
 
-  listUndoFiles_ = Named(new QTreeWidget(this), "listUndoFiles");
+  listUndoFiles_ = Named(new QTreeView(this), "listUndoFiles");
   listUndoFiles_->setRootIsDecorated(false);
   listUndoFiles_->setUniformRowHeights(true);
   listUndoFiles_->setSelectionBehavior(QAbstractItemView::SelectRows);
   listUndoFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   listUndoFiles_->setContextMenuPolicy(Qt::CustomContextMenu);
-  listUndoFiles_->setColumnCount(kColumnCount);
-  listUndoFiles_->setHeaderLabels(
+  rowsModel_.SetHeaders(
       {tr("Original Item"), tr("Renamed Filename"), tr("Error"), tr("Original Folder"), tr("Renamed Folder")});
+  listUndoFiles_->setModel(&rowsModel_);
   std::vector<int> widths = DesignWidths();
   ApplyUndoColumnWidths(Config.UndoListViewColumnsWidth, widths);
   for (int c = 0; c < kColumnCount; ++c) listUndoFiles_->setColumnWidth(c, widths[static_cast<size_t>(c)]);
@@ -100,10 +100,6 @@ TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder)
   layout->addLayout(buttons);
 
   connect(listUndoJobs_, &QListWidget::itemSelectionChanged, this, Guarded(ui_, [this] { JobSelectionChanged(); }));
-  connect(listUndoFiles_, &QTreeWidget::itemChanged, this, Guarded(ui_, [this](QTreeWidgetItem* item, int column) {
-            if (filling_ || column != 0) return;
-            RowChecked(listUndoFiles_->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
-          }));
   connect(btnUndoList_, &QPushButton::clicked, this, Guarded(ui_, [this] { UndoList(); }));
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
   connect(checkAll, &QAction::triggered, this, Guarded(ui_, [this] {
@@ -121,7 +117,7 @@ TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder)
   connect(deleteJob, &QAction::triggered, this, Guarded(ui_, [this] { DeleteJob(); }));
   connect(listUndoFiles_, &QWidget::customContextMenuRequested, this,
           Guarded(ui_, [this, checkAll, uncheckAll](const QPoint& pos) {
-            const bool rows = listUndoFiles_->topLevelItemCount() > 0;
+            const bool rows = rowsModel_.rowCount() > 0;
             checkAll->setEnabled(rows);
             uncheckAll->setEnabled(rows);
             PopupMenu1_->popup(listUndoFiles_->viewport()->mapToGlobal(pos));
@@ -164,7 +160,7 @@ void TUndoBatchForm::ShowNoSelection() {
   logic_.ClearSelection();
   lblSelectUndoJob_->show();
   listUndoFiles_->hide();
-  listUndoFiles_->clear();
+  rowsModel_.Reset();
   btnUndoList_->setEnabled(false);
 }
 
@@ -187,36 +183,12 @@ void TUndoBatchForm::JobSelectionChanged() {
   listUndoFiles_->show();
   btnUndoList_->setEnabled(true);
   const auto [renamed, renamedPath] = logic_.ModeColumnCaptions();
-  listUndoFiles_->headerItem()->setText(1, ToQString(renamed));
-  listUndoFiles_->headerItem()->setText(4, ToQString(renamedPath));
-  FillFiles();
+  rowsModel_.SetHeaders({tr("Original Item"), ToQString(renamed), tr("Error"), tr("Original Folder"),
+                         ToQString(renamedPath)});
+  rowsModel_.Reset();
 }
 
-void TUndoBatchForm::FillFiles() {
-  filling_ = true;
-  listUndoFiles_->clear();
-  // The state's green, lightened on the dark scheme to stay legible.
-  const QColor ok = ThemeColours().Dark ? QColor(0x4C, 0xC0, 0x4C) : QColor(0, 128, 0);
-  const QColor text = palette().color(QPalette::Text);
-  const QColor error = ThemeColours().ErrorText;
-  QList<QTreeWidgetItem*> items;
-  for (const TUndoRow& row : logic_.Rows()) {
-    auto* item = new QTreeWidgetItem(QStringList{ToQString(row.OldName), ToQString(row.NewName), ToQString(row.State),
-                                                 ToQString(row.OldFolder), ToQString(row.NewFolder)});
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, row.Checked ? Qt::Checked : Qt::Unchecked);
-    for (int c = 0; c < kColumnCount; ++c) item->setForeground(c, row.Erroneous ? error : text);
-    if (!row.Erroneous) item->setForeground(2, ok);
-    item->setToolTip(2, ToQString(row.State));
-    items.append(item);
-  }
-  listUndoFiles_->addTopLevelItems(items);
-  filling_ = false;
-}
-
-void TUndoBatchForm::RowChecked(int row, bool checked) {
-  if (row >= 0) logic_.SetChecked(static_cast<size_t>(row), checked);
-}
+void TUndoBatchForm::FillFiles() { rowsModel_.RowsChanged(); }
 
 void TUndoBatchForm::UndoList() {
   bool reloaded = false;

@@ -1,6 +1,6 @@
 // UndoBatch: TUndoBatchForm, the undo dialog (objectName "UndoBatchForm"): the runs of
 // the last 30 days on the left, the selected run's entries with a state each on the
-// right, and "Undo this list" reversing the checked entries (TUndoBatchLogic).
+// right (a model over the logic's rows: a run may hold 100,000), and "Undo this list" reversing the checked entries (TUndoBatchLogic).
 #pragma once
 
 #include <QDialog>
@@ -9,12 +9,13 @@
 #include <string>
 
 #include "gui/core/UndoBatchLogic.h"
+#include "gui/core/UndoRowsModel.h"
 
 class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 
 namespace vant {
 
@@ -46,17 +47,18 @@ class TUndoBatchForm : public QDialog {
   void FillJobs();
   void ShowNoSelection();
   void JobSelectionChanged();
+  // The rows' ticks or states changed: the view repaints them.
   void FillFiles();
-  void RowChecked(int row, bool checked);
   void DeleteJob();
 
   IUi& ui_;
   TUndoBatchLogic logic_;
+  TUndoRowsModel rowsModel_{logic_};
   bool filling_ = false;
   QLabel* lblUndoDesciption_ = nullptr;
   QListWidget* listUndoJobs_ = nullptr;
   QLabel* lblSelectUndoJob_ = nullptr;
-  QTreeWidget* listUndoFiles_ = nullptr;
+  QTreeView* listUndoFiles_ = nullptr;
   QPushButton* btnUndoList_ = nullptr;
   QPushButton* btnClose_ = nullptr;
   QMenu* PopupMenu1_ = nullptr;

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,6 +93,22 @@ TEST(RunGui, WithoutADisplayTheProgramNamesTheConsoleProgram) {
   EXPECT_EQ(run.Output,
             "Vantrel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); the console program is vantc "
             "(vantc -h lists its options).\n");
+}
+
+// The start-up benchmark's trace: each step on standard error, and the program ends by
+// itself once its window is painted.
+TEST(RunGui, TheStartupTracePrintsEachStepAndEndsOnceTheWindowIsPainted) {
+  test::TempDir home;
+  const TRun run = RunVantrel(home.Path(), "", "QT_QPA_PLATFORM=offscreen DISPLAY=:none VANTREL_STARTUP_TRACE=1");
+  EXPECT_EQ(run.ExitCode, 0) << run.Output;
+  std::vector<std::string> steps;
+  std::istringstream lines(run.Output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("startup ", 0) == 0) steps.push_back(line.substr(line.find(" ms  ") + 5));
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"main", "application", "settings", "language", "window built", "shown",
+                                             "painted"}))
+      << run.Output;
 }
 
 // Packagers and bug reports ask the program what it is without any display; a

@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <cstdlib>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
 #include "gui/ProcessUntil.h"
+#include "gui/core/MetaDataBatch.h"
 #include "gui/RunControlFixture.h"
 #include "metadata/ExifToolFake.h"
 #include "metadata/ExifToolUtil.h"
@@ -150,6 +153,44 @@ TEST_F(ExifToolWait, AReadBeforeTheListsArrivedWaitsForThem) {
   control_->RunBatch(true);
   EXPECT_FALSE(controller_->CapabilitiesQuery()->Pending());
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"a-Ann.jpg", "b-Bo.jpg"}));
+}
+
+// A tag write used to block the window until exiftool's time-out (5 s): it now keeps
+// the window painting as reads do, and the Cancel of the window shown meanwhile ends
+// the write and the run.
+TEST_F(ExifToolWait, AHangingTagWriteLeavesTheWindowAnsweringAndItsCancelEndsTheRun) {
+  // The fake is found on PATH, ahead of any real exiftool.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (fake_.Dir() / "bin:" + path).c_str(), 1);
+  SetExifToolProgram("");
+  struct TRestorePath {
+    std::string Path;
+    ~TRestorePath() { ::setenv("PATH", Path.c_str(), 1); }
+  } restore{path};
+  StartAndPrepare();
+  fake_.SetReply(Section(folder_ + "a.jpg", {{"Artist", "Ann"}}) + Section(folder_ + "b.jpg", {{"Artist", "Bo"}}));
+  TMetaDataBatch batch({controller_->Items()[0], controller_->Items()[1]});
+  batch.Load({"Artist"});
+  batch.SelectField("Artist");
+  ASSERT_EQ(batch.Rows()[1].OriginalValue, "Bo");
+  batch.SetNewValueText(0, "Zed");
+  batch.SetNewValueText(1, "Zoe");
+  fake_.SetExtra("if [ \"$1\" = -overwrite_original ]; then sleep 60; fi\n");
+  const int callsBefore = fake_.Calls();
+  bool timerDuringWrite = false;
+  QTimer::singleShot(0, [&] { timerDuringWrite = true; });
+  ui_.CancelAtUpdate = ui_.ProgressUpdates + 1;  // the user cancels as soon as the window shows
+  const TMetaDataBatchCounts counts = batch.Run({});
+
+  EXPECT_TRUE(timerDuringWrite);
+  ASSERT_EQ(ui_.ProgressWindows.size(), 1u);
+  EXPECT_FALSE(ui_.ProgressWindows[0].Open);
+  EXPECT_EQ(fake_.Calls(), callsBefore + 1);  // b.jpg's write never started
+  EXPECT_EQ(fake_.LastArgs()[0], "-overwrite_original");
+  EXPECT_EQ(counts.Processed, 1);
+  EXPECT_EQ(batch.Rows()[0].State, TMetaDataRowState::Error);
+  EXPECT_EQ(batch.Rows()[1].State, TMetaDataRowState::Pending);
+  EXPECT_FALSE(TExifToolWaitGui::Active());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/RunControlFixture.h"
+#include "platform/FileSystem.h"
 
 namespace vant {
 namespace {
@@ -167,6 +168,45 @@ TEST_F(UndoBatch, UndoWithoutASelectedRunSaysSo) {
   EXPECT_FALSE(logic.UndoChecked());
   ASSERT_EQ(dialogUi_.Messages.size(), 1u);
   EXPECT_EQ(dialogUi_.Messages[0].Text, "No undo list has been selected.");
+}
+
+// A run of thousands of entries used to cost two looks at the disk per entry before its
+// first row showed (100,000 entries: seconds). Its rows are now read when asked for.
+TEST_F(UndoBatch, ChoosingALargeRunLooksAtTheDiskOnlyForTheRowsAskedFor) {
+  constexpr size_t kEntries = 5000;
+  folder_ = files_ / "large/";
+  TUndoList run;
+  for (size_t i = 0; i < kEntries; ++i)
+    run.Add(folder_ + "IMG_" + std::to_string(i) + ".jpg", folder_ + "Beach " + std::to_string(i) + ".jpg");
+  WriteFile(folder_ + "Beach 4321.jpg", "kept");
+  run.SaveToUndoFolder(UndoFolder());
+  TUndoBatchLogic logic(dialogUi_);
+  logic.LoadJobs();
+  TFaultyFileSystem counting;
+  TFileSystemOverride route(counting);
+  ASSERT_TRUE(logic.SelectJob(0));
+  ASSERT_EQ(logic.Rows().size(), kEntries);
+  EXPECT_EQ(counting.Calls(TFsOp::Stat), 0);
+
+  const TUndoRow row = logic.Rows()[4321];
+  EXPECT_EQ(row.OldName, "IMG_4321.jpg");
+  EXPECT_EQ(row.NewName, "Beach 4321.jpg");
+  EXPECT_EQ(row.OldFolder, folder_);
+  EXPECT_EQ(row.State, "OK");
+  EXPECT_TRUE(row.Checked);
+  EXPECT_FALSE(row.Erroneous);
+  EXPECT_EQ(logic.Rows()[17].State, "Renamed file could not be found");
+  EXPECT_TRUE(logic.Rows()[17].Erroneous);
+  EXPECT_LE(counting.Calls(TFsOp::Stat), 4);
+
+  // Unticking the erroneous rows looks at every row once, and only once.
+  logic.UncheckErroneous();
+  const int looks = counting.Calls(TFsOp::Stat);
+  EXPECT_LE(looks, static_cast<int>(2 * kEntries));
+  EXPECT_TRUE(logic.Rows()[4321].Checked);
+  EXPECT_FALSE(logic.Rows()[0].Checked);
+  EXPECT_FALSE(logic.Rows()[kEntries - 1].Checked);
+  EXPECT_EQ(counting.Calls(TFsOp::Stat), looks);
 }
 
 TEST(UndoColumnWidths, OnlyFiveEntriesApplyAndOnlyNumbersAboveZero) {

@@ -7,9 +7,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "core/items/Config.h"
@@ -17,6 +18,7 @@
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ViewRows.h"
 #include "platform/FileOps.h"
 #include "support/TempDir.h"
 
@@ -52,7 +54,8 @@ TEST_F(UndoBatchForm, SelectingARunShowsItsEntriesAndUndoingItEmptiesTheList) {
   TUndoBatchForm form(ui_, nullptr, undo_.Path());
   form.show();
   auto* jobs = FindChild<QListWidget>(form, "listUndoJobs");
-  auto* files = FindChild<QTreeWidget>(form, "listUndoFiles");
+  test::TViewRows fileRows(FindChild<QTreeView>(form, "listUndoFiles"));
+  auto* files = &fileRows;
   auto* undo = FindChild<QPushButton>(form, "btnUndoList");
   ASSERT_EQ(jobs->count(), 2);
   EXPECT_FALSE(jobs->item(1)->flags() & Qt::ItemIsSelectable);  // the damaged file
@@ -91,19 +94,19 @@ TEST_F(UndoBatchForm, SelectingARunShowsItsEntriesAndUndoingItEmptiesTheList) {
 TEST_F(UndoBatchForm, RowsReadRevertedWhileTheSuccessMessageIsShown) {
   RecordRun();
   struct RowsAtMessage : test::FakeUi {
-    QTreeWidget* Files = nullptr;
+    std::optional<test::TViewRows> Files;
     std::vector<std::string> Rows;
     void ShowMessage(TMessageKind kind, const std::string& text) override {
       test::FakeUi::ShowMessage(kind, text);
       for (int i = 0; Files && i < Files->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* row = Files->topLevelItem(i);
+        const test::TViewRow row = Files->topLevelItem(i);
         Rows.push_back(row->text(2).toStdString() + (row->checkState(0) == Qt::Checked ? "|checked" : "|unchecked"));
       }
     }
   } ui;
   TUndoBatchForm form(ui, nullptr, undo_.Path());
   form.show();
-  ui.Files = FindChild<QTreeWidget>(form, "listUndoFiles");
+  ui.Files.emplace(FindChild<QTreeView>(form, "listUndoFiles"));
   FindChild<QListWidget>(form, "listUndoJobs")->setCurrentRow(0);
   FindChild<QPushButton>(form, "btnUndoList")->click();
   ASSERT_EQ(ui.Messages.size(), 1u);
@@ -123,7 +126,8 @@ TEST_F(UndoBatchForm, ColumnWidthsAreStoredOnCloseAndRestoredOnOpen) {
   Config.UndoListViewColumnsWidth = "101,102,103,104,105";
   {
     TUndoBatchForm form(ui_, nullptr, undo_.Path());
-    auto* files = FindChild<QTreeWidget>(form, "listUndoFiles");
+    test::TViewRows fileRows(FindChild<QTreeView>(form, "listUndoFiles"));
+    auto* files = &fileRows;
     EXPECT_EQ(files->columnWidth(2), 103);
     files->setColumnWidth(4, 222);
     form.reject();
