@@ -46,6 +46,7 @@
 #include "gui/widgets/ItemDetails.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/LeftPanel.h"
+#include "gui/widgets/MainMenuBar.h"
 #include "gui/widgets/MethodAccordion.h"
 #include "gui/widgets/NameServer.h"
 #include "gui/widgets/SignalCloser.h"
@@ -215,6 +216,9 @@ TFolderPanel& TVantMain::FolderPanel() const { return leftPanel_->FolderPanel();
 QComboBox* TVantMain::PresetsCombo() const { return leftPanel_->PresetsCombo(); }
 QAction* TVantMain::SaveMethodListAction() const { return leftPanel_->SaveMethodListAction(); }
 QAction* TVantMain::LoadMethodListAction() const { return leftPanel_->LoadMethodListAction(); }
+QWidget* TVantMain::MenuBarPane() const { return menuBar_; }
+bool TVantMain::MenuBarAtTop() const { return menuBar_->AtTop(); }
+TMenuSizing TVantMain::MenuSizingShown() const { return menuBar_->SizingShown(); }
 QWidget* TVantMain::BatchModePane() const { return batchModePanel_; }
 QComboBox* TVantMain::BatchModeCombo() const { return batchModePanel_->BatchModeCombo(); }
 QPushButton* TVantMain::StartBatchButton() const { return batchModePanel_->StartButton(); }

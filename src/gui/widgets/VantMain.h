@@ -74,6 +74,7 @@ class TMethodAccordion;
 class TFileFolderModeRow;
 class TFolderPanel;
 class TLeftPanel;
+class TMainMenuBar;
 class TMainStatusBar;
 class TNameServer;
 class TRunControl;
@@ -121,7 +122,7 @@ class TVantMain : public QMainWindow {
   // The window's areas.
   QTableView* ItemsView() const { return lstItems_; }
   QWidget* ListArea() const { return Panel3_; }
-  QWidget* MenuBarPane() const { return pnlListMenu_; }
+  QWidget* MenuBarPane() const;
   // The left panel with its pages (LeftPanel.h).
   TLeftPanel& LeftPanel() const { return *leftPanel_; }
   QWidget* MethodsPage() const;
@@ -169,9 +170,9 @@ class TVantMain : public QMainWindow {
   // Puts the menu bar above the list area or above the window's whole content, as
   // "main.menu.position" and, with "auto", the list area's width decide.
   void PlaceMenuBar();
-  bool MenuBarAtTop() const { return menuAtTop_; }
+  bool MenuBarAtTop() const;
   // The sizing the menu bar shows now.
-  TMenuSizing MenuSizingShown() const { return menuSizing_; }
+  TMenuSizing MenuSizingShown() const;
   // The images that fold the menu bar into the compact row and unfold it again.
   void CollapseMenu();
   void ExpandMenu();
@@ -268,8 +269,7 @@ class TVantMain : public QMainWindow {
 
  private:
   void BuildLayout();
-  // The menu bar's six groups, the compact row that mirrors them and the tool
-  // commands (VantMainMenu.cpp).
+  // The menu bar (MainMenuBar.h) with its six groups' commands (VantMainMenu.cpp).
   void BuildMenuBar(QMenu* popupList);
   // A group of the bar: its caption over columns of buttons, one per action.
   QWidget* AddMenuGroup(const QString& caption, const char* name, const char* captionName,
@@ -278,16 +278,10 @@ class TVantMain : public QMainWindow {
   void BuildListGroup();
   void BuildToolsGroup();
   void BuildHelpGroup();
-  void BuildSmallMenu();
-  void BuildSmallMenus();
-  // Every captioned button of `panel` gets its action in `button`'s drop-down menu.
-  void AddMirrorItems(QWidget* panel, QToolButton* button);
-  void ScaleMenuBar(TMenuSizing sizing);
   // "Columns" and "More...": the columns dialog over the grid's columns.
   void MoreColumns();
   // "&About...": the about box, created once and kept.
   void ShowAbout();
-  void LayoutMenuGroups();
   // "Undo batch", "Metadata", and the move buttons follow what they need.
   void UpdateSelectionControls();
   // Binds the grid to its controller, the current list and the mode's columns.
@@ -345,17 +339,11 @@ class TVantMain : public QMainWindow {
   TLeftPanel* leftPanel_ = nullptr;                // pnlLeft
   TfrmItemDetails* frmItemDetails_ = nullptr;  // the left panel's, on its details page
   QWidget* Panel3_ = nullptr;
-  QWidget* pnlListMenu_ = nullptr;
+  TMainMenuBar* menuBar_ = nullptr;  // pnlListMenu
   QVBoxLayout* mainLayout_ = nullptr;
-  // The groups' box, inside `sbListMenu_`, which scrolls them sideways where needed.
-  QScrollArea* sbListMenu_ = nullptr;
-  QWidget* pnlListMenuScrollBox_ = nullptr;
-  std::array<QWidget*, 6> menuGroups_{};  // pnlMenuAdd, ...List, ...Options, ...NameCollisionRule, ...Tools, ...Help
-  std::vector<QLabel*> groupCaptions_;     // lblToolbarAdd ... lblToolbarTools
-  QWidget* pnlSmallMenu_ = nullptr;
-  QWidget* pnlSmallMenuToolbar_ = nullptr;
-  QToolButton* imgSmallMenuCollapse_ = nullptr;
-  QToolButton* imgSmallMenuExpand_ = nullptr;
+  // The groups as they are built, handed to the bar: pnlMenuAdd, ...List, ...Options,
+  // ...NameCollisionRule, ...Tools, ...Help.
+  std::array<QWidget*, 6> menuGroups_{};
   std::array<QAction*, 4> listMoveActions_{};  // mniListTop, mniListUp, mniListDown, mniListBottom
   QAction* mniImport_ = nullptr;
   QAction* mniUndoBatch_ = nullptr;
@@ -364,9 +352,7 @@ class TVantMain : public QMainWindow {
   QMenu* popupImport_ = nullptr;
   TEditPopup* editPopup_ = nullptr;
   QPointer<QWidget> about_;
-  bool menuAtTop_ = false;
   bool placingMenu_ = false;
-  TMenuSizing menuSizing_ = TMenuSizing::Normal;
   QFrame* pnlHelpGettingStarted_ = nullptr;
   QTableView* lstItems_ = nullptr;
   std::unique_ptr<TBatchModePanelLogic> batchModeLogic_;

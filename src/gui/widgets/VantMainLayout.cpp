@@ -29,6 +29,7 @@
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/LeftPanel.h"
+#include "gui/widgets/MainMenuBar.h"
 #include "gui/widgets/MainStatusBar.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetNames.h"
@@ -72,7 +73,7 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   // The menu bar and its compact form (VantMainMenu.cpp).
   auto* popupList = Named(new QMenu(this), "PopupList");
   BuildMenuBar(popupList);
-  layout->addWidget(pnlListMenu_);
+  layout->addWidget(menuBar_);
   // The mode buttons sit in a row of their own: beside the menu groups they would
   // widen the list area at the left panel's cost.
   batchModeLogic_ = std::make_unique<TBatchModePanelLogic>(*controller_);
@@ -110,7 +111,6 @@ QWidget* TVantMain::BuildRuleGroup(QWidget* parent) {
   auto* caption =
       Named(new QLabel(MnemonicRichText(tr("Name &collision rule")), ruleGroup), "lblToolbarNameCollisionRule");
   caption->setTextFormat(Qt::RichText);
-  groupCaptions_.push_back(caption);
   rule->addWidget(caption);
   mnNameCollisionRule_ = Named(new QComboBox(ruleGroup), "mnNameCollisionRule");
   // The longest rule's caption would set the list area's smallest width: the box
@@ -153,6 +153,7 @@ QWidget* TVantMain::BuildRuleGroup(QWidget* parent) {
   }
   rule->addLayout(ruleEdits);
   rule->addStretch(1);
+  menuBar_->AddOwnGroup(ruleGroup, caption, 1);
   return ruleGroup;
 }
 

@@ -1,5 +1,5 @@
 // The widget-free halves of the main window's panels: the status bar, the left
-// panel, the batch-mode panel.
+// panel, the batch-mode panel, the menu bar.
 #include <gtest/gtest.h>
 
 #include "core/items/Config.h"
@@ -8,6 +8,7 @@
 #include "gui/core/BatchModePanelLogic.h"
 #include "gui/core/LeftPanelLogic.h"
 #include "gui/core/MainController.h"
+#include "gui/core/MenuBarLogic.h"
 #include "gui/core/StatusBarLogic.h"
 
 namespace vant {
@@ -91,6 +92,49 @@ TEST_F(BatchModePanelLogic, PairRenamingToggles) {
   TBatchModePanelLogic::TogglePairRenaming();
   EXPECT_EQ(TBatchModePanelLogic::PairRenaming(), !before);
   EXPECT_EQ(Config.PairRename, !before);
+}
+
+class MenuBarLogic : public test::MainWindowTest {};
+
+TEST_F(MenuBarLogic, CollapsingFoldsIntoTheCompactRowAndExpandingRestoresTheSizingBefore) {
+  Config.SetMenuSizing("normal");
+  TMenuBarLogic logic;
+  EXPECT_EQ(logic.ApplySizing(), TMenuSizing::Normal);
+  TMenuBarLogic::Collapse();
+  EXPECT_EQ(logic.ApplySizing(), TMenuSizing::SuperCompact);
+  // The compact row's buttons take the compact size.
+  EXPECT_EQ(logic.ControlSizing(), TMenuSizing::Compact);
+  TMenuBarLogic::Expand();
+  EXPECT_EQ(logic.ApplySizing(), TMenuSizing::Normal);
+}
+
+TEST_F(MenuBarLogic, AltAndALetterOpensTheCompactRowsMenuOrFocusesTheRuleBox) {
+  Config.SetMenuSizing("compact");
+  TMenuBarLogic logic;
+  logic.ApplySizing();
+  EXPECT_EQ(logic.OpenGroup(0), TMenuBarLogic::TOpen::GroupMenu);
+  EXPECT_EQ(logic.OpenGroup(TMenuBarLogic::kRuleGroup), TMenuBarLogic::TOpen::FocusRuleBox);
+  Config.SetMenuSizing("supercompact");
+  logic.ApplySizing();
+  EXPECT_EQ(logic.OpenGroup(TMenuBarLogic::kRuleGroup), TMenuBarLogic::TOpen::CompactRowMenu);
+}
+
+TEST_F(MenuBarLogic, TheBarMovesOnlyWhenItsPlaceChanges) {
+  Config.MenuPosition = "auto";
+  Config.SetMenuSizing("normal");
+  TMenuBarLogic logic;
+  logic.ApplySizing();
+  const int needed = MenuBarNeededWidth(false, 300, 700);
+  EXPECT_FALSE(logic.Place(needed + 100, 300, 700));  // wide enough: stays in the list area
+  EXPECT_FALSE(logic.AtTop());
+  EXPECT_TRUE(logic.Place(needed - 100, 300, 700));  // too narrow: moves to the top
+  EXPECT_TRUE(logic.AtTop());
+  EXPECT_FALSE(logic.Place(needed, 300, 700));  // exactly enough: stays where it is
+  EXPECT_TRUE(logic.Place(needed + 1, 300, 700));
+  EXPECT_FALSE(logic.AtTop());
+  Config.MenuPosition = "top";
+  EXPECT_TRUE(logic.Place(needed + 500, 300, 700));
+  EXPECT_TRUE(logic.AtTop());
 }
 
 }  // namespace
