@@ -142,20 +142,28 @@ void TMainMenuBar::AddOwnGroup(QWidget* group, QLabel* caption, int stretch) {
   static_cast<QBoxLayout*>(pnlListMenuScrollBox_->layout())->addWidget(group, stretch);
 }
 
+QToolButton* TMainMenuBar::FoldImage(const char* name, Qt::ArrowType arrow, const QString& hint, void (*change)(),
+                                     QWidget* parent) {
+  auto* image = Named(new QToolButton(parent), name);
+  image->setArrowType(arrow);
+  image->setAutoRaise(true);
+  image->setToolTip(hint);
+  // An arrow says nothing to a screen reader: the image is named by its hint.
+  image->setAccessibleName(hint);
+  connect(image, &QToolButton::clicked, this, Guarded(ui_, [this, change] {
+            change();
+            ApplyLayout();
+          }));
+  return image;
+}
+
 void TMainMenuBar::Finish(const TGroups& groups, QMenu* importMenu, QMenu* helpMenu, QAction* import,
                           QAction* ruleDialog, QAction* pairRenaming, const std::array<QAction*, 4>& moves) {
   groups_ = groups;
   auto* row = static_cast<QBoxLayout*>(pnlListMenuScrollBox_->layout());
   row->addStretch(1);
-  imgSmallMenuCollapse_ = Named(new QToolButton(pnlListMenuScrollBox_), "imgSmallMenuCollapse");
-  imgSmallMenuCollapse_->setArrowType(Qt::UpArrow);
-  imgSmallMenuCollapse_->setAutoRaise(true);
-  imgSmallMenuCollapse_->setToolTip(tr("Collapse the menu"));
-  imgSmallMenuCollapse_->setAccessibleName(imgSmallMenuCollapse_->toolTip());
-  connect(imgSmallMenuCollapse_, &QToolButton::clicked, this, Guarded(ui_, [this] {
-            TMenuBarLogic::Collapse();
-            ApplyLayout();
-          }));
+  imgSmallMenuCollapse_ =
+      FoldImage("imgSmallMenuCollapse", Qt::UpArrow, tr("Collapse the menu"), &TMenuBarLogic::Collapse, pnlListMenuScrollBox_);
   row->addWidget(imgSmallMenuCollapse_, 0, Qt::AlignTop);
 
   BuildSmallMenu(importMenu, helpMenu, ruleDialog);
@@ -210,15 +218,8 @@ void TMainMenuBar::BuildSmallMenu(QMenu* importMenu, QMenu* helpMenu, QAction* r
   }
   row->addWidget(pnlSmallMenuToolbar_);
   row->addStretch(1);
-  imgSmallMenuExpand_ = Named(new QToolButton(pnlSmallMenu_), "imgSmallMenuExpand");
-  imgSmallMenuExpand_->setArrowType(Qt::DownArrow);
-  imgSmallMenuExpand_->setAutoRaise(true);
-  imgSmallMenuExpand_->setToolTip(tr("Expand the menu"));
-  imgSmallMenuExpand_->setAccessibleName(imgSmallMenuExpand_->toolTip());
-  connect(imgSmallMenuExpand_, &QToolButton::clicked, this, Guarded(ui_, [this] {
-            TMenuBarLogic::Expand();
-            ApplyLayout();
-          }));
+  imgSmallMenuExpand_ = FoldImage("imgSmallMenuExpand", Qt::DownArrow, tr("Expand the menu"), &TMenuBarLogic::Expand,
+                                  pnlSmallMenu_);
   row->addWidget(imgSmallMenuExpand_);
   pnlSmallMenu_->hide();
 }

@@ -77,6 +77,9 @@ class TMainMenuBar : public QWidget {
   void BuildSmallMenu(QMenu* importMenu, QMenu* helpMenu, QAction* ruleDialog);
   void AddMirrorItems(QWidget* panel, QToolButton* button, QMenu* helpMenu, QAction* import);
   void Scale(TMenuSizing sizing);
+  // The image that folds (Collapse) or unfolds (Expand) the bar: `change` alters the
+  // settings, the layout follows.
+  QToolButton* FoldImage(const char* name, Qt::ArrowType arrow, const QString& hint, void (*change)(), QWidget* parent);
 
   IUi& ui_;
   TMenuBarLogic logic_;
