@@ -36,6 +36,8 @@
 #include "gui/core/UpdateCheck.h"
 #include "gui/core/ListCommands.h"
 #include "gui/core/RunControl.h"
+#include "gui/core/BatchModePanelLogic.h"
+#include "gui/widgets/BatchModePanel.h"
 #include "gui/widgets/BatchWindows.h"
 #include "gui/widgets/CommandLineForm.h"
 #include "gui/widgets/CustomizeCols.h"
@@ -43,6 +45,8 @@
 #include "gui/widgets/GuiHelper.h"
 #include "gui/widgets/ItemDetails.h"
 #include "gui/widgets/ItemsGrid.h"
+#include "gui/widgets/LeftPanel.h"
+#include "gui/widgets/MainMenuBar.h"
 #include "gui/widgets/MethodAccordion.h"
 #include "gui/widgets/NameServer.h"
 #include "gui/widgets/SignalCloser.h"
@@ -57,7 +61,6 @@ constexpr int kDesignWidth = 1237;
 constexpr int kDesignHeight = 772;
 constexpr int kMinimumWidth = 878;
 constexpr int kMinimumHeight = 465;
-constexpr int kLeftPanelMinimum = 370;
 // How often queued names are tried again while the window is not idle.
 constexpr int kIncomingRetryMs = 100;
 
@@ -109,12 +112,9 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   BuildBatchActions();
   BuildLayout();
   BindItemsGrid();
-  methodAccordion_ = new TMethodAccordion(ui_, controller_->MethodList(), pnlMethods_, lblNoMethodsFound_,
-                                          pnlMethodsAdd_, this);
-  // The method bar sits right under the page's title.
-  if (auto* methodsPage = qobject_cast<QBoxLayout*>(pnlMethodsOuter_->layout())) {
-    methodsPage->insertWidget(1, methodAccordion_->MethodBar());
-  }
+  methodAccordion_ = new TMethodAccordion(ui_, controller_->MethodList(), leftPanel_->MethodsArea(),
+                                          leftPanel_->NoMethodsLabel(), leftPanel_->MethodsQuickAddBar(), this);
+  leftPanel_->SetMethodBar(methodAccordion_->MethodBar());
   BindPresets();
   BindRunControl();
   BindListCommands(findChild<QMenu*>(QStringLiteral("PopupList")));
@@ -128,8 +128,7 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   ApplySettings();
   TAppGuiHelper::RestoreWindowSize(this);
 
-  int leftWidth = std::max(Config.LeftPanelWidth, kLeftPanelMinimum);
-  if (std::lround(width() * 0.8) < leftWidth) leftWidth = kLeftPanelMinimum;
+  const int leftWidth = TLeftPanelLogic::RestoredWidth(Config.LeftPanelWidth, width());
   splitMain_->setSizes({leftWidth, std::max(width() - leftWidth, 1)});
 
   if (!IsFolder(Config.MethodsFolder)) Config.MethodsFolder = GetAppPath(apBatchMethods);
@@ -203,24 +202,34 @@ TVantMain::~TVantMain() {
   if (lstItems_) static_cast<TItemsGrid*>(lstItems_)->Unbind();
 }
 
-void TVantMain::ShowLeftPage(TLeftPage page) {
-  leftPage_ = page;
-  const std::array<QWidget*, 3> pages = {pnlMethodsOuter_, FileInfoPanel_, pnlFolderPanel_};
-  for (size_t i = 0; i < pages.size(); ++i) {
-    pages[i]->setVisible(i == static_cast<size_t>(page));
-    leftPageButtons_[i]->setChecked(i == static_cast<size_t>(page));
-  }
-  // The details page shows the focused item after the usual delay.
-  if (page == lpItemDetails && listCommands_) listCommands_->FileInfoTimer().start();
-}
+void TVantMain::ShowLeftPage(TLeftPage page) { leftPanel_->ShowPage(page); }
+
+TVantMain::TLeftPage TVantMain::CurrentLeftPage() const { return leftPanel_->CurrentPage(); }
+
+QWidget* TVantMain::MethodsPage() const { return leftPanel_->MethodsPage(); }
+QScrollArea* TVantMain::MethodsArea() const { return leftPanel_->MethodsArea(); }
+QWidget* TVantMain::MethodsQuickAddBar() const { return leftPanel_->MethodsQuickAddBar(); }
+QLabel* TVantMain::NoMethodsLabel() const { return leftPanel_->NoMethodsLabel(); }
+QWidget* TVantMain::ItemDetailsPage() const { return leftPanel_->ItemDetailsPage(); }
+QWidget* TVantMain::FolderPage() const { return leftPanel_->FolderPage(); }
+TFolderPanel& TVantMain::FolderPanel() const { return leftPanel_->FolderPanel(); }
+QComboBox* TVantMain::PresetsCombo() const { return leftPanel_->PresetsCombo(); }
+QAction* TVantMain::SaveMethodListAction() const { return leftPanel_->SaveMethodListAction(); }
+QAction* TVantMain::LoadMethodListAction() const { return leftPanel_->LoadMethodListAction(); }
+QWidget* TVantMain::MenuBarPane() const { return menuBar_; }
+bool TVantMain::MenuBarAtTop() const { return menuBar_->AtTop(); }
+TMenuSizing TVantMain::MenuSizingShown() const { return menuBar_->SizingShown(); }
+QWidget* TVantMain::BatchModePane() const { return batchModePanel_; }
+QComboBox* TVantMain::BatchModeCombo() const { return batchModePanel_->BatchModeCombo(); }
+QPushButton* TVantMain::StartBatchButton() const { return batchModePanel_->StartButton(); }
 
 void TVantMain::ApplySettings() {
   Config.TryLoadConfig();
   TAppGuiHelper::ApplyThemeColours();
   lstItems_->setShowGrid(Config.ListGrid);
-  pnlMethodsAdd_->setVisible(Config.MethodQuickAdd);
+  leftPanel_->MethodsQuickAddBar()->setVisible(Config.MethodQuickAdd);
   UpdateGettingStarted();
-  PlaceStartButton();
+  batchModePanel_->PlaceStartButton();
   ApplyMenuLayout();
   emit SettingsApplied();
 }
@@ -239,9 +248,9 @@ void TVantMain::UpdateCheckDone(bool updateAvailable) {
   if (updateAvailable) ShowUpdateBanner();
 }
 
-void TVantMain::ShowUpdateBanner() { pnlUpgrade_->show(); }
+void TVantMain::ShowUpdateBanner() { leftPanel_->ShowUpdateBanner(); }
 
-bool TVantMain::UpdateBannerVisible() const { return !pnlUpgrade_->isHidden(); }
+bool TVantMain::UpdateBannerVisible() const { return leftPanel_->UpdateBannerVisible(); }
 
 void TVantMain::CheckForNewVersion() {
   // The user waits for the answer; the wait cursor shows while the request runs.
@@ -290,7 +299,7 @@ void TVantMain::FirstShow() {
     showNormal();
     showMaximized();
   }
-  ShowLeftPage(leftPage_);
+  ShowLeftPage(CurrentLeftPage());
   if (!nameServer_->Problem().empty()) {
     ui_.ShowMessage(TMessageKind::Warning, ToUtf8(tr("Vantrel cannot receive names from the file manager: %1")
                                                       .arg(ToQString(nameServer_->Problem()))));
@@ -317,14 +326,14 @@ void TVantMain::closeEvent(QCloseEvent* event) {
 
 void TVantMain::SaveState() {
   TAppGuiHelper::SaveWindowSize(this);
-  Config.LeftPanelWidth = std::max(pnlLeft_->width(), kLeftPanelMinimum);
+  Config.LeftPanelWidth = TLeftPanelLogic::StoredWidth(leftPanel_->width());
   Config.FolderMode = !controller_->FileMode();
-  Config.FolderPanelPath = folderPanel_->CurrentPath();
+  Config.FolderPanelPath = leftPanel_->FolderPanel().CurrentPath();
   controller_->StoreMethodDefaults();
   controller_->SaveOnClose();
 }
 
-void TVantMain::UpdateNoMethodsLabel() { lblNoMethodsFound_->setVisible(controller_->Methods.empty()); }
+void TVantMain::UpdateNoMethodsLabel() { leftPanel_->NoMethodsLabel()->setVisible(controller_->Methods.empty()); }
 
 void TVantMain::UpdateGettingStarted() {
   pnlHelpGettingStarted_->setVisible(Config.HelpGettingStarted && controller_->FileItems.Empty() &&

@@ -8,20 +8,21 @@
 // per-user socket for names from the file manager and closes normally on SIGTERM,
 // SIGINT and session logout. VantMainLayout.cpp builds the widgets.
 //
-// Where the window's areas sit (each a named widget the tests find):
-//   - the item grid: `lstItems` (ItemsView) inside the list area `Panel3`, refreshed
-//     on the controller's ItemsChanged;
-//   - the method accordion: the scroll area `pnlMethods` (MethodsArea) on the methods
-//     page `pnlMethodsOuter`, with `lblNoMethodsFound` and the quick-add bar
-//     `pnlMethodsAdd`, rebuilt on MethodsChanged;
-//   - the menu bar `pnlListMenu` (MenuBarPane) at the top of the list area;
-//   - the batch controls `pnlBatchMode` below the list: `cbBatchMode`,
-//     `edtOutputFolder`, `mnNameCollisionRule`, `btnStartBatch`;
-//   - the left pages `FileInfoPanel` (item details) and `pnlFolderPanel` (the folder
-//     panel, TFolderPanel);
+// The window assembles the panels a user sees, each a widget with a widget-free
+// logic class in gui/core, and wires them to the controller:
+//   - the left panel `pnlLeft` (TLeftPanel, LeftPanel.h) with its pages: the methods
+//     page `pnlMethodsOuter` (the method accordion in `pnlMethods`, rebuilt on
+//     MethodsChanged, with `lblNoMethodsFound`, the quick-add bar `pnlMethodsAdd`, the
+//     presets combo and the update banner `pnlUpgrade`), the item details
+//     `FileInfoPanel` and the folder panel `pnlFolderPanel`;
+//   - the menu bar `pnlListMenu` (MenuBarPane) at the top of the list area `Panel3`;
+//   - the mode row `pnlFileFolderMode` and the batch-mode panel `pnlBatchMode` below
+//     the list (TFileFolderModeRow, TBatchModePanel: `cbBatchMode`,
+//     `edtOutputFolder`, `btnStartBatch`);
+//   - the status bar `pnlStatusBar` (TMainStatusBar) under the grid;
+//   - the item grid `lstItems` (ItemsView), refreshed on the controller's ItemsChanged;
 //   - the adding commands: the "Add" group `pnlMenuAdd` of the menu bar, the list
-//     menu's "Add..." and "Load List...", files dropped on the window;
-//   - the update banner `pnlUpgrade`, fed by an IUpdateCheck.
+//     menu's "Add..." and "Load List...", files dropped on the window.
 // Previews and batch runs (VantMainRun.cpp) are the run control's; the window gives it
 // "Auto test" / "Refresh", "Start batch" (F9), the status texts under the grid and the
 // result frame in `pnlLastResult`. The list's pop-up menu (VantMainList.cpp) runs the
@@ -38,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/core/LeftPanelLogic.h"
 #include "gui/core/ListCommands.h"
 #include "gui/core/MenuLayout.h"
 
@@ -60,6 +62,8 @@ class QToolButton;
 namespace vant {
 
 class IUi;
+class TBatchModePanel;
+class TBatchModePanelLogic;
 class TBatchResultFrame;
 class TBatchWindows;
 class TEditPopup;
@@ -67,7 +71,11 @@ class TfrmItemDetails;
 class TItemsGrid;
 class TItemsListHelper;
 class TMethodAccordion;
+class TFileFolderModeRow;
 class TFolderPanel;
+class TLeftPanel;
+class TMainMenuBar;
+class TMainStatusBar;
 class TNameServer;
 class TRunControl;
 class TVantMainController;
@@ -87,7 +95,10 @@ class TVantMain : public QMainWindow {
   Q_OBJECT
 
  public:
-  enum TLeftPage { lpMethods = 0, lpItemDetails = 1, lpFolderPanel = 2 };
+  using TLeftPage = TLeftPanelLogic::TLeftPage;
+  static constexpr TLeftPage lpMethods = TLeftPanelLogic::lpMethods;
+  static constexpr TLeftPage lpItemDetails = TLeftPanelLogic::lpItemDetails;
+  static constexpr TLeftPage lpFolderPanel = TLeftPanelLogic::lpFolderPanel;
 
   // Runs the creation steps: builds the widgets, the controller and its objects, asks
   // the version-3 question, restores the saved size, loads methods.vant, reads
@@ -111,20 +122,24 @@ class TVantMain : public QMainWindow {
   // The window's areas.
   QTableView* ItemsView() const { return lstItems_; }
   QWidget* ListArea() const { return Panel3_; }
-  QWidget* MenuBarPane() const { return pnlListMenu_; }
-  QWidget* MethodsPage() const { return pnlMethodsOuter_; }
-  QScrollArea* MethodsArea() const { return pnlMethods_; }
-  QWidget* MethodsQuickAddBar() const { return pnlMethodsAdd_; }
-  QLabel* NoMethodsLabel() const { return lblNoMethodsFound_; }
+  QWidget* MenuBarPane() const;
+  // The left panel with its pages (LeftPanel.h).
+  TLeftPanel& LeftPanel() const { return *leftPanel_; }
+  QWidget* MethodsPage() const;
+  QScrollArea* MethodsArea() const;
+  QWidget* MethodsQuickAddBar() const;
+  QLabel* NoMethodsLabel() const;
   // The accordion of methods in pnlMethods, with the method bar and menus.
   TMethodAccordion& MethodAccordion() const { return *methodAccordion_; }
-  QWidget* ItemDetailsPage() const { return FileInfoPanel_; }
+  QWidget* ItemDetailsPage() const;
   TfrmItemDetails& ItemDetails() const { return *frmItemDetails_; }
-  QWidget* FolderPage() const { return pnlFolderPanel_; }
-  TFolderPanel& FolderPanel() const { return *folderPanel_; }
-  QWidget* BatchModePane() const { return pnlBatchMode_; }
-  QComboBox* BatchModeCombo() const { return cbBatchMode_; }
-  QPushButton* StartBatchButton() const { return btnStartBatch_; }
+  QWidget* FolderPage() const;
+  TFolderPanel& FolderPanel() const;
+  // The batch-mode panel under the grid and the mode buttons over it (BatchModePanel.h).
+  TBatchModePanel& BatchModePanel() const { return *batchModePanel_; }
+  QWidget* BatchModePane() const;
+  QComboBox* BatchModeCombo() const;
+  QPushButton* StartBatchButton() const;
 
   // The result frame of the last batch replaces the previous one and is shown.
   void ShowBatchResult(const TBatchResultLists& lists);
@@ -146,7 +161,7 @@ class TVantMain : public QMainWindow {
 
   // Shows one page of the left panel and hides the other two.
   void ShowLeftPage(TLeftPage page);
-  TLeftPage CurrentLeftPage() const { return leftPage_; }
+  TLeftPage CurrentLeftPage() const;
 
   // The menu bar (VantMainMenu.cpp). ApplyMenuLayout applies "main.menu.position",
   // "main.menu.sizing" and "main.menu.groupnames"; it runs after the settings are
@@ -155,9 +170,9 @@ class TVantMain : public QMainWindow {
   // Puts the menu bar above the list area or above the window's whole content, as
   // "main.menu.position" and, with "auto", the list area's width decide.
   void PlaceMenuBar();
-  bool MenuBarAtTop() const { return menuAtTop_; }
+  bool MenuBarAtTop() const;
   // The sizing the menu bar shows now.
-  TMenuSizing MenuSizingShown() const { return menuSizing_; }
+  TMenuSizing MenuSizingShown() const;
   // The images that fold the menu bar into the compact row and unfold it again.
   void CollapseMenu();
   void ExpandMenu();
@@ -205,14 +220,14 @@ class TVantMain : public QMainWindow {
   // --- Presets and method lists (VantMainPresets.cpp) ----------------------------
   // `PresetsCombo` in the methods page's title row: one entry per recent method list,
   // or "No recently used presets"; only the user's choice loads one.
-  QComboBox* PresetsCombo() const { return PresetsCombo_; }
+  QComboBox* PresetsCombo() const;
   // Rebuilds the combo's entries and selects the first named `selectName` (any case),
   // or none; an empty name keeps the entry the combo showed.
   void FillPresetsCombo(const QString& selectName);
   // "Save Method List" (`mniBatchMethodsSave`, enabled while there are methods) and
   // "Load Method List" (`mniBatchMethodsLoad`), beside the combo.
-  QAction* SaveMethodListAction() const { return mniBatchMethodsSave_; }
-  QAction* LoadMethodListAction() const { return mniBatchMethodsLoad_; }
+  QAction* SaveMethodListAction() const;
+  QAction* LoadMethodListAction() const;
 
   // --- Batch controls (VantMainBatch.cpp) ------------------------------------------
   // The tag-insertion window for a one-line edit, modal; an edit it changed tells its
@@ -254,8 +269,7 @@ class TVantMain : public QMainWindow {
 
  private:
   void BuildLayout();
-  // The menu bar's six groups, the compact row that mirrors them and the tool
-  // commands (VantMainMenu.cpp).
+  // The menu bar (MainMenuBar.h) with its six groups' commands (VantMainMenu.cpp).
   void BuildMenuBar(QMenu* popupList);
   // A group of the bar: its caption over columns of buttons, one per action.
   QWidget* AddMenuGroup(const QString& caption, const char* name, const char* captionName,
@@ -264,16 +278,10 @@ class TVantMain : public QMainWindow {
   void BuildListGroup();
   void BuildToolsGroup();
   void BuildHelpGroup();
-  void BuildSmallMenu();
-  void BuildSmallMenus();
-  // Every captioned button of `panel` gets its action in `button`'s drop-down menu.
-  void AddMirrorItems(QWidget* panel, QToolButton* button);
-  void ScaleMenuBar(TMenuSizing sizing);
   // "Columns" and "More...": the columns dialog over the grid's columns.
   void MoreColumns();
   // "&About...": the about box, created once and kept.
   void ShowAbout();
-  void LayoutMenuGroups();
   // "Undo batch", "Metadata", and the move buttons follow what they need.
   void UpdateSelectionControls();
   // A long preview's progress bar, Cancel button and input.
@@ -282,20 +290,15 @@ class TVantMain : public QMainWindow {
   void BindItemsGrid();
   void BuildLeftPanel(QSplitter* splitter);
   void BuildListArea(QSplitter* splitter);
-  void BuildBatchModePanel(QWidget* parent);
-  // The status texts under the grid, and the "Auto test" / "Refresh" group of the
-  // menu bar (VantMainRun.cpp).
-  QWidget* BuildStatusBar(QWidget* parent);
+  // The "Auto test" / "Refresh" group of the menu bar (VantMainRun.cpp).
   QWidget* BuildTestButtons();
   // Connects the run control to the window's controls (VantMainRun.cpp).
   void BindRunControl();
-  void UpdateStatusLabels();
   // The list's pop-up menu and its commands (VantMainList.cpp).
   void BindListCommands(QMenu* popupList);
   // The pattern window of the list commands.
   std::optional<TPatternAnswer> AskPattern(const TPatternRequest& request);
   void UpdateTestButtons();
-  void BuildUpdateBanner(QWidget* parent);
   void BuildGettingStarted(QWidget* parent);
   // The "Add" group of the menu bar with "Import", and the adding entries of the
   // list's menu; the controller's dialogs.
@@ -308,17 +311,11 @@ class TVantMain : public QMainWindow {
   // The rule combo's selection and the separator and pattern edits the rule uses.
   void UpdateRuleControls();
   void UpdateGettingStarted();
-  void PlaceStartButton();
   void ScheduleIncomingNames();
-  // The presets combo, its title row and the method-list commands (VantMainPresets.cpp).
-  QWidget* BuildMethodsTitleRow(QWidget* parent);
+  // The presets combo and the method-list commands (VantMainPresets.cpp).
   void BindPresets();
-  // The output folder's three buttons after the edit, the rule dialog's and pair
-  // renaming's actions (VantMainBatch.cpp).
-  void BuildOutputFolderButtons(QHBoxLayout* row);
+  // The rule dialog's and pair renaming's actions (VantMainBatch.cpp).
   void BuildBatchActions();
-  // The output-folder edit's text became `text` by a dialog: as if typed.
-  void SetOutputFolderText(const QString& text);
 
   IUi& ui_;
   std::unique_ptr<TVantMainController> controller_;
@@ -333,38 +330,22 @@ class TVantMain : public QMainWindow {
   bool shownOnce_ = false;
   bool firstShowDone_ = false;
   bool stateSaved_ = false;
-  TLeftPage leftPage_ = lpMethods;
   std::unique_ptr<IUpdateCheck> updateCheck_;
   TNameServer* nameServer_ = nullptr;
   TMethodAccordion* methodAccordion_ = nullptr;
   QTimer* incomingTimer_ = nullptr;
 
-  // Widgets, named as the window's components are.
+  // The panels, and the widgets still the window's own, named as the window's
+  // components are.
   QSplitter* splitMain_ = nullptr;
-  QWidget* pnlLeft_ = nullptr;
-  std::array<QToolButton*, 3> leftPageButtons_{};  // btnLeftPanelMethods, ...ItemDetails, ...Folders
-  QWidget* pnlMethodsOuter_ = nullptr;
-  QLabel* lblRenamingMethods_ = nullptr;
-  QWidget* pnlMethodsAdd_ = nullptr;
-  QFrame* pnlUpgrade_ = nullptr;
-  QScrollArea* pnlMethods_ = nullptr;
-  QLabel* lblNoMethodsFound_ = nullptr;
-  QWidget* FileInfoPanel_ = nullptr;
-  TfrmItemDetails* frmItemDetails_ = nullptr;  // on FileInfoPanel_
-  QWidget* pnlFolderPanel_ = nullptr;
-  TFolderPanel* folderPanel_ = nullptr;
+  TLeftPanel* leftPanel_ = nullptr;                // pnlLeft
+  TfrmItemDetails* frmItemDetails_ = nullptr;  // the left panel's, on its details page
   QWidget* Panel3_ = nullptr;
-  QWidget* pnlListMenu_ = nullptr;
+  TMainMenuBar* menuBar_ = nullptr;  // pnlListMenu
   QVBoxLayout* mainLayout_ = nullptr;
-  // The groups' box, inside `sbListMenu_`, which scrolls them sideways where needed.
-  QScrollArea* sbListMenu_ = nullptr;
-  QWidget* pnlListMenuScrollBox_ = nullptr;
-  std::array<QWidget*, 6> menuGroups_{};  // pnlMenuAdd, ...List, ...Options, ...NameCollisionRule, ...Tools, ...Help
-  std::vector<QLabel*> groupCaptions_;     // lblToolbarAdd ... lblToolbarTools
-  QWidget* pnlSmallMenu_ = nullptr;
-  QWidget* pnlSmallMenuToolbar_ = nullptr;
-  QToolButton* imgSmallMenuCollapse_ = nullptr;
-  QToolButton* imgSmallMenuExpand_ = nullptr;
+  // The groups as they are built, handed to the bar: pnlMenuAdd, ...List, ...Options,
+  // ...NameCollisionRule, ...Tools, ...Help.
+  std::array<QWidget*, 6> menuGroups_{};
   std::array<QAction*, 4> listMoveActions_{};  // mniListTop, mniListUp, mniListDown, mniListBottom
   QAction* mniImport_ = nullptr;
   QAction* mniUndoBatch_ = nullptr;
@@ -373,26 +354,16 @@ class TVantMain : public QMainWindow {
   QMenu* popupImport_ = nullptr;
   TEditPopup* editPopup_ = nullptr;
   QPointer<QWidget> about_;
-  bool menuAtTop_ = false;
   bool placingMenu_ = false;
-  TMenuSizing menuSizing_ = TMenuSizing::Normal;
   QFrame* pnlHelpGettingStarted_ = nullptr;
   QTableView* lstItems_ = nullptr;
-  QWidget* pnlBatchMode_ = nullptr;
-  QWidget* pnlBatchModeInner_ = nullptr;
-  QComboBox* cbBatchMode_ = nullptr;
-  QLabel* lblOutputFolder_ = nullptr;
-  QLineEdit* edtOutputFolder_ = nullptr;
-  QToolButton* btnOutputFolderSelect_ = nullptr;
-  QToolButton* btnOutputFolderTags_ = nullptr;
-  QToolButton* btnOutputFolderPreset_ = nullptr;
-  QComboBox* PresetsCombo_ = nullptr;
+  std::unique_ptr<TBatchModePanelLogic> batchModeLogic_;
+  TFileFolderModeRow* modeRow_ = nullptr;       // pnlFileFolderMode
+  TBatchModePanel* batchModePanel_ = nullptr;  // pnlBatchMode
   // The preset the combo showed before the user's last choice.
   QString presetShown_;
   // The preset the methods came from before they were edited: saving starts at its file.
   QString presetEdited_;
-  QAction* mniBatchMethodsSave_ = nullptr;
-  QAction* mniBatchMethodsLoad_ = nullptr;
   QAction* tbSmallMenuNameCollision_ = nullptr;
   QAction* mniPairRenaming_ = nullptr;
   QComboBox* mnNameCollisionRule_ = nullptr;
@@ -400,15 +371,9 @@ class TVantMain : public QMainWindow {
   QLineEdit* mnuNameCollisionRuleSeparator_ = nullptr;
   QLabel* lblNameCollisionRulePattern_ = nullptr;
   QLineEdit* mnuNameCollisionRulePattern_ = nullptr;
-  QToolButton* btnFileMode_ = nullptr;
-  QToolButton* btnFolderMode_ = nullptr;
-  QPushButton* btnStartBatch_ = nullptr;
   QWidget* pnlLastResult_ = nullptr;
   TBatchResultFrame* resultFrame_ = nullptr;
-  QLabel* lblStatusItemCount_ = nullptr;
-  QLabel* lblStatusErrors_ = nullptr;
-  QLabel* lblStatusStatus_ = nullptr;
-  QLabel* lblStatusLastResult_ = nullptr;
+  TMainStatusBar* statusBar_ = nullptr;  // pnlStatusBar
   QAction* AutoRefresh_ = nullptr;
   QAction* mniTestNames_ = nullptr;
   QAction* startBatch_ = nullptr;

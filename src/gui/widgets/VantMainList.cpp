@@ -37,7 +37,7 @@ void TVantMain::BindListCommands(QMenu* popupList) {
   commands.AskPattern = [this](const TPatternRequest& request) { return AskPattern(request); };
   // The details follow the focused item only while their page is shown; any change of
   // the list clears them first, so they never hold an item the list has freed.
-  commands.DetailsShown = [this] { return leftPage_ == lpItemDetails; };
+  commands.DetailsShown = [this] { return CurrentLeftPage() == lpItemDetails; };
   connect(&commands, &TListCommands::ItemDetailsDue, this,
           Guarded(ui_, [this](TRenInfo* item) { frmItemDetails_->SetItem(item); }));
   TItemsModel& model = itemsHelper_->Model();

@@ -28,25 +28,16 @@
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
-#include "gui/core/Theme.h"
+#include "gui/widgets/BatchModePanel.h"
 #include "gui/widgets/BatchResultFrame.h"
 #include "gui/widgets/BatchWindows.h"
 #include "gui/widgets/GpsValues.h"
+#include "gui/widgets/MainStatusBar.h"
 #include "gui/widgets/MetaDataBatch.h"
 #include "gui/widgets/VantMain.h"
 #include "gui/widgets/WidgetNames.h"
 
 namespace vant {
-
-namespace {
-
-void SetTextColour(QLabel* label, const QColor& colour) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-}
-
-}  // namespace
 
 QWidget* TVantMain::BuildTestButtons() {
   AutoRefresh_ = Named(new QAction(tr("&Auto test"), this), "AutoRefresh");
@@ -58,40 +49,6 @@ QWidget* TVantMain::BuildTestButtons() {
   return AddMenuGroup(tr("&Options"), "pnlMenuOptions", "lblToolbarOptions", {AutoRefresh_, mniTestNames_});
 }
 
-QWidget* TVantMain::BuildStatusBar(QWidget* parent) {
-  auto* bar = Named(new QWidget(parent), "pnlStatusBar");
-  auto* layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(0, 2, 0, 0);
-  layout->setSpacing(16);
-  lblStatusItemCount_ = Named(new QLabel(bar), "lblStatusItemCount");
-  lblStatusErrors_ = Named(new QLabel(bar), "lblStatusErrors");
-  lblStatusStatus_ = Named(new QLabel(bar), "lblStatusStatus");
-  lblStatusLastResult_ =
-      Named(new QLabel(QStringLiteral("<a href=\"last\">%1</a>").arg(tr("Last result")), bar), "lblStatusLastResult");
-  lblStatusLastResult_->setTextFormat(Qt::RichText);
-  lblStatusLastResult_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-  lblStatusLastResult_->hide();
-  connect(lblStatusLastResult_, &QLabel::linkActivated, this,
-          Guarded(ui_, [this] { ShowResultPanel(!ResultPanelVisible()); }));
-  layout->addWidget(lblStatusItemCount_);
-  layout->addWidget(lblStatusErrors_);
-  layout->addWidget(lblStatusStatus_);
-  // A long preview's progress and its Cancel (Escape does the same).
-  auto* previewProgress = Named(new QProgressBar(bar), "prgPreview");
-  previewProgress->setRange(0, 100);
-  previewProgress->setTextVisible(false);
-  previewProgress->setMaximumWidth(160);
-  previewProgress->hide();
-  auto* cancelPreview = Named(new QPushButton(tr("Cancel"), bar), "btnCancelPreview");
-  cancelPreview->setToolTip(tr("Stop the test of the new names (Esc)"));
-  cancelPreview->hide();
-  layout->addWidget(previewProgress);
-  layout->addWidget(cancelPreview);
-  layout->addStretch(1);
-  layout->addWidget(lblStatusLastResult_);
-  return bar;
-}
-
 void TVantMain::BindRunControl() {
   batchWindows_ = std::make_unique<TBatchWindows>(ui_, this);
   runControl_ = std::make_unique<TRunControl>(*controller_, *itemsHelper_, *batchWindows_);
@@ -101,7 +58,8 @@ void TVantMain::BindRunControl() {
 
   connect(runControl_.get(), &TRunControl::PreviewDone, this,
           Guarded(ui_, [this] { itemsHelper_->Model().SyncRows(); }));
-  connect(runControl_.get(), &TRunControl::StatusTextsChanged, this, Guarded(ui_, [this] { UpdateStatusLabels(); }));
+  connect(runControl_.get(), &TRunControl::StatusTextsChanged, this,
+          Guarded(ui_, [this] { statusBar_->ShowTexts(runControl_->StatusTexts()); }));
   BindPreviewProgress();
   connect(controller_.get(), &TVantMainController::ItemsAdding, this,
           Guarded(ui_, [this] { ShowResultPanel(false); }));
@@ -118,7 +76,7 @@ void TVantMain::BindRunControl() {
   startBatch_->setShortcutContext(Qt::WindowShortcut);
   addAction(startBatch_);
   connect(startBatch_, &QAction::triggered, this, Guarded(ui_, [this] { runControl_->StartBatch(); }));
-  connect(btnStartBatch_, &QPushButton::clicked, startBatch_, &QAction::trigger);
+  connect(batchModePanel_->StartButton(), &QPushButton::clicked, startBatch_, &QAction::trigger);
 
   // "GPS Values": offered once a run needed place names.
   mniGPSValues_->setEnabled(runControl_->NeedsGPS());
@@ -129,13 +87,15 @@ void TVantMain::BindRunControl() {
           }));
 
   // The other changes that alter new names.
-  connect(edtOutputFolder_, &QLineEdit::textEdited, this, Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
+  connect(batchModePanel_, &TBatchModePanel::OutputFolderEdited, this,
+          Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
   for (QLineEdit* edit : {mnuNameCollisionRuleSeparator_, mnuNameCollisionRulePattern_}) {
     connect(edit, &QLineEdit::textEdited, this, Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
   }
   connect(mnNameCollisionRule_, &QComboBox::activated, this,
           Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
-  connect(cbBatchMode_, &QComboBox::activated, this, Guarded(ui_, [this] { runControl_->RefreshRows(false); }));
+  connect(batchModePanel_, &TBatchModePanel::BatchModeChosen, this,
+          Guarded(ui_, [this] { runControl_->RefreshRows(false); }));
   runControl_->UpdateStatusTexts();
 }
 
@@ -168,16 +128,6 @@ void TVantMain::UpdateTestButtons() {
   mniTestNames_->setVisible(!AutoRefresh_->isChecked());
 }
 
-void TVantMain::UpdateStatusLabels() {
-  const TStatusTexts& texts = runControl_->StatusTexts();
-  lblStatusItemCount_->setText(ToQString(texts.ItemCount));
-  lblStatusErrors_->setText(ToQString(texts.Errors));
-  lblStatusStatus_->setText(ToQString(texts.Status));
-  const QColor colour = texts.HasErrors ? ThemeColours().ErrorText : palette().color(QPalette::WindowText);
-  SetTextColour(lblStatusErrors_, colour);
-  SetTextColour(lblStatusStatus_, colour);
-}
-
 void TVantMain::ShowBatchResult(const TBatchResultLists& lists) {
   delete resultFrame_;
   resultFrame_ = new TBatchResultFrame(lists, pnlLastResult_);
@@ -195,9 +145,7 @@ void TVantMain::ShowBatchResult(const TBatchResultLists& lists) {
 }
 
 void TVantMain::ShowResultPanel(bool visible) {
-  visible = visible && resultFrame_ != nullptr;
-  pnlLastResult_->setVisible(visible);
-  if (visible) lblStatusLastResult_->show();
+  pnlLastResult_->setVisible(statusBar_->ShowResult(visible, resultFrame_ != nullptr));
 }
 
 bool TVantMain::ResultPanelVisible() const { return !pnlLastResult_->isHidden(); }

@@ -1,0 +1,141 @@
+// The widget-free halves of the main window's panels: the status bar, the left
+// panel, the batch-mode panel, the menu bar.
+#include <gtest/gtest.h>
+
+#include "core/items/Config.h"
+#include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
+#include "gui/core/BatchModePanelLogic.h"
+#include "gui/core/LeftPanelLogic.h"
+#include "gui/core/MainController.h"
+#include "gui/core/MenuBarLogic.h"
+#include "gui/core/StatusBarLogic.h"
+
+namespace vant {
+namespace {
+
+TEST(StatusBarLogic, TheLastResultLinkAppearsWithTheFirstResultShownAndStays) {
+  TStatusBarLogic logic;
+  EXPECT_FALSE(logic.ShowResult(true, false));
+  EXPECT_FALSE(logic.LastResultLinkShown());
+  EXPECT_TRUE(logic.ShowResult(true, true));
+  EXPECT_TRUE(logic.LastResultLinkShown());
+  EXPECT_FALSE(logic.ShowResult(false, true));
+  EXPECT_TRUE(logic.LastResultLinkShown());
+}
+
+TEST(StatusBarLogic, ErrorsTakeTheErrorColour) {
+  TStatusBarLogic logic;
+  logic.SetTexts({"   2 Items", "1 Errors", "Status: Got Errors", true});
+  EXPECT_TRUE(logic.ErrorColour());
+  EXPECT_EQ(logic.Texts().Errors, "1 Errors");
+  logic.SetTexts({"   2 Items", "0 Errors", "Status: OK", false});
+  EXPECT_FALSE(logic.ErrorColour());
+}
+
+TEST(LeftPanelLogic, OnePageShowsAtATime) {
+  TLeftPanelLogic logic;
+  EXPECT_EQ(logic.Page(), TLeftPanelLogic::lpMethods);
+  logic.ShowPage(TLeftPanelLogic::lpFolderPanel);
+  for (size_t page = 0; page < TLeftPanelLogic::kPageCount; ++page) {
+    EXPECT_EQ(logic.Shows(page), page == TLeftPanelLogic::lpFolderPanel) << page;
+  }
+}
+
+TEST(LeftPanelLogic, TheRestoredWidthKeepsTheMinimumAndLeavesTheListAFifth) {
+  const struct {
+    int Saved, Window, Expected;
+  } cases[] = {
+      {0, 1237, 370},     // nothing stored yet
+      {500, 1237, 500},   // room enough
+      {1000, 1237, 370},  // the list area would get less than a fifth
+      {989, 1237, 989},   // just within 80 %
+      {300, 1237, 370},   // below the minimum
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TLeftPanelLogic::RestoredWidth(c.Saved, c.Window), c.Expected) << c.Saved << " " << c.Window;
+  }
+  EXPECT_EQ(TLeftPanelLogic::StoredWidth(120), 370);
+  EXPECT_EQ(TLeftPanelLogic::StoredWidth(420), 420);
+}
+
+class BatchModePanelLogic : public test::MainWindowTest {
+ protected:
+  test::FakeUi ui_;
+};
+
+TEST_F(BatchModePanelLogic, TheOutputFolderShowsInMoveAndCopyModeAndIsTheMethodsFolder) {
+  TVantMainController controller(ui_);
+  TBatchModePanelLogic logic(controller);
+  EXPECT_FALSE(logic.OutputFolderShown());
+  logic.SetBatchMode(TBatchMode::Copy);
+  EXPECT_EQ(controller.BatchMode, TBatchMode::Copy);
+  EXPECT_TRUE(logic.OutputFolderShown());
+  logic.SetOutputFolder("/tmp/out/<Ext>");
+  EXPECT_EQ(controller.OutputFolderMethod->OutputFolder, "/tmp/out/<Ext>");
+  EXPECT_EQ(logic.OutputFolder(), "/tmp/out/<Ext>");
+}
+
+TEST_F(BatchModePanelLogic, TheCurrentModesButtonIsTheBoldOne) {
+  TVantMainController controller(ui_);
+  TBatchModePanelLogic logic(controller);
+  EXPECT_TRUE(logic.ModeCurrent(true));
+  EXPECT_FALSE(logic.ModeCurrent(false));
+  logic.SetFileMode(false);
+  EXPECT_FALSE(controller.FileMode());
+  EXPECT_TRUE(logic.ModeCurrent(false));
+  EXPECT_EQ(logic.ModeCaption(true), controller.ModeButtonCaption(true));
+}
+
+TEST_F(BatchModePanelLogic, PairRenamingToggles) {
+  const bool before = Config.PairRename;
+  TBatchModePanelLogic::TogglePairRenaming();
+  EXPECT_EQ(TBatchModePanelLogic::PairRenaming(), !before);
+  EXPECT_EQ(Config.PairRename, !before);
+}
+
+class MenuBarLogic : public test::MainWindowTest {};
+
+TEST_F(MenuBarLogic, CollapsingFoldsIntoTheCompactRowAndExpandingRestoresTheSizingBefore) {
+  Config.SetMenuSizing("normal");
+  TMenuBarLogic logic;
+  EXPECT_EQ(logic.ApplySizing(), TMenuSizing::Normal);
+  TMenuBarLogic::Collapse();
+  EXPECT_EQ(logic.ApplySizing(), TMenuSizing::SuperCompact);
+  // The compact row's buttons take the compact size.
+  EXPECT_EQ(logic.ControlSizing(), TMenuSizing::Compact);
+  TMenuBarLogic::Expand();
+  EXPECT_EQ(logic.ApplySizing(), TMenuSizing::Normal);
+}
+
+TEST_F(MenuBarLogic, AltAndALetterOpensTheCompactRowsMenuOrFocusesTheRuleBox) {
+  Config.SetMenuSizing("compact");
+  TMenuBarLogic logic;
+  logic.ApplySizing();
+  EXPECT_EQ(logic.OpenGroup(0), TMenuBarLogic::TOpen::GroupMenu);
+  EXPECT_EQ(logic.OpenGroup(TMenuBarLogic::kRuleGroup), TMenuBarLogic::TOpen::FocusRuleBox);
+  Config.SetMenuSizing("supercompact");
+  logic.ApplySizing();
+  EXPECT_EQ(logic.OpenGroup(TMenuBarLogic::kRuleGroup), TMenuBarLogic::TOpen::CompactRowMenu);
+}
+
+TEST_F(MenuBarLogic, TheBarMovesOnlyWhenItsPlaceChanges) {
+  Config.MenuPosition = "auto";
+  Config.SetMenuSizing("normal");
+  TMenuBarLogic logic;
+  logic.ApplySizing();
+  const int needed = MenuBarNeededWidth(false, 300, 700);
+  EXPECT_FALSE(logic.Place(needed + 100, 300, 700));  // wide enough: stays in the list area
+  EXPECT_FALSE(logic.AtTop());
+  EXPECT_TRUE(logic.Place(needed - 100, 300, 700));  // too narrow: moves to the top
+  EXPECT_TRUE(logic.AtTop());
+  EXPECT_FALSE(logic.Place(needed, 300, 700));  // exactly enough: stays where it is
+  EXPECT_TRUE(logic.Place(needed + 1, 300, 700));
+  EXPECT_FALSE(logic.AtTop());
+  Config.MenuPosition = "top";
+  EXPECT_TRUE(logic.Place(needed + 500, 300, 700));
+  EXPECT_TRUE(logic.AtTop());
+}
+
+}  // namespace
+}  // namespace vant
