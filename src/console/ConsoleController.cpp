@@ -13,6 +13,7 @@
 #include "core/items/BatchList.h"
 #include "core/items/Config.h"
 #include "core/items/ItemSort.h"
+#include "core/items/RenInfo.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/MethodOutputFolder.h"
@@ -233,6 +234,16 @@ int TConsoleController::Run() {
   runner_->FilesMode = !ItemsAreFolders;
   runner_->BatchMode = Mode;
   outputFolder_->OutputFolder = Destination;
+
+  // One run over a list that may hold a million photos: each item keeps only the
+  // metadata values the run asks for, the keys its tags and sort column name known
+  // before any item is read.
+  KeepOnlyAskedMetaValues(true);
+  struct TKeepingOff {
+    ~TKeepingOff() { KeepOnlyAskedMetaValues(false); }
+  } keepingOff;
+  for (const std::string& key : runner_->MetaKeysAsked()) AddAskedMetaKey(key);
+  if (const TColumn order = GetOrderColumn(); order.Kind() == ckMetaData) AddAskedMetaKey(order.Field());
 
   // The scan of a folder lists files or folders only, as asked.
   AddItems(CollectItems(), ItemsFile.empty() && FilesList.empty());

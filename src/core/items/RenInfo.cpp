@@ -73,8 +73,6 @@ TRenInfo::TRenInfo(std::string fileName, bool isFileArg, TMetaRead metaRead) : i
   metaOnFirstUse_ = onFirstUse && !IsExifToolOnlyReader();
 }
 
-TRenInfo::~TRenInfo() = default;
-
 void TRenInfo::LoadFileInfo() { ReadFileInfo(nullptr); }
 
 void TRenInfo::ReadFileInfo(TFileInfoBatch* batch) {

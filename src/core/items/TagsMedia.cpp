@@ -135,6 +135,10 @@ void TagDpi(TTagParser&, std::string& value, const TTagParams& params, int, TRen
   value = FormatTagInteger(item.DPI, params);
 }
 
+// The keys the frame rate and play time tags look up.
+constexpr std::string_view kFrameRateKeys[] = {"FrameRate"};
+constexpr std::string_view kDurationKeys[] = {"duration"};
+
 // ---- Frame rate ----
 
 // A video's normalised rate: the exact one where the file holds it ("29.97" of an
@@ -142,7 +146,7 @@ void TagDpi(TTagParser&, std::string& value, const TTagParams& params, int, TRen
 // "FrameRate" value as a key would.
 void TagFrameRate(TTagParser&, std::string& value, const TTagParams&, int, TRenInfo& item) {
   value = item.ExtraOrEmpty().VideoFrameRate;
-  if (value.empty()) value = item.GetMetaValue("FrameRate");
+  if (value.empty()) value = item.GetMetaValue(kFrameRateKeys[0]);
 }
 
 // ---- GPS ----
@@ -183,7 +187,7 @@ void TagGpsPlace(TTagParser&, std::string& value, const TTagParams&, int, TRenIn
 // (halves up, so half a second still shows).
 THms PlayTime(const TRenInfo& item) {
   double seconds = 0;
-  if (!ParseDurationText(item.GetMetaValue("duration"), seconds)) return MillisecondsToHms(0);
+  if (!ParseDurationText(item.GetMetaValue(kDurationKeys[0]), seconds)) return MillisecondsToHms(0);
   return MillisecondsToHms(static_cast<int64_t>(std::llround(seconds)) * 1000);
 }
 
@@ -241,7 +245,7 @@ void AddMediaTags(TTagTable& table) {
   table.AddTag("video height", Media<TagHeight>, true);
   table.AddTag("img dpi", Media<TagDpi>, true);
   table.AddTag("dpi", Media<TagDpi>, true);
-  table.AddTag("framerate", Media<TagFrameRate>, true);
+  table.AddTag("framerate", Media<TagFrameRate>, true, false, kFrameRateKeys);
 
   table.AddTag("gps lat", Media<TagGpsDecimal<&R::GetLatitudeStr>>, true);
   table.AddTag("gps lat deg", Media<TagGpsNumber<&R::TExtra::GpsLatitudeDegrees, 0>>, true);
@@ -260,14 +264,14 @@ void AddMediaTags(TTagTable& table) {
   table.AddTag("gps country", Media<TagGpsPlace<&R::GetGpsCountry>>, false);
   table.AddTag("gps country short", Media<TagGpsPlace<&R::GetGpsCountryShort>>, false);
 
-  table.AddTag("video duration", Media<TagDuration>, false);
-  table.AddTag("duration", Media<TagDuration>, false);
-  table.AddTag("video hour", Media<TagDurationHour>, true);
-  table.AddTag("duration hour", Media<TagDurationHour>, true);
-  table.AddTag("video min", Media<TagDurationMin>, true);
-  table.AddTag("duration min", Media<TagDurationMin>, true);
-  table.AddTag("video sec", Media<TagDurationSec>, true);
-  table.AddTag("duration sec", Media<TagDurationSec>, true);
+  table.AddTag("video duration", Media<TagDuration>, false, false, kDurationKeys);
+  table.AddTag("duration", Media<TagDuration>, false, false, kDurationKeys);
+  table.AddTag("video hour", Media<TagDurationHour>, true, false, kDurationKeys);
+  table.AddTag("duration hour", Media<TagDurationHour>, true, false, kDurationKeys);
+  table.AddTag("video min", Media<TagDurationMin>, true, false, kDurationKeys);
+  table.AddTag("duration min", Media<TagDurationMin>, true, false, kDurationKeys);
+  table.AddTag("video sec", Media<TagDurationSec>, true, false, kDurationKeys);
+  table.AddTag("duration sec", Media<TagDurationSec>, true, false, kDurationKeys);
 }
 
 }  // namespace vant
