@@ -157,6 +157,10 @@ class TRenInfo {
 
   // Metadata facets (defined in RenInfoMeta.cpp). The place-name getters fire
   // Callbacks->OnFetchGps once when a position exists and the callback is installed.
+  // EnsureGpsParsed: EnsureMetaLoaded, and the GPS fields (GpsExists, the position in
+  // the extra values) parsed when that was put off, as it is for an item that keeps
+  // only asked values; everything that reads them calls it first.
+  void EnsureGpsParsed();
   void EnsureGpsLocation();
   const std::string& GetGpsCity();
   const std::string& GetGpsState();
@@ -200,7 +204,7 @@ class TRenInfo {
   void NormalizeVideoMeta();
   void NormalizeAudioMeta();
   void NormalizeDocumentMeta();
-  // Parses the GPS position once per item.
+  // Parses the GPS position once per item (GpsParsed).
   void NormalizeGpsMeta();
 
   // ---- Fields. One record is held per item, so they are grouped by size and the
@@ -339,13 +343,18 @@ class TRenInfo {
   void HoldWholeReader();
   // A key that was not kept is asked for: the file is read into a whole reader again.
   void ReadMetaAgain();
+  // Parses the GPS position now, or leaves it to EnsureGpsParsed when items keep only
+  // asked values.
+  void PutOffOrParseGps();
 
-  bool metaOnFirstUse_ = false;   // TMetaRead::OnFirstUse and no ExifTool-only format
-  bool metaPending_ = false;      // LoadFileInfo ran; the metadata is still to be read
-  bool metaSourceRegular_ = false;
-  bool fileInfoRead_ = false;     // LoadFileInfo ran before
-  bool foundWhenRead_ = false;
-  bool fileInfoUnread_ = false;   // TakeListedEntry stood for LoadFileInfo
+  // One bit each: the record is held per item.
+  bool metaOnFirstUse_ : 1 = false;    // TMetaRead::OnFirstUse and no ExifTool-only format
+  bool metaPending_ : 1 = false;       // LoadFileInfo ran; the metadata is still to be read
+  bool metaSourceRegular_ : 1 = false;
+  bool fileInfoRead_ : 1 = false;      // LoadFileInfo ran before
+  bool foundWhenRead_ : 1 = false;
+  bool fileInfoUnread_ : 1 = false;    // TakeListedEntry stood for LoadFileInfo
+  bool gpsPutOff_ : 1 = false;         // the reading left the GPS fields to EnsureGpsParsed
   uint16_t keptKeys_ = kWholeReader;
 };
 

@@ -16,13 +16,16 @@
 // numbered so far, looked up as the reader would look them up (its own values, then its
 // blocks'). Asked for a key numbered after it dropped its reader, an item reads its file
 // again, and the fields that its first reading set keep the values they have: a script
-// may have changed them since.
+// may have changed them since. The GPS position, which needs a few kilobytes' worth of
+// record on every photo that has one, is then parsed only when something asks for it
+// (EnsureGpsParsed).
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -270,7 +273,7 @@ double GpsAltitudeOf(const TMetaData& m) {
 
 // More keys than any method list asks for; past them a key is never kept, and an item
 // that dropped its reader reads its file again for each look-up of one.
-constexpr size_t kMaxAskedKeys = 4096;
+constexpr size_t kMaxAskedKeys = 512;
 
 struct TMetaKeeping {
   bool On = false;
@@ -317,29 +320,25 @@ std::optional<std::string_view> KeptValue(const char* block, int number) {
 }
 
 // What normalising sets on the item: a second reading leaves it as it is now.
+constexpr int32_t TRenInfo::*kNormalisedNumbers[] = {&TRenInfo::Width, &TRenInfo::Height, &TRenInfo::DPI,
+                                                     &TRenInfo::Subsecond, &TRenInfo::Track, &TRenInfo::TrackCount,
+                                                     &TRenInfo::Disc, &TRenInfo::DiscCount};
+
 struct TNormalisedFields {
   explicit TNormalisedFields(const TRenInfo& item)
-      : MediaDate(item.MediaDate),
-        Numbers{item.Width, item.Height, item.DPI, item.Subsecond, item.Track, item.TrackCount, item.Disc, item.DiscCount},
-        FrameRate(item.ExtraOrEmpty().VideoFrameRate),
-        Year(item.ExtraOrEmpty().id3Year) {}
+      : MediaDate(item.MediaDate), FrameRate(item.ExtraOrEmpty().VideoFrameRate), Year(item.ExtraOrEmpty().id3Year) {
+    for (size_t i = 0; i < std::size(kNormalisedNumbers); ++i) Numbers[i] = item.*kNormalisedNumbers[i];
+  }
   void Restore(TRenInfo& item) const {
     item.MediaDate = MediaDate;
-    item.Width = Numbers[0];
-    item.Height = Numbers[1];
-    item.DPI = Numbers[2];
-    item.Subsecond = Numbers[3];
-    item.Track = Numbers[4];
-    item.TrackCount = Numbers[5];
-    item.Disc = Numbers[6];
-    item.DiscCount = Numbers[7];
+    for (size_t i = 0; i < std::size(kNormalisedNumbers); ++i) item.*kNormalisedNumbers[i] = Numbers[i];
     if (item.HasExtra()) {
       item.Extra().VideoFrameRate = FrameRate;
       item.Extra().id3Year = Year;
     }
   }
   TDateTime MediaDate;
-  int32_t Numbers[8];
+  int32_t Numbers[std::size(kNormalisedNumbers)] = {};
   std::string FrameRate;
   std::string Year;
 };
@@ -484,6 +483,7 @@ void TRenInfo::ForgetFileContent() {
   Width = Height = DPI = Subsecond = 0;
   Track = TrackCount = Disc = DiscCount = 0;
   GpsExists = GpsParsed = false;
+  gpsPutOff_ = false;
   ExifToolLoaded = false;
   keptValues_.reset();
   keptKeys_ = kWholeReader;
@@ -667,7 +667,7 @@ void TRenInfo::NormalizeImageMeta() {
     default:
       break;  // unknown field: MediaDate and Subsecond stay as they are
   }
-  NormalizeGpsMeta();
+  PutOffOrParseGps();
 }
 
 void TRenInfo::NormalizeVideoMeta() {
@@ -686,7 +686,7 @@ void TRenInfo::NormalizeVideoMeta() {
   m.AddValue("DateTaken", FirstDateText(m, {"creationdate", "mediacreatedate", "createdate", "datetimeoriginal",
                                             "creationtime", "modifytime"}));
   MediaDate = m.GetValueAsDateTime("DateTaken");
-  NormalizeGpsMeta();
+  PutOffOrParseGps();
 }
 
 void TRenInfo::NormalizeAudioMeta() {
@@ -752,8 +752,24 @@ void TRenInfo::NormalizeGpsMeta() {
   extra.GpsAltitude = GpsAltitudeOf(*MetaData);
 }
 
-void TRenInfo::EnsureGpsLocation() {
+void TRenInfo::PutOffOrParseGps() {
+  if (Keeping().On && !IsExifToolOnlyReader() && !GpsParsed) {
+    gpsPutOff_ = true;
+  } else {
+    NormalizeGpsMeta();
+  }
+}
+
+void TRenInfo::EnsureGpsParsed() {
   EnsureMetaLoaded();
+  if (!gpsPutOff_) return;
+  if (KeepsAskedMetaValuesOnly()) ReadMetaAgain();
+  gpsPutOff_ = false;
+  NormalizeGpsMeta();
+}
+
+void TRenInfo::EnsureGpsLocation() {
+  EnsureGpsParsed();
   if (GpsExists && !GpsLocationFetched && Callbacks && Callbacks->OnFetchGps) Callbacks->OnFetchGps(*this);
 }
 

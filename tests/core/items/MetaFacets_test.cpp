@@ -501,6 +501,34 @@ TEST_F(MetaFacetsTest, ItemsKeepOnlyTheAskedValuesAndReadAgainForAnother) {
   EXPECT_EQ(c.GetMetaValue("Lens"), "Lens 2");
 }
 
+// The position is parsed only when something asks for it, from the file read again
+// when the item no longer holds its reader; the other photos carry no GPS record.
+TEST_F(MetaFacetsTest, ItemsThatKeepOnlyAskedValuesParseThePositionWhenAskedFor) {
+  KeepOnlyAskedMetaValues(true);
+  const std::string position = "GPSLatitude=51 deg 30' 36.00\" N\nGPSLongitude=0 deg 7' 12.00\" W\n";
+  std::vector<std::unique_ptr<TRenInfo>> items;
+  for (const char* name : {"a.img", "b.img", "c.img"}) {
+    test::WriteFile(dir_ / name, position);
+    items.push_back(std::make_unique<TRenInfo>(dir_ / name, true, TRenInfo::TMetaRead::OnFirstUse));
+    items.back()->LoadFileInfo();
+    items.back()->EnsureMetaLoaded();
+  }
+  TRenInfo& a = *items[0];
+  TRenInfo& b = *items[1];
+  EXPECT_TRUE(a.KeepsAskedMetaValuesOnly());
+  for (const auto& item : items) {
+    EXPECT_FALSE(item->GpsExists);
+    EXPECT_FALSE(item->HasExtra());
+  }
+  EXPECT_EQ(std::get<bool>(GetItemProperty(a, FindItemProperty("GpsExists"))), true);
+  EXPECT_EQ(a.GetLatitudeStr(), "51.5100");
+  EXPECT_TRUE(SetItemProperty(b, FindItemProperty("GpsLatitudeDegrees"), 1.0));
+  b.EnsureGpsParsed();  // parsed before the value was written: it stays
+  EXPECT_EQ(b.ExtraOrEmpty().GpsLatitudeDegrees, 1.0);
+  EXPECT_TRUE(b.GpsExists);
+  EXPECT_FALSE(items[2]->HasExtra());
+}
+
 TEST_F(MetaFacetsTest, ItemsKeepTheirWholeReaderUnlessTheRunAsksOtherwise) {
   std::vector<std::unique_ptr<TRenInfo>> items;
   for (const char* name : {"a.img", "b.img"}) {
