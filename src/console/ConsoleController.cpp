@@ -179,9 +179,9 @@ void TConsoleController::AddItems(std::vector<std::string> paths, bool kindsKnow
   const TBatchList::TFileInfoSource source =
       kindsKnown && ListingSuffices() ? TBatchList::TFileInfoSource::Listing : TBatchList::TFileInfoSource::Disk;
   // An item known by its name alone, its share of the run's tables and its report line
-  // take somewhat under a kilobyte; an item whose file is read may hold a photo's or a
-  // song's metadata, several kilobytes. Room the batch does not use costs nothing.
-  ReserveHeapForBatch(paths.size() * (source == TBatchList::TFileInfoSource::Listing ? 1024 : 8192));
+  // take somewhat under a kilobyte; an item whose file is read keeps little more, only
+  // the metadata values the run asks for. Room the batch does not use costs nothing.
+  ReserveHeapForBatch(paths.size() * (source == TBatchList::TFileInfoSource::Listing ? 1024 : 2048));
   if (ItemsAreFolders) {
     items_->AddFolders(std::move(paths), nullptr, source);
   } else {
