@@ -13,6 +13,7 @@
 #include "core/items/BatchList.h"
 #include "core/items/Config.h"
 #include "core/items/ItemSort.h"
+#include "core/items/RenInfo.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/MethodOutputFolder.h"
@@ -178,9 +179,9 @@ void TConsoleController::AddItems(std::vector<std::string> paths, bool kindsKnow
   const TBatchList::TFileInfoSource source =
       kindsKnown && ListingSuffices() ? TBatchList::TFileInfoSource::Listing : TBatchList::TFileInfoSource::Disk;
   // An item known by its name alone, its share of the run's tables and its report line
-  // take somewhat under a kilobyte; an item whose file is read may hold a photo's or a
-  // song's metadata, several kilobytes. Room the batch does not use costs nothing.
-  ReserveHeapForBatch(paths.size() * (source == TBatchList::TFileInfoSource::Listing ? 1024 : 8192));
+  // take somewhat under a kilobyte; an item whose file is read keeps little more, only
+  // the metadata values the run asks for. Room the batch does not use costs nothing.
+  ReserveHeapForBatch(paths.size() * (source == TBatchList::TFileInfoSource::Listing ? 1024 : 2048));
   if (ItemsAreFolders) {
     items_->AddFolders(std::move(paths), nullptr, source);
   } else {
@@ -233,6 +234,16 @@ int TConsoleController::Run() {
   runner_->FilesMode = !ItemsAreFolders;
   runner_->BatchMode = Mode;
   outputFolder_->OutputFolder = Destination;
+
+  // One run over a list that may hold a million photos: each item keeps only the
+  // metadata values the run asks for, the keys its tags and sort column name known
+  // before any item is read.
+  KeepOnlyAskedMetaValues(true);
+  struct TKeepingOff {
+    ~TKeepingOff() { KeepOnlyAskedMetaValues(false); }
+  } keepingOff;
+  for (const std::string& key : runner_->MetaKeysAsked()) AddAskedMetaKey(key);
+  if (const TColumn order = GetOrderColumn(); order.Kind() == ckMetaData) AddAskedMetaKey(order.Field());
 
   // The scan of a folder lists files or folders only, as asked.
   AddItems(CollectItems(), ItemsFile.empty() && FilesList.empty());

@@ -71,7 +71,7 @@ class TGPSCacher {
     std::vector<TPending> pending;
     for (TRenInfo* item : items_) {
       if (item == nullptr) continue;
-      item->EnsureMetaLoaded();
+      item->EnsureGpsParsed();
       if (!item->GpsExists || item->GpsLocationFetched) continue;
       if (State().FailureCount > 9) {
         MarkFailed(*item, scNoGeoResult);

@@ -73,8 +73,6 @@ TRenInfo::TRenInfo(std::string fileName, bool isFileArg, TMetaRead metaRead) : i
   metaOnFirstUse_ = onFirstUse && !IsExifToolOnlyReader();
 }
 
-TRenInfo::~TRenInfo() = default;
-
 void TRenInfo::LoadFileInfo() { ReadFileInfo(nullptr); }
 
 void TRenInfo::ReadFileInfo(TFileInfoBatch* batch) {
@@ -459,17 +457,30 @@ int FindItemProperty(std::string_view name) {
   return -1;
 }
 
+namespace {
+
+// Many properties are metadata values; a value written before they are read would be
+// overwritten by the reading. The position's are read apart, only when asked for.
+void ReadBeforeProperty(TRenInfo& item, const TRenInfoProp& prop) {
+  if (prop.Name.starts_with("Gps") || prop.Name == "LatitudeStr" || prop.Name == "LongitudeStr") {
+    item.EnsureGpsParsed();
+  } else {
+    item.EnsureMetaLoaded();
+  }
+}
+
+}  // namespace
+
 TPropValue GetItemProperty(TRenInfo& item, int index) {
-  // Many properties are metadata values; a value written before they are read would be
-  // overwritten by the reading.
-  item.EnsureMetaLoaded();
-  return kProps[static_cast<size_t>(index)].Get(item);
+  const TPropEntry& entry = kProps[static_cast<size_t>(index)];
+  ReadBeforeProperty(item, entry.Info);
+  return entry.Get(item);
 }
 
 bool SetItemProperty(TRenInfo& item, int index, const TPropValue& value) {
   if (index < 0 || static_cast<size_t>(index) >= kPropCount) return false;
   const TPropEntry& entry = kProps[static_cast<size_t>(index)];
-  item.EnsureMetaLoaded();
+  ReadBeforeProperty(item, entry.Info);
   return entry.Set != nullptr && entry.Set(item, value);
 }
 

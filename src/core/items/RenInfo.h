@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -156,6 +157,10 @@ class TRenInfo {
 
   // Metadata facets (defined in RenInfoMeta.cpp). The place-name getters fire
   // Callbacks->OnFetchGps once when a position exists and the callback is installed.
+  // EnsureGpsParsed: EnsureMetaLoaded, and the GPS fields (GpsExists, the position in
+  // the extra values) parsed when that was put off, as it is for an item that keeps
+  // only asked values; everything that reads them calls it first.
+  void EnsureGpsParsed();
   void EnsureGpsLocation();
   const std::string& GetGpsCity();
   const std::string& GetGpsState();
@@ -170,6 +175,16 @@ class TRenInfo {
   // zero byte (MetaValueText); empty text or 0 without a reader.
   std::string GetMetaValue(std::string_view key) const;
   int32_t GetMetaValueAsInteger(std::string_view key) const;
+  // The value through ParseMetaDateTime; 0 when absent or unparsable.
+  TDateTime GetMetaValueAsDateTime(std::string_view key) const;
+  // The reader's value of a key as stored (not cut at a zero byte); nullopt when absent.
+  // Every look-up of a key goes through here: an item that keeps only the values asked
+  // for (KeepOnlyAskedMetaValues) reads its file again for a key it did not keep. The
+  // view is valid until the next metadata look-up of any item.
+  std::optional<std::string_view> FindMetaValue(std::string_view key) const;
+  // The item dropped its reader and keeps only the values of the keys asked for so far
+  // (KeepOnlyAskedMetaValues); MetaData is then null until a look-up reads it again.
+  bool KeepsAskedMetaValuesOnly() const { return keptKeys_ != kWholeReader; }
   // GetExifToolValues, then the value under the tag name (any case); empty when absent.
   std::string ExifToolValue(std::string_view tagName);
   // Fires Callbacks->OnLoadExifTool once (it loads the values of the whole run) when the values
@@ -189,7 +204,7 @@ class TRenInfo {
   void NormalizeVideoMeta();
   void NormalizeAudioMeta();
   void NormalizeDocumentMeta();
-  // Parses the GPS position once per item.
+  // Parses the GPS position once per item (GpsParsed).
   void NormalizeGpsMeta();
 
   // ---- Fields. One record is held per item, so they are grouped by size and the
@@ -316,12 +331,31 @@ class TRenInfo {
   friend class TFileInfoBatch;
   bool IsExifToolOnlyReader() const;
 
-  bool metaOnFirstUse_ = false;   // TMetaRead::OnFirstUse and no ExifTool-only format
-  bool metaPending_ = false;      // LoadFileInfo ran; the metadata is still to be read
-  bool metaSourceRegular_ = false;
-  bool fileInfoRead_ = false;     // LoadFileInfo ran before
-  bool foundWhenRead_ = false;
-  bool fileInfoUnread_ = false;   // TakeListedEntry stood for LoadFileInfo
+  // Keeping only the values asked for (RenInfoMeta.cpp): the values of the first
+  // keptKeys_ keys of the run's asked keys, as one block of entries (key number, length,
+  // bytes); kWholeReader while MetaData holds everything the file gave.
+  static constexpr uint16_t kWholeReader = 0xFFFF;
+  std::unique_ptr<char[]> keptValues_;
+  // Drops the reader, keeping the values of every key asked so far.
+  void KeepAskedValuesOnly();
+  // The reader has just been read: it becomes the one kept whole, and the item that held
+  // that place keeps only what was asked of it.
+  void HoldWholeReader();
+  // A key that was not kept is asked for: the file is read into a whole reader again.
+  void ReadMetaAgain();
+  // Parses the GPS position now, or leaves it to EnsureGpsParsed when items keep only
+  // asked values.
+  void PutOffOrParseGps();
+
+  // One bit each: the record is held per item.
+  bool metaOnFirstUse_ : 1 = false;    // TMetaRead::OnFirstUse and no ExifTool-only format
+  bool metaPending_ : 1 = false;       // LoadFileInfo ran; the metadata is still to be read
+  bool metaSourceRegular_ : 1 = false;
+  bool fileInfoRead_ : 1 = false;      // LoadFileInfo ran before
+  bool foundWhenRead_ : 1 = false;
+  bool fileInfoUnread_ : 1 = false;    // TakeListedEntry stood for LoadFileInfo
+  bool gpsPutOff_ : 1 = false;         // the reading left the GPS fields to EnsureGpsParsed
+  uint16_t keptKeys_ = kWholeReader;
 };
 
 // Reads the file information of many items in one pass (the desktop program's adding
@@ -379,6 +413,25 @@ TPropValue GetItemProperty(TRenInfo& item, int index);
 // nothing, for a read-only property, an index out of range or a value of the
 // wrong kind (an Integer property also takes a Float, truncated; a Float an Integer).
 bool SetItemProperty(TRenInfo& item, int index, const TPropValue& value);
+
+// ---- Keeping only the metadata values a run asks for (process-wide, main thread only). ----
+//
+// A photo's reader holds every value its file gave, several kilobytes, which a list of a
+// million photos cannot keep. A program that runs one batch over a large list (the
+// console) turns keeping on. Then only the item read last keeps its whole reader; every
+// other item keeps the fields its reading set (media date, size, track numbers, GPS
+// position) and the values of the keys asked of any item so far or added up front. A
+// key it did not keep is read again from its file when it is asked for, and every item
+// read from then on keeps it too. The values are the same either way; only memory and
+// a second reading differ. Readers that only ExifTool fills are always kept whole. Off
+// by default: the desktop program shows every value of an item.
+void KeepOnlyAskedMetaValues(bool on);
+// A key the run will ask for (a tag of its methods, its sort column): items read before
+// its first asking keep it as well.
+void AddAskedMetaKey(std::string_view key);
+// Keeping off and the keys forgotten (tests).
+// REQUIRES: no item that keeps only asked values is asked again.
+void ResetMetaKeeping();
 
 // ---- The ExifTool bridge seam (process-wide, main thread only). ----
 

@@ -8,11 +8,25 @@
 // other key; the reader keeps the first value per key, so a value the file supplied is
 // never replaced. Reading never fails the item: whatever a reader throws ends that
 // file's reading and keeps what it stored.
+//
+// Keeping only the values asked for (KeepOnlyAskedMetaValues): every key look-up goes
+// through FindMetaValue, which numbers each key the first time any item is asked for
+// it. When an item's reader has been read it becomes the one whole reader; the item
+// that held it before drops its reader and keeps, in one block, the values of the keys
+// numbered so far, looked up as the reader would look them up (its own values, then its
+// blocks'). Asked for a key numbered after it dropped its reader, an item reads its file
+// again, and the fields that its first reading set keep the values they have: a script
+// may have changed them since. The GPS position, which needs a few kilobytes' worth of
+// record on every photo that has one, is then parsed only when something asks for it
+// (EnsureGpsParsed).
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/items/BatchList.h"
@@ -22,6 +36,7 @@
 #include "core/items/TextUtils.h"
 #include "metadata/ExifToolUtil.h"
 #include "metadata/MetaFileFactory.h"
+#include "metadata/MetaKeys.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
@@ -254,7 +269,138 @@ double GpsAltitudeOf(const TMetaData& m) {
   return below && altitude > 0 ? -altitude : altitude;
 }
 
+// ---- Keeping only the values asked for ----
+
+// More keys than any method list asks for; past them a key is never kept, and an item
+// that dropped its reader reads its file again for each look-up of one.
+constexpr size_t kMaxAskedKeys = 512;
+
+struct TMetaKeeping {
+  bool On = false;
+  std::vector<std::string> Keys;  // lower-cased, numbered in the order first asked
+  std::unordered_map<std::string, uint16_t> Numbers;
+  TRenInfo* Whole = nullptr;      // the item that keeps its whole reader
+};
+
+TMetaKeeping& Keeping() {
+  static TMetaKeeping keeping;
+  return keeping;
+}
+
+// The number of a lower-cased key; with `learn` a key not seen before gets the next one.
+// -1 when it has none.
+int AskedKeyNumber(const std::string& lower, bool learn) {
+  TMetaKeeping& k = Keeping();
+  if (auto it = k.Numbers.find(lower); it != k.Numbers.end()) return it->second;
+  if (!learn || k.Keys.size() >= kMaxAskedKeys) return -1;
+  k.Numbers.emplace(lower, static_cast<uint16_t>(k.Keys.size()));
+  k.Keys.push_back(lower);
+  return static_cast<int>(k.Keys.size() - 1);
+}
+
+// The block of kept values: its size (4 bytes), then per value its key's number (2),
+// its length (4) and its bytes.
+constexpr size_t kBlockHead = 4;
+constexpr size_t kEntryHead = 6;
+
+std::optional<std::string_view> KeptValue(const char* block, int number) {
+  if (block == nullptr) return std::nullopt;
+  uint32_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  for (size_t pos = kBlockHead; pos < size;) {
+    uint16_t entry = 0;
+    uint32_t length = 0;
+    std::memcpy(&entry, block + pos, sizeof entry);
+    std::memcpy(&length, block + pos + sizeof entry, sizeof length);
+    pos += kEntryHead;
+    if (entry == number) return std::string_view(block + pos, length);
+    pos += length;
+  }
+  return std::nullopt;
+}
+
+// What normalising sets on the item: a second reading leaves it as it is now.
+constexpr int32_t TRenInfo::*kNormalisedNumbers[] = {&TRenInfo::Width, &TRenInfo::Height, &TRenInfo::DPI,
+                                                     &TRenInfo::Subsecond, &TRenInfo::Track, &TRenInfo::TrackCount,
+                                                     &TRenInfo::Disc, &TRenInfo::DiscCount};
+
+struct TNormalisedFields {
+  explicit TNormalisedFields(const TRenInfo& item)
+      : MediaDate(item.MediaDate), FrameRate(item.ExtraOrEmpty().VideoFrameRate), Year(item.ExtraOrEmpty().id3Year) {
+    for (size_t i = 0; i < std::size(kNormalisedNumbers); ++i) Numbers[i] = item.*kNormalisedNumbers[i];
+  }
+  void Restore(TRenInfo& item) const {
+    item.MediaDate = MediaDate;
+    for (size_t i = 0; i < std::size(kNormalisedNumbers); ++i) item.*kNormalisedNumbers[i] = Numbers[i];
+    if (item.HasExtra()) {
+      item.Extra().VideoFrameRate = FrameRate;
+      item.Extra().id3Year = Year;
+    }
+  }
+  TDateTime MediaDate;
+  int32_t Numbers[std::size(kNormalisedNumbers)] = {};
+  std::string FrameRate;
+  std::string Year;
+};
+
 }  // namespace
+
+void KeepOnlyAskedMetaValues(bool on) {
+  TMetaKeeping& k = Keeping();
+  k.On = on;
+  if (!on) k.Whole = nullptr;  // it keeps its reader: nothing drops it any more
+}
+
+void AddAskedMetaKey(std::string_view key) {
+  if (!key.empty()) AskedKeyNumber(LowerMetaKey(key), true);
+}
+
+void ResetMetaKeeping() { Keeping() = TMetaKeeping{}; }
+
+TRenInfo::~TRenInfo() {
+  if (Keeping().Whole == this) Keeping().Whole = nullptr;
+}
+
+void TRenInfo::KeepAskedValuesOnly() {
+  const TMetaKeeping& k = Keeping();
+  std::string block(kBlockHead, '\0');
+  if (MetaData) {
+    for (size_t i = 0; i < k.Keys.size(); ++i) {
+      const std::string* value = MetaData->FindValue(k.Keys[i]);
+      if (value == nullptr) continue;
+      const auto number = static_cast<uint16_t>(i);
+      const auto length = static_cast<uint32_t>(value->size());
+      block.append(reinterpret_cast<const char*>(&number), sizeof number);
+      block.append(reinterpret_cast<const char*>(&length), sizeof length);
+      block.append(*value);
+    }
+  }
+  keptValues_.reset();
+  if (block.size() > kBlockHead) {
+    const auto size = static_cast<uint32_t>(block.size());
+    std::memcpy(block.data(), &size, sizeof size);
+    keptValues_ = std::make_unique_for_overwrite<char[]>(block.size());
+    std::memcpy(keptValues_.get(), block.data(), block.size());
+  }
+  keptKeys_ = static_cast<uint16_t>(k.Keys.size());
+  MetaData.reset();
+}
+
+void TRenInfo::HoldWholeReader() {
+  TMetaKeeping& k = Keeping();
+  if (!k.On || !MetaData || IsExifToolOnlyReader() || k.Whole == this) return;
+  if (k.Whole != nullptr) k.Whole->KeepAskedValuesOnly();
+  k.Whole = this;
+}
+
+void TRenInfo::ReadMetaAgain() {
+  const TNormalisedFields fields(*this);
+  keptValues_.reset();
+  keptKeys_ = kWholeReader;
+  MetaData = TMetaFileFactory::CreateMetaDataForFile(GetMetaSourceFile());
+  LoadMetaInfo(metaSourceRegular_);
+  fields.Restore(*this);
+}
 
 void SetExifToolRunner(TExifToolRunner runner) { ExifToolRunner() = std::move(runner); }
 
@@ -306,6 +452,7 @@ void TRenInfo::LoadMetaInfo(bool sourceIsRegular, TFileInfoBatch* batch) {
       }
     }
     NormalizeMeta();
+    HoldWholeReader();
   } catch (...) {
   }
 }
@@ -336,7 +483,10 @@ void TRenInfo::ForgetFileContent() {
   Width = Height = DPI = Subsecond = 0;
   Track = TrackCount = Disc = DiscCount = 0;
   GpsExists = GpsParsed = false;
+  gpsPutOff_ = false;
   ExifToolLoaded = false;
+  keptValues_.reset();
+  keptKeys_ = kWholeReader;
   // An item whose reading was put off has no reader yet; its first use makes one.
   if (!metaOnFirstUse_) CreateMetaReader();
 }
@@ -348,17 +498,39 @@ void TRenInfo::NormalizeMeta() {
   if (IsDocument) NormalizeDocumentMeta();
 }
 
-std::string TRenInfo::GetMetaValue(std::string_view key) const {
-  // Reading what was put off fills the item's own cache: no value it had changes.
-  const_cast<TRenInfo*>(this)->EnsureMetaLoaded();
-  if (!MetaData) return {};
+std::optional<std::string_view> TRenInfo::FindMetaValue(std::string_view key) const {
+  // Reading what was put off, or what was not kept, fills the item's own cache: no value
+  // it had changes.
+  auto* self = const_cast<TRenInfo*>(this);
+  self->EnsureMetaLoaded();
+  const TMetaKeeping& k = Keeping();
+  if (k.On || KeepsAskedMetaValuesOnly()) {
+    const int number = AskedKeyNumber(LowerMetaKey(key), k.On);
+    if (KeepsAskedMetaValuesOnly()) {
+      if (number >= 0 && number < keptKeys_) return KeptValue(keptValues_.get(), number);
+      self->ReadMetaAgain();
+    }
+  }
+  if (!MetaData) return std::nullopt;
   const std::string* value = MetaData->FindValue(key);
+  if (value == nullptr) return std::nullopt;
+  return std::string_view(*value);
+}
+
+std::string TRenInfo::GetMetaValue(std::string_view key) const {
+  const std::optional<std::string_view> value = FindMetaValue(key);
   return value ? std::string(MetaValueText(*value)) : std::string();
 }
 
 int32_t TRenInfo::GetMetaValueAsInteger(std::string_view key) const {
-  const_cast<TRenInfo*>(this)->EnsureMetaLoaded();
-  return MetaData ? MetaData->GetValueAsInteger(key) : 0;
+  int32_t n = 0;
+  if (const std::optional<std::string_view> value = FindMetaValue(key)) ParseMetaInt(MetaValueText(*value), n);
+  return n;
+}
+
+TDateTime TRenInfo::GetMetaValueAsDateTime(std::string_view key) const {
+  const std::optional<std::string_view> value = FindMetaValue(key);
+  return value ? ParseMetaDateTime(MetaValueText(*value)) : 0;
 }
 
 std::string TRenInfo::ExifToolValue(std::string_view tagName) { return GetExifToolValues().GetValue(tagName); }
@@ -495,7 +667,7 @@ void TRenInfo::NormalizeImageMeta() {
     default:
       break;  // unknown field: MediaDate and Subsecond stay as they are
   }
-  NormalizeGpsMeta();
+  PutOffOrParseGps();
 }
 
 void TRenInfo::NormalizeVideoMeta() {
@@ -514,7 +686,7 @@ void TRenInfo::NormalizeVideoMeta() {
   m.AddValue("DateTaken", FirstDateText(m, {"creationdate", "mediacreatedate", "createdate", "datetimeoriginal",
                                             "creationtime", "modifytime"}));
   MediaDate = m.GetValueAsDateTime("DateTaken");
-  NormalizeGpsMeta();
+  PutOffOrParseGps();
 }
 
 void TRenInfo::NormalizeAudioMeta() {
@@ -580,8 +752,24 @@ void TRenInfo::NormalizeGpsMeta() {
   extra.GpsAltitude = GpsAltitudeOf(*MetaData);
 }
 
-void TRenInfo::EnsureGpsLocation() {
+void TRenInfo::PutOffOrParseGps() {
+  if (Keeping().On && !IsExifToolOnlyReader() && !GpsParsed) {
+    gpsPutOff_ = true;
+  } else {
+    NormalizeGpsMeta();
+  }
+}
+
+void TRenInfo::EnsureGpsParsed() {
   EnsureMetaLoaded();
+  if (!gpsPutOff_) return;
+  if (KeepsAskedMetaValuesOnly()) ReadMetaAgain();
+  gpsPutOff_ = false;
+  NormalizeGpsMeta();
+}
+
+void TRenInfo::EnsureGpsLocation() {
+  EnsureGpsParsed();
   if (GpsExists && !GpsLocationFetched && Callbacks && Callbacks->OnFetchGps) Callbacks->OnFetchGps(*this);
 }
 

@@ -68,8 +68,9 @@ size_t PadWidth(std::string_view param) {
 
 // ---- Table ----
 
-void TTagTable::AddTag(std::string_view name, TTagMethodFn method, bool numeric, bool alias) {
-  TTagMethod entry{method, numeric};
+void TTagTable::AddTag(std::string_view name, TTagMethodFn method, bool numeric, bool alias,
+                       std::span<const std::string_view> metaKeys) {
+  TTagMethod entry{method, numeric, metaKeys};
   if (!map_.emplace(std::string(name), entry).second)
     throw std::logic_error("tag registered twice: " + std::string(name));
   names_.emplace_back(name);
@@ -293,6 +294,38 @@ bool TagsReadFileInfo(std::string_view text) {
     const std::string_view name = TTagParser::ExtractTagName(pattern.substr(open + 1, close - open - 1));
     if (std::find(std::begin(kNameOnly), std::end(kNameOnly), name) == std::end(kNameOnly)) return true;
     pos = close + 1;
+  }
+}
+
+void TagsMetaKeys(std::string_view text, std::vector<std::string>& keys) {
+  if (text.find('<') == std::string_view::npos) return;
+  const std::string prepared = PrepareTags(text);
+  const std::string_view pattern = prepared;
+  const TTagTable& table = TagTable();
+  auto addKeysOf = [&](const TTagMethod& entry) {
+    for (std::string_view key : entry.MetaKeys) keys.emplace_back(key);
+  };
+  // The names as EvaluateTag resolves them.
+  for (size_t pos = 0;;) {
+    const size_t open = pattern.find('<', pos);
+    if (open == std::string_view::npos) return;
+    const size_t close = pattern.find('>', open + 1);
+    if (close == std::string_view::npos) return;
+    pos = close + 1;
+    const std::string_view name = TTagParser::ExtractTagName(pattern.substr(open + 1, close - open - 1));
+    if (name.empty()) continue;
+    if (const TTagMethod* entry = table.Find(name)) {
+      addKeysOf(*entry);
+      continue;
+    }
+    const size_t blank = name.find(' ');
+    const std::string_view rest = blank == std::string_view::npos ? std::string_view() : name.substr(blank + 1);
+    if (const TTagMethod* entry = rest.empty() ? nullptr : table.Find(rest)) {
+      addKeysOf(*entry);
+      continue;
+    }
+    keys.emplace_back(name);
+    if (!rest.empty()) keys.emplace_back(rest);
   }
 }
 

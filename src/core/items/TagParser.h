@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,15 +53,19 @@ struct TTagMethod {
   TTagMethodFn Method = nullptr;
   // A first parameter of one digit "1".."9" or of 1 to 10 zeros pads the value with zeros.
   bool Numeric = false;
+  // The metadata keys the tag looks up on the item (TagsMetaKeys).
+  std::span<const std::string_view> MetaKeys;
 };
 
 // Name -> tag method. Keys are lower case and compared exactly.
 class TTagTable {
  public:
   // Registers `name` (lower case, may hold blanks). With `alias`, the name with every
-  // blank removed is stored as well ("inc nr" and "incnr"). A name registered twice is a
-  // programming error and throws std::logic_error.
-  void AddTag(std::string_view name, TTagMethodFn method, bool numeric, bool alias = false);
+  // blank removed is stored as well ("inc nr" and "incnr"). A tag that looks up metadata
+  // keys of the item names them in `metaKeys` (static storage). A name registered twice
+  // is a programming error and throws std::logic_error.
+  void AddTag(std::string_view name, TTagMethodFn method, bool numeric, bool alias = false,
+              std::span<const std::string_view> metaKeys = {});
 
   // nullptr when the name is not a key.
   const TTagMethod* Find(std::string_view name) const;
@@ -164,6 +169,12 @@ std::string ReplaceTags(std::string_view pattern, int index, TRenInfo& item);
 // read names and positions alone; any other tag, an unknown name (a metadata look-up)
 // included, answers true.
 bool TagsReadFileInfo(std::string_view text);
+
+// Appends to `keys` the metadata keys that expanding `text` (raw or prepared) looks up
+// on an item: those its registered tags name, and an unknown name itself (with the part
+// after its first blank, which is tried too). A run adds them before its items are read
+// (AddAskedMetaKey), so that items that keep only asked values keep them.
+void TagsMetaKeys(std::string_view text, std::vector<std::string>& keys);
 
 // ---- Value helpers shared by the tag families ----
 

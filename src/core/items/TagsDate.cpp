@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <initializer_list>
+#include <span>
 
 #include "core/items/BatchValues.h"
 #include "core/items/DateFormat.h"
@@ -202,18 +203,20 @@ void FormatDatePart(std::string& value, TDateTime dt, TPart part, const TTagPara
 // The first of `keys` that the item's own reader holds as a date, or 0. These photo
 // dates come from the reader in both programs: the desktop program used to ask
 // exiftool, which vantc never runs, so one method list named one photo two ways.
-TDateTime ReaderDate(TRenInfo& item, std::initializer_list<std::string_view> keys) {
-  item.EnsureMetaLoaded();
-  if (!item.MetaData) return kNoDate;
+// The keys the photo-date tags read, in the order they are tried.
+constexpr std::string_view kOriginalKeys[] = {"DateTimeOriginal"};
+constexpr std::string_view kCreateKeys[] = {"CreateDate", "DateTimeDigitized"};
+
+TDateTime ReaderDate(TRenInfo& item, std::span<const std::string_view> keys) {
   for (std::string_view key : keys) {
-    if (const TDateTime date = item.MetaData->GetValueAsDateTime(key); date > 0) return date;
+    if (const TDateTime date = item.GetMetaValueAsDateTime(key); date > 0) return date;
   }
   return kNoDate;
 }
 
 // EXIF stores the date the picture was digitized as DateTimeDigitized; XMP and
 // exiftool call it CreateDate.
-TDateTime CreateDate(TRenInfo& item) { return ReaderDate(item, {"CreateDate", "DateTimeDigitized"}); }
+TDateTime CreateDate(TRenInfo& item) { return ReaderDate(item, kCreateKeys); }
 
 // ---- Sources ----
 //
@@ -257,7 +260,7 @@ void TagImgSubsec(TTagParser&, std::string& value, const TTagParams&, int, TRenI
 
 template <bool Time>
 void TagImgOriginal(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
-  FormatTagDateTime(value, ReaderDate(item, {"DateTimeOriginal"}), params, Time ? "hh-nn-ss" : "yyyy-mm-dd");
+  FormatTagDateTime(value, ReaderDate(item, kOriginalKeys), params, Time ? "hh-nn-ss" : "yyyy-mm-dd");
 }
 
 void TagImgDateCreate(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
@@ -291,10 +294,10 @@ void AddDateTags(TTagTable& table) {
   table.AddTag("img month", TagPart<S::Media, P::Month>, true);
   table.AddTag("img day", TagPart<S::Media, P::Day>, true);
   table.AddTag("img subsec", TagImgSubsec, true);
-  table.AddTag("img dateoriginal", TagImgOriginal<false>, false);
-  table.AddTag("img timeoriginal", TagImgOriginal<true>, false);
-  table.AddTag("img datecreate", TagImgDateCreate, false);
-  table.AddTag("img timecreate", TagImgTimeCreate, false);
+  table.AddTag("img dateoriginal", TagImgOriginal<false>, false, false, kOriginalKeys);
+  table.AddTag("img timeoriginal", TagImgOriginal<true>, false, false, kOriginalKeys);
+  table.AddTag("img datecreate", TagImgDateCreate, false, false, kCreateKeys);
+  table.AddTag("img timecreate", TagImgTimeCreate, false, false, kCreateKeys);
 
   table.AddTag("date created", TagDateFormat<S::Created, false>, false);
   table.AddTag("time created", TagDateFormat<S::Created, true>, false);

@@ -135,6 +135,10 @@ void TagDpi(TTagParser&, std::string& value, const TTagParams& params, int, TRen
   value = FormatTagInteger(item.DPI, params);
 }
 
+// The keys the frame rate and play time tags look up.
+constexpr std::string_view kFrameRateKeys[] = {"FrameRate"};
+constexpr std::string_view kDurationKeys[] = {"duration"};
+
 // ---- Frame rate ----
 
 // A video's normalised rate: the exact one where the file holds it ("29.97" of an
@@ -142,7 +146,7 @@ void TagDpi(TTagParser&, std::string& value, const TTagParams& params, int, TRen
 // "FrameRate" value as a key would.
 void TagFrameRate(TTagParser&, std::string& value, const TTagParams&, int, TRenInfo& item) {
   value = item.ExtraOrEmpty().VideoFrameRate;
-  if (value.empty()) value = item.GetMetaValue("FrameRate");
+  if (value.empty()) value = item.GetMetaValue(kFrameRateKeys[0]);
 }
 
 // ---- GPS ----
@@ -183,7 +187,7 @@ void TagGpsPlace(TTagParser&, std::string& value, const TTagParams&, int, TRenIn
 // (halves up, so half a second still shows).
 THms PlayTime(const TRenInfo& item) {
   double seconds = 0;
-  if (!ParseDurationText(item.GetMetaValue("duration"), seconds)) return MillisecondsToHms(0);
+  if (!ParseDurationText(item.GetMetaValue(kDurationKeys[0]), seconds)) return MillisecondsToHms(0);
   return MillisecondsToHms(static_cast<int64_t>(std::llround(seconds)) * 1000);
 }
 
@@ -219,6 +223,13 @@ void Media(TTagParser& parser, std::string& value, const TTagParams& params, int
   F(parser, value, params, index, item);
 }
 
+// The GPS tags read the position, which may be parsed only when first asked for.
+template <TTagMethodFn F>
+void Gps(TTagParser& parser, std::string& value, const TTagParams& params, int index, TRenInfo& item) {
+  item.EnsureGpsParsed();
+  F(parser, value, params, index, item);
+}
+
 }  // namespace
 
 void AddMediaTags(TTagTable& table) {
@@ -241,33 +252,33 @@ void AddMediaTags(TTagTable& table) {
   table.AddTag("video height", Media<TagHeight>, true);
   table.AddTag("img dpi", Media<TagDpi>, true);
   table.AddTag("dpi", Media<TagDpi>, true);
-  table.AddTag("framerate", Media<TagFrameRate>, true);
+  table.AddTag("framerate", Media<TagFrameRate>, true, false, kFrameRateKeys);
 
-  table.AddTag("gps lat", Media<TagGpsDecimal<&R::GetLatitudeStr>>, true);
-  table.AddTag("gps lat deg", Media<TagGpsNumber<&R::TExtra::GpsLatitudeDegrees, 0>>, true);
-  table.AddTag("gps lat min", Media<TagGpsNumber<&R::TExtra::GpsLatitudeMinutes, 0>>, true);
-  table.AddTag("gps lat sec", Media<TagGpsNumber<&R::TExtra::GpsLatitudeSeconds, 2>>, true);
-  table.AddTag("gps lat dir", Media<TagGpsText<&R::TExtra::GpsLatitudeDirection>>, false);
-  table.AddTag("gps lng", Media<TagGpsDecimal<&R::GetLongitudeStr>>, false);
-  table.AddTag("gps lng deg", Media<TagGpsNumber<&R::TExtra::GpsLongitudeDegrees, 0>>, true);
-  table.AddTag("gps lng min", Media<TagGpsNumber<&R::TExtra::GpsLongitudeMinutes, 0>>, true);
-  table.AddTag("gps lng sec", Media<TagGpsNumber<&R::TExtra::GpsLongitudeSeconds, 2>>, true);
-  table.AddTag("gps lng dir", Media<TagGpsText<&R::TExtra::GpsLongitudeDirection>>, false);
-  table.AddTag("gps alt", Media<TagGpsNumber<&R::TExtra::GpsAltitude, 0>>, false);
-  table.AddTag("gps city", Media<TagGpsPlace<&R::GetGpsCity>>, false);
-  table.AddTag("gps state", Media<TagGpsPlace<&R::GetGpsState>>, false);
-  table.AddTag("gps state short", Media<TagGpsPlace<&R::GetGpsStateShort>>, false);
-  table.AddTag("gps country", Media<TagGpsPlace<&R::GetGpsCountry>>, false);
-  table.AddTag("gps country short", Media<TagGpsPlace<&R::GetGpsCountryShort>>, false);
+  table.AddTag("gps lat", Gps<TagGpsDecimal<&R::GetLatitudeStr>>, true);
+  table.AddTag("gps lat deg", Gps<TagGpsNumber<&R::TExtra::GpsLatitudeDegrees, 0>>, true);
+  table.AddTag("gps lat min", Gps<TagGpsNumber<&R::TExtra::GpsLatitudeMinutes, 0>>, true);
+  table.AddTag("gps lat sec", Gps<TagGpsNumber<&R::TExtra::GpsLatitudeSeconds, 2>>, true);
+  table.AddTag("gps lat dir", Gps<TagGpsText<&R::TExtra::GpsLatitudeDirection>>, false);
+  table.AddTag("gps lng", Gps<TagGpsDecimal<&R::GetLongitudeStr>>, false);
+  table.AddTag("gps lng deg", Gps<TagGpsNumber<&R::TExtra::GpsLongitudeDegrees, 0>>, true);
+  table.AddTag("gps lng min", Gps<TagGpsNumber<&R::TExtra::GpsLongitudeMinutes, 0>>, true);
+  table.AddTag("gps lng sec", Gps<TagGpsNumber<&R::TExtra::GpsLongitudeSeconds, 2>>, true);
+  table.AddTag("gps lng dir", Gps<TagGpsText<&R::TExtra::GpsLongitudeDirection>>, false);
+  table.AddTag("gps alt", Gps<TagGpsNumber<&R::TExtra::GpsAltitude, 0>>, false);
+  table.AddTag("gps city", Gps<TagGpsPlace<&R::GetGpsCity>>, false);
+  table.AddTag("gps state", Gps<TagGpsPlace<&R::GetGpsState>>, false);
+  table.AddTag("gps state short", Gps<TagGpsPlace<&R::GetGpsStateShort>>, false);
+  table.AddTag("gps country", Gps<TagGpsPlace<&R::GetGpsCountry>>, false);
+  table.AddTag("gps country short", Gps<TagGpsPlace<&R::GetGpsCountryShort>>, false);
 
-  table.AddTag("video duration", Media<TagDuration>, false);
-  table.AddTag("duration", Media<TagDuration>, false);
-  table.AddTag("video hour", Media<TagDurationHour>, true);
-  table.AddTag("duration hour", Media<TagDurationHour>, true);
-  table.AddTag("video min", Media<TagDurationMin>, true);
-  table.AddTag("duration min", Media<TagDurationMin>, true);
-  table.AddTag("video sec", Media<TagDurationSec>, true);
-  table.AddTag("duration sec", Media<TagDurationSec>, true);
+  table.AddTag("video duration", Media<TagDuration>, false, false, kDurationKeys);
+  table.AddTag("duration", Media<TagDuration>, false, false, kDurationKeys);
+  table.AddTag("video hour", Media<TagDurationHour>, true, false, kDurationKeys);
+  table.AddTag("duration hour", Media<TagDurationHour>, true, false, kDurationKeys);
+  table.AddTag("video min", Media<TagDurationMin>, true, false, kDurationKeys);
+  table.AddTag("duration min", Media<TagDurationMin>, true, false, kDurationKeys);
+  table.AddTag("video sec", Media<TagDurationSec>, true, false, kDurationKeys);
+  table.AddTag("duration sec", Media<TagDurationSec>, true, false, kDurationKeys);
 }
 
 }  // namespace vant

@@ -63,6 +63,12 @@ bool AnyTextReadsFileInfo(const TJson& value) {
   return std::any_of(value.begin(), value.end(), [](const TJson& part) { return AnyTextReadsFileInfo(part); });
 }
 
+void AnyTextMetaKeys(const TJson& value, std::vector<std::string>& keys) {
+  if (value.is_string()) return TagsMetaKeys(value.get_ref<const std::string&>(), keys);
+  if (!value.is_structured()) return;
+  for (const TJson& part : value) AnyTextMetaKeys(part, keys);
+}
+
 bool MethodReadsFileInfo(const TBatchMethod& method) {
   // Methods that rewrite names from their own texts, the names and the list order; the
   // Timestamp and Script methods, and any method added later, read more.
@@ -298,6 +304,16 @@ bool TBatchRunner::ReadsFileInfo() const {
     if (method && method->Active && MethodReadsFileInfo(*method)) return true;
   if (BatchMode != TBatchMode::Rename && OutputFolderMethod != nullptr && MethodReadsFileInfo(*OutputFolderMethod)) return true;
   return CollisionRule == nullptr || CollisionRule->ReadsFileInfo();
+}
+
+std::vector<std::string> TBatchRunner::MetaKeysAsked() const {
+  std::vector<std::string> keys;
+  for (const auto& method : Methods)
+    if (method && method->Active) AnyTextMetaKeys(method->SaveToJSON(), keys);
+  if (BatchMode != TBatchMode::Rename && OutputFolderMethod != nullptr)
+    AnyTextMetaKeys(OutputFolderMethod->SaveToJSON(), keys);
+  if (CollisionRule != nullptr) TagsMetaKeys(CollisionRule->Pattern, keys);
+  return keys;
 }
 
 bool TBatchRunner::DetectFeatures() {

@@ -139,6 +139,9 @@ class TBatchRunner {
   // of them is known to work from names, folders and list positions alone: an owner
   // whose items were listed a moment ago may then leave their file information unread.
   bool ReadsFileInfo() const;
+  // The metadata keys the tags of the present methods (their conditions included),
+  // output folder and collision rule look up (TagsMetaKeys); a script may ask others.
+  std::vector<std::string> MetaKeysAsked() const;
   // NeedsGPS := the method summaries mention GPS values.
   bool DetectFeatures();
   // GetSummary of the stacked methods joined with ":" (empty parts add no separator).

@@ -53,6 +53,7 @@ class MetaFacetsTest : public ::testing::Test {
     TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".doc2"}, kDocument);
   }
   void TearDown() override {
+    ResetMetaKeeping();
     TMetaFileFactory::ResetRegistry();
     SetExifToolRunner(nullptr);
     ResetConfig();
@@ -441,6 +442,104 @@ TEST_F(MetaFacetsTest, LazyLookUpsFireOnlyWhenInstalledAndNeeded) {
   EXPECT_EQ(item->ExifToolValue("lens"), "50mm");
   EXPECT_EQ(item->ExifToolValue("LENS"), "50mm");
   EXPECT_EQ(exifCalls, 1);
+}
+
+// A run over a large list keeps, of each item's metadata, only what it asks for: the
+// items read before the last drop their readers, keep the fields their reading set and
+// the values of the keys asked so far, and read their file again for any other key.
+// Each file is rewritten after its item is read, so a value shows where it came from:
+// the first reading ("1") or a second one ("2").
+TEST_F(MetaFacetsTest, ItemsKeepOnlyTheAskedValuesAndReadAgainForAnother) {
+  KeepOnlyAskedMetaValues(true);
+  AddAskedMetaKey("DateTimeOriginal");  // the run's tags name it
+  auto file = [](char reading) {
+    return std::string("DateTimeOriginal=2021:07:04 13:45:1") + reading + "\nModel=Cam " + reading +
+           "\nLens=Lens " + reading + "\nWidth=" + reading + "00\n";
+  };
+  std::vector<std::unique_ptr<TRenInfo>> items;
+  for (const char* name : {"a.img", "b.img", "c.img", "d.img"}) {
+    test::WriteFile(dir_ / name, file('1'));
+    items.push_back(std::make_unique<TRenInfo>(dir_ / name, true, TRenInfo::TMetaRead::OnFirstUse));
+    items.back()->LoadFileInfo();
+  }
+  TRenInfo& a = *items[0];
+  TRenInfo& b = *items[1];
+  TRenInfo& c = *items[2];
+  TRenInfo& d = *items[3];
+  EXPECT_EQ(a.GetMetaValue("datetimeoriginal"), "2021:07:04 13:45:11");
+  // Asked while b holds its whole reader: a key b has, and one it has not.
+  EXPECT_EQ(b.GetMetaValue("Model"), "Cam 1");
+  EXPECT_EQ(b.GetMetaValue("Copyright"), "");
+  for (TRenInfo* item : {&a, &b}) test::WriteFile(item->Filename, file('2'));
+
+  // Only the item read last holds its reader.
+  EXPECT_TRUE(a.KeepsAskedMetaValuesOnly());
+  EXPECT_EQ(a.MetaData, nullptr);
+  EXPECT_FALSE(b.KeepsAskedMetaValuesOnly());
+  EXPECT_NE(b.MetaData, nullptr);
+  EXPECT_EQ(c.GetMetaValue("DATETIMEORIGINAL"), "2021:07:04 13:45:11");
+  EXPECT_TRUE(b.KeepsAskedMetaValuesOnly());
+  // Kept: the fields and the keys asked before the reader went, absent ones included.
+  EXPECT_EQ(a.MediaDate, EncodeDateTime(2021, 7, 4, 13, 45, 11));
+  EXPECT_EQ(a.Width, 100);
+  EXPECT_EQ(a.GetMetaValue("DateTimeOriginal"), "2021:07:04 13:45:11");
+  EXPECT_EQ(b.GetMetaValue("model"), "Cam 1");
+  EXPECT_EQ(b.GetMetaValue("COPYRIGHT"), "");
+  EXPECT_TRUE(b.KeepsAskedMetaValuesOnly());
+  // Not kept: read again, without changing what the first reading set on the item.
+  EXPECT_EQ(a.GetMetaValue("Model"), "Cam 2");
+  EXPECT_EQ(a.GetMetaValueAsInteger("width"), 200);
+  EXPECT_EQ(a.Width, 100);
+  EXPECT_EQ(a.MediaDate, EncodeDateTime(2021, 7, 4, 13, 45, 11));
+  EXPECT_FALSE(a.KeepsAskedMetaValuesOnly());
+  EXPECT_TRUE(c.KeepsAskedMetaValuesOnly());
+  EXPECT_EQ(b.GetMetaValue("Lens"), "Lens 2");
+  // An item read after a key was first asked keeps it.
+  test::WriteFile(c.Filename, file('2'));
+  EXPECT_EQ(d.GetMetaValue("Lens"), "Lens 1");
+  EXPECT_EQ(c.GetMetaValue("Model"), "Cam 1");
+  EXPECT_EQ(c.GetMetaValue("Lens"), "Lens 2");
+}
+
+// The position is parsed only when something asks for it, from the file read again
+// when the item no longer holds its reader; the other photos carry no GPS record.
+TEST_F(MetaFacetsTest, ItemsThatKeepOnlyAskedValuesParseThePositionWhenAskedFor) {
+  KeepOnlyAskedMetaValues(true);
+  const std::string position = "GPSLatitude=51 deg 30' 36.00\" N\nGPSLongitude=0 deg 7' 12.00\" W\n";
+  std::vector<std::unique_ptr<TRenInfo>> items;
+  for (const char* name : {"a.img", "b.img", "c.img"}) {
+    test::WriteFile(dir_ / name, position);
+    items.push_back(std::make_unique<TRenInfo>(dir_ / name, true, TRenInfo::TMetaRead::OnFirstUse));
+    items.back()->LoadFileInfo();
+    items.back()->EnsureMetaLoaded();
+  }
+  TRenInfo& a = *items[0];
+  TRenInfo& b = *items[1];
+  EXPECT_TRUE(a.KeepsAskedMetaValuesOnly());
+  for (const auto& item : items) {
+    EXPECT_FALSE(item->GpsExists);
+    EXPECT_FALSE(item->HasExtra());
+  }
+  EXPECT_EQ(std::get<bool>(GetItemProperty(a, FindItemProperty("GpsExists"))), true);
+  EXPECT_EQ(a.GetLatitudeStr(), "51.5100");
+  EXPECT_TRUE(SetItemProperty(b, FindItemProperty("GpsLatitudeDegrees"), 1.0));
+  b.EnsureGpsParsed();  // parsed before the value was written: it stays
+  EXPECT_EQ(b.ExtraOrEmpty().GpsLatitudeDegrees, 1.0);
+  EXPECT_TRUE(b.GpsExists);
+  EXPECT_FALSE(items[2]->HasExtra());
+}
+
+TEST_F(MetaFacetsTest, ItemsKeepTheirWholeReaderUnlessTheRunAsksOtherwise) {
+  std::vector<std::unique_ptr<TRenInfo>> items;
+  for (const char* name : {"a.img", "b.img"}) {
+    items.push_back(Loaded(name, "Model=Cam\n"));
+    EXPECT_EQ(items.back()->GetMetaValue("Model"), "Cam");
+  }
+  for (const auto& item : items) {
+    EXPECT_FALSE(item->KeepsAskedMetaValuesOnly());
+    ASSERT_NE(item->MetaData, nullptr);
+    EXPECT_EQ(item->MetaData->Values.GetValue("model"), "Cam");
+  }
 }
 
 }  // namespace

@@ -307,6 +307,29 @@ TEST(TagsReadFileInfo, OnlyNameAndNumberingTagsReadNothingMore) {
   for (const auto& c : cases) EXPECT_EQ(TagsReadFileInfo(c.text), c.reads) << c.text;
 }
 
+TEST(TagsMetaKeys, NamesTheKeysATextLooksUp) {
+  const struct {
+    const char* text;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"photo_<Inc Nr:1>_<Name>", {}},
+      {"<Img Year>-<Img Month>_<img subsec>", {}},  // the item's fields
+      {"<Artist>", {"artist"}},
+      {"<Exif Model:3>", {"exif model", "model"}},  // the part after the blank is tried too
+      {"<id3 year>", {}},                           // "id3 year" is a tag
+      {"<x img year>", {}},                         // "img year" is, after the blank
+      {"<Img DateOriginal:yyyy>", {"DateTimeOriginal"}},
+      {"<img timecreate>", {"CreateDate", "DateTimeDigitized"}},
+      {"<FrameRate>_<Video Min>", {"FrameRate", "duration"}},
+      {"a < b", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> keys;
+    TagsMetaKeys(c.text, keys);
+    EXPECT_EQ(keys, c.keys) << c.text;
+  }
+}
+
 TEST_F(TagGlobalTest, FamiliesRegisterInOrder) {
   const TTagTable& table = TagTable();
   // Name, text and file tags first, then numbering and random tags.
