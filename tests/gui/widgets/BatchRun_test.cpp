@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/items/BatchList.h"
+#include "core/items/Columns.h"
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
@@ -31,6 +33,7 @@
 #include "gui/core/RunControl.h"
 #include "gui/widgets/BatchResultFrame.h"
 #include "gui/widgets/BatchWindows.h"
+#include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/PreRenaming.h"
 #include "gui/widgets/Progress.h"
 #include "gui/widgets/ProgressError.h"
@@ -334,6 +337,57 @@ TEST_F(BatchRunWindow, StartingWithAnEmptyListKeepsThePreRenamingWindowOpen) {
   EXPECT_TRUE(stayed);
   EXPECT_EQ(ui_.OnlyMessage(), "Error\n\nCannot start renaming because there are no files in the list.");
   EXPECT_EQ(window->BatchWindows().ProgressWindow(), nullptr);
+}
+
+// After a real batch the done rows left the grid and the columns a batch changes were
+// then fitted over the empty grid: Filename, New Filename and Error shrank to their
+// headers, were saved so, and cut every name from then on.
+TEST_F(BatchRunWindow, AfterABatchTheColumnsItChangesShowTheirContentAndAreNotSavedHeaderWide) {
+  const std::string first = "a photo whose name is rather long, taken first.txt";
+  const std::string second = "a photo whose name is rather long, taken second.txt";
+  auto window = Show();
+  // Taken, so the preview of the second file added again gives a long reason.
+  Prepare(*window, {first, second}, {"a photo whose name is rather long, taken second-1-1.txt"});
+  const TColumnList& columns = Config.ColumnsFiles;
+  std::vector<size_t> changing;
+  for (size_t i = 0; i < columns.Count(); ++i) {
+    const uint8_t kind = columns[i].Kind();
+    if (kind == ckName || kind == ckNewName || kind == ckError) changing.push_back(i);
+  }
+  ASSERT_EQ(changing.size(), 3u);
+  std::vector<int32_t> before;
+  for (size_t i : changing) before.push_back(columns[i].Width());
+
+  ModalScript script({{"PreRenaming", [](QWidget* dialog) { Click(dialog, "btnStart"); }}});
+  window->StartBatchButton()->click();
+  ASSERT_TRUE(ProcessUntil([&] { return script.Done() && !window->Controller().Busy; }));
+  ASSERT_TRUE(test::Exists(files_ / "a photo whose name is rather long, taken first-1.txt"));
+  ASSERT_TRUE(window->Controller().Items().Empty());
+  // Nothing is fitted over an empty grid.
+  for (size_t n = 0; n < changing.size(); ++n) EXPECT_EQ(columns[changing[n]].Width(), before[n]) << n;
+
+  // The renamed files come back; once previewed, the columns fit their texts.
+  const size_t previews = window->RunControl().PreviewCount();
+  auto* addAll = window->ResultFrame()->findChild<QLabel*>(QStringLiteral("linkAddAll"));
+  ASSERT_NE(addAll, nullptr);
+  emit addAll->linkActivated(QStringLiteral("add"));
+  ASSERT_TRUE(ProcessUntil([&] { return window->IsIdle() && window->RunControl().PreviewCount() > previews; }));
+  const TBatchList& items = window->Controller().Items();
+  ASSERT_EQ(items.Count(), 2u);
+  EXPECT_TRUE(items[0]->ErrorCode == 109 || items[1]->ErrorCode == 109);
+
+  auto* grid = qobject_cast<TItemsGrid*>(window->ItemsView());
+  ASSERT_NE(grid, nullptr);
+  Config.SaveConfig();
+  const nlohmann::ordered_json saved = TConfig::ReadJSONFile().at("columns.files");
+  for (size_t i : changing) {
+    const int gridColumn = static_cast<int>(i) + 1;
+    const int content = grid->ContentWidth(gridColumn);
+    ASSERT_GT(content, grid->horizontalHeader()->sectionSizeHint(gridColumn)) << columns[i].Caption();
+    EXPECT_GE(grid->columnWidth(gridColumn), content) << columns[i].Caption();
+    EXPECT_GE(columns[i].Width(), content) << columns[i].Caption();
+    EXPECT_GE(saved.at(i).at("width").get<int>(), content) << columns[i].Caption();
+  }
 }
 
 TEST_F(BatchRunWindow, AutoTestHidesRefreshAndSwitchingItOnPreviewsAtOnce) {
