@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
@@ -387,6 +388,32 @@ TEST_F(BatchRunWindow, AfterABatchTheColumnsItChangesShowTheirContentAndAreNotSa
     EXPECT_GE(grid->columnWidth(gridColumn), content) << columns[i].Caption();
     EXPECT_GE(columns[i].Width(), content) << columns[i].Caption();
     EXPECT_GE(saved.at(i).at("width").get<int>(), content) << columns[i].Caption();
+  }
+}
+
+// At scale 2 the grid's side of a 1600 x 1000 screen is about 400 pixels wide: the
+// result frame cut its counts' captions and its links there ("Total number of", "Add
+// suc"). Where one row does not fit, the links go below the rest.
+TEST_F(BatchRunWindow, TheResultFrameKeepsEveryTextWholeWhereItIsNarrow) {
+  TBatchResultLists lists;
+  lists.AllItems = {"/a", "/b", "/c"};
+  lists.SuccessfulItems = {"/a", "/b"};
+  lists.ErrorItems = {"/c"};
+  QWidget host;
+  auto* frame = new TBatchResultFrame(lists, &host);
+  host.resize(1200, 300);
+  host.show();
+  for (const int width : {1100, 400}) {
+    frame->setGeometry(0, 0, width, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->LinksBelow(), width == 400) << width;
+    EXPECT_LE(frame->minimumSizeHint().width(), 400) << width;
+    for (QWidget* part : frame->findChildren<QWidget*>()) {
+      if (!part->isVisible() || !(qobject_cast<QLabel*>(part) || qobject_cast<QPushButton*>(part))) continue;
+      const QRect place(part->mapTo(frame, QPoint(0, 0)), part->size());
+      EXPECT_GE(part->width(), std::min(part->sizeHint().width(), part->maximumWidth())) << width << " " << part->objectName().toStdString();
+      EXPECT_TRUE(frame->contentsRect().contains(place)) << width << " " << part->objectName().toStdString();
+    }
   }
 }
 
