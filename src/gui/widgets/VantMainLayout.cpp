@@ -312,8 +312,15 @@ void TVantMain::BuildGettingStarted(QWidget* parent) {
 
 void TVantMain::BuildBatchModePanel(QWidget* parent) {
   pnlBatchMode_ = Named(new QWidget(parent), "pnlBatchMode");
-  auto* outer = new QHBoxLayout(pnlBatchMode_);
-  outer->setContentsMargins(0, 4, 0, 0);
+  // The output folder has a row of its own below the mode and the Start button: beside
+  // them, on a narrow window, both captions and the folder were cut to a few letters.
+  auto* rows = new QVBoxLayout(pnlBatchMode_);
+  rows->setContentsMargins(0, 4, 0, 0);
+  auto* outer = new QHBoxLayout;
+  outer->setObjectName(QStringLiteral("StartRow"));
+  auto* folderRow = new QHBoxLayout;
+  rows->addLayout(outer);
+  rows->addLayout(folderRow);
 
   pnlBatchModeInner_ = Named(new QWidget(pnlBatchMode_), "pnlBatchModeInner");
   auto* inner = new QHBoxLayout(pnlBatchModeInner_);
@@ -325,16 +332,16 @@ void TVantMain::BuildBatchModePanel(QWidget* parent) {
             controller_->SetBatchMode(static_cast<TBatchMode>(cbBatchMode_->currentData().toInt()));
           }));
   inner->addWidget(cbBatchMode_);
-  lblOutputFolder_ = Named(new QLabel(tr("Output folder:"), pnlBatchModeInner_), "lblOutputFolder");
-  inner->addWidget(lblOutputFolder_);
-  edtOutputFolder_ = Named(new QLineEdit(pnlBatchModeInner_), "edtOutputFolder");
+  inner->addStretch(1);
+  lblOutputFolder_ = Named(new QLabel(tr("Output folder:"), pnlBatchMode_), "lblOutputFolder");
+  folderRow->addWidget(lblOutputFolder_);
+  edtOutputFolder_ = Named(new QLineEdit(pnlBatchMode_), "edtOutputFolder");
   // The output-folder method is the one store of the folder; the edit writes into it.
   connect(edtOutputFolder_, &QLineEdit::textEdited, this, Guarded(ui_, [this](const QString& text) {
             controller_->OutputFolderMethod->OutputFolder = ToUtf8(text);
           }));
-  inner->addWidget(edtOutputFolder_, 1);
-  BuildOutputFolderButtons(inner);
-  inner->addStretch(0);
+  folderRow->addWidget(edtOutputFolder_, 1);
+  BuildOutputFolderButtons(folderRow);
 
   btnStartBatch_ = Named(new QPushButton(tr("Start batch"), pnlBatchMode_), "btnStartBatch");
   btnStartBatch_->setToolTip(btnStartBatch_->text() + QStringLiteral(" (F9)"));
@@ -348,7 +355,7 @@ void TVantMain::BuildBatchModePanel(QWidget* parent) {
 }
 
 void TVantMain::PlaceStartButton() {
-  auto* outer = static_cast<QHBoxLayout*>(pnlBatchMode_->layout());
+  auto* outer = pnlBatchMode_->layout()->findChild<QHBoxLayout*>(QStringLiteral("StartRow"));
   outer->removeWidget(btnStartBatch_);
   outer->removeWidget(pnlBatchModeInner_);
   if (Config.StartButtonLeft) {
