@@ -903,8 +903,9 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"main-menu-normal", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "normal"); }},
       {"main-menu-compact", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "compact"); }},
       {"main-menu-top", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "compact", nullptr, 900); }},
-      // Narrower than the bar's groups: the bar scrolls sideways under them.
-      {"main-menu-top-scrolled", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "compact", nullptr, 560); }},
+      // As narrow as the window goes: the bar's groups still fit at the program's font;
+      // they scroll sideways only where a larger desktop font makes them wider.
+      {"main-menu-top-narrow", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "compact", nullptr, 560); }},
       {"main-menu-supercompact",
        [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "supercompact", "tbSmallMenuTools"); }},
       {"main-menu-supercompact-list",
