@@ -192,11 +192,14 @@ class TConfig {
   // Messages about settings the last LoadConfig ignored because of their JSON type.
   const std::vector<std::string>& LoadWarnings() const { return loadWarnings_; }
 
-  // Rewrites "config.json" atomically, keeping members it does not know and every
-  // setting whose value is unchanged since the last LoadConfig or SaveConfig (the file
-  // keeps what it holds now, which another instance may have written). An existing
-  // file that does not parse is first moved aside to "config.json.bak" (never over an
-  // earlier one) and the save starts from an empty object. I/O errors propagate.
+  // Rewrites "config.json" atomically, keeping members it does not know. Every setting
+  // is written with this instance's value, but for one whose value is unchanged since
+  // the last LoadConfig or SaveConfig while the file's value changed since then
+  // (another instance saved its own change): that one keeps what the file holds now.
+  // So a value normalised on load is written normalised when the file still holds what
+  // was read. An existing file that does not parse is first moved aside to
+  // "config.json.bak" (never over an earlier one) and the save starts from an empty
+  // object. I/O errors propagate.
   void SaveConfig() const;
 
   // The parsed "config.json", or an empty object when the file does not exist.

@@ -111,7 +111,7 @@ bool HandOverToRunningWindow(const std::vector<std::string>& args) {
   std::vector<std::string> names;
   for (const std::string& argument : args) {
     if (argument.empty()) continue;
-    if (argument.find_first_of("\r\n") != std::string::npos || !utf8::IsValid(argument)) return false;
+    if (HandOverRefusal(argument)) return false;
     std::string path = MakeAbsolutePath(argument, base);
     // The window loads a first .vant as its method list, as its own command line would.
     const bool methodList = names.empty() && &argument == &args.front() &&

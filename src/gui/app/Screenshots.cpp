@@ -381,10 +381,11 @@ QWidget* CollisionRuleDialog(IUi& ui, QWidget* owner) {
 
 // The undo dialog over a folder of three runs, the newest selected: three photos renamed
 // and still in place, one whose renamed file is gone and one whose old name is taken
-// again; a damaged undo file is listed below the runs.
-QWidget* UndoDialog(IUi& ui, QWidget* owner) {
+// again; a damaged undo file is listed below the runs. Each picture has a folder of its
+// own (`state`): runs saved for one must not be listed in the other.
+QWidget* UndoDialogIn(IUi& ui, QWidget* owner, const char* state) {
   static QTemporaryDir folder;
-  const std::string base = ToUtf8(folder.path()) + "/";
+  const std::string base = ToUtf8(folder.path()) + "/" + state + "/";
   const std::string undo = base + "UndoLists/";
   const std::string photos = base + "Pictures/";
   const char* const names[] = {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "IMG_0004.jpg", "IMG_0005.jpg"};
@@ -569,7 +570,7 @@ QWidget* MainWindowAfterBatch(IUi& ui) {
 // The undo dialog right after "Undo this list" over the sample runs: reverted rows and
 // the two that could not be reverted (the message box it shows is closed).
 QWidget* UndoDialogReverted(IUi& ui, QWidget* owner) {
-  auto* dialog = static_cast<TUndoBatchForm*>(UndoDialog(ui, owner));
+  auto* dialog = static_cast<TUndoBatchForm*>(UndoDialogIn(ui, owner, "reverted"));
   dialog->show();
   QTimer::singleShot(300, [] {
     if (QWidget* message = QApplication::activeModalWidget()) message->close();
@@ -820,7 +821,7 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"frames-lists", ListFrames},
       {"condition", ConditionDialog},
       {"collisionrule", CollisionRuleDialog},
-      {"undo", UndoDialog},
+      {"undo", [](IUi& ui, QWidget* owner) { return UndoDialogIn(ui, owner, "runs"); }},
       {"columns", ColumnsDialog},
       {"gpsvalues", GpsValuesDialog},
       {"metadatabatch", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, false); }},
@@ -902,6 +903,9 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"main-menu-normal", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "normal"); }},
       {"main-menu-compact", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "compact"); }},
       {"main-menu-top", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "compact", nullptr, 900); }},
+      // As narrow as the window goes: the bar's groups still fit at the program's font;
+      // they scroll sideways only where a larger desktop font makes them wider.
+      {"main-menu-top-narrow", [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "compact", nullptr, 560); }},
       {"main-menu-supercompact",
        [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "supercompact", "tbSmallMenuTools"); }},
       {"main-menu-supercompact-list",

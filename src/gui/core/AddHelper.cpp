@@ -142,15 +142,15 @@ std::string Printable(std::string_view name) {
   return shown;
 }
 
-std::optional<std::string> RefusalReason(const std::string& name) {
+bool IsExecutableFile(const std::string& path) { return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
+
+}  // namespace
+
+std::optional<std::string> HandOverRefusal(const std::string& name) {
   if (name.find_first_of("\r\n") != std::string::npos) return "it holds a line break";
   if (!utf8::IsValid(name)) return "it is not valid UTF-8";
   return std::nullopt;
 }
-
-bool IsExecutableFile(const std::string& path) { return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
-
-}  // namespace
 
 std::string NameSocketFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -220,7 +220,7 @@ TAddHelperResult RunAddHelper(const std::vector<std::string>& names, const std::
   std::vector<std::string> sendable;
   std::string refused;
   for (const std::string& name : names) {
-    if (const auto reason = RefusalReason(name)) {
+    if (const auto reason = HandOverRefusal(name)) {
       refused += "\n" + Printable(name) + " (" + *reason + ")";
     } else {
       sendable.push_back(MakeAbsolutePath(name, currentFolder));

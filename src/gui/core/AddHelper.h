@@ -12,6 +12,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ std::string CheckNameSocketFolder();
 // fails those checks (nothing was sent), NoAnswer when the window took no bytes or gave
 // no answer in time.
 enum class THandOver { Taken, NoWindow, NotPrivate, NoAnswer };
+// Why `name` cannot be handed over (the message's lines and text are UTF-8 without
+// line breaks), or nothing when it can.
+std::optional<std::string> HandOverRefusal(const std::string& name);
 THandOver HandNamesToWindow(const std::vector<std::string>& names,
                             std::chrono::milliseconds replyTimeout = std::chrono::seconds(10));
 

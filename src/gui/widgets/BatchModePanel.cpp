@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "gui/core/BatchModePanelLogic.h"
 #include "gui/core/ExceptionGuard.h"
@@ -61,8 +62,15 @@ void TFileFolderModeRow::ShowModes() {
 TBatchModePanel::TBatchModePanel(IUi& ui, TBatchModePanelLogic& logic, QWidget* parent)
     : QWidget(parent), ui_(ui), logic_(logic) {
   setObjectName(QStringLiteral("pnlBatchMode"));
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 4, 0, 0);
+  // The output folder has a row of its own below the mode and the Start button: beside
+  // them, on a narrow window, both captions and the folder were cut to a few letters.
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(0, 4, 0, 0);
+  auto* outer = new QHBoxLayout;
+  outer->setObjectName(QStringLiteral("StartRow"));
+  auto* folderRow = new QHBoxLayout;
+  rows->addLayout(outer);
+  rows->addLayout(folderRow);
 
   pnlBatchModeInner_ = Named(new QWidget(this), "pnlBatchModeInner");
   auto* inner = new QHBoxLayout(pnlBatchModeInner_);
@@ -75,15 +83,15 @@ TBatchModePanel::TBatchModePanel(IUi& ui, TBatchModePanelLogic& logic, QWidget* 
           }));
   connect(cbBatchMode_, &QComboBox::activated, this, [this] { emit BatchModeChosen(); });
   inner->addWidget(cbBatchMode_);
-  lblOutputFolder_ = Named(new QLabel(tr("Output folder:"), pnlBatchModeInner_), "lblOutputFolder");
-  inner->addWidget(lblOutputFolder_);
-  edtOutputFolder_ = Named(new QLineEdit(pnlBatchModeInner_), "edtOutputFolder");
+  inner->addStretch(1);
+  lblOutputFolder_ = Named(new QLabel(tr("Output folder:"), this), "lblOutputFolder");
+  folderRow->addWidget(lblOutputFolder_);
+  edtOutputFolder_ = Named(new QLineEdit(this), "edtOutputFolder");
   connect(edtOutputFolder_, &QLineEdit::textEdited, this,
           Guarded(ui_, [this](const QString& text) { logic_.SetOutputFolder(ToUtf8(text)); }));
   connect(edtOutputFolder_, &QLineEdit::textEdited, this, [this] { emit OutputFolderEdited(); });
-  inner->addWidget(edtOutputFolder_, 1);
-  BuildOutputFolderButtons();
-  inner->addStretch(0);
+  folderRow->addWidget(edtOutputFolder_, 1);
+  BuildOutputFolderButtons(folderRow);
 
   btnStartBatch_ = Named(new QPushButton(tr("Start batch"), this), "btnStartBatch");
   btnStartBatch_->setToolTip(btnStartBatch_->text() + QStringLiteral(" (F9)"));
@@ -96,15 +104,14 @@ TBatchModePanel::TBatchModePanel(IUi& ui, TBatchModePanelLogic& logic, QWidget* 
   outer->addWidget(btnStartBatch_);
 }
 
-void TBatchModePanel::BuildOutputFolderButtons() {
-  auto* row = static_cast<QHBoxLayout*>(pnlBatchModeInner_->layout());
-  btnOutputFolderSelect_ = Named(new QToolButton(pnlBatchModeInner_), "btnOutputFolderSelect");
+void TBatchModePanel::BuildOutputFolderButtons(QHBoxLayout* row) {
+  btnOutputFolderSelect_ = Named(new QToolButton(this), "btnOutputFolderSelect");
   btnOutputFolderSelect_->setText(QStringLiteral("..."));
   btnOutputFolderSelect_->setToolTip(tr("Select folder"));
-  btnOutputFolderTags_ = Named(new QToolButton(pnlBatchModeInner_), "btnOutputFolderTags");
+  btnOutputFolderTags_ = Named(new QToolButton(this), "btnOutputFolderTags");
   btnOutputFolderTags_->setIcon(TagIcon());
   btnOutputFolderTags_->setToolTip(tr("Insert tag"));
-  btnOutputFolderPreset_ = Named(new QToolButton(pnlBatchModeInner_), "btnOutputFolderPreset");
+  btnOutputFolderPreset_ = Named(new QToolButton(this), "btnOutputFolderPreset");
   btnOutputFolderPreset_->setIcon(PatternListIcon());
   btnOutputFolderPreset_->setToolTip(tr("Patterns"));
   // Their pictures say nothing to a screen reader: each is named by its hint.
@@ -153,7 +160,7 @@ void TBatchModePanel::ShowMode() {
 }
 
 void TBatchModePanel::PlaceStartButton() {
-  auto* outer = static_cast<QHBoxLayout*>(layout());
+  auto* outer = layout()->findChild<QHBoxLayout*>(QStringLiteral("StartRow"));
   outer->removeWidget(btnStartBatch_);
   outer->removeWidget(pnlBatchModeInner_);
   if (TBatchModePanelLogic::StartButtonLeft()) {

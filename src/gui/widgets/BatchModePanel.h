@@ -18,6 +18,7 @@
 
 class QAction;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -76,7 +77,7 @@ class TBatchModePanel : public QWidget {
   void OutputFolderEdited();
 
  private:
-  void BuildOutputFolderButtons();
+  void BuildOutputFolderButtons(QHBoxLayout* row);
   void SetOutputFolderText(const QString& text);
 
   IUi& ui_;

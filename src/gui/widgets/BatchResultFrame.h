@@ -5,6 +5,9 @@
 // whatever happened to the progress window since: successful items under their new
 // names, failed ones under their old names. The window decides what the links, the
 // undo button, "Show errors..." and the close button do (the signals below).
+//
+// Its parts sit in one row where the frame is wide enough; narrower (a scaled screen,
+// a wide method panel) the links go to a second row, so no text is ever cut.
 #pragma once
 
 #include <QFrame>
@@ -14,6 +17,7 @@
 
 #include "gui/core/BatchProgress.h"
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 
@@ -26,6 +30,10 @@ class TBatchResultFrame : public QFrame {
   TBatchResultFrame(const TBatchResultLists& lists, QWidget* parent);
 
   const TBatchResultLists& Lists() const { return lists_; }
+  // Whether the links sit in a row of their own.
+  bool LinksBelow() const { return linksBelow_; }
+
+  QSize minimumSizeHint() const override;
 
  signals:
   // A link asks to add one of the lists to the current list.
@@ -34,10 +42,23 @@ class TBatchResultFrame : public QFrame {
   void UndoBatchClicked();
   void CloseClicked();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QLabel* AddLink(const QString& text, const char* name, const std::vector<std::string>& list);
+  // Places the parts in one row, or with the links below the rest.
+  void Arrange(bool linksBelow);
+  // The width the one-row arrangement needs.
+  int OneRowWidth() const;
 
   TBatchResultLists lists_;
+  QGridLayout* grid_ = nullptr;
+  QWidget* counts_ = nullptr;
+  QWidget* links_ = nullptr;
+  QWidget* buttons_ = nullptr;
+  QWidget* close_ = nullptr;
+  bool linksBelow_ = false;
 };
 
 }  // namespace vant

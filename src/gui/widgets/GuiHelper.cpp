@@ -144,10 +144,14 @@ void TAppGuiHelper::RestoreWindowSize(QWidget* form) {
   const TScreenLayout screens = CurrentScreens(form, entry);
   const TPlacement placement = PlaceWindow(entry, TraitsOf(form), screens);
   if (placement.Resize) form->resize(*placement.Resize);
-  // A window never sized by the user may still be larger than this screen.
+  // A window never sized by the user may still be larger than this screen, and so may
+  // a minimum size set for a larger one; what does not fit then scrolls.
   const QSize room = screens.Available.size() - screens.FrameExtra;
-  if (!screens.Available.isEmpty() && (form->width() > room.width() || form->height() > room.height())) {
-    form->resize(form->size().boundedTo(room));
+  if (!screens.Available.isEmpty()) {
+    if (form->minimumWidth() > room.width() || form->minimumHeight() > room.height()) {
+      form->setMinimumSize(form->minimumSize().boundedTo(room));
+    }
+    if (form->width() > room.width() || form->height() > room.height()) form->resize(form->size().boundedTo(room));
   }
   if (placement.MoveTo) {
     form->move(*placement.MoveTo);

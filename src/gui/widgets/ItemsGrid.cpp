@@ -167,6 +167,15 @@ void TItemsGrid::FillLastColumn() {
   applyingWidths_ = false;
 }
 
+void TItemsGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QScrollBar* sideways = horizontalScrollBar();
+  const int before = sideways->value();
+  const QRect cell = visualRect(index);
+  const bool partlyInView = cell.isValid() && cell.right() >= 0 && cell.left() < viewport()->width();
+  QTableView::scrollTo(index, hint);
+  if (partlyInView) sideways->setValue(before);
+}
+
 void TItemsGrid::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   FillLastColumn();

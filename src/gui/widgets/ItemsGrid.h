@@ -53,6 +53,11 @@ class TItemsGrid : public QTableView, public IItemsGrid {
   // more.
   int RowHeight() const;
 
+  // Sideways the grid moves only to bring a cell out of view into it: a cell wider
+  // than the grid would otherwise be scrolled to its left edge whenever its row is
+  // chosen, and the check boxes would leave the view.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;

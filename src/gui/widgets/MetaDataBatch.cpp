@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -136,7 +138,6 @@ TMetaDataBatchForm::TMetaDataBatchForm(IUi& ui, std::vector<TRenInfo*> items, st
     : QDialog(owner), ui_(ui), batch_(std::move(items)), writableTags_(std::move(writableTags)) {
   setObjectName(QStringLiteral("MetaDataBatchForm"));
   setWindowTitle(tr("Batch write metadata"));
-  setMinimumSize(1125, 500);
   TAppGuiHelper::SetHelpKeyword(this, "write_metadata");
   TAppGuiHelper::InstallHelpKey(ui_, this);
 
@@ -193,8 +194,21 @@ TMetaDataBatchForm::TMetaDataBatchForm(IUi& ui, std::vector<TRenInfo*> items, st
     header->addWidget(label);
   }
   header->addSpacing(kActionWidth + kColumnGap);
-  header->addWidget(Named(new QLabel(tr("Status"), pnlHeader), "lblStatus"), 1);
-  client->addWidget(pnlHeader);
+  auto* statusCaption = Named(new QLabel(tr("Status"), pnlHeader), "lblStatus");
+  statusCaption->setMinimumWidth(kStatusWidth);
+  header->addWidget(statusCaption, 1);
+  // As wide as the rows with their vertical scroll bar, so both scroll equally far.
+  header->addSpacing(style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  // The rows are wider than a small screen: they scroll sideways and the header,
+  // which has no scroll bar of its own, follows them.
+  auto* headerBox = Named(new QScrollArea(pnlClient), "sbHeader");
+  headerBox->setFrameShape(QFrame::NoFrame);
+  headerBox->setWidgetResizable(true);
+  headerBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  headerBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  headerBox->setWidget(pnlHeader);
+  headerBox->setFixedHeight(pnlHeader->sizeHint().height());
+  client->addWidget(headerBox);
 
   ScrollBox1_ = Named(new QScrollArea(pnlClient), "ScrollBox1");
   ScrollBox1_->setFrameShape(QFrame::NoFrame);
@@ -218,6 +232,8 @@ TMetaDataBatchForm::TMetaDataBatchForm(IUi& ui, std::vector<TRenInfo*> items, st
   }
   rowsLayout->addStretch(1);
   ScrollBox1_->setWidget(rowsBox);
+  connect(ScrollBox1_->horizontalScrollBar(), &QScrollBar::valueChanged, headerBox->horizontalScrollBar(),
+          &QScrollBar::setValue);
   client->addWidget(ScrollBox1_, 1);
   layout->addWidget(pnlClient, 1);
 

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,12 +15,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/items/BatchList.h"
+#include "core/items/Columns.h"
 #include "core/items/Config.h"
 #include "core/items/RenInfo.h"
 #include "core/items/StatusCodes.h"
@@ -31,6 +34,7 @@
 #include "gui/core/RunControl.h"
 #include "gui/widgets/BatchResultFrame.h"
 #include "gui/widgets/BatchWindows.h"
+#include "gui/widgets/ItemsGrid.h"
 #include "gui/widgets/PreRenaming.h"
 #include "gui/widgets/Progress.h"
 #include "gui/widgets/ProgressError.h"
@@ -334,6 +338,83 @@ TEST_F(BatchRunWindow, StartingWithAnEmptyListKeepsThePreRenamingWindowOpen) {
   EXPECT_TRUE(stayed);
   EXPECT_EQ(ui_.OnlyMessage(), "Error\n\nCannot start renaming because there are no files in the list.");
   EXPECT_EQ(window->BatchWindows().ProgressWindow(), nullptr);
+}
+
+// After a real batch the done rows left the grid and the columns a batch changes were
+// then fitted over the empty grid: Filename, New Filename and Error shrank to their
+// headers, were saved so, and cut every name from then on.
+TEST_F(BatchRunWindow, AfterABatchTheColumnsItChangesShowTheirContentAndAreNotSavedHeaderWide) {
+  const std::string first = "a photo whose name is rather long, taken first.txt";
+  const std::string second = "a photo whose name is rather long, taken second.txt";
+  auto window = Show();
+  // Taken, so the preview of the second file added again gives a long reason.
+  Prepare(*window, {first, second}, {"a photo whose name is rather long, taken second-1-1.txt"});
+  const TColumnList& columns = Config.ColumnsFiles;
+  std::vector<size_t> changing;
+  for (size_t i = 0; i < columns.Count(); ++i) {
+    const uint8_t kind = columns[i].Kind();
+    if (kind == ckName || kind == ckNewName || kind == ckError) changing.push_back(i);
+  }
+  ASSERT_EQ(changing.size(), 3u);
+  std::vector<int32_t> before;
+  for (size_t i : changing) before.push_back(columns[i].Width());
+
+  ModalScript script({{"PreRenaming", [](QWidget* dialog) { Click(dialog, "btnStart"); }}});
+  window->StartBatchButton()->click();
+  ASSERT_TRUE(ProcessUntil([&] { return script.Done() && !window->Controller().Busy; }));
+  ASSERT_TRUE(test::Exists(files_ / "a photo whose name is rather long, taken first-1.txt"));
+  ASSERT_TRUE(window->Controller().Items().Empty());
+  // Nothing is fitted over an empty grid.
+  for (size_t n = 0; n < changing.size(); ++n) EXPECT_EQ(columns[changing[n]].Width(), before[n]) << n;
+
+  // The renamed files come back; once previewed, the columns fit their texts.
+  const size_t previews = window->RunControl().PreviewCount();
+  auto* addAll = window->ResultFrame()->findChild<QLabel*>(QStringLiteral("linkAddAll"));
+  ASSERT_NE(addAll, nullptr);
+  emit addAll->linkActivated(QStringLiteral("add"));
+  ASSERT_TRUE(ProcessUntil([&] { return window->IsIdle() && window->RunControl().PreviewCount() > previews; }));
+  const TBatchList& items = window->Controller().Items();
+  ASSERT_EQ(items.Count(), 2u);
+  EXPECT_TRUE(items[0]->ErrorCode == 109 || items[1]->ErrorCode == 109);
+
+  auto* grid = qobject_cast<TItemsGrid*>(window->ItemsView());
+  ASSERT_NE(grid, nullptr);
+  Config.SaveConfig();
+  const nlohmann::ordered_json saved = TConfig::ReadJSONFile().at("columns.files");
+  for (size_t i : changing) {
+    const int gridColumn = static_cast<int>(i) + 1;
+    const int content = grid->ContentWidth(gridColumn);
+    ASSERT_GT(content, grid->horizontalHeader()->sectionSizeHint(gridColumn)) << columns[i].Caption();
+    EXPECT_GE(grid->columnWidth(gridColumn), content) << columns[i].Caption();
+    EXPECT_GE(columns[i].Width(), content) << columns[i].Caption();
+    EXPECT_GE(saved.at(i).at("width").get<int>(), content) << columns[i].Caption();
+  }
+}
+
+// At scale 2 the grid's side of a 1600 x 1000 screen is about 400 pixels wide: the
+// result frame cut its counts' captions and its links there ("Total number of", "Add
+// suc"). Where one row does not fit, the links go below the rest.
+TEST_F(BatchRunWindow, TheResultFrameKeepsEveryTextWholeWhereItIsNarrow) {
+  TBatchResultLists lists;
+  lists.AllItems = {"/a", "/b", "/c"};
+  lists.SuccessfulItems = {"/a", "/b"};
+  lists.ErrorItems = {"/c"};
+  QWidget host;
+  auto* frame = new TBatchResultFrame(lists, &host);
+  host.resize(1200, 300);
+  host.show();
+  for (const int width : {1100, 400}) {
+    frame->setGeometry(0, 0, width, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->LinksBelow(), width == 400) << width;
+    EXPECT_LE(frame->minimumSizeHint().width(), 400) << width;
+    for (QWidget* part : frame->findChildren<QWidget*>()) {
+      if (!part->isVisible() || !(qobject_cast<QLabel*>(part) || qobject_cast<QPushButton*>(part))) continue;
+      const QRect place(part->mapTo(frame, QPoint(0, 0)), part->size());
+      EXPECT_GE(part->width(), std::min(part->sizeHint().width(), part->maximumWidth())) << width << " " << part->objectName().toStdString();
+      EXPECT_TRUE(frame->contentsRect().contains(place)) << width << " " << part->objectName().toStdString();
+    }
+  }
 }
 
 TEST_F(BatchRunWindow, AutoTestHidesRefreshAndSwitchingItOnPreviewsAtOnce) {

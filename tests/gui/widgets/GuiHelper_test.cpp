@@ -94,6 +94,20 @@ TEST_F(GuiHelperTest, DialogSavedMaximisedReopensMaximisedWithItsNormalSize) {
   EXPECT_EQ(reopened.size(), QSize(500, 350));
 }
 
+// A minimum size set for a large screen held a dialog beyond a small one: the
+// metadata editor kept 1125 pixels on a screen of 800.
+TEST_F(GuiHelperTest, AMinimumSizeLargerThanTheScreenIsCappedAtTheScreen) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  QDialog dialog;
+  dialog.setObjectName(QStringLiteral("MetaDataBatchForm"));
+  dialog.setMinimumSize(available.width() + 300, available.height() / 2);
+  TAppGuiHelper::RestoreWindowSize(&dialog);
+  EXPECT_LE(dialog.minimumWidth(), available.width());
+  EXPECT_LE(dialog.width(), available.width());
+  // A minimum that fits is left as it was.
+  EXPECT_EQ(dialog.minimumHeight(), available.height() / 2);
+}
+
 TEST_F(GuiHelperTest, FixedSizeDialogStoresNoSize) {
   QDialog dialog;
   dialog.setObjectName(QStringLiteral("AddDir"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/items/Config.h"
 #include "gui/FakeUi.h"
@@ -47,6 +49,26 @@ class InsertTag : public test::MainWindowTest {
 
   test::FakeUi ui_;
 };
+
+// On a 1600 x 1000 screen at scale 2 (800 x 500 logical pixels, less a panel) the
+// palette with a long page open did not fit: its page scrolls instead.
+TEST_F(InsertTag, EveryPageFitsAScreenOf800By500) {
+  const QSize yardstick(800, 470);
+  Config.FavTags.Items = {"<Name>"};
+  QWidget frame;
+  auto* layout = new QVBoxLayout(&frame);
+  auto* palette = new TInsertTag(ui_, &frame);
+  layout->addWidget(palette);
+  frame.resize(380, yardstick.height());
+  frame.show();
+  for (int page = 0; page < kTagPageCount; ++page) {
+    palette->SetActivePage(page);
+    if (!palette->MoreExpanded(page)) palette->ToggleMore(page);
+    QApplication::processEvents();
+    EXPECT_LE(frame.minimumSizeHint().height(), yardstick.height()) << page;
+    EXPECT_LE(frame.minimumSizeHint().width(), yardstick.width()) << page;
+  }
+}
 
 TEST_F(InsertTag, ClickInsertsAtTheCaretAndKeepsTheSelection) {
   QWidget window;

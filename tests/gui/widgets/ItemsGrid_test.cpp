@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -168,6 +169,23 @@ TEST_F(ItemsGridTest, TheLastColumnTakesTheRestOfTheGridsWidthWithoutStoringIt) 
   QApplication::processEvents();
   EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last), grid_->viewport()->width());
   EXPECT_EQ(Config.ColumnsFiles[Config.ColumnsFiles.Count() - 1].Width(), 80);
+}
+
+// A Filename column wider than the grid was scrolled to its left edge whenever a row
+// was chosen: the check boxes left the view (and "Filename" read "ename").
+TEST_F(ItemsGridTest, ChoosingARowKeepsTheCheckBoxesInViewWhenAColumnIsWiderThanTheGrid) {
+  Config.ColumnsFiles[0].SetWidth(grid_->viewport()->width() + 200);
+  Helper().RebuildColumns();
+  QApplication::processEvents();
+  ASSERT_GT(grid_->horizontalScrollBar()->maximum(), 0);
+  ASSERT_EQ(grid_->horizontalScrollBar()->value(), 0);
+  grid_->setCurrentIndex(grid_->model()->index(1, 1));
+  QTest::keyClick(grid_, Qt::Key_Down);
+  EXPECT_EQ(grid_->currentIndex().row(), 2);
+  EXPECT_EQ(grid_->horizontalScrollBar()->value(), 0);
+  // A cell out of view is still brought into it.
+  grid_->scrollTo(grid_->model()->index(0, grid_->model()->columnCount() - 1));
+  EXPECT_GT(grid_->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(ItemsGridTest, CellsShowTheirWholeTextAsATooltip) {

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -78,6 +80,34 @@ class MetaDataBatchForm : public test::MainWindowTest {
   test::FakeUi ui_;
   TBatchList list_;
 };
+
+// On a 1600 x 1000 screen at scale 2 (800 x 500 logical pixels, less a panel) the
+// editor was 1125 pixels wide at least: Start and the rows' status lay off the screen.
+// Its rows scroll sideways under their header instead.
+TEST_F(MetaDataBatchForm, FitsAScreenOf800By500AndItsRowsScrollSideways) {
+  const std::vector<TRenInfo*> items = Photos({"a.jpg", "b.jpg"});
+  TMetaDataBatchForm form(ui_, items, {"Title", "Artist"}, nullptr);
+  const QSize yardstick(800, 470);
+  EXPECT_LE(form.minimumSizeHint().width(), yardstick.width());
+  EXPECT_LE(form.minimumSizeHint().height(), yardstick.height());
+  EXPECT_LE(form.minimumWidth(), yardstick.width());
+  EXPECT_LE(form.minimumHeight(), yardstick.height());
+  form.resize(yardstick);
+  form.show();
+  QApplication::processEvents();
+  EXPECT_LE(form.width(), yardstick.width());
+  auto* start = FindChild<QPushButton>(form, "btnStart");
+  EXPECT_TRUE(form.rect().contains(QRect(start->mapTo(&form, QPoint(0, 0)), start->size())));
+  // The header follows the rows when they scroll sideways.
+  auto* rows = FindChild<QScrollArea>(form, "ScrollBox1");
+  QScrollBar* bar = rows->horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  auto* header = FindChild<QLabel>(*FindChild<QWidget>(form, "pnlHeader"), "lblNewValue");
+  auto* newValue = FindChild<QLineEdit>(*Rows(form)[0], "edtNewValue");
+  bar->setValue(bar->maximum());
+  QApplication::processEvents();
+  EXPECT_EQ(header->mapTo(&form, QPoint(0, 0)).x(), newValue->mapTo(&form, QPoint(0, 0)).x());
+}
 
 TEST_F(MetaDataBatchForm, CopiedValueIsWrittenToEveryRowAndAReadOnlyFileIsAnErrorRow) {
   const std::vector<TRenInfo*> items = Photos({"a.jpg", "b.jpg", "c.jpg"});

@@ -131,6 +131,30 @@ TEST_F(VantMainWindow, TheWindowFitsTheAvailableScreen) {
   EXPECT_LE(start->mapTo(window.get(), QPoint(start->width(), start->height())).x(), window->width());
 }
 
+// On a window as narrow as a 1600 x 1000 screen at scale 2 gives, the Move mode's
+// bar read "Batch m", "Mov", "Output f" and a folder field three letters wide.
+TEST_F(VantMainWindow, TheMoveModesBarShowsItsCaptionsAndFolderWholeOnANarrowWindow) {
+  auto window = Show();
+  window->resize(window->screen()->availableGeometry().width(), window->height());
+  QComboBox* combo = window->BatchModeCombo();
+  const int move = combo->findText(QStringLiteral("Move"));
+  ASSERT_GE(move, 0);
+  combo->setCurrentIndex(move);
+  emit combo->activated(move);
+  QApplication::processEvents();
+  for (const char* name : {"lblBatchMode", "cbBatchMode", "lblOutputFolder"}) {
+    auto* part = window->findChild<QWidget*>(QLatin1String(name));
+    ASSERT_NE(part, nullptr) << name;
+    ASSERT_TRUE(part->isVisible()) << name;
+    EXPECT_GE(part->width(), part->sizeHint().width()) << name;
+  }
+  auto* folder = window->findChild<QLineEdit*>(QStringLiteral("edtOutputFolder"));
+  ASSERT_NE(folder, nullptr);
+  EXPECT_GE(folder->width(), folder->fontMetrics().horizontalAdvance(QStringLiteral("/home/user/Pictures/")));
+  QPushButton* start = window->StartBatchButton();
+  EXPECT_LE(start->mapTo(window.get(), QPoint(start->width(), 0)).x(), window->width());
+}
+
 TEST_F(VantMainWindow, AKeywordAmongTheArgumentsIsJustAName) {
   test::WriteFile(files_ / "Holiday/a.jpg", "a");
   Config.AddFolderChoiceFiles = "folders";
