@@ -177,6 +177,25 @@ self_test() {
   if [[ $(grep -c . <<<"$out") -ne 8 ]]; then
     echo "self-test: expected 8 faults, the check said:"; echo "$out"; status=1
   fi
+  # Sub-folders of a layer are the layer: core/items/tags is core/items, gui/widgets/main
+  # is gui/widgets, in src/ and tests/ alike.
+  local sub
+  sub=$(mktemp -d)
+  mkdir -p "$sub/src/core/items/tags" "$sub/src/core/items/settings" "$sub/src/gui/widgets/main" \
+           "$sub/src/gui/widgets/common" "$sub/tests/gui/widgets/main" "$sub/tests/core/items/tags"
+  : > "$sub/src/core/items/settings/Config.h"
+  : > "$sub/src/gui/widgets/common/GuiHelper.h"
+  : > "$sub/tests/gui/widgets/main/ShownWindow.h"
+  printf '#include "core/items/settings/Config.h"\n#include "gui/widgets/common/GuiHelper.h"\n' > "$sub/src/gui/widgets/main/Good.cpp"
+  printf '#include "core/items/settings/Config.h"\n' > "$sub/src/core/items/tags/Good.cpp"
+  printf '#include "gui/widgets/main/ShownWindow.h"\n#include "gui/widgets/common/GuiHelper.h"\n' > "$sub/tests/gui/widgets/main/Good_test.cpp"
+  printf '#include "gui/widgets/main/Good.h"\n' > "$sub/src/core/items/tags/Up.cpp"
+  printf '#include "gui/widgets/main/ShownWindow.h"\n' > "$sub/tests/core/items/tags/Up_test.cpp"
+  out=$(check_tree "$sub" || true)
+  rm -rf "$sub"
+  if [[ $out != "src/core/items/tags/Up.cpp:1: core/items may not include gui/widgets (\"gui/widgets/main/Good.h\")"$'\n'"tests/core/items/tags/Up_test.cpp:1: core/items may not use the test helpers of gui/widgets (\"gui/widgets/main/ShownWindow.h\")" ]]; then
+    echo "self-test: sub-folders of a layer were judged wrongly; the check said:"; echo "$out"; status=1
+  fi
   return $status
 }
 
