@@ -40,8 +40,9 @@ struct TMainParts {
   Windows windows = MakeBatchWindows<Windows>(ui);
   TRunControl control{controller, helper, windows};
 
-  // A shown grid of the main window's default size; no preview is pending.
-  explicit TMainParts(const std::string& mask) {
+  // A shown grid of the main window's default size; no preview is pending. With
+  // `progress`, the adding and analysing show the real adding window, as in the program.
+  explicit TMainParts(const std::string& mask, bool progress = false) : ui(progress) {
     helper.SetIcons(&ItemIcons());
     grid.Bind(&helper, ui);
     helper.SetColumns(&columns);

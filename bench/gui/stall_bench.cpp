@@ -2,7 +2,10 @@
 // user action, over 25,000 and 100,000 files on tmpfs, on Qt's offscreen platform:
 // - Preview: the automatic test of the list (one New name method, "<Name>-1");
 // - Sort: a click on the Name header and the repaint;
-// - AddEnd: adding the paths to an empty list, reading them and the preview after;
+// - AddEnd: adding the paths to an empty list, reading them and the preview after, with
+//   the adding window the program shows;
+// - SelectAll, RemoveAll: selecting every row (Ctrl+A), then removing the selection
+//   (Delete), each with the repaint after;
 // - RealRun: a real batch (rename) with the progress window, against vantc's real run
 //   of the same folder ("vantc_ms"), both in wall time;
 // - SlowExifTool: a preview whose tags read four files through an exiftool that takes
@@ -129,7 +132,8 @@ void BM_AddEnd(benchmark::State& state) {
   double stall = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto parts = std::make_unique<TMainParts>("<Name>-1");
+    // The adding window handles events as the program's does.
+    auto parts = std::make_unique<TMainParts>("<Name>-1", true);
     state.ResumeTiming();
     meter.Begin();
     parts->controller.AddToList(paths);
@@ -141,6 +145,36 @@ void BM_AddEnd(benchmark::State& state) {
   state.counters["stall_ms"] = stall;
 }
 BENCHMARK(BM_AddEnd)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Select all, then Delete: a fresh list per iteration, as Delete empties it.
+void BM_SelectAllRemoveAll(benchmark::State& state) {
+  const std::vector<std::string> paths = TreeOf(static_cast<int>(state.range(0))).Paths();
+  TStallMeter meter;
+  double selectStall = 0, removeStall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto parts = std::make_unique<TMainParts>("<Name>-1");
+    parts->control.SetAutoRefresh(false);
+    parts->controller.AddToList(paths);
+    parts->grid.viewport()->repaint();
+    state.ResumeTiming();
+    meter.Begin();
+    parts->helper.SelectAll();
+    parts->grid.viewport()->repaint();
+    selectStall = std::max(selectStall, meter.End());
+    meter.Begin();
+    parts->helper.RemoveSelected();
+    parts->grid.viewport()->repaint();
+    removeStall = std::max(removeStall, meter.End());
+    state.PauseTiming();
+    if (!parts->controller.Items().Empty()) state.SkipWithError("the list is not empty");
+    parts.reset();
+    state.ResumeTiming();
+  }
+  state.counters["select_stall_ms"] = selectStall;
+  state.counters["remove_stall_ms"] = removeStall;
+}
+BENCHMARK(BM_SelectAllRemoveAll)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A fresh folder per run: a real run renames its files.
 void BM_RealRun(benchmark::State& state) {

@@ -252,15 +252,25 @@ class TBatchRunner::TOperations {
 };
 
 void TRunResults::Take(TBatchList& list) {
+  TakeStart(list);
+  TakeNext(list, list.Count());
+}
+
+void TRunResults::TakeStart(const TBatchList& list) {
   items_.clear();
   items_.reserve(list.Count());
-  for (size_t i = 0; i < list.Count(); ++i) {
+}
+
+bool TRunResults::TakeNext(TBatchList& list, size_t count) {
+  const size_t end = std::min(list.Count(), items_.size() + count);
+  for (size_t i = items_.size(); i < end; ++i) {
     TRenInfo& item = *list.GetItem(i);
     std::string log = item.HasExtra() ? std::move(item.Extra().ScriptLog) : std::string();
     items_.push_back(TItem{std::move(item.NewPath), std::move(item.NewName), std::move(item.ErrorMessage),
                            std::move(log), item.NewAccessedDate, item.NewCreatedDate, item.NewModifiedDate,
                            item.NewAttrib, item.ErrorCode, item.ListIndex, item.IsDuplicate});
   }
+  return items_.size() >= list.Count();
 }
 
 void TRunResults::Restore(TBatchList& list) {

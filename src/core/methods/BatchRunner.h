@@ -69,6 +69,11 @@ class TRunResults {
   // not copied, and the memory of an earlier Take is used again. REQUIRES: the list
   // keeps its items and their order until Restore.
   void Take(TBatchList& list);
+  // Take in pieces, so that a program can do other work between them: TakeStart, then
+  // TakeNext until it returns true. Restore puts back what the pieces took so far.
+  void TakeStart(const TBatchList& list);
+  // Takes the next `count` items at most; true once every item of the list is taken.
+  bool TakeNext(TBatchList& list, size_t count);
   // Puts back what the last Take took (once).
   void Restore(TBatchList& list);
 

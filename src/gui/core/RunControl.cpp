@@ -197,12 +197,11 @@ void TRunControl::RunPreview() {
     statusTexts_.HasErrors = false;
     emit StatusTextsChanged();
 
-    // What the rows show until this preview has run to its end.
     TRunResults& shown = shown_;
-    shown.Take(list);
     previewStart_ = Clock();
     controller_.Busy = true;
     previewRunning_ = true;
+    bool taken = false;
     struct TEnd {
       TRunControl& control;
       ~TEnd() {
@@ -213,7 +212,13 @@ void TRunControl::RunPreview() {
     };
     try {
       TEnd end{*this};
-      runner.Run(true);
+      // What the rows show until this preview has run to its end.
+      taken = TakeShownRows(list);
+      if (taken) {
+        runner.Run(true);
+      } else {
+        runner.Cancelled = true;
+      }
     } catch (...) {
       // As a preview that failed always did, the rows show what the run reached; one
       // that failed before its first step shows what it showed before.
@@ -222,7 +227,7 @@ void TRunControl::RunPreview() {
       UpdateStatusTexts();
       throw;
     }
-    UpdateGpsNeed(runner);
+    if (taken) UpdateGpsNeed(runner);
     if (runner.Cancelled) {
       shown.Restore(list);
       emit PreviewDone();
@@ -249,6 +254,19 @@ void TRunControl::RunPreview() {
     break;
   } while (true);
   RunPendingPreview();
+}
+
+bool TRunControl::TakeShownRows(TBatchList& list) {
+  // Moving the rows' results aside touches every item: over a long list that alone
+  // would hold the window longer than a turn's period.
+  shown_.TakeStart(list);
+  auto last = Clock();
+  while (!shown_.TakeNext(list, 1)) {
+    if (Clock() - last < TBatchRunnerGUI::kEventsEveryMs) continue;
+    if (!PreviewTurn(0)) return false;
+    last = Clock();
+  }
+  return true;
 }
 
 bool TRunControl::PreviewTurn(double done) {

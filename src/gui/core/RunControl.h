@@ -152,6 +152,9 @@ class TRunControl : public QObject {
   // A preview's turn: its progress, then the events that came meanwhile. False: the
   // preview stops.
   bool PreviewTurn(double done);
+  // Moves what the rows show into shown_, giving the window turns as the preview
+  // does; false when a turn stopped the preview (what was taken stays in shown_).
+  bool TakeShownRows(TBatchList& list);
 
   TVantMainController& controller_;
   TItemsListHelper& items_;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <chrono>
 #include <string>
@@ -191,6 +192,44 @@ TEST_F(PreviewTurns, APreviewAskedForDuringOneMakesItStartAgainAtOnce) {
   control_->RunBatch(true);
   EXPECT_EQ(Rows(), restarted);
   EXPECT_EQ(std::get<1>(restarted.front()), "again a.txt");
+}
+
+// Before its first step a preview moves what every row shows aside (to put it back if
+// it is stopped); over a long list that alone held the window for a fifth of a second.
+TEST_F(PreviewTurns, MovingTheRowsAsideHeldTheWindowWithoutATurn) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back("f" + std::to_string(i) + ".txt");
+  Prepare("old <Name>", names);
+  StopTheClock();
+  control_->RunBatch(true);
+  const std::vector<TRow> old = Rows();
+  ASSERT_EQ(std::get<1>(old.back()), "old f19.txt");
+
+  // At the first turn, the rows not yet moved aside still show the last preview.
+  SetMask("new <Name>");
+  StepTheClock();
+  std::vector<TRow> atFirstTurn;
+  QTimer::singleShot(0, control_.get(), [&] { atFirstTurn = Rows(); });
+  const size_t previews = control_->PreviewCount();
+  control_->RunBatch(true);
+  ASSERT_EQ(atFirstTurn.size(), names.size());
+  EXPECT_EQ(atFirstTurn.back(), old.back());
+  EXPECT_EQ(control_->PreviewCount(), previews + 1);
+  const std::vector<TRow> inTurns = Rows();
+  StopTheClock();
+  control_->RunBatch(true);
+  EXPECT_EQ(Rows(), inTurns);
+  EXPECT_EQ(std::get<1>(inTurns.back()), "new f19.txt");
+
+  // Stopped at that turn, the preview leaves every row as it was.
+  SetMask("other <Name>");
+  StepTheClock();
+  QTimer::singleShot(0, control_.get(), [this] { control_->CancelPreview(); });
+  control_->RunBatch(true);
+  EXPECT_EQ(Rows(), inTurns);
+  EXPECT_EQ(control_->PreviewCount(), previews + 2);
+  EXPECT_FALSE(control_->PreviewRunning());
+  EXPECT_FALSE(controller_->Busy);
 }
 
 }  // namespace
