@@ -42,19 +42,21 @@ void TBatchRunnerGUI::StageStarted(TRunStage stage, size_t total) {
   if (stage == TRunStage::Preview) previewTotal_ = total;
 }
 
+bool TBatchRunnerGUI::TurnIfDue() {
+  if (!previewTurn_ || Clock() - lastAdvance_ < kEventsEveryMs) return true;
+  const bool goOn = previewTurn_(previewShare_);
+  // The turn's own time is not the run's: the next turn comes after another period.
+  lastAdvance_ = Clock();
+  return goOn;
+}
+
 bool TBatchRunnerGUI::Progress(TRunStage stage, size_t done) {
   if (TestMode) {
     if (!previewTurn_) return true;
-    const auto now = Clock();
-    if (now - lastAdvance_ < kEventsEveryMs) return true;
-    lastAdvance_ = now;
     // Between two methods the share stays where the passes left it.
     if (stage == TRunStage::Preview && previewTotal_ > 0)
       previewShare_ = static_cast<double>(done) / static_cast<double>(previewTotal_);
-    const bool goOn = previewTurn_(previewShare_);
-    // The turn's own time is not the run's: the next turn comes after another period.
-    lastAdvance_ = Clock();
-    return goOn;
+    return TurnIfDue();
   }
   // Asked between two operations only, so the one under way is complete and journaled.
   return stage != TRunStage::FilePass || !progress_ || !progress_->StopRequested();

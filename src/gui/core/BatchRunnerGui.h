@@ -42,6 +42,9 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   // kEventsEveryMs have passed since this call or its last turn: `turn` is called
   // with the share of the run's passes done (0 to 1); false stops the run (Cancelled).
   void TakeTurns(std::function<bool(double done)> turn);
+  // Gives the window its turn if the period has passed, as between two steps of the
+  // run; also for work of the preview done before the run starts. False: stop.
+  bool TurnIfDue();
 
   // The last run reached its end (OnBatchFinished).
   bool Finished() const { return finished_; }

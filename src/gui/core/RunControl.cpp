@@ -213,7 +213,7 @@ void TRunControl::RunPreview() {
     try {
       TEnd end{*this};
       // What the rows show until this preview has run to its end.
-      taken = TakeShownRows(list);
+      taken = TakeShownRows(list, runner);
       if (taken) {
         runner.Run(true);
       } else {
@@ -256,15 +256,12 @@ void TRunControl::RunPreview() {
   RunPendingPreview();
 }
 
-bool TRunControl::TakeShownRows(TBatchList& list) {
+bool TRunControl::TakeShownRows(TBatchList& list, TBatchRunnerGUI& runner) {
   // Moving the rows' results aside touches every item: over a long list that alone
   // would hold the window longer than a turn's period.
   shown_.TakeStart(list);
-  auto last = Clock();
   while (!shown_.TakeNext(list, 1)) {
-    if (Clock() - last < TBatchRunnerGUI::kEventsEveryMs) continue;
-    if (!PreviewTurn(0)) return false;
-    last = Clock();
+    if (!runner.TurnIfDue()) return false;
   }
   return true;
 }

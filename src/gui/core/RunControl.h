@@ -154,7 +154,7 @@ class TRunControl : public QObject {
   bool PreviewTurn(double done);
   // Moves what the rows show into shown_, giving the window turns as the preview
   // does; false when a turn stopped the preview (what was taken stays in shown_).
-  bool TakeShownRows(TBatchList& list);
+  bool TakeShownRows(TBatchList& list, TBatchRunnerGUI& runner);
 
   TVantMainController& controller_;
   TItemsListHelper& items_;
