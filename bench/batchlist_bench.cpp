@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/Columns.h"
-#include "core/items/ItemSort.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/Columns.h"
+#include "core/items/list/ItemSort.h"
 
 namespace {
 

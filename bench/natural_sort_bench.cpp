@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/items/TextUtils.h"
+#include "core/items/text/TextUtils.h"
 
 namespace {
 

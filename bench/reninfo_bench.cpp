@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/items/RenInfo.h"
+#include "core/items/list/RenInfo.h"
 #include "platform/FileInfo.h"
 #include "platform/ItemCount.h"
 #include "platform/Paths.h"

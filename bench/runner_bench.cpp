@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
 #include "core/methods/BatchRunner.h"
 #include "core/methods/MethodNewName.h"
 #include "core/methods/MethodReplace.h"

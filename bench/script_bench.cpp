@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchValues.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/tags/BatchValues.h"
 #include "core/methods/MethodScript.h"
 
 namespace {

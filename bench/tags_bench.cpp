@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchValues.h"
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
-#include "core/items/TagParser.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
+#include "core/items/tags/BatchValues.h"
+#include "core/items/tags/TagParser.h"
 
 namespace {
 

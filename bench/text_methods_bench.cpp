@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchValues.h"
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
+#include "core/items/tags/BatchValues.h"
 #include "core/methods/MethodListReplace.h"
 #include "core/methods/MethodNewCase.h"
 #include "core/methods/MethodNewName.h"

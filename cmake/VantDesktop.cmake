@@ -2,7 +2,7 @@
 # ".vant" type, the shared-mime-info package, the icon, and the "Add to Vantrel"
 # entries of Dolphin and Nemo calling the helper installed beside the program. The
 # per-user registration (the settings dialog and the keywords) writes the same kind
-# of files under the user's folders instead (core/items/ShellRegistration.cpp).
+# of files under the user's folders instead (core/items/system/ShellRegistration.cpp).
 
 # `path` as one argument of a desktop entry's Exec key: quoted when it holds a
 # reserved character ("`$\ escaped), then the string escape (\ doubled), "%" doubled.

@@ -163,7 +163,7 @@ endfunction()
 
 # Writes the project version into `template` (a ".h.in" under src/) as the header of
 # the same path under the build folder's generated/, which `target` then offers on
-# its include path: "core/items/Version.h" stays the include line.
+# its include path: "core/items/settings/Version.h" stays the include line.
 function(vant_version_header target template)
   if(PROJECT_VERSION_MINOR GREATER 99 OR PROJECT_VERSION_PATCH GREATER 9999)
     message(FATAL_ERROR "version ${PROJECT_VERSION}: minor has two digits, build four")

@@ -7,7 +7,7 @@
 # usage: check-layers.sh [source-root]      exit 1 and one line per fault when an arrow is wrong
 #        check-layers.sh --self-test        proves the check catches each kind of fault
 #
-# A quoted include is named by its prefix ("core/items/Config.h" is in core/items). A
+# A quoted include is named by its prefix ("core/items/settings/Config.h" is in core/items). A
 # file may include its own layer and the layers below it; a name without a folder is a
 # neighbour in the same folder. Tests and benchmarks follow the layer they test, and
 # may also include their own helpers (a path that exists under tests/ or bench/, or
@@ -144,8 +144,8 @@ self_test() {
   mkdir -p "$t/src/platform" "$t/src/metadata" "$t/src/core/items" "$t/src/gui/core" \
            "$t/tests/core/items" "$t/tests/support" "$t/bench"
   printf '#include "platform/Utf8.h"\n#include "Neighbour.h"\n#include <string>\n' > "$t/src/metadata/Good.cpp"
-  printf '#include "core/items/Config.h"\n#include <QString>\n' > "$t/src/gui/core/Good.cpp"
-  printf '#include "support/TempDir.h"\n#include "core/items/Config.h"\n' > "$t/tests/core/items/Good_test.cpp"
+  printf '#include "core/items/settings/Config.h"\n#include <QString>\n' > "$t/src/gui/core/Good.cpp"
+  printf '#include "support/TempDir.h"\n#include "core/items/settings/Config.h"\n' > "$t/tests/core/items/Good_test.cpp"
   : > "$t/tests/support/TempDir.h"
   if ! out=$(check_tree "$t"); then
     echo "self-test: a tree with right arrows was refused:"; echo "$out"; status=1

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/items/Config.h"
+#include "core/items/settings/Config.h"
 
 namespace vant::bench {
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <type_traits>
 
-#include "core/items/Columns.h"
+#include "core/items/list/Columns.h"
 #include "core/methods/BatchMethod.h"
 #include "gui/SilentUi.h"
 #include "gui/core/ItemIcons.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
-#include "gui/widgets/ItemsGrid.h"
+#include "gui/widgets/main/ItemsGrid.h"
 
 namespace vant::bench {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "gui/core/Ui.h"
-#include "gui/widgets/ProgressAdd.h"
+#include "gui/widgets/progress/ProgressAdd.h"
 
 namespace vant::bench {
 

@@ -16,8 +16,8 @@
 #include <vector>
 #include <string>
 
-#include "core/items/BatchList.h"
-#include "core/items/Config.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/settings/Config.h"
 #include "gui/SilentUi.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"

@@ -11,15 +11,15 @@
 #include <optional>
 #include <string>
 
-#include "core/items/BatchList.h"
-#include "core/items/Columns.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/Columns.h"
+#include "core/items/list/RenInfo.h"
 #include "core/methods/BatchRunner.h"
 #include "core/methods/MethodReplace.h"
 #include "core/methods/NameCollisionRules.h"
 #include "gui/core/ItemIcons.h"
 #include "gui/core/ItemsListHelper.h"
-#include "gui/widgets/ItemsGrid.h"
+#include "gui/widgets/main/ItemsGrid.h"
 #include "gui/core/Ui.h"
 #include "gui/SilentUi.h"
 #include "support/BenchFiles.h"

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
 #include "gui/core/RunControl.h"
 #include "gui/core/Ui.h"
 #include "gui/MainParts.h"

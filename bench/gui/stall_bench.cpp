@@ -28,14 +28,14 @@
 
 #include <fmt/format.h>
 
-#include "core/items/BatchList.h"
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
 #include "gui/GuiBenchMain.h"
 #include "gui/MainParts.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
-#include "gui/widgets/BatchWindows.h"
+#include "gui/widgets/main/BatchWindows.h"
 #include "metadata/ExifToolUtil.h"
 #include "support/BenchFiles.h"
 #include "support/BenchVantc.h"

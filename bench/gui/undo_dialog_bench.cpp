@@ -23,7 +23,7 @@
 #include "core/methods/Undo.h"
 #include "gui/GuiBenchMain.h"
 #include "gui/SilentUi.h"
-#include "gui/widgets/UndoBatch.h"
+#include "gui/widgets/dialogs/UndoBatch.h"
 #include "support/BenchFiles.h"
 
 namespace {

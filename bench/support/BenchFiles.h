@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "core/items/BatchList.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
 
 namespace vant::bench {
 

@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "console/ConsoleSignals.h"
-#include "core/items/BatchList.h"
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
-#include "core/items/Version.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/settings/Version.h"
 #include "core/methods/BatchMethod.h"
 #include "platform/DateTime.h"
 #include "platform/Utf8.h"

@@ -14,7 +14,7 @@
 
 #include "console/BatchRunnerConsole.h"
 #include "console/VantConsole.h"
-#include "core/items/Columns.h"
+#include "core/items/list/Columns.h"
 #include "platform/FileOps.h"
 
 namespace vant {

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/items/RunObserver.h"
+#include "core/items/list/RunObserver.h"
 #include "platform/SignalHold.h"
 
 namespace vant {

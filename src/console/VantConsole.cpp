@@ -6,8 +6,8 @@
 
 #include "console/CommandLine.h"
 #include "console/ConsoleController.h"
-#include "core/items/Columns.h"
-#include "core/items/Version.h"
+#include "core/items/list/Columns.h"
+#include "core/items/settings/Version.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"

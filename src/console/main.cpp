@@ -9,7 +9,7 @@
 
 #include "console/ConsoleSignals.h"
 #include "console/VantConsole.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/StatusCodes.h"
 
 int main(int argc, char** argv) {
   // A closed pipe (vantc ... | head) must not kill the program in the middle of a

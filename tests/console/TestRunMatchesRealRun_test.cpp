@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/BatchRunnerConsole.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/StatusCodes.h"
 #include "core/methods/RunnerTestSupport.h"
 #include "core/methods/Undo.h"
 #include "platform/FileSystem.h"

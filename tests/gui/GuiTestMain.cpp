@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/items/Config.h"
-#include "gui/widgets/VantApplication.h"
+#include "core/items/settings/Config.h"
+#include "gui/widgets/common/VantApplication.h"
 #include "support/TempDir.h"
 
 // Memory the libraries under Qt keep until the process ends (font configuration,

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "core/items/AppPaths.h"
-#include "core/items/Config.h"
-#include "core/items/VersionConvert.h"
+#include "core/items/settings/AppPaths.h"
+#include "core/items/settings/Config.h"
+#include "core/items/settings/VersionConvert.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/NameCollisionRules.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
 #include "core/methods/Undo.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/items/Version.h"
+#include "core/items/settings/Version.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/MethodCondition.h"
 #include "core/methods/NameCollisionRules.h"

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/BatchValues.h"
-#include "core/items/GeoCoding.h"
-#include "core/items/HashSlots.h"
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
-#include "core/items/TagParser.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/HashSlots.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/system/GeoCoding.h"
+#include "core/items/tags/BatchValues.h"
+#include "core/items/tags/TagParser.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/NameCollisionRules.h"
 #include "core/methods/RunIndexes.h"

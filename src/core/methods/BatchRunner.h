@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "core/items/RenInfo.h"
-#include "core/items/RunObserver.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/RunObserver.h"
 #include "platform/FileOps.h"
 
 namespace vant {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/items/RenInfo.h"
+#include "core/items/list/RenInfo.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/RegExpr.h"

@@ -1,9 +1,9 @@
 #include "core/methods/MethodListReplace.h"
 
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
-#include "core/items/TagParser.h"
-#include "core/methods/MethodFrame.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/tags/TagParser.h"
+#include "core/methods/TextFrame.h"
 
 namespace vant {
 

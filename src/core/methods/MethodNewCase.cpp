@@ -1,9 +1,9 @@
 #include "core/methods/MethodNewCase.h"
 
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
-#include "core/methods/MethodFrame.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/settings/Config.h"
+#include "core/methods/TextFrame.h"
 #include "platform/Utf8.h"
 
 namespace vant {

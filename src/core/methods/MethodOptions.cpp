@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "core/items/TextUtils.h"
+#include "core/items/text/TextUtils.h"
 #include "core/methods/BatchMethod.h"
-#include "core/methods/MethodFrame.h"
+#include "core/methods/TextFrame.h"
 #include "platform/Errors.h"
 #include "platform/Utf8.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
-#include "core/items/TagParser.h"
-#include "core/methods/MethodFrame.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/tags/TagParser.h"
+#include "core/methods/TextFrame.h"
 #include "platform/Paths.h"
 
 namespace vant {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
-#include "core/methods/MethodFrame.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/methods/TextFrame.h"
 #include "platform/Utf8.h"
 
 namespace vant {

@@ -1,10 +1,10 @@
 #include "core/methods/MethodRemovePattern.h"
 
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
-#include "core/items/TagParser.h"
-#include "core/methods/MethodFrame.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/tags/TagParser.h"
 #include "core/methods/MethodReplace.h"
+#include "core/methods/TextFrame.h"
 
 namespace vant {
 

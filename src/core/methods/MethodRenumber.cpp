@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
-#include "core/items/TagParser.h"
-#include "core/methods/MethodFrame.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/tags/TagParser.h"
+#include "core/methods/TextFrame.h"
 
 namespace vant {
 

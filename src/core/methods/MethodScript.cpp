@@ -1,7 +1,7 @@
 #include "core/methods/MethodScript.h"
 
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
 #include "core/methods/MethodScriptQuickJS.h"
 
 namespace vant {

@@ -17,8 +17,8 @@ extern "C" {
 #include <new>
 #include <utility>
 
-#include "core/items/RenInfo.h"
-#include "core/items/TagParser.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/tags/TagParser.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 

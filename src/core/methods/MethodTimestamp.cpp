@@ -3,9 +3,9 @@
 #include <charconv>
 #include <utility>
 
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
-#include "core/items/TagParser.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/tags/TagParser.h"
 #include "platform/Errors.h"
 #include "platform/RegExpr.h"
 #include "platform/Utf8.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "core/methods/BatchMethod.h"
-#include "core/methods/MethodFrame.h"
+#include "core/methods/TextFrame.h"
 #include "platform/DateTime.h"
 
 namespace vant {

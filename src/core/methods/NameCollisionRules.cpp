@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
-#include "core/items/BatchList.h"
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
-#include "core/items/TagParser.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/tags/TagParser.h"
 #include "platform/Paths.h"
 #include "platform/SameName.h"
 #include "platform/Utf8.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "core/items/RenInfo.h"
+#include "core/items/list/RenInfo.h"
 #include "platform/FileSystem.h"
 #include "platform/SameName.h"
 

@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/items/HashSlots.h"
+#include "core/items/list/HashSlots.h"
 
 namespace vant {
 

@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "core/items/AppPaths.h"
-#include "core/items/Version.h"
+#include "core/items/settings/AppPaths.h"
+#include "core/items/settings/Version.h"
 #include "core/methods/UndoFileReader.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"

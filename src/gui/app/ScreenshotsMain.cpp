@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/items/Config.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/settings/Config.h"
 #include "gui/app/Screenshots.h"
 #include "gui/app/Startup.h"
 #include "gui/core/ItemIcons.h"
-#include "gui/widgets/VantApplication.h"
-#include "gui/widgets/WidgetUi.h"
+#include "gui/widgets/common/VantApplication.h"
+#include "gui/widgets/common/WidgetUi.h"
 #include "platform/EngineServices.h"
 
 int main(int argc, char** argv) {

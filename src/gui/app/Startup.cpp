@@ -9,12 +9,12 @@
 #include <cstring>
 #include <exception>
 
-#include "core/items/AppPaths.h"
-#include "core/items/Config.h"
-#include "core/items/StatusCodes.h"
-#include "gui/widgets/AppStyle.h"
-#include "gui/widgets/GuiHelper.h"
-#include "gui/widgets/PaintedIcon.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/settings/AppPaths.h"
+#include "core/items/settings/Config.h"
+#include "gui/widgets/common/AppStyle.h"
+#include "gui/widgets/common/GuiHelper.h"
+#include "gui/widgets/common/PaintedIcon.h"
 #include "platform/Errors.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"

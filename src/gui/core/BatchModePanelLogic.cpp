@@ -1,6 +1,6 @@
 #include "gui/core/BatchModePanelLogic.h"
 
-#include "core/items/Config.h"
+#include "core/items/settings/Config.h"
 #include "gui/core/MainController.h"
 
 namespace vant {

@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "core/items/BatchList.h"
-#include "core/items/Config.h"
-#include "core/items/Lang.h"
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/settings/Config.h"
+#include "core/items/system/Lang.h"
 
 namespace vant {
 

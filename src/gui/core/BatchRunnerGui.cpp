@@ -1,10 +1,10 @@
 #include "gui/core/BatchRunnerGui.h"
 
-#include "core/items/BatchList.h"
-#include "core/items/Config.h"
-#include "core/items/Lang.h"
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/settings/Config.h"
+#include "core/items/system/Lang.h"
 #include "gui/core/BatchProgress.h"
 #include "gui/core/Ui.h"
 

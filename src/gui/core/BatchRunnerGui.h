@@ -20,7 +20,7 @@
 #include <functional>
 #include <unordered_set>
 
-#include "core/items/RunObserver.h"
+#include "core/items/list/RunObserver.h"
 #include "core/methods/BatchRunner.h"
 
 namespace vant {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/items/Lang.h"
+#include "core/items/system/Lang.h"
 #include "gui/core/GuiStrings.h"
 
 namespace vant {

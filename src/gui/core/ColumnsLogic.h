@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/items/Columns.h"
+#include "core/items/list/Columns.h"
 
 namespace vant {
 

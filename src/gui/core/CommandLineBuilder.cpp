@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "core/items/Columns.h"
+#include "core/items/list/Columns.h"
 #include "metadata/MetaKeys.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"

@@ -15,8 +15,8 @@
 #include <thread>
 #include <utility>
 
-#include "core/items/AppPaths.h"
-#include "core/items/ShellRegistration.h"
+#include "core/items/settings/AppPaths.h"
+#include "core/items/system/ShellRegistration.h"
 #include "platform/Errors.h"
 
 namespace vant {

@@ -8,7 +8,7 @@
 // window starts and takes the remaining arguments as names (keywords included).
 //
 // The four registration keywords write or remove the per-user desktop files
-// (core/items/ShellRegistration.h); "clearsettings" is below.
+// (core/items/system/ShellRegistration.h); "clearsettings" is below.
 #pragma once
 
 #include <sys/types.h>

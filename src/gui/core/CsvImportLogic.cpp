@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/items/BatchList.h"
-#include "core/items/Lang.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/system/Lang.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 

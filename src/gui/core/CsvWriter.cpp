@@ -1,8 +1,8 @@
 #include "gui/core/CsvWriter.h"
 
-#include "core/items/BatchList.h"
-#include "core/items/Columns.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/Columns.h"
+#include "core/items/list/RenInfo.h"
 #include "gui/core/CsvReader.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextDecode.h"

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "core/items/Lang.h"
+#include "core/items/system/Lang.h"
 #include "gui/core/Ui.h"
 
 namespace vant {

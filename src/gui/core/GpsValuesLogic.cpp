@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "core/items/BatchList.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
 
 namespace vant {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/items/BatchList.h"
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
 #include "platform/ItemCount.h"
 
 namespace vant {

@@ -1,4 +1,4 @@
-// GuiHelperLogic: the parts of the GUI helpers (TAppGuiHelper, gui/widgets/GuiHelper.h)
+// GuiHelperLogic: the parts of the GUI helpers (TAppGuiHelper, gui/widgets/common/GuiHelper.h)
 // that need no widget: the editor settings, the removal of erroneous items and the
 // pixel scaling rule. Kept apart so the window logic in gui/core can use them and
 // tests can check them without creating a window.

@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/items/Lang.h"
+#include "core/items/system/Lang.h"
 
 namespace vant {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/items/Columns.h"
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/Columns.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
 #include "gui/core/Theme.h"
 
 namespace vant {

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/items/BatchList.h"
-#include "core/items/BatchValues.h"
-#include "core/items/Columns.h"
-#include "core/items/ItemSort.h"
-#include "core/items/RenInfo.h"
-#include "core/items/TagParser.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/Columns.h"
+#include "core/items/list/ItemSort.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/tags/BatchValues.h"
+#include "core/items/tags/TagParser.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/Theme.h"
 #include "gui/core/Ui.h"

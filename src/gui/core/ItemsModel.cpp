@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/items/BatchList.h"
-#include "core/items/Columns.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/Columns.h"
+#include "core/items/list/RenInfo.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemIcons.h"
 #include "gui/core/ItemsGridLogic.h"

@@ -8,11 +8,11 @@
 #include <random>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/ItemNameMatcher.h"
-#include "core/items/ItemSort.h"
-#include "core/items/Lang.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/ItemNameMatcher.h"
+#include "core/items/list/ItemSort.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/system/Lang.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiHelperLogic.h"
 #include "gui/core/GuiStrings.h"

@@ -15,10 +15,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/items/Config.h"
-#include "core/items/Lang.h"
-#include "core/items/RenInfo.h"
-#include "core/items/TextUtils.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
+#include "core/items/system/Lang.h"
+#include "core/items/text/TextUtils.h"
 #include "core/methods/MethodList.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/GuiStrings.h"

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/items/AppPaths.h"
-#include "core/items/Config.h"
-#include "core/items/Lang.h"
-#include "core/items/RenInfo.h"
-#include "core/items/VersionConvert.h"
+#include "core/items/settings/AppPaths.h"
+#include "core/items/settings/Config.h"
+#include "core/items/system/Lang.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/VersionConvert.h"
 #include "core/methods/BatchMethod.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/ExceptionGuard.h"

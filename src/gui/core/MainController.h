@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/Columns.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/Columns.h"
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
-#include "gui/core/MethodList.h"
+#include "gui/core/MethodListLogic.h"
 #include "platform/FileOps.h"
 
 namespace vant {

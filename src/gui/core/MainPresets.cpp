@@ -8,9 +8,9 @@
 // chose.
 #include <algorithm>
 
-#include "core/items/AppPaths.h"
-#include "core/items/Config.h"
-#include "core/items/Lang.h"
+#include "core/items/settings/AppPaths.h"
+#include "core/items/settings/Config.h"
+#include "core/items/system/Lang.h"
 #include "core/methods/BatchMethod.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"

@@ -1,6 +1,6 @@
 #include "gui/core/MenuBarLogic.h"
 
-#include "core/items/Config.h"
+#include "core/items/settings/Config.h"
 
 namespace vant {
 

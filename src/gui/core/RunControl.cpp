@@ -5,10 +5,10 @@
 
 #include <array>
 
-#include "core/items/BatchList.h"
-#include "core/items/Config.h"
-#include "core/items/Lang.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
+#include "core/items/system/Lang.h"
 #include "core/methods/BatchRunner.h"
 #include "gui/core/BatchRunnerGui.h"
 #include "gui/core/ExceptionGuard.h"

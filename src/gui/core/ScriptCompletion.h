@@ -6,7 +6,7 @@
 // them ("size: integer", "parseTags(tags): string"). Which list applies depends on the
 // identifier before the "." that precedes the caret's token, compared case-sensitively
 // ("App." offers nothing); the token typed so far narrows the list without regard to
-// case. No widget here: the pop-up (gui/widgets/ScriptCompleter) only shows this.
+// case. No widget here: the pop-up (gui/widgets/editors/ScriptCompleter) only shows this.
 #pragma once
 
 #include <QString>

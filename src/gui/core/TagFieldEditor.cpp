@@ -1,7 +1,7 @@
 #include "gui/core/TagFieldEditor.h"
 
-#include "core/items/StatusCodes.h"
-#include "core/items/TagParser.h"
+#include "core/items/list/StatusCodes.h"
+#include "core/items/tags/TagParser.h"
 #include "platform/RegExpr.h"
 
 namespace vant {

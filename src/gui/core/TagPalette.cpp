@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/items/Config.h"
-#include "core/items/Lang.h"
+#include "core/items/settings/Config.h"
+#include "core/items/system/Lang.h"
 
 namespace vant {
 

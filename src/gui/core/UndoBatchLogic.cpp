@@ -4,7 +4,7 @@
 #include <charconv>
 #include <exception>
 
-#include "core/items/Lang.h"
+#include "core/items/system/Lang.h"
 #include "gui/core/Ui.h"
 #include "platform/DateTime.h"
 #include "platform/FileIO.h"

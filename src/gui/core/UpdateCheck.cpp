@@ -7,9 +7,9 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "core/items/AppPaths.h"
-#include "core/items/Lang.h"
-#include "core/items/Version.h"
+#include "core/items/settings/AppPaths.h"
+#include "core/items/settings/Version.h"
+#include "core/items/system/Lang.h"
 #include "gui/core/ProgramInfo.h"
 #include "gui/core/Ui.h"
 #include "platform/Http.h"

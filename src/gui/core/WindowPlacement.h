@@ -14,7 +14,7 @@
 
 #include <optional>
 
-#include "core/items/Config.h"
+#include "core/items/settings/Config.h"
 
 namespace vant {
 

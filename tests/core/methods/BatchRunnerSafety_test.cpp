@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/BatchValues.h"
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/tags/BatchValues.h"
+#include "core/items/settings/Config.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/NameCollisionRules.h"
 #include "core/methods/Undo.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/items/StatusCodes.h"
+#include "core/items/list/StatusCodes.h"
 #include "core/methods/BatchRunner.h"
 #include "core/methods/MethodCondition.h"
 #include "core/methods/MethodNewName.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/items/LangTexts.h"
+#include "core/items/system/LangTexts.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/NameCollisionRules.h"
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/items/RenInfo.h"
+#include "core/items/list/RenInfo.h"
 #include "platform/Errors.h"
 #include "platform/RegExpr.h"
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "core/items/BatchValues.h"
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
+#include "core/items/tags/BatchValues.h"
 #include "core/methods/MethodList.h"
 #include "core/methods/MethodTestSupport.h"
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/items/BatchValues.h"
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
+#include "core/items/tags/BatchValues.h"
 #include "core/methods/BatchMethod.h"
 
 namespace vant::test {

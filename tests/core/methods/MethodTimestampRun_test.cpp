@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/items/StatusCodes.h"
+#include "core/items/list/StatusCodes.h"
 #include "core/methods/BatchRunner.h"
 #include "core/methods/MethodTimestamp.h"
 #include "core/methods/RunnerTestSupport.h"

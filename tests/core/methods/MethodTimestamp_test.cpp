@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
 #include "core/methods/MethodTestSupport.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"

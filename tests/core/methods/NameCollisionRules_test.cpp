@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
 
 namespace vant {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/items/RenInfo.h"
+#include "core/items/list/RenInfo.h"
 #include "platform/SameName.h"
 #include "support/TempDir.h"
 

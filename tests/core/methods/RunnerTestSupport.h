@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/NameCollisionRules.h"
 #include "core/methods/Undo.h"

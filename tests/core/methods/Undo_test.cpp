@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "core/items/AppPaths.h"
+#include "core/items/settings/AppPaths.h"
 #include "platform/Errors.h"
 #include "support/TempDir.h"
 

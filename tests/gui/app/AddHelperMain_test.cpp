@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "core/items/Config.h"
+#include "core/items/settings/Config.h"
 #include "gui/FakeUi.h"
 #include "gui/SharedTempSocketFolder.h"
 #include "gui/core/AddHelper.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
-#include "gui/widgets/NameServer.h"
+#include "gui/widgets/main/NameServer.h"
 #include "support/TempDir.h"
 
 namespace vant {

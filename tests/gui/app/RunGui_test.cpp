@@ -20,17 +20,17 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/items/AppPaths.h"
-#include "core/items/Config.h"
-#include "core/items/Lang.h"
-#include "core/items/Version.h"
+#include "core/items/settings/AppPaths.h"
+#include "core/items/settings/Config.h"
+#include "core/items/settings/Version.h"
+#include "core/items/system/Lang.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/CatalogueTranslator.h"
 #include "gui/core/CommandLineController.h"
 #include "gui/core/MainController.h"
-#include "gui/widgets/NameServer.h"
-#include "gui/widgets/VantMain.h"
+#include "gui/widgets/main/NameServer.h"
+#include "gui/widgets/main/VantMain.h"
 #include "platform/Paths.h"
 #include "support/Catalogues.h"
 #include "support/TempDir.h"

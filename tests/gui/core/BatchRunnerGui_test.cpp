@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/items/Config.h"
+#include "core/items/settings/Config.h"
 #include "core/methods/BatchRunner.h"
 #include "core/methods/Undo.h"
 #include "gui/RunControlFixture.h"

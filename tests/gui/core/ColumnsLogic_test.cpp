@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/items/Config.h"
+#include "core/items/settings/Config.h"
 #include "gui/MainTestSupport.h"
 #include "metadata/MetaKeys.h"
 

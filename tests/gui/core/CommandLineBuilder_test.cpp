@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "support/VantcRun.h"
-#include "core/items/Columns.h"
+#include "core/items/list/Columns.h"
 #include "metadata/MetaKeys.h"
 #include "platform/FileLauncher.h"
 #include "support/TempDir.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/items/AppPaths.h"
+#include "core/items/settings/AppPaths.h"
 #include "platform/Errors.h"
 #include "support/TempDir.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/items/BatchList.h"
-#include "core/items/Columns.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/Columns.h"
 #include "support/TempDir.h"
 
 namespace vant {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/RenInfo.h"
-#include "core/items/StatusCodes.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
 #include "gui/ProcessUntil.h"
-#include "gui/core/MetaDataBatch.h"
+#include "gui/core/MetaDataBatchLogic.h"
 #include "gui/RunControlFixture.h"
 #include "metadata/ExifToolFake.h"
 #include "metadata/ExifToolUtil.h"

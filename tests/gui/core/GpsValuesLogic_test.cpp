@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
 
 namespace vant {
 namespace {

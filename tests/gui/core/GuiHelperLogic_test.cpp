@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/items/BatchList.h"
-#include "core/items/Config.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/settings/Config.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/FakeUi.h"

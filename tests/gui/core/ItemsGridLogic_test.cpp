@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/items/Columns.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/Columns.h"
+#include "core/items/list/RenInfo.h"
 #include "gui/core/Theme.h"
 
 namespace vant {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/Columns.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/Columns.h"
+#include "core/items/list/RenInfo.h"
 #include "gui/core/GuiStrings.h"
 
 namespace vant {

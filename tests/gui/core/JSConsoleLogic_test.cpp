@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "core/items/BatchList.h"
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
 #include "core/methods/MethodScriptQuickJS.h"
 
 namespace vant {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/Columns.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/Columns.h"
+#include "core/items/list/RenInfo.h"
 #include "gui/ProcessUntil.h"
 #include "gui/RunControlFixture.h"
 #include "platform/RegExpr.h"

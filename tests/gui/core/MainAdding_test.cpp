@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/items/Config.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
 #include "core/methods/MethodList.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "core/items/RenInfo.h"
-#include "core/items/VersionConvert.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/VersionConvert.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 

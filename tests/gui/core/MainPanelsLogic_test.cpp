@@ -2,7 +2,7 @@
 // panel, the batch-mode panel, the menu bar.
 #include <gtest/gtest.h>
 
-#include "core/items/Config.h"
+#include "core/items/settings/Config.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/BatchModePanelLogic.h"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/items/Config.h"
+#include "core/items/settings/Config.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/MainController.h"

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/items/AppPaths.h"
-#include "core/items/Config.h"
+#include "core/items/settings/AppPaths.h"
+#include "core/items/settings/Config.h"
 #include "gui/MainTestSupport.h"
 #include "support/TempDir.h"
 

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/items/BatchList.h"
-#include "core/items/RenInfo.h"
+#include "core/items/list/BatchList.h"
+#include "core/items/list/RenInfo.h"
 #include "core/methods/BatchMethod.h"
 #include "gui/ProcessUntil.h"
 #include "gui/RunControlFixture.h"

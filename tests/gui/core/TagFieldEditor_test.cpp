@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/items/StatusCodes.h"
+#include "core/items/list/StatusCodes.h"
 
 namespace vant {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "core/items/Config.h"
-#include "core/items/LangTexts.h"
+#include "core/items/settings/Config.h"
+#include "core/items/system/LangTexts.h"
 #include "metadata/MetaKeys.h"
 
 namespace vant {

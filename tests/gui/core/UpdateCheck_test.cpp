@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "core/items/Version.h"
+#include "core/items/settings/Version.h"
 #include "gui/FakeUi.h"
 #include "gui/ProcessUntil.h"
 #include "platform/IniFile.h"

@@ -1,0 +1,106 @@
+// BatchValues: one place for the running batch's process-wide values.
+//
+// The checked-item counts are a prefix table filled lazily and only as far as asked, so
+// a pass that numbers n items in order costs O(n) in all, and no item past the asked
+// index is touched (a sort by pattern after a run asks for index 0 only).
+#include "core/items/tags/BatchValues.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/items/list/RenInfo.h"
+#include "core/items/tags/TagParser.h"
+
+namespace vant {
+
+namespace {
+
+struct TStringHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct TBatchState {
+  TBatchItemList items;
+  uint32_t itemCount = 0;
+  TDateTime startTime{};
+  bool skipUnchecked = false;
+  uint64_t runId = 0;
+  // checkedBefore[i] = checked items among the first i items; grows on demand.
+  std::vector<uint32_t> checkedBefore{0};
+  std::unordered_map<std::string, int64_t, TStringHash, std::equal_to<>> folderCounters;
+  std::function<bool()> itemStep;
+};
+
+TBatchState& State() {
+  static TBatchState state;
+  return state;
+}
+
+}  // namespace
+
+void SetBatchValues(TBatchItemList items, uint32_t itemCount, TDateTime startTime, bool skipUnchecked) {
+  TBatchState& s = State();
+  s.items = std::move(items);
+  s.itemCount = itemCount;
+  s.startTime = startTime;
+  s.skipUnchecked = skipUnchecked;
+  ++s.runId;
+  s.checkedBefore.assign(1, 0);
+}
+
+void ClearBatchItemList() {
+  TBatchState& s = State();
+  s.items.clear();
+  s.items.shrink_to_fit();
+  s.checkedBefore.assign(1, 0);
+}
+
+const TBatchItemList& BatchItemList() { return State().items; }
+uint32_t BatchItemCount() { return State().itemCount; }
+TDateTime BatchStartTime() { return State().startTime; }
+uint64_t BatchRunId() { return State().runId; }
+bool BatchSkipsUnchecked() { return State().skipUnchecked; }
+
+size_t CountCheckedBefore(size_t n) {
+  TBatchState& s = State();
+  n = std::min(n, s.items.size());
+  while (s.checkedBefore.size() <= n) {
+    size_t i = s.checkedBefore.size() - 1;
+    s.checkedBefore.push_back(s.checkedBefore.back() + (s.items[i]->Checked ? 1 : 0));
+  }
+  return s.checkedBefore[n];
+}
+
+int64_t NextFolderNumber(std::string_view folder, int64_t start, int64_t step) {
+  auto& counters = State().folderCounters;
+  auto it = counters.find(folder);
+  if (it == counters.end()) {
+    counters.emplace(std::string(folder), start);
+    return start;
+  }
+  int64_t next = 0;
+  if (__builtin_add_overflow(it->second, step, &next))
+    throw ETagError("Folder number out of range");
+  it->second = next;
+  return next;
+}
+
+void ClearNumberingCounters() {
+  auto& counters = State().folderCounters;
+  counters.clear();
+  counters.rehash(0);
+}
+
+bool BatchItemStep() {
+  const auto& step = State().itemStep;
+  return !step || step();
+}
+
+void SetBatchItemStepHook(std::function<bool()> hook) { State().itemStep = std::move(hook); }
+
+void ResetBatchValues() {
+  State() = TBatchState{};
+}
+
+}  // namespace vant

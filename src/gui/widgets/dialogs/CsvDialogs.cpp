@@ -1,0 +1,334 @@
+#include "gui/widgets/dialogs/CsvDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/items/list/BatchList.h"
+#include "core/items/settings/Config.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/Ui.h"
+#include "gui/widgets/common/GuiHelper.h"
+#include "gui/widgets/common/WidgetNames.h"
+#include "platform/FileIO.h"
+
+namespace vant {
+
+namespace {
+
+// Typing settles for this long before the file is read or parsed again.
+constexpr int kSettleMs = 250;
+constexpr int kDataColumnWidth = 170;
+
+QTimer* SettleTimer(QObject* owner, const char* name) {
+  auto* timer = Named(new QTimer(owner), name);
+  timer->setSingleShot(true);
+  timer->setInterval(kSettleMs);
+  return timer;
+}
+
+// The stored index when it names an encoding, else the first.
+int EncodingIndex(int32_t stored) { return stored >= ceUtf8 && stored <= ceAscii ? stored : ceUtf8; }
+
+}  // namespace
+
+void FillCsvEncodingCombo(QComboBox* combo) {
+  combo->clear();
+  // Order and data are the stored index (TCsvEncoding).
+  combo->addItem(QStringLiteral("UTF-8"), int(ceUtf8));
+  combo->addItem(QStringLiteral("UTF-16"), int(ceUtf16));
+  combo->addItem(QStringLiteral("ANSI"), int(ceAnsi));
+  combo->addItem(QStringLiteral("ASCII"), int(ceAscii));
+}
+
+// --- TfrmCSVSettings -------------------------------------------------------------------
+
+TfrmCSVSettings::TfrmCSVSettings(QWidget* owner) : QDialog(owner) {
+  setObjectName(QStringLiteral("frmCSVSettings"));
+  setWindowTitle(tr("CSV Settings"));
+
+  auto* lblEncoding = Named(new QLabel(tr("Encoding:"), this), "lblEncoding");
+  cbEncoding_ = Named(new QComboBox(this), "cbEncoding");
+  FillCsvEncodingCombo(cbEncoding_);
+  lblEncoding->setBuddy(cbEncoding_);
+  auto* lblDelimiter = Named(new QLabel(tr("Delimiter:"), this), "lblDelimiter");
+  edtDelimiter_ = Named(new QLineEdit(this), "edtDelimiter");
+  edtDelimiter_->setMaxLength(1);
+  lblDelimiter->setBuddy(edtDelimiter_);
+  chkHeaderRow_ = Named(new QCheckBox(tr("Header row"), this), "chkHeaderRow");
+  auto* lblQuote = Named(new QLabel(tr("Quotation character:"), this), "lblQuote");
+  edtQuote_ = Named(new QLineEdit(this), "edtQuote");
+  edtQuote_->setMaxLength(1);
+  lblQuote->setBuddy(edtQuote_);
+  chkQuoteAll_ = Named(new QCheckBox(tr("Quote all cells"), this), "chkQuoteAll");
+  for (QLineEdit* edit : {edtDelimiter_, edtQuote_}) edit->setFixedWidth(edit->fontMetrics().averageCharWidth() * 6);
+
+  auto* btnOK = Named(new QPushButton(tr("OK"), this), "btnOK");
+  btnOK->setDefault(true);
+  auto* btnCancel = Named(new QPushButton(tr("Cancel"), this), "btnCancel");
+
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(8);
+  grid->addWidget(lblEncoding, 0, 0);
+  grid->addWidget(cbEncoding_, 0, 1);
+  grid->addWidget(lblDelimiter, 1, 0);
+  grid->addWidget(edtDelimiter_, 1, 1, Qt::AlignLeft);
+  grid->addWidget(chkHeaderRow_, 2, 1);
+  grid->addWidget(lblQuote, 3, 0);
+  grid->addWidget(edtQuote_, 3, 1, Qt::AlignLeft);
+  grid->addWidget(chkQuoteAll_, 4, 1);
+  grid->setColumnStretch(1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addStretch(1);
+  layout->addSpacing(8);
+  layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK, btnCancel));
+
+  cbEncoding_->setCurrentIndex(EncodingIndex(Config.CsvSettingsEncoding));
+  edtDelimiter_->setText(ToQString(Config.CsvSettingsSeparator));
+  chkHeaderRow_->setChecked(Config.CsvSettingsHeader);
+  edtQuote_->setText(ToQString(Config.CsvSettingsQuote));
+  chkQuoteAll_->setChecked(Config.CsvSettingsQuoteAll);
+
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  TAppGuiHelper::RestoreWindowSize(this);
+}
+
+TCsvOptions TfrmCSVSettings::Options() const {
+  TCsvOptions options;
+  options.Encoding = std::max(cbEncoding_->currentIndex(), 0);
+  options.Delimiter = CsvDelimiterOf(ToUtf8(edtDelimiter_->text()));
+  options.Quote = FirstCsvCharacter(ToUtf8(edtQuote_->text()));
+  options.Header = chkHeaderRow_->isChecked();
+  options.QuoteAll = chkQuoteAll_->isChecked();
+  return options;
+}
+
+void TfrmCSVSettings::done(int result) {
+  TAppGuiHelper::SaveWindowSize(this);
+  Config.CsvSettingsEncoding = cbEncoding_->currentIndex();
+  Config.CsvSettingsSeparator = ToUtf8(edtDelimiter_->text());
+  Config.CsvSettingsHeader = chkHeaderRow_->isChecked();
+  Config.CsvSettingsQuote = ToUtf8(edtQuote_->text());
+  Config.CsvSettingsQuoteAll = chkQuoteAll_->isChecked();
+  QDialog::done(result);
+}
+
+std::optional<TCsvOptions> TfrmCSVSettings::Ask(QWidget* owner) {
+  TfrmCSVSettings dialog(owner);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Options();
+}
+
+// --- TCsvImportForm --------------------------------------------------------------------
+
+TCsvImportForm::TCsvImportForm(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
+  lblFilename_ = Named(new QLabel(tr("Filename:"), this), "lblFilename");
+  edtFilename_ = Named(new QLineEdit(this), "edtFilename");
+  lblFilename_->setBuddy(edtFilename_);
+  btnFilename_ = Named(new QPushButton(QStringLiteral("..."), this), "btnFilename");
+  lblColumnSeparator_ = Named(new QLabel(this), "lblColumnSeparator");
+  edtColumnSeparator_ = Named(new QLineEdit(this), "edtColumnSeparator");
+  edtColumnSeparator_->setMaxLength(1);
+  edtColumnSeparator_->setFixedWidth(edtColumnSeparator_->fontMetrics().averageCharWidth() * 6);
+  lblColumnSeparator_->setBuddy(edtColumnSeparator_);
+  chkFirstLineHeader_ = Named(new QCheckBox(tr("First line is header"), this), "chkFirstLineHeader");
+  lblEncoding_ = Named(new QLabel(tr("File encoding:"), this), "lblEncoding");
+  cbEncoding_ = Named(new QComboBox(this), "cbEncoding");
+  FillCsvEncodingCombo(cbEncoding_);
+  lblEncoding_->setBuddy(cbEncoding_);
+  lstCSV_ = Named(new QTreeWidget(this), "lstCSV");
+  lstCSV_->setRootIsDecorated(false);
+  lstCSV_->setUniformRowHeights(true);
+  lstCSV_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lstCSV_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lstCSV_->header()->setStretchLastSection(false);
+  btnOK_ = Named(new QPushButton(tr("&Import"), this), "btnOK");
+  btnOK_->setDefault(true);
+  btnOK_->setEnabled(false);
+  btnCancel_ = Named(new QPushButton(tr("Cancel"), this), "btnCancel");
+  LoadFileTimer_ = SettleTimer(this, "LoadFileTimer");
+  ParseFileTimer_ = SettleTimer(this, "ParseFileTimer");
+
+  // The stored options are set by the dialogs before these connections exist.
+  connect(btnFilename_, &QPushButton::clicked, this, Guarded(ui_, [this] { btnFilenameClick(); }));
+  connect(edtFilename_, &QLineEdit::textChanged, LoadFileTimer_, qOverload<>(&QTimer::start));
+  connect(cbEncoding_, &QComboBox::currentIndexChanged, LoadFileTimer_, qOverload<>(&QTimer::start));
+  WatchForParse(edtColumnSeparator_);
+  connect(chkFirstLineHeader_, &QCheckBox::toggled, ParseFileTimer_, qOverload<>(&QTimer::start));
+  connect(LoadFileTimer_, &QTimer::timeout, this, Guarded(ui_, [this] { LoadFileTimerTimer(); }));
+  connect(ParseFileTimer_, &QTimer::timeout, this, Guarded(ui_, [this] { ParseFileTimerTimer(); }));
+  connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+  TAppGuiHelper::InstallHelpKey(ui_, this);
+}
+
+void TCsvImportForm::WatchForParse(QLineEdit* edit) {
+  connect(edit, &QLineEdit::textChanged, ParseFileTimer_, qOverload<>(&QTimer::start));
+}
+
+void TCsvImportForm::PlaceFileRow(QGridLayout* grid, int row, QLabel* label, QLineEdit* edit,
+                                  QPushButton* button) {
+  button->setAutoDefault(false);
+  button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
+  grid->addWidget(label, row, 0);
+  auto* line = new QHBoxLayout;
+  line->addWidget(edit, 1);
+  line->addWidget(button);
+  grid->addLayout(line, row, 1);
+}
+
+void TCsvImportForm::PlaceFileRows(QGridLayout* grid, int fileRow, int optionsRow) {
+  PlaceFileRow(grid, fileRow, lblFilename_, edtFilename_, btnFilename_);
+  grid->addWidget(lblColumnSeparator_, optionsRow, 0);
+  auto* options = new QHBoxLayout;
+  options->addWidget(edtColumnSeparator_);
+  options->addSpacing(16);
+  options->addWidget(chkFirstLineHeader_);
+  options->addStretch(1);
+  options->addWidget(lblEncoding_);
+  options->addWidget(cbEncoding_);
+  grid->addLayout(options, optionsRow, 1);
+}
+
+void TCsvImportForm::ShowStoredOptions() {
+  const QSignalBlocker blockSeparator(edtColumnSeparator_);
+  const QSignalBlocker blockHeader(chkFirstLineHeader_);
+  const QSignalBlocker blockEncoding(cbEncoding_);
+  edtColumnSeparator_->setText(ToQString(Config.CsvImportSeparator));
+  chkFirstLineHeader_->setChecked(Config.CsvImportHeader);
+  cbEncoding_->setCurrentIndex(EncodingIndex(Config.CsvImportEncoding));
+}
+
+void TCsvImportForm::StoreOptions() {
+  Config.CsvImportSeparator = ToUtf8(edtColumnSeparator_->text());
+  Config.CsvImportHeader = chkFirstLineHeader_->isChecked();
+  Config.CsvImportEncoding = cbEncoding_->currentIndex();
+}
+
+void TCsvImportForm::btnFilenameClick() {
+  TFileDialogRequest request;
+  request.Filter = "*.csv (*.csv);;* (*)";
+  request.DefaultSuffix = "csv";
+  request.InitialPath = ToUtf8(edtFilename_->text());
+  if (const std::optional<std::string> chosen = ui_.AskOpenFileName(request)) {
+    edtFilename_->setText(ToQString(*chosen));
+  }
+}
+
+void TCsvImportForm::LoadFileTimerTimer() {
+  LoadFileTimer_->stop();
+  ParseFileTimer_->stop();
+  text_.clear();
+  const std::string fileName = ToUtf8(edtFilename_->text());
+  std::exception_ptr refused;
+  if (!fileName.empty() && IsRegularFile(fileName)) {
+    try {
+      text_ = ReadCsvFile(fileName, std::max(cbEncoding_->currentIndex(), 0));
+    } catch (...) {
+      refused = std::current_exception();
+    }
+  }
+  // The list empties before the refusal is shown.
+  ParseFileTimerTimer();
+  if (refused) std::rethrow_exception(refused);
+}
+
+void TCsvImportForm::ParseFileTimerTimer() {
+  ParseFileTimer_->stop();
+  lstCSV_->clear();
+  Parse();
+}
+
+TCsvTable TCsvImportForm::Records(size_t maxFields) const {
+  return SplitCsv(text_, CsvDelimiterOf(ToUtf8(edtColumnSeparator_->text())), "\"", maxFields);
+}
+
+// --- TfrmCSVImportData -----------------------------------------------------------------
+
+TfrmCSVImportData::TfrmCSVImportData(IUi& ui, TBatchList& items, QWidget* owner)
+    : TCsvImportForm(ui, owner), items_(items) {
+  setObjectName(QStringLiteral("frmCSVImportData"));
+  setWindowTitle(tr("CSV Import Data"));
+  TAppGuiHelper::SetHelpKeyword(this, "csvdataimport");
+  lblColumnSeparator_->setText(tr("Column separator:"));
+  auto* lblDesc = Named(new QLabel(tr("After import the values will be available through the <Csv:X> tag"), this),
+                        "lblDesc");
+  lblDesc->setTextFormat(Qt::PlainText);
+
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(8);
+  PlaceFileRows(grid, 0, 1);
+  grid->setColumnStretch(1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addWidget(lblDesc);
+  layout->addWidget(lstCSV_, 1);
+  layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_));
+
+  ShowStoredOptions();
+  connect(btnOK_, &QPushButton::clicked, this, Guarded(ui_, [this] { btnOKClick(); }));
+
+  resize(700, 420);
+  TAppGuiHelper::RestoreWindowSize(this);
+}
+
+void TfrmCSVImportData::Parse() {
+  table_ = {};
+  // A record of too many columns stops the parse; the rows before it are shown.
+  try {
+    BuildCsvDataTable(Records(kCsvMaxColumns), chkFirstLineHeader_->isChecked(), table_);
+  } catch (...) {
+    ShowTable();
+    throw;
+  }
+  ShowTable();
+}
+
+void TfrmCSVImportData::ShowTable() {
+  QStringList captions;
+  for (const std::string& caption : table_.Captions) captions << ToQString(caption);
+  lstCSV_->setColumnCount(std::max<int>(static_cast<int>(captions.size()), 1));
+  lstCSV_->setHeaderLabels(captions.isEmpty() ? QStringList{QString()} : captions);
+  for (int c = 0; c < static_cast<int>(captions.size()); ++c) lstCSV_->setColumnWidth(c, kDataColumnWidth);
+  QList<QTreeWidgetItem*> rows;
+  const TCsvTable& table = table_.Rows;
+  for (size_t r = 0; r < table.RecordCount(); ++r) {
+    QStringList cells;
+    const size_t count = table.FieldCount(r);
+    cells.reserve(static_cast<qsizetype>(count));
+    for (size_t c = 0; c < count; ++c) cells << ToQString(table.Field(r, c));
+    rows << new QTreeWidgetItem(cells);
+  }
+  lstCSV_->addTopLevelItems(rows);
+  btnOK_->setEnabled(!table_.Captions.empty() && !table_.Rows.Empty());
+}
+
+void TfrmCSVImportData::btnOKClick() {
+  ApplyCsvData(items_, table_.Rows);
+  accept();
+}
+
+void TfrmCSVImportData::done(int result) {
+  TAppGuiHelper::SaveWindowSize(this);
+  StoreOptions();
+  RunGuarded(ui_, [] { Config.SaveConfig(); });
+  QDialog::done(result);
+}
+
+bool TfrmCSVImportData::Execute(IUi& ui, TBatchList& items, QWidget* owner) {
+  TfrmCSVImportData form(ui, items, owner);
+  return form.exec() == QDialog::Accepted;
+}
+
+}  // namespace vant

@@ -1,0 +1,531 @@
+#include "gui/widgets/dialogs/Settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "core/items/settings/AppPaths.h"
+#include "core/items/settings/Config.h"
+#include "core/items/system/Lang.h"
+#include "gui/core/CommandLineController.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/MainController.h"
+#include "gui/core/Ui.h"
+#include "gui/widgets/common/GuiHelper.h"
+#include "gui/widgets/common/WidgetNames.h"
+#include "gui/widgets/main/VantMain.h"
+#include "platform/Errors.h"
+#include "platform/FolderWalk.h"
+#include "platform/Paths.h"
+
+namespace vant {
+
+namespace {
+
+// The check boxes, each bound to one setting; the page they sit on builds them in
+// this order.
+struct TCheckSetting {
+  const char* Name;
+  const char* Caption;
+  bool TConfig::*Member;
+};
+
+constexpr TCheckSetting kProgramChecks[] = {
+    {"chkShowGrid", QT_TRANSLATE_NOOP("vant::TSettings", "Show grid"), &TConfig::ListGrid},
+    {"chkShowHelpGettingStarted", QT_TRANSLATE_NOOP("vant::TSettings", "Show help getting started"),
+     &TConfig::HelpGettingStarted},
+    {"mniCheckForUpdatesAtStart", QT_TRANSLATE_NOOP("vant::TSettings", "Check for updates at start up"),
+     &TConfig::CheckForUpdates},
+    {"chkShowMethodButtonBar", QT_TRANSLATE_NOOP("vant::TSettings", "Show add method button bar"),
+     &TConfig::MethodQuickAdd},
+    {"chkStartButtonLeft", QT_TRANSLATE_NOOP("vant::TSettings", "Show start button to the left"),
+     &TConfig::StartButtonLeft},
+    {"chkDragDropSort", QT_TRANSLATE_NOOP("vant::TSettings", "Sort items when added with drag and drop"),
+     &TConfig::DragDropSort},
+    {"chkSkipPreRenaming", QT_TRANSLATE_NOOP("vant::TSettings", "Don't show summary before renaming"),
+     &TConfig::SkipPreRenaming},
+};
+constexpr TCheckSetting kMenuGroupNames = {
+    "chkMenuGroupNames", QT_TRANSLATE_NOOP("vant::TSettings", "Show menu group names"), &TConfig::MenuGroupNames};
+constexpr TCheckSetting kExtensionWarning = {
+    "chkExtensionChangeWarning", QT_TRANSLATE_NOOP("vant::TSettings", "Extension change warning before renaming"),
+    &TConfig::ExtensionChangeWarning};
+constexpr TCheckSetting kRenamingChecks[] = {
+    {"chkUseZeroPadding", QT_TRANSLATE_NOOP("vant::TSettings", "Use zero padding in Inc Nr tags"),
+     &TConfig::IncNrZeroPadding},
+    {"chkCheckedAffectsIncNr", QT_TRANSLATE_NOOP("vant::TSettings", "Checked state affects Inc Nr tags"),
+     &TConfig::IncNrSkipUnchecked},
+};
+constexpr TCheckSetting kMediaChecks[] = {
+    {"chkDontAnalyzeImage", QT_TRANSLATE_NOOP("vant::TSettings", "Don't analyze image metadata"),
+     &TConfig::ImageDontAnalyze},
+    {"chkDontAnalyzeMusic", QT_TRANSLATE_NOOP("vant::TSettings", "Don't analyze audio metadata"),
+     &TConfig::MusicDontAnalyze},
+    {"chkDontAnalyzeVideo", QT_TRANSLATE_NOOP("vant::TSettings", "Don't analyze video metadata"),
+     &TConfig::VideoDontAnalyze},
+    {"chkDontAnalyzeDocument", QT_TRANSLATE_NOOP("vant::TSettings", "Don't analyze document metadata"),
+     &TConfig::DocumentDontAnalyze},
+};
+constexpr TCheckSetting kEditorChecks[] = {
+    {"chkScrollPastEndOfLine", QT_TRANSLATE_NOOP("vant::TSettings", "Scroll past end of line"),
+     &TConfig::ScriptEditorScrollPastEol},
+};
+
+// A texted selector: catalogue texts and the setting value of each entry.
+struct TChoice {
+  const char* Text;
+  const char* Value;
+};
+constexpr TChoice kMenuPositions[] = {{"txtauto", "auto"}, {"txttopoflist", "list"}, {"txttopofwindow", "top"}};
+constexpr TChoice kMenuSizings[] = {
+    {"txtsupercompact", "supercompact"}, {"txtcompact", "compact"}, {"txtnormal", "normal"}};
+constexpr TChoice kColorModes[] = {{"txtauto", "auto"}, {"txtdark", "dark"}, {"txtlight", "light"}};
+constexpr const char* kAddFilesTexts[] = {"txtnone",          "txtallitems",       "txtwitherrors",
+                                          "txtwithouterrors", "txtunchangeditems", "txtask"};
+constexpr int kAddFilesAsk = 100;
+constexpr const char* kDateFieldTexts[] = {
+    "exifdate_datetaken",  "exifdate_datedigitized", "exifdate_dateoriginal", "exifdate_gpsdatetime",
+    "exifdate_modifydate", "exifdate_datecreated",   "exifdate_createdate"};
+
+template <size_t N>
+void FillChoices(QComboBox* combo, const TChoice (&choices)[N]) {
+  for (const TChoice& choice : choices) combo->addItem(ToQString(TLang::Text(choice.Text)));
+}
+
+// The entry whose value is `value`, else `fallback`.
+template <size_t N>
+int ChoiceIndex(const TChoice (&choices)[N], const std::string& value, int fallback) {
+  for (size_t i = 0; i < N; ++i) {
+    if (value == choices[i].Value) return static_cast<int>(i);
+  }
+  return fallback;
+}
+
+template <size_t N>
+std::string ChoiceValue(const TChoice (&choices)[N], const QComboBox* combo, int fallback) {
+  const int index = combo->currentIndex();
+  return choices[index >= 0 && index < static_cast<int>(N) ? index : fallback].Value;
+}
+
+// The whole text as a 32-bit whole number.
+std::optional<int32_t> WholeNumber(const QString& text) {
+  const std::string digits = ToUtf8(text.trimmed());
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+QString Number(int32_t value) { return QString::number(value); }
+
+// A line edit for a number with two small step buttons beside it (`upDownName`); the
+// buttons keep the number within [low, high].
+QWidget* UpDownEdit(QLineEdit* edit, const char* upDownName, int low, int high, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  row->addWidget(edit);
+  auto* buttons = Named(new QWidget(box), upDownName);
+  auto* column = new QVBoxLayout(buttons);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  for (const int step : {1, -1}) {
+    auto* button = new QToolButton(buttons);
+    button->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
+    button->setAutoRaise(true);
+    button->setFixedSize(16, 11);
+    QObject::connect(button, &QToolButton::clicked, edit, [edit, step, low, high] {
+      const int value = WholeNumber(edit->text()).value_or(low) + step;
+      edit->setText(Number(std::clamp(value, low, high)));
+    });
+    column->addWidget(button);
+  }
+  row->addWidget(buttons);
+  row->addStretch(1);
+  edit->setMaximumWidth(60);
+  return box;
+}
+
+QFormLayout* PageLayout(QWidget* page) {
+  auto* form = new QFormLayout(page);
+  form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+  form->setLabelAlignment(Qt::AlignLeft);
+  form->setContentsMargins(12, 12, 12, 12);
+  form->setVerticalSpacing(8);
+  return form;
+}
+
+void AddRow(QFormLayout* form, const QString& caption, QWidget* field) {
+  auto* label = new QLabel(caption, form->parentWidget());
+  label->setBuddy(field);
+  form->addRow(label, field);
+}
+
+}  // namespace
+
+TSettings::TSettings(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
+  setObjectName(QStringLiteral("Settings"));
+  setWindowTitle(tr("Settings"));
+  TAppGuiHelper::SetHelpKeyword(this, "settings");
+
+  pcSettings_ = Named(new QTabWidget(this), "pcSettings");
+  // Every page's tab in view: the dialog is as wide as the tab row.
+  pcSettings_->setUsesScrollButtons(false);
+  pcSettings_->addTab(BuildEnvironmentPage(), tr("Environment"));
+  pcSettings_->addTab(BuildProgramPage(), tr("Program"));
+  pcSettings_->addTab(BuildRenamingPage(), tr("Renaming"));
+  pcSettings_->addTab(BuildMediaPage(), tr("Media files"));
+  pcSettings_->addTab(BuildEditorPage(), tr("JS Script editor"));
+  pcSettings_->setCurrentIndex(1);
+
+  btnSetDefault_ = Named(new QPushButton(tr("Default"), this), "btnSetDefault");
+  btnOK_ = Named(new QPushButton(tr("OK"), this), "btnOK");
+  btnOK_->setDefault(true);
+  btnCancel_ = Named(new QPushButton(tr("Cancel"), this), "btnCancel");
+  auto* buttons = TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_);
+  buttons->insertWidget(0, btnSetDefault_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(pcSettings_, 1);
+  layout->addLayout(buttons);
+
+  connect(btnOK_, &QPushButton::clicked, this, Guarded(ui_, [this] { btnOKClick(); }));
+  connect(btnCancel_, &QPushButton::clicked, this, [this] { reject(); });
+  connect(btnSetDefault_, &QPushButton::clicked, this, Guarded(ui_, [this] { btnSetDefaultClick(); }));
+  connect(btnClearSettings_, &QPushButton::clicked, this, Guarded(ui_, [this] { btnClearSettingsClick(); }));
+  connect(btnOpenSettingsFolder_, &QPushButton::clicked, this,
+          Guarded(ui_, [this] { btnOpenSettingsFolderClick(); }));
+  connect(cbMenuSizing_, &QComboBox::currentIndexChanged, this, [this] { UpdateMenuGroupNames(); });
+  TAppGuiHelper::InstallHelpKey(ui_, this);
+
+  LoadFromConfig(Config);
+  TAppGuiHelper::RestoreWindowSize(this);
+}
+
+QCheckBox* TSettings::CheckBox(const char* name, QWidget* page) {
+  return Named(new QCheckBox(page), name);
+}
+
+QWidget* TSettings::BuildEnvironmentPage() {
+  auto* page = new QWidget(this);
+  auto* form = PageLayout(page);
+  cbLanguage_ = Named(new QComboBox(page), "cbLanguage");
+  cbLanguage_->setMaxVisibleItems(16);
+  cbLanguage_->setMinimumWidth(200);
+  AddRow(form, tr("Language:"), cbLanguage_);
+
+  pnlSettingsFolder_ = Named(new QGroupBox(tr("Settings folder"), page), "pnlSettingsFolder");
+  rbPersonalFolder_ = Named(new QRadioButton(tr("Personal folder"), pnlSettingsFolder_), "rbPersonalFolder");
+  rbProgramFolder_ = Named(new QRadioButton(tr("Same folder as executable"), pnlSettingsFolder_), "rbProgramFolder");
+  btnOpenSettingsFolder_ = Named(new QPushButton(tr("Open folder.."), pnlSettingsFolder_), "btnOpenSettingsFolder");
+  btnClearSettings_ = Named(new QPushButton(tr("Clear settings.."), pnlSettingsFolder_), "btnClearSettings");
+  auto* folderLayout = new QVBoxLayout(pnlSettingsFolder_);
+  folderLayout->addWidget(rbPersonalFolder_);
+  folderLayout->addWidget(rbProgramFolder_);
+  auto* folderButtons = new QHBoxLayout;
+  folderButtons->addWidget(btnOpenSettingsFolder_);
+  folderButtons->addWidget(btnClearSettings_);
+  folderButtons->addStretch(1);
+  folderLayout->addLayout(folderButtons);
+  form->addRow(pnlSettingsFolder_);
+
+  chkExplorerContextMenu_ = Named(new QCheckBox(tr("&File manager context menu"), page), "chkExplorerContextMenu");
+  chkVantFileAssociation_ =
+      Named(new QCheckBox(tr("Associate .vant files with Vantrel"), page), "chkVantFileAssociation");
+  form->addRow(chkExplorerContextMenu_);
+  form->addRow(chkVantFileAssociation_);
+  return page;
+}
+
+QWidget* TSettings::BuildProgramPage() {
+  auto* page = new QWidget(this);
+  auto* form = PageLayout(page);
+  edtItemLimit_ = Named(new QLineEdit(page), "edtItemLimit");
+  edtItemLimit_->setMaxLength(10);
+  edtItemLimit_->setMaximumWidth(100);
+  // The stored limit is raised to 25000 when it is read: the dialog says so rather
+  // than let a smaller number vanish without a word.
+  auto* limitRow = new QWidget(page);
+  auto* limitLayout = new QHBoxLayout(limitRow);
+  limitLayout->setContentsMargins(0, 0, 0, 0);
+  limitLayout->addWidget(edtItemLimit_);
+  limitLayout->addWidget(Named(new QLabel(tr("(at least 25000; a smaller number counts as 25000)"), limitRow),
+                               "lblItemLimitMinimum"),
+                         1);
+  AddRow(form, tr("Item limit:"), limitRow);
+  qobject_cast<QLabel*>(form->labelForField(limitRow))->setBuddy(edtItemLimit_);
+  for (const TCheckSetting& check : kProgramChecks) {
+    form->addRow(Named(new QCheckBox(tr(check.Caption), page), check.Name));
+  }
+  cbMenuPosition_ = Named(new QComboBox(page), "cbMenuPosition");
+  FillChoices(cbMenuPosition_, kMenuPositions);
+  AddRow(form, tr("Menu position:"), cbMenuPosition_);
+  cbMenuSizing_ = Named(new QComboBox(page), "cbMenuSizing");
+  FillChoices(cbMenuSizing_, kMenuSizings);
+  cbMenuSizing_->setCurrentIndex(2);
+  AddRow(form, tr("Menu sizing:"), cbMenuSizing_);
+  chkMenuGroupNames_ = Named(new QCheckBox(tr(kMenuGroupNames.Caption), page), kMenuGroupNames.Name);
+  form->addRow(chkMenuGroupNames_);
+  form->addRow(Named(new QCheckBox(tr(kExtensionWarning.Caption), page), kExtensionWarning.Name));
+  cbColorMode_ = Named(new QComboBox(page), "cbColorMode");
+  FillChoices(cbColorMode_, kColorModes);
+  AddRow(form, tr("Color mode:"), cbColorMode_);
+  return page;
+}
+
+QWidget* TSettings::BuildRenamingPage() {
+  auto* page = new QWidget(this);
+  auto* form = PageLayout(page);
+  edtWordSeparator_ = Named(new QLineEdit(page), "edtWordSeparator");
+  edtWordSeparator_->setMinimumWidth(160);
+  AddRow(form, tr("Word separators:"), edtWordSeparator_);
+  edtReplaceWith_ = Named(new QLineEdit(page), "edtReplaceWith");
+  edtReplaceWith_->setMaxLength(1);
+  edtReplaceWith_->setMaximumWidth(40);
+  AddRow(form, tr("&Replace unsupported with:"), edtReplaceWith_);
+  cbAddFilesAtEnd_ = Named(new QComboBox(page), "cbAddFilesAtEnd");
+  for (const char* text : kAddFilesTexts) cbAddFilesAtEnd_->addItem(ToQString(TLang::Text(text)));
+  AddRow(form, tr("Add files when batch ends:"), cbAddFilesAtEnd_);
+  for (const TCheckSetting& check : kRenamingChecks) {
+    form->addRow(Named(new QCheckBox(tr(check.Caption), page), check.Name));
+  }
+  return page;
+}
+
+QWidget* TSettings::BuildMediaPage() {
+  auto* page = new QWidget(this);
+  auto* form = PageLayout(page);
+  cbEXIFFieldForImageDate_ = Named(new QComboBox(page), "cbEXIFFieldForImageDate");
+  for (const char* text : kDateFieldTexts) cbEXIFFieldForImageDate_->addItem(ToQString(TLang::Text(text)));
+  AddRow(form, tr("Field for image date time operations:"), cbEXIFFieldForImageDate_);
+  for (const TCheckSetting& check : kMediaChecks) {
+    form->addRow(Named(new QCheckBox(tr(check.Caption), page), check.Name));
+  }
+  edtGpsPopulationMinimum_ = Named(new QLineEdit(page), "edtGpsPopulationMinimum");
+  edtGpsPopulationMinimum_->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtGpsPopulationMinimum_));
+  edtGpsPopulationMinimum_->setMaximumWidth(100);
+  AddRow(form, tr("Minimum city population for GPS tags:"), edtGpsPopulationMinimum_);
+  return page;
+}
+
+QWidget* TSettings::BuildEditorPage() {
+  auto* page = new QWidget(this);
+  auto* form = PageLayout(page);
+  edtTabIndentSize_ = Named(new QLineEdit(page), "edtTabIndentSize");
+  AddRow(form, tr("Tab indent size:"), UpDownEdit(edtTabIndentSize_, "udTabIndentSize", 1, 9, page));
+  edtEditorFontSize_ = Named(new QLineEdit(page), "edtEditorFontSize");
+  edtEditorFontSize_->setMaxLength(2);
+  AddRow(form, tr("Editor font size:"), UpDownEdit(edtEditorFontSize_, "udEditorFontSize", 6, 24, page));
+  for (const TCheckSetting& check : kEditorChecks) {
+    form->addRow(Named(new QCheckBox(tr(check.Caption), page), check.Name));
+  }
+  return page;
+}
+
+void TSettings::LoadFromConfig(const TConfig& c) {
+  canChangeLocation_ = c.CanChangeSettingsLocation();
+
+  cbLanguage_->clear();
+  int language = -1;
+  const std::vector<TLanguage>& languages = TLang::Languages();
+  for (size_t i = 0; i < languages.size(); ++i) {
+    cbLanguage_->addItem(ToQString(languages[i].Name));
+    if (languages[i].Code == c.Language) language = static_cast<int>(i);
+  }
+  cbLanguage_->setCurrentIndex(language);
+
+  auto loadChecks = [&](const auto& checks) {
+    for (const TCheckSetting& check : checks) {
+      findChild<QCheckBox*>(QLatin1String(check.Name))->setChecked(c.*check.Member);
+    }
+  };
+  loadChecks(kProgramChecks);
+  loadChecks(kRenamingChecks);
+  loadChecks(kMediaChecks);
+  loadChecks(kEditorChecks);
+  loadChecks(std::array{kMenuGroupNames, kExtensionWarning});
+
+  edtItemLimit_->setText(Number(c.ListLimit));
+  cbMenuPosition_->setCurrentIndex(ChoiceIndex(kMenuPositions, c.MenuPosition, 0));
+  cbMenuSizing_->setCurrentIndex(ChoiceIndex(kMenuSizings, c.MenuSizing, 2));
+  cbColorMode_->setCurrentIndex(ChoiceIndex(kColorModes, c.ColorMode, 0));
+  edtWordSeparator_->setText(ToQString(c.WordSeparator));
+  edtReplaceWith_->setText(ToQString(c.ReplaceChar));
+  const int lastAddFiles = static_cast<int>(std::size(kAddFilesTexts)) - 1;
+  cbAddFilesAtEnd_->setCurrentIndex(c.AddFilesAfterBatch == kAddFilesAsk ? lastAddFiles
+                                    : c.AddFilesAfterBatch >= 0 && c.AddFilesAfterBatch < lastAddFiles
+                                        ? c.AddFilesAfterBatch
+                                        : -1);
+  const int dateField = static_cast<int>(c.ImageDateField);
+  cbEXIFFieldForImageDate_->setCurrentIndex(dateField < static_cast<int>(std::size(kDateFieldTexts)) ? dateField : 0);
+  edtGpsPopulationMinimum_->setText(Number(c.GpsPopulationMin));
+  edtTabIndentSize_->setText(Number(c.ScriptEditorTabSize));
+  edtEditorFontSize_->setText(Number(c.ScriptEditorFontSize));
+  UpdateMenuGroupNames();
+
+  const bool portable = canChangeLocation_ && c.GetSettingsLocation() == 1;
+  rbProgramFolder_->setChecked(portable);
+  rbPersonalFolder_->setChecked(!portable);
+  rbPersonalFolder_->setVisible(canChangeLocation_);
+  rbProgramFolder_->setVisible(canChangeLocation_);
+
+  shownContextMenu_ = c.IsContextMenuRegistered();
+  shownAssociation_ = c.IsFileAssociated();
+  chkExplorerContextMenu_->setChecked(shownContextMenu_);
+  chkVantFileAssociation_->setChecked(shownAssociation_);
+}
+
+void TSettings::UpdateMenuGroupNames() { chkMenuGroupNames_->setEnabled(cbMenuSizing_->currentIndex() != 0); }
+
+void TSettings::btnOKClick() {
+  const std::vector<TLanguage>& languages = TLang::Languages();
+  const int language = cbLanguage_->currentIndex();
+  if (language >= 0 && language < static_cast<int>(languages.size()) && !languages[language].Code.empty()) {
+    if (languages[language].Code != Config.Language) {
+      ui_.ShowMessage(TMessageKind::Information, TLang::Text("msg_info_languagechange"));
+    }
+    Config.Language = languages[language].Code;
+  }
+
+  auto storeChecks = [this](const auto& checks) {
+    for (const TCheckSetting& check : checks) {
+      Config.*check.Member = findChild<QCheckBox*>(QLatin1String(check.Name))->isChecked();
+    }
+  };
+  storeChecks(kProgramChecks);
+  storeChecks(std::array{kMenuGroupNames, kExtensionWarning});
+  Config.ListLimit = WholeNumber(edtItemLimit_->text()).value_or(25000);
+
+  Config.MenuPosition = ChoiceValue(kMenuPositions, cbMenuPosition_, 0);
+  const std::string sizing = ChoiceValue(kMenuSizings, cbMenuSizing_, 2);
+  Config.SetMenuSizing(sizing);
+  if (sizing == "normal" || sizing == "compact") Config.MenuSizing2 = sizing;
+
+  if (Config.ColorMode.empty()) Config.ColorMode = "auto";
+  if (const std::string mode = ChoiceValue(kColorModes, cbColorMode_, 0); mode != Config.ColorMode) {
+    Config.ColorMode = mode;
+    ui_.ShowMessage(TMessageKind::Information, TLang::Text("msg_info_colormodechange"));
+  }
+
+  Config.ReplaceChar = ToUtf8(edtReplaceWith_->text());
+  Config.WordSeparator = ToUtf8(edtWordSeparator_->text());
+  const int addFiles = cbAddFilesAtEnd_->currentIndex();
+  Config.AddFilesAfterBatch =
+      addFiles == static_cast<int>(std::size(kAddFilesTexts)) - 1 ? kAddFilesAsk : std::max(addFiles, 0);
+  storeChecks(kRenamingChecks);
+  Config.ImageDateField = static_cast<TImageDateField>(std::max(cbEXIFFieldForImageDate_->currentIndex(), 0));
+  storeChecks(kMediaChecks);
+  Config.GpsPopulationMin = WholeNumber(edtGpsPopulationMinimum_->text()).value_or(Config.GpsPopulationMin);
+  Config.ScriptEditorTabSize = WholeNumber(edtTabIndentSize_->text()).value_or(Config.ScriptEditorTabSize);
+  Config.ScriptEditorFontSize = WholeNumber(edtEditorFontSize_->text()).value_or(Config.ScriptEditorFontSize);
+  storeChecks(kEditorChecks);
+  Config.SaveConfig();
+
+  StoreLocation();
+  StoreRegistration();
+  accept();
+}
+
+void TSettings::StoreLocation() {
+  if (!canChangeLocation_) return;
+  const int chosen = rbProgramFolder_->isChecked() ? 1 : 0;
+  if (chosen == Config.GetSettingsLocation()) return;
+  // A folder that cannot be made is reported before anything changes.
+  const std::string target = GetDataFolderForLocation(chosen);
+  if (!ForceDirectories(target)) {
+    ui_.ShowMessage(TMessageKind::Error, TLang::Text("msg_error_coultnotcreatefolder") + "\n" + target);
+    return;
+  }
+  Config.SetSettingsLocation(chosen);
+  if (ui_.Ask(TLang::Text("msg_confirm_settingspathchanged"), TQuestionButtons::YesNo) != TAnswer::Yes) return;
+  const std::string source = GetDataFolder();
+  ForgetDataFolder();
+  CopyFolder(source, GetDataFolder(), false);
+}
+
+void TSettings::StoreRegistration() {
+  // Each switch on its own: a failure of one is reported and the other still runs.
+  if (chkExplorerContextMenu_->isChecked() != shownContextMenu_) {
+    RunGuarded(ui_, [this] { Config.SetContextMenuElevated(chkExplorerContextMenu_->isChecked()); });
+  }
+  if (chkVantFileAssociation_->isChecked() != shownAssociation_) {
+    const bool add = chkVantFileAssociation_->isChecked();
+    try {
+      Config.SetFileAssociationElevated(add);
+    } catch (const std::exception& e) {
+      ui_.ShowMessage(TMessageKind::Error,
+                      TLang::Text(add ? "msg_error_addfileassociation" : "msg_error_removefileassociation") +
+                          "\n\n" + e.what());
+    }
+  }
+}
+
+void TSettings::btnSetDefaultClick() {
+  if (ui_.Ask(TLang::Text("msg_info_revertchanges"), TQuestionButtons::YesNo) != TAnswer::Yes) return;
+  const TConfig defaults;
+  LoadFromConfig(defaults);
+}
+
+void TSettings::btnClearSettingsClick() {
+  if (ui_.Ask(TLang::Text("msg_info_clearsettings"), TQuestionButtons::YesNo) != TAnswer::Yes) return;
+  clearRequested_ = true;
+  reject();
+}
+
+void TSettings::btnOpenSettingsFolderClick() {
+  int location = -1;
+  if (rbPersonalFolder_->isChecked()) location = 0;
+  if (rbProgramFolder_->isChecked()) location = 1;
+  if (location < 0) return;
+  ui_.OpenUrl(ToUtf8(QUrl::fromLocalFile(ToQString(GetDataFolderForLocation(location))).toString()));
+}
+
+void TSettings::done(int result) {
+  TAppGuiHelper::SaveWindowSize(this);
+  QDialog::done(result);
+}
+
+void OpenSettings(TVantMain& window) {
+  TSettings dialog(window.Ui(), &window);
+  const int result = dialog.exec();
+  if (dialog.ClearSettingsRequested()) {
+    // The started instance waits for this process to end before it deletes anything,
+    // so the close below cannot write the files again after the deletion.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QLatin1String(kClosingPidVariable), QString::number(QCoreApplication::applicationPid()));
+    process.setProcessEnvironment(env);
+    process.setProgram(QCoreApplication::applicationFilePath());
+    process.setArguments({QStringLiteral("clearsettings")});
+    if (!process.startDetached()) throw EVantError("Could not start " + ToUtf8(process.program()));
+    window.close();
+    return;
+  }
+  if (result != QDialog::Accepted) return;
+  TAppGuiHelper::FillBatchModeCombo(window.BatchModeCombo(), window.Controller().FileMode());
+  window.ApplySettings();
+  window.RefreshItems();
+}
+
+}  // namespace vant

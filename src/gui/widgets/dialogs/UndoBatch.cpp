@@ -1,0 +1,224 @@
+#include "gui/widgets/dialogs/UndoBatch.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <vector>
+
+#include "core/items/settings/Config.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/Theme.h"
+#include "gui/widgets/common/GuiHelper.h"
+#include "gui/widgets/common/WidgetNames.h"
+
+namespace vant {
+
+namespace {
+
+constexpr int kColumnCount = TUndoRowsModel::kColumnCount;
+
+// Widths at 96 dots per inch: Qt's logical pixels are those already.
+std::vector<int> DesignWidths() { return {188, 188, 150, 188, 188}; }
+
+}  // namespace
+
+TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder)
+    : QDialog(owner), ui_(ui), logic_(ui, std::move(folder)) {
+  setObjectName(QStringLiteral("UndoBatchForm"));
+  setWindowTitle(tr("Undo Batch"));
+  TAppGuiHelper::SetHelpKeyword(this, "undobatch");
+  TAppGuiHelper::InstallHelpKey(ui_, this);
+
+  lblUndoDesciption_ = Named(new QLabel(tr("Choose a batch from within the last 30 days to the left and click the "
+                                           "button \"Undo this list\" to rollback the batch job."),
+                                        this),
+                             "lblUndoDesciption");
+  lblUndoDesciption_->setWordWrap(true);
+
+  listUndoJobs_ = Named(new QListWidget(this), "listUndoJobs");
+  listUndoJobs_->setSelectionMode(QAbstractItemView::SingleSelection);
+  listUndoJobs_->setContextMenuPolicy(Qt::CustomContextMenu);
+  listUndoJobs_->setMinimumWidth(170);
+  listUndoJobs_->setMaximumWidth(260);
+  // The rows of damaged files say where the file was kept: whole, over several lines.
+  listUndoJobs_->setWordWrap(true);
+  listUndoJobs_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  lblSelectUndoJob_ = Named(new QLabel(tr("Select an undo job in the list to the left"), this), "lblSelectUndoJob");
+  lblSelectUndoJob_->setAlignment(Qt::AlignCenter);
+
+  listUndoFiles_ = Named(new QTreeView(this), "listUndoFiles");
+  listUndoFiles_->setRootIsDecorated(false);
+  listUndoFiles_->setUniformRowHeights(true);
+  listUndoFiles_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  listUndoFiles_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  listUndoFiles_->setContextMenuPolicy(Qt::CustomContextMenu);
+  rowsModel_.SetHeaders(
+      {tr("Original Item"), tr("Renamed Filename"), tr("Error"), tr("Original Folder"), tr("Renamed Folder")});
+  listUndoFiles_->setModel(&rowsModel_);
+  std::vector<int> widths = DesignWidths();
+  ApplyUndoColumnWidths(Config.UndoListViewColumnsWidth, widths);
+  for (int c = 0; c < kColumnCount; ++c) listUndoFiles_->setColumnWidth(c, widths[static_cast<size_t>(c)]);
+
+  btnUndoList_ = Named(new QPushButton(tr("Undo this list"), this), "btnUndoList");
+  btnClose_ = Named(new QPushButton(tr("Close"), this), "btnClose");
+
+  PopupMenu1_ = Named(new QMenu(this), "PopupMenu1");
+  QAction* checkAll = PopupMenu1_->addAction(tr("Check all"));
+  checkAll->setObjectName(QStringLiteral("Checkall1"));
+  QAction* uncheckAll = PopupMenu1_->addAction(tr("Uncheck all"));
+  uncheckAll->setObjectName(QStringLiteral("Uncheckall1"));
+  QAction* uncheckErroneous = PopupMenu1_->addAction(tr("Uncheck &erroneous items"));
+  uncheckErroneous->setObjectName(QStringLiteral("mniUncheckerroneousitems"));
+  pmUndoJobs_ = Named(new QMenu(this), "pmUndoJobs");
+  QAction* deleteJob = pmUndoJobs_->addAction(tr("Delete..."));
+  deleteJob->setObjectName(QStringLiteral("mniDeleteUndoJob"));
+
+  auto* right = new QVBoxLayout;
+  right->setContentsMargins(0, 0, 0, 0);
+  right->addWidget(lblSelectUndoJob_, 1);
+  right->addWidget(listUndoFiles_, 1);
+  auto* lists = new QHBoxLayout;
+  lists->addWidget(listUndoJobs_);
+  lists->addLayout(right, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnUndoList_);
+  buttons->addWidget(btnClose_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(lblUndoDesciption_);
+  layout->addLayout(lists, 1);
+  layout->addLayout(buttons);
+
+  connect(listUndoJobs_, &QListWidget::itemSelectionChanged, this, Guarded(ui_, [this] { JobSelectionChanged(); }));
+  connect(btnUndoList_, &QPushButton::clicked, this, Guarded(ui_, [this] { UndoList(); }));
+  connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(checkAll, &QAction::triggered, this, Guarded(ui_, [this] {
+            logic_.CheckAll(true);
+            FillFiles();
+          }));
+  connect(uncheckAll, &QAction::triggered, this, Guarded(ui_, [this] {
+            logic_.CheckAll(false);
+            FillFiles();
+          }));
+  connect(uncheckErroneous, &QAction::triggered, this, Guarded(ui_, [this] {
+            logic_.UncheckErroneous();
+            FillFiles();
+          }));
+  connect(deleteJob, &QAction::triggered, this, Guarded(ui_, [this] { DeleteJob(); }));
+  connect(listUndoFiles_, &QWidget::customContextMenuRequested, this,
+          Guarded(ui_, [this, checkAll, uncheckAll](const QPoint& pos) {
+            const bool rows = rowsModel_.rowCount() > 0;
+            checkAll->setEnabled(rows);
+            uncheckAll->setEnabled(rows);
+            PopupMenu1_->popup(listUndoFiles_->viewport()->mapToGlobal(pos));
+          }));
+  connect(listUndoJobs_, &QWidget::customContextMenuRequested, this,
+          Guarded(ui_, [this, deleteJob](const QPoint& pos) {
+            deleteJob->setEnabled(logic_.HasSelection());
+            pmUndoJobs_->popup(listUndoJobs_->viewport()->mapToGlobal(pos));
+          }));
+
+  // The rows show an undo's outcome while its message is up.
+  logic_.RowsChanged = [this] { FillFiles(); };
+  resize(1000, 460);
+  TAppGuiHelper::RestoreWindowSize(this);
+  LoadJobs();
+}
+
+void TUndoBatchForm::LoadJobs() {
+  logic_.LoadJobs();
+  FillJobs();
+}
+
+void TUndoBatchForm::FillJobs() {
+  filling_ = true;
+  listUndoJobs_->clear();
+  for (const TUndoJobRow& row : logic_.JobRows()) {
+    auto* item = new QListWidgetItem(ToQString(row.Caption), listUndoJobs_);
+    if (row.Damaged) {
+      // Put aside by the listing: shown so the user knows, but not a run to choose.
+      item->setFlags(Qt::ItemIsEnabled);
+      item->setForeground(ThemeColours().ErrorText);
+      item->setToolTip(ToQString(row.Caption));
+    }
+  }
+  filling_ = false;
+  ShowNoSelection();
+}
+
+void TUndoBatchForm::ShowNoSelection() {
+  logic_.ClearSelection();
+  lblSelectUndoJob_->show();
+  listUndoFiles_->hide();
+  rowsModel_.Reset();
+  btnUndoList_->setEnabled(false);
+}
+
+void TUndoBatchForm::SelectJob(int row) {
+  listUndoJobs_->setCurrentRow(row);
+  JobSelectionChanged();
+}
+
+void TUndoBatchForm::JobSelectionChanged() {
+  if (filling_) return;
+  const QList<QListWidgetItem*> selected = listUndoJobs_->selectedItems();
+  if (selected.isEmpty()) return;
+  const int row = listUndoJobs_->row(selected.first());
+  if (row < 0) return;
+  if (!logic_.SelectJob(static_cast<size_t>(row))) {
+    ShowNoSelection();
+    return;
+  }
+  lblSelectUndoJob_->hide();
+  listUndoFiles_->show();
+  btnUndoList_->setEnabled(true);
+  const auto [renamed, renamedPath] = logic_.ModeColumnCaptions();
+  rowsModel_.SetHeaders({tr("Original Item"), ToQString(renamed), tr("Error"), tr("Original Folder"),
+                         ToQString(renamedPath)});
+  rowsModel_.Reset();
+}
+
+void TUndoBatchForm::FillFiles() { rowsModel_.RowsChanged(); }
+
+void TUndoBatchForm::UndoList() {
+  bool reloaded = false;
+  {
+    TWaitCursor wait;
+    reloaded = logic_.UndoChecked();
+  }
+  if (reloaded) {
+    FillJobs();
+  } else {
+    FillFiles();
+  }
+}
+
+void TUndoBatchForm::DeleteJob() {
+  if (logic_.DeleteSelectedJob()) FillJobs();
+}
+
+void TUndoBatchForm::done(int result) {
+  std::vector<int> widths;
+  for (int c = 0; c < kColumnCount; ++c) widths.push_back(listUndoFiles_->columnWidth(c));
+  Config.UndoListViewColumnsWidth = UndoColumnWidthsText(widths);
+  TAppGuiHelper::SaveWindowSize(this);
+  QDialog::done(result);
+}
+
+void TUndoBatchForm::Execute(IUi& ui, QWidget* owner) {
+  TUndoBatchForm form(ui, owner);
+  form.exec();
+  Config.SaveConfig();
+}
+
+}  // namespace vant

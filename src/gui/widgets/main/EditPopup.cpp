@@ -1,0 +1,117 @@
+#include "gui/widgets/main/EditPopup.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/MenuLayout.h"
+#include "gui/widgets/common/WidgetNames.h"
+
+namespace vant {
+
+namespace {
+
+bool ClipboardHasText() {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return data != nullptr && data->hasText() && !data->text().isEmpty();
+}
+
+// The script editor a context-menu event aims at: the event goes to its viewport.
+QPlainTextEdit* EditorOf(QObject* object) {
+  if (auto* editor = qobject_cast<QPlainTextEdit*>(object)) return editor;
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr) return nullptr;
+  auto* editor = qobject_cast<QPlainTextEdit*>(widget->parentWidget());
+  return editor != nullptr && editor->viewport() == widget ? editor : nullptr;
+}
+
+}  // namespace
+
+TEditPopup::TEditPopup(IUi& ui, QWidget* window) : QMenu(window), ui_(ui), window_(window) {
+  setObjectName(QStringLiteral("EditPopup"));
+  insertTag_ = Named(addAction(tr("Insert &Tag")), "mniEditInsertTag");
+  addSeparator();
+  undo_ = Named(addAction(tr("&Undo")), "mniEditUndo");
+  addSeparator();
+  cut_ = Named(addAction(tr("Cu&t")), "mniEditCut");
+  copy_ = Named(addAction(tr("&Copy")), "mniEditCopy");
+  paste_ = Named(addAction(tr("&Paste")), "mniEditPaste");
+  addSeparator();
+  selectAll_ = Named(addAction(tr("Select &All")), "mniEditSelectAll");
+  for (QAction* action : {insertTag_, undo_, cut_, copy_, paste_, selectAll_}) {
+    connect(action, &QAction::triggered, this, Guarded(ui_, [this, action] { Run(action); }));
+  }
+  qApp->installEventFilter(this);
+}
+
+bool TEditPopup::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ContextMenu) return false;
+  QWidget* field = qobject_cast<QLineEdit*>(watched);
+  if (field == nullptr) field = EditorOf(watched);
+  // Read-only fields and the fields of other windows keep their own menus.
+  if (field == nullptr || field->window() != window_) return false;
+  if (auto* edit = qobject_cast<QLineEdit*>(field); edit != nullptr && edit->isReadOnly()) return false;
+  if (auto* editor = qobject_cast<QPlainTextEdit*>(field); editor != nullptr && editor->isReadOnly()) return false;
+  RunGuarded(ui_, [&] {
+    PrepareFor(field);
+    popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+  });
+  return true;
+}
+
+void TEditPopup::PrepareFor(QWidget* field) {
+  field_ = field;
+  TEditFacts facts;
+  facts.ClipboardHasText = ClipboardHasText();
+  if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+    facts.CanUndo = edit->isUndoAvailable();
+    facts.HasSelection = edit->hasSelectedText();
+    facts.WholeTextSelected = edit->selectedText() == edit->text();
+    insertTag_->setEnabled(static_cast<bool>(InsertTagForEdit));
+  } else if (auto* editor = qobject_cast<QPlainTextEdit*>(field)) {
+    facts.IsEditor = true;
+    const QTextCursor cursor = editor->textCursor();
+    facts.HasSelection = cursor.hasSelection();
+    // The cursor's selection marks paragraph ends with U+2029; compare like with like.
+    QString selected = cursor.selectedText();
+    selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    facts.WholeTextSelected = selected == editor->toPlainText();
+    insertTag_->setEnabled(static_cast<bool>(InsertTagForEditor));
+  }
+  const TEditPopupStates states = EditPopupStates(facts);
+  undo_->setEnabled(states.Undo);
+  cut_->setEnabled(states.Cut);
+  copy_->setEnabled(states.Copy);
+  paste_->setEnabled(states.Paste);
+  selectAll_->setEnabled(states.SelectAll);
+}
+
+void TEditPopup::Run(QAction* action) {
+  QWidget* field = field_;
+  if (field == nullptr) return;
+  auto* edit = qobject_cast<QLineEdit*>(field);
+  auto* editor = qobject_cast<QPlainTextEdit*>(field);
+  if (action == insertTag_) {
+    if (edit != nullptr && InsertTagForEdit) InsertTagForEdit(edit);
+    if (editor != nullptr && InsertTagForEditor) InsertTagForEditor(editor);
+  } else if (action == undo_) {
+    edit ? edit->undo() : editor->undo();
+  } else if (action == cut_) {
+    edit ? edit->cut() : editor->cut();
+  } else if (action == copy_) {
+    edit ? edit->copy() : editor->copy();
+  } else if (action == paste_) {
+    edit ? edit->paste() : editor->paste();
+  } else if (action == selectAll_) {
+    edit ? edit->selectAll() : editor->selectAll();
+  }
+  // The tag window may have closed the field's frame.
+  if (field_ != nullptr) field_->setFocus();
+}
+
+}  // namespace vant

@@ -1,0 +1,167 @@
+// VantMainRun: the main window's side of previews and batch runs: the "Auto test" and
+// "Refresh" buttons, "Start batch" (and F9), the status texts under the grid, the
+// result frame of the last batch, and the tool commands that open a window over the
+// list's items (GPS values, metadata). What runs when is the run control's (gui/core);
+// this file only connects it to the controls.
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/items/list/BatchList.h"
+#include "core/items/settings/Config.h"
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/GuiStrings.h"
+#include "gui/core/ItemsListHelper.h"
+#include "gui/core/MainController.h"
+#include "gui/core/RunControl.h"
+#include "gui/widgets/common/WidgetNames.h"
+#include "gui/widgets/dialogs/GpsValues.h"
+#include "gui/widgets/dialogs/MetaDataBatch.h"
+#include "gui/widgets/main/BatchModePanel.h"
+#include "gui/widgets/main/BatchResultFrame.h"
+#include "gui/widgets/main/BatchWindows.h"
+#include "gui/widgets/main/MainStatusBar.h"
+#include "gui/widgets/main/VantMain.h"
+
+namespace vant {
+
+QWidget* TVantMain::BuildTestButtons() {
+  AutoRefresh_ = Named(new QAction(tr("&Auto test"), this), "AutoRefresh");
+  AutoRefresh_->setCheckable(true);
+  AutoRefresh_->setChecked(true);
+  AutoRefresh_->setToolTip(tr("Auto test"));
+  mniTestNames_ = Named(new QAction(tr("&Refresh"), this), "mniTestNames");
+  mniTestNames_->setToolTip(tr("Refresh"));
+  return AddMenuGroup(tr("&Options"), "pnlMenuOptions", "lblToolbarOptions", {AutoRefresh_, mniTestNames_});
+}
+
+void TVantMain::BindRunControl() {
+  batchWindows_ = std::make_unique<TBatchWindows>(ui_, this);
+  runControl_ = std::make_unique<TRunControl>(*controller_, *itemsHelper_, *batchWindows_);
+  runControl_->IsWindowShowing = [this] { return isVisible(); };
+  batchWindows_->OnProgressClosing = [this](bool okButton) { runControl_->ProgressClosing(okButton); };
+  batchWindows_->OnShowBatchResult = [this](const TBatchResultLists& lists) { ShowBatchResult(lists); };
+
+  connect(runControl_.get(), &TRunControl::PreviewDone, this,
+          Guarded(ui_, [this] { itemsHelper_->Model().SyncRows(); }));
+  connect(runControl_.get(), &TRunControl::StatusTextsChanged, this,
+          Guarded(ui_, [this] { statusBar_->ShowTexts(runControl_->StatusTexts()); }));
+  BindPreviewProgress();
+  connect(controller_.get(), &TVantMainController::ItemsAdding, this,
+          Guarded(ui_, [this] { ShowResultPanel(false); }));
+
+  connect(AutoRefresh_, &QAction::triggered, this, Guarded(ui_, [this](bool on) {
+            UpdateTestButtons();
+            runControl_->SetAutoRefresh(on);
+          }));
+  connect(mniTestNames_, &QAction::triggered, this, Guarded(ui_, [this] { runControl_->RunBatch(true); }));
+  UpdateTestButtons();
+
+  startBatch_ = Named(new QAction(tr("Start batch"), this), "actStartBatch");
+  startBatch_->setShortcut(Qt::Key_F9);
+  startBatch_->setShortcutContext(Qt::WindowShortcut);
+  addAction(startBatch_);
+  connect(startBatch_, &QAction::triggered, this, Guarded(ui_, [this] { runControl_->StartBatch(); }));
+  connect(batchModePanel_->StartButton(), &QPushButton::clicked, startBatch_, &QAction::trigger);
+
+  // "GPS Values": offered once a run needed place names.
+  mniGPSValues_->setEnabled(runControl_->NeedsGPS());
+  connect(runControl_.get(), &TRunControl::GpsNeedChanged, this,
+          Guarded(ui_, [this] { mniGPSValues_->setEnabled(runControl_->NeedsGPS()); }));
+  connect(mniGPSValues_, &QAction::triggered, this, Guarded(ui_, [this] {
+            if (TGPSValuesForm::Execute(ui_, controller_->Items(), this)) RefreshItems();
+          }));
+
+  // The other changes that alter new names.
+  connect(batchModePanel_, &TBatchModePanel::OutputFolderEdited, this,
+          Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
+  for (QLineEdit* edit : {mnuNameCollisionRuleSeparator_, mnuNameCollisionRulePattern_}) {
+    connect(edit, &QLineEdit::textEdited, this, Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
+  }
+  connect(mnNameCollisionRule_, &QComboBox::activated, this,
+          Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
+  connect(batchModePanel_, &TBatchModePanel::BatchModeChosen, this,
+          Guarded(ui_, [this] { runControl_->RefreshRows(false); }));
+  runControl_->UpdateStatusTexts();
+}
+
+void TVantMain::BindPreviewProgress() {
+  auto* progress = findChild<QProgressBar*>(QStringLiteral("prgPreview"));
+  auto* cancel = findChild<QPushButton*>(QStringLiteral("btnCancelPreview"));
+  connect(runControl_.get(), &TRunControl::PreviewProgress, this, [progress, cancel](int percent) {
+    progress->setValue(percent);
+    progress->show();
+    cancel->show();
+  });
+  connect(runControl_.get(), &TRunControl::PreviewProgressEnded, this, [progress, cancel] {
+    progress->hide();
+    cancel->hide();
+  });
+  connect(cancel, &QPushButton::clicked, this, [this] { runControl_->CancelPreview(); });
+  // While a preview has its turn, the Cancel button answers and the grid scrolls; the
+  // rest of the input waits for the preview to stop.
+  runControl_->PreviewInputGate().Passes = [this, cancel](QObject* receiver, QEvent* event) {
+    if (receiver == cancel) return true;
+    if (event->type() != QEvent::Wheel) return false;
+    return receiver == lstItems_->viewport() || receiver == lstItems_->verticalScrollBar() ||
+           receiver == lstItems_->horizontalScrollBar();
+  };
+}
+
+void TVantMain::RefreshItems() { runControl_->RefreshItems(); }
+
+void TVantMain::UpdateTestButtons() {
+  mniTestNames_->setVisible(!AutoRefresh_->isChecked());
+}
+
+void TVantMain::ShowBatchResult(const TBatchResultLists& lists) {
+  delete resultFrame_;
+  resultFrame_ = new TBatchResultFrame(lists, pnlLastResult_);
+  pnlLastResult_->layout()->addWidget(resultFrame_);
+  resultFrame_->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"))->setEnabled(static_cast<bool>(OpenUndoDialog));
+  connect(resultFrame_, &TBatchResultFrame::AddItems, this,
+          Guarded(ui_, [this](const std::vector<std::string>& paths) { controller_->AddItemsAgain(paths); }));
+  connect(resultFrame_, &TBatchResultFrame::ShowErrorsClicked, this,
+          Guarded(ui_, [this] { batchWindows_->ShowErrorsAgain(); }));
+  connect(resultFrame_, &TBatchResultFrame::UndoBatchClicked, this, Guarded(ui_, [this] {
+            if (OpenUndoDialog) OpenUndoDialog();
+          }));
+  connect(resultFrame_, &TBatchResultFrame::CloseClicked, this, Guarded(ui_, [this] { ShowResultPanel(false); }));
+  ShowResultPanel(true);
+}
+
+void TVantMain::ShowResultPanel(bool visible) {
+  pnlLastResult_->setVisible(statusBar_->ShowResult(visible, resultFrame_ != nullptr));
+}
+
+bool TVantMain::ResultPanelVisible() const { return !pnlLastResult_->isHidden(); }
+
+void TVantMain::OpenMetadataEditor() {
+  const TBatchList& list = controller_->Items();
+  if (const std::optional<std::string> refusal = MetaDataEditorRefusal(list)) {
+    ui_.ShowMessage(TMessageKind::Error, *refusal);
+    return;
+  }
+  std::vector<TRenInfo*> items;
+  items.reserve(list.Count());
+  for (size_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
+  // Only the exiftool values were read again after each write; the files' other
+  // metadata, sizes and dates, and the names previewed from them, are read anew.
+  if (TMetaDataBatchForm::Execute(ui_, std::move(items), controller_->WritableTags, this)) RefreshItems();
+}
+
+}  // namespace vant
