@@ -21,12 +21,18 @@
 #   vantc -v     test run (preview) of the same list: nothing touched
 # The programs take turns within each repetition, every run on a fresh tree, so a
 # change of load on a shared machine falls on all of them alike. Reported per program:
-# median wall time and median CPU time (user + system) of $REPEAT runs, each as a ratio
-# to the floor of the same run, and peak resident memory in KiB and per item. The load
-# average is printed before and after each size.
+# median wall time and median CPU time (user + system) of $REPEAT runs, the ratio of
+# each to the floor's median, then the ratio to the floor paired by repetition (each
+# run divided by the floor run of its own turn; the median of those, and their range,
+# min-max), and peak resident memory in KiB and per item. On a loaded machine the
+# floor itself swings by a factor of several from turn to turn; the paired ratios are
+# the figures to read then. The load average is printed before and after each size.
 #
 # Usage: bench/vantc.bench.sh <build folder with a Release vantc>
-# Environment: SIZES (default "10000 100000"), LAYOUTS (default "tree flat"), REPEAT (5).
+# Environment: SIZES (default "10000 100000"), LAYOUTS (default "tree flat"), REPEAT (5),
+#   PROGRAMS (default: all of "floor journalled perl vantc test"; the floor always runs),
+#   BASELINE (another vantc, e.g. one built from an older commit: its test run takes turns
+#   with the others as "base -v", so a change is measured before and after in one run).
 # Needs gcc and /usr/bin/time; for the Perl column Debian's package "rename"
 # (apt-get install -y rename): without it that column is skipped.
 set -euo pipefail
@@ -35,6 +41,11 @@ build=${1:-build-bench}
 vantc=$(cd "$build" && pwd)/vantc
 [ -x "$vantc" ] || { echo "vantc not found in $build" >&2; exit 1; }
 REPEAT=${REPEAT:-5}
+baseline=""
+if [ -n "${BASELINE:-}" ]; then
+  [ -x "$BASELINE" ] || { echo "BASELINE is not a program: $BASELINE" >&2; exit 1; }
+  baseline=$(cd "$(dirname "$BASELINE")" && pwd)/$(basename "$BASELINE")
+fi
 SIZES=${SIZES:-"10000 100000"}
 LAYOUTS=${LAYOUTS:-"tree flat"}
 
@@ -221,6 +232,7 @@ command_of() {
     perl) printf '%s' "bash -c 'find \"\$1\" -type f -name \"IMG_*.jpg\" -print0 | sort -z | \"\$2\" -0 -d \"\$3\"' _ $work/tree $perl_rename '$perl_expr'" ;;
     vantc) echo "$vantc -e $work/list.vant -p $work/tree -s" ;;
     test) echo "$vantc -v -e $work/list.vant -p $work/tree -s" ;;
+    base) echo "$baseline -v -e $work/list.vant -p $work/tree -s" ;;
   esac
 }
 
@@ -236,7 +248,7 @@ run_once() {
   eval "/usr/bin/time -f '%U %S %M' -o '$work/usage' $(command_of "$program")" >/dev/null 2>"$work/err" || {
     echo "failed: $program" >&2; cat "$work/err" >&2; return 1; }
   t1=$(date +%s%N)
-  if [ "$program" != test ]; then
+  if [ "$program" != test ] && [ "$program" != base ]; then
     local n
     n=$(find "$work/tree" -name 'photo_*_*.jpg' | wc -l)
     [ "$n" -eq "$size" ] || { echo "$program: expected $size renamed files, found $n" >&2; return 1; }
@@ -249,16 +261,35 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 programs="floor journalled vantc test"
 [ -n "$perl_rename" ] && programs="floor journalled perl vantc test"
+[ -n "$baseline" ] && programs+=" base"
+if [ -n "${PROGRAMS:-}" ]; then
+  chosen="floor"
+  for p in $PROGRAMS; do
+    [ "$p" = floor ] && continue
+    [[ " $programs " == *" $p "* ]] || { echo "unknown or unavailable program: $p" >&2; exit 1; }
+    chosen+=" $p"
+  done
+  programs=$chosen
+fi
 
-printf '%-8s %-6s %-12s %9s %7s %9s %7s %9s %9s\n' files layout program "wall ms" "/floor" "cpu ms" "/floor" "peak KiB" "B/item"
+# paired <ratio list> : "median min max" of the ratios.
+paired() {
+  tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f %.2f %.2f\n", v[int((NR + 1) / 2)], v[1], v[NR] }'
+}
+
+printf '%-8s %-6s %-12s %9s %7s %9s %7s %16s %16s %9s %9s\n' files layout program "wall ms" "/floor" "cpu ms" "/floor" \
+  "paired wall" "paired cpu" "peak KiB" "B/item"
 for size in $SIZES; do
   for layout in $LAYOUTS; do
     echo "# load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-    declare -A wall=() cpu=() peak=()
+    declare -A wall=() cpu=() peak=() pwall=() pcpu=()
     for _ in $(seq "$REPEAT"); do
       for p in $programs; do
         read -r w c k < <(run_once "$p" "$size" "$layout")
         wall[$p]+="$w "; cpu[$p]+="$c "; peak[$p]+="$k "
+        [ "$p" = floor ] && { tw=$w; tc=$c; }
+        pwall[$p]+="$(awk -v a="$w" -v b="$tw" 'BEGIN { printf "%.4f", a / (b > 0 ? b : 1) }') "
+        pcpu[$p]+="$(awk -v a="$c" -v b="$tc" 'BEGIN { printf "%.4f", a / (b > 0 ? b : 1) }') "
       done
     done
     fw=$(tr ' ' '\n' <<<"${wall[floor]}" | grep . | median)
@@ -267,11 +298,15 @@ for size in $SIZES; do
       w=$(tr ' ' '\n' <<<"${wall[$p]}" | grep . | median)
       c=$(tr ' ' '\n' <<<"${cpu[$p]}" | grep . | median)
       k=$(tr ' ' '\n' <<<"${peak[$p]}" | grep . | median)
-      name=$p; [ "$p" = test ] && name="vantc -v"; [ "$p" = perl ] && name="perl rename"
-      awk -v n="$size" -v l="$layout" -v p="$name" -v w="$w" -v c="$c" -v k="$k" -v fw="$fw" -v fc="$fc" 'BEGIN {
-        printf "%-8s %-6s %-12s %9d %6.2fx %9d %6.2fx %9d %9d\n", n, l, p, w, w / (fw > 0 ? fw : 1), c, c / (fc > 0 ? fc : 1), k, k * 1024 / n }'
+      name=$p; [ "$p" = test ] && name="vantc -v"; [ "$p" = base ] && name="base -v"; [ "$p" = perl ] && name="perl rename"
+      read -r pw pwlo pwhi < <(paired "${pwall[$p]}")
+      read -r pc pclo pchi < <(paired "${pcpu[$p]}")
+      awk -v n="$size" -v l="$layout" -v p="$name" -v w="$w" -v c="$c" -v k="$k" -v fw="$fw" -v fc="$fc" \
+        -v pw="$pw" -v pwr="$pwlo-$pwhi" -v pc="$pc" -v pcr="$pclo-$pchi" 'BEGIN {
+        printf "%-8s %-6s %-12s %9d %6.2fx %9d %6.2fx %5.2fx %10s %5.2fx %10s %9d %9d\n", n, l, p, w, w / (fw > 0 ? fw : 1),
+          c, c / (fc > 0 ? fc : 1), pw, pwr, pc, pcr, k, k * 1024 / n }'
     done
     echo "# load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"
-    unset wall cpu peak
+    unset wall cpu peak pwall pcpu
   done
 done

@@ -97,7 +97,7 @@ struct TBatchRunner::TRun {
   // The companions of each leader that has any, by the leader's list position.
   std::unordered_map<size_t, std::vector<TRenInfo*>> CompanionsOf;
   // A to Z folded new full name -> first checked item with it (the duplicate keys).
-  TNameDictionary Dictionary;
+  TNameDictionary Dictionary{Items};
   TDuplicateIndex Duplicates{Items};
   TListPositions Positions{Items};
   bool CollisionSeen = false;
@@ -562,14 +562,13 @@ bool TBatchRunner::MarkDuplicates(TRun& run) {
       run.Items.size(),
       [&](size_t i, std::string& key) {
         if (Cancelled || !run.Items[i]->Checked) return;
-        run.Items[i]->NewFullNameInto(key);
-        key = AsciiFoldedName(std::move(key));  // the buffer goes in and comes back
+        TNameDictionary::KeyOfItem(*run.Items[i], key);
         run.Dictionary.Prefetch(key);
       },
       [&](size_t i, const std::string& key) {
         TRenInfo* item = run.Items[i];
         if (!PreviewGoesOn(2 * count + i) || !item->Checked) return;
-        auto [first, added] = run.Dictionary.TryEmplace(key, item);
+        auto [first, added] = run.Dictionary.TryEmplace(key, i);
         if (!added) {
           item->IsDuplicate = true;
           first->IsDuplicate = true;
@@ -662,6 +661,9 @@ std::string TBatchRunner::ResolveCollision(TRun& run, size_t pos, TTargetProbe& 
   auto resolve = [&]() {
     const std::string oldKey = FoldedName(target);
     run.CollisionSeen = true;
+    // The rule renames items filed under their names: the names they were filed under
+    // must still be found.
+    run.Dictionary.KeepKeys();
     CollisionRule->Resolve(item, pos);
     run.Duplicates.Reindex(pos, oldKey, ruleRenamesOthers);
     target = item.GetNewFullName();
@@ -670,7 +672,7 @@ std::string TBatchRunner::ResolveCollision(TRun& run, size_t pos, TTargetProbe& 
     resolve();
     item.IsDuplicate = true;
     run.Duplicates.Add(pos);
-    auto [first, added] = run.Dictionary.TryEmplace(AsciiFoldedName(target), &item);
+    auto [first, added] = run.Dictionary.TryEmplace(AsciiFoldedName(target), pos);
     if (!added && first != &item) {
       first->IsDuplicate = true;
       run.Duplicates.Add(static_cast<size_t>(first->ListIndex));

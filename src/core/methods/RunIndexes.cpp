@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "core/items/list/RenInfo.h"
 #include "platform/FileSystem.h"
@@ -106,12 +107,22 @@ namespace {
 
 constexpr size_t kBlockBytes = 64 * 1024;
 constexpr unsigned kOffsetBits = 13;  // offsets in a block, in units of 8 bytes
-constexpr size_t kMaxBlocks = (size_t{1} << (32 - kOffsetBits)) - 1;  // the last number means "none"
-constexpr size_t kRecordHeader = sizeof(TRenInfo*) + sizeof(uint32_t);
+// Record numbers leave the top bit to positions.
+constexpr size_t kMaxBlocks = size_t{1} << (31 - kOffsetBits);
+constexpr size_t kRecordHeader = 2 * sizeof(uint32_t);  // the item's position, the key's length
 
 }  // namespace
 
+void TNameDictionary::KeyOfItem(const TRenInfo& item, std::string& key) {
+  item.NewFullNameInto(key);
+  key = AsciiFoldedName(std::move(key));  // the buffer goes in and comes back
+}
+
 void TNameDictionary::Reserve(size_t count) { slots_.Reserve(count); }
+
+uint64_t TNameDictionary::HashOf(std::string_view key) const {
+  return hash_ != nullptr ? hash_(key) : std::hash<std::string_view>{}(key);
+}
 
 const char* TNameDictionary::RecordAt(uint32_t record) const {
   const size_t offset = size_t{record & ((1u << kOffsetBits) - 1)} * 8;
@@ -121,24 +132,28 @@ const char* TNameDictionary::RecordAt(uint32_t record) const {
 std::string_view TNameDictionary::KeyAt(uint32_t record) const {
   const char* at = RecordAt(record);
   uint32_t length = 0;
-  std::memcpy(&length, at + sizeof(TRenInfo*), sizeof length);
+  std::memcpy(&length, at + sizeof(uint32_t), sizeof length);
   return {at + kRecordHeader, length};
 }
 
-TRenInfo* TNameDictionary::ItemAt(uint32_t record) const {
-  TRenInfo* item = nullptr;
-  std::memcpy(&item, RecordAt(record), sizeof item);
-  return item;
+TRenInfo* TNameDictionary::ItemAt(uint32_t number) const {
+  uint32_t pos = number & ~kPositionBit;
+  if ((number & kPositionBit) == 0) std::memcpy(&pos, RecordAt(number), sizeof pos);
+  return items_[pos];
+}
+
+bool TNameDictionary::KeyIs(uint32_t number, std::string_view key) const {
+  if ((number & kPositionBit) == 0) return KeyAt(number) == key;
+  // The hashes agree: mostly the same name, now and then only the same hash.
+  KeyOfItem(*items_[number & ~kPositionBit], itemKey_);
+  return itemKey_ == key;
 }
 
 size_t TNameDictionary::SlotOf(std::string_view key, uint64_t hash) const {
-  return slots_.Find(hash, [&](size_t, uint32_t record) { return KeyAt(record) == key; });
+  return slots_.Find(hash, [&](size_t, uint32_t number) { return KeyIs(number, key); });
 }
 
-std::pair<TRenInfo*, bool> TNameDictionary::TryEmplace(std::string_view key, TRenInfo* item) {
-  const uint64_t hash = std::hash<std::string_view>{}(key);
-  const size_t slot = SlotOf(key, hash);
-  if (slot != THashSlots::kNoSlot) return {ItemAt(slots_.NumberAt(slot)), false};
+uint32_t TNameDictionary::AddRecord(std::string_view key, size_t pos) {
   const size_t size = (kRecordHeader + key.size() + 7) / 8 * 8;
   if (blocks_.empty() || blockUsed_ + size > kBlockBytes) {
     if (blocks_.size() >= kMaxBlocks) throw std::length_error("Too many names in one run");
@@ -147,26 +162,49 @@ std::pair<TRenInfo*, bool> TNameDictionary::TryEmplace(std::string_view key, TRe
     blockUsed_ = 0;
   }
   char* at = blocks_.back().get() + blockUsed_;
+  const auto position = static_cast<uint32_t>(pos);
   const auto length = static_cast<uint32_t>(key.size());
-  std::memcpy(at, &item, sizeof item);
-  std::memcpy(at + sizeof item, &length, sizeof length);
+  std::memcpy(at, &position, sizeof position);
+  std::memcpy(at + sizeof position, &length, sizeof length);
   std::memcpy(at + kRecordHeader, key.data(), key.size());
   const auto record = static_cast<uint32_t>(((blocks_.size() - 1) << kOffsetBits) | (blockUsed_ / 8));
   blockUsed_ += size;
+  return record;
+}
+
+std::pair<TRenInfo*, bool> TNameDictionary::TryEmplace(std::string_view key, size_t pos) {
+  const uint64_t hash = HashOf(key);
+  const size_t slot = SlotOf(key, hash);
+  if (slot != THashSlots::kNoSlot) return {ItemAt(slots_.NumberAt(slot)), false};
+  if (pos >= kPositionBit - 1) throw std::length_error("Too many names in one run");
+  const uint32_t number = keepKeys_ ? AddRecord(key, pos) : static_cast<uint32_t>(pos) | kPositionBit;
   slots_.Reserve(++count_);
-  slots_.Insert(hash, record);
-  return {item, true};
+  slots_.Insert(hash, number);
+  return {items_[pos], true};
 }
 
 TRenInfo* TNameDictionary::Find(std::string_view key) const {
-  const size_t slot = SlotOf(key, std::hash<std::string_view>{}(key));
+  const size_t slot = SlotOf(key, HashOf(key));
   return slot == THashSlots::kNoSlot ? nullptr : ItemAt(slots_.NumberAt(slot));
+}
+
+void TNameDictionary::KeepKeys() {
+  if (keepKeys_) return;
+  keepKeys_ = true;
+  std::string key;
+  slots_.ForEach([&](size_t slot, uint32_t number) {
+    if ((number & kPositionBit) == 0) return;
+    const uint32_t pos = number & ~kPositionBit;
+    KeyOfItem(*items_[pos], key);
+    slots_.SetNumberAt(slot, AddRecord(key, pos));
+  });
 }
 
 void TNameDictionary::Clear() {
   blocks_ = std::vector<std::unique_ptr<char[]>>();
   blockUsed_ = 0;
   count_ = 0;
+  keepKeys_ = false;
   slots_.Clear();
 }
 

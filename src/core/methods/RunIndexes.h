@@ -84,37 +84,57 @@ class TListPositions {
 };
 
 // Names -> the first item filed under each (the run's duplicate keys: A to Z folded
-// new full names). A key keeps the text it was filed with, even when its item is renamed
-// later. The texts sit in large blocks, found through their hashes: a node and a string
-// per item made this table one of the slowest steps of a large run.
+// new full names, KeyOfItem). A key keeps the text it was filed with, even when its item
+// is renamed later. Until then a key is only its hash and its item's position: the
+// text is the item's own name, folded again when a look-up meets that hash, so a run
+// that renames nothing after filing keeps no copy of a single name. Before the first
+// rename (KeepKeys) every key filed so far is copied into large blocks, and so is every
+// later one: a node and a string per item made this table one of the slowest steps of a
+// large run.
 class TNameDictionary {
  public:
+  using THash = uint64_t (*)(std::string_view);
+  // `hash` stands in for the standard hash of a key (tests make keys collide with it).
+  explicit TNameDictionary(const std::vector<TRenInfo*>& items, THash hash = nullptr) : items_(items), hash_(hash) {}
+
+  // The key an item is filed under, into `key` (emptied first).
+  static void KeyOfItem(const TRenInfo& item, std::string& key);
   // Room for `count` names.
   void Reserve(size_t count);
-  // The item filed under `key`, filing `item` there first when there is none; `second`
-  // tells whether it was filed now.
-  std::pair<TRenInfo*, bool> TryEmplace(std::string_view key, TRenInfo* item);
+  // The item filed under `key`, filing the item at `pos` there first when there is none;
+  // `second` tells whether it was filed now.
+  // REQUIRES: `key` is the key of the item at `pos` as it is named now (KeyOfItem).
+  std::pair<TRenInfo*, bool> TryEmplace(std::string_view key, size_t pos);
   // The item filed under `key`, or nullptr.
   TRenInfo* Find(std::string_view key) const;
+  // Items filed may be renamed from now on: each keeps the key it was filed with, as text.
+  void KeepKeys();
   // Starts loading the slot `key` will need (THashSlots::Prefetch).
-  void Prefetch(std::string_view key) const { slots_.Prefetch(std::hash<std::string_view>{}(key)); }
-  // Forgets every name and frees the memory.
+  void Prefetch(std::string_view key) const { slots_.Prefetch(HashOf(key)); }
+  // Forgets every name and frees the memory; keys are kept as hashes again.
   void Clear();
 
  private:
-  // Each key is a record in a block: the item, the key's length and the key, at an
-  // offset that is a multiple of 8. Its slot holds the record's block and offset, so
-  // there is no table of entries besides the slots. Blocks never move: one growing
-  // buffer would hold its old and new copy at once while it grows, at the run's peak of
-  // memory.
+  // A slot's number is either a position in the list (kPositionBit set: the key is that
+  // item's current key) or a record in a block: the item, the key's length and the key,
+  // at an offset that is a multiple of 8. Blocks never move: one growing buffer would
+  // hold its old and new copy at once while it grows, at the run's peak of memory.
+  static constexpr uint32_t kPositionBit = 0x80000000u;
+  uint64_t HashOf(std::string_view key) const;
   std::string_view KeyAt(uint32_t record) const;
-  TRenInfo* ItemAt(uint32_t record) const;
+  TRenInfo* ItemAt(uint32_t number) const;
   const char* RecordAt(uint32_t record) const;
+  bool KeyIs(uint32_t number, std::string_view key) const;
+  uint32_t AddRecord(std::string_view key, size_t pos);
   size_t SlotOf(std::string_view key, uint64_t hash) const;
+  const std::vector<TRenInfo*>& items_;
+  THash hash_;
+  bool keepKeys_ = false;
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t blockUsed_ = 0;  // bytes taken in the last block
   size_t count_ = 0;
-  THashSlots slots_;  // hash of each key -> its record
+  THashSlots slots_;  // hash of each key -> its position or record
+  mutable std::string name_, itemKey_;  // buffers of the look-ups
 };
 
 // The last word on targets: no two items end on one folded new full name. Targets are

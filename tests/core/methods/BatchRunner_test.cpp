@@ -164,6 +164,61 @@ TEST_F(BatchRunnerTest, SwapFailsUnderFailAndResolvesUnderAppendNumber) {
   EXPECT_EQ(Folder(), (Files{{"b_001.txt", "content of a.txt"}, {"a.txt", "content of b.txt"}}));
 }
 
+// Two items are duplicates when their new full names agree with A to Z folded: the new
+// folder counts as the method gives it, made absolute against the item's own folder.
+TEST_F(BatchRunnerTest, DuplicatesAreNamedByFoldedNewFolderAndName) {
+  struct Case {
+    const char* what;
+    // New folder ("" keeps the item's; "@" stands for the test folder) and new name of
+    // d1/a.jpg, d1/b.jpg and d2/c.jpg.
+    std::vector<std::pair<std::string, std::string>> targets;
+    std::vector<bool> duplicates;
+  };
+  const Case cases[] = {
+      {"same name in two folders", {{"", "x.jpg"}, {"", "y.jpg"}, {"", "x.jpg"}}, {false, false, false}},
+      {"names that differ in case only", {{"", "X.jpg"}, {"", "x.JPG"}, {"", "x.jpg"}}, {true, true, false}},
+      {"folder moved by a method", {{"@/d2/", "x.jpg"}, {"", "y.jpg"}, {"", "x.jpg"}}, {true, false, true}},
+      {"moved away from a shared name", {{"@/d2/", "x.jpg"}, {"", "x.jpg"}, {"", "y.jpg"}}, {false, false, false}},
+      {"new folder", {{"@/new", "x.jpg"}, {"", "x.jpg"}, {"@/new/", "X.jpg"}}, {true, false, true}},
+      {"new folders apart", {{"@/new1/", "x.jpg"}, {"@/new2/", "x.jpg"}, {"@/new1", "y.jpg"}}, {false, false, false}},
+      {"relative new folders", {{"sub", "x.jpg"}, {"@/d1/sub", "x.jpg"}, {"../d1/sub/", "x.jpg"}}, {true, true, true}},
+  };
+  for (const char* folder : {"d1", "d2"}) ASSERT_EQ(::mkdir((dir / folder).c_str(), 0755), 0);
+  AddFile("d1/a.jpg");
+  AddFile("d1/b.jpg");
+  AddFile("d2/c.jpg");
+  const Case* current = nullptr;
+  const std::string root = dir.Path();
+  methods.push_back(std::make_unique<TFuncMethod>([&](TRenInfo& item, size_t i) {
+    std::string folder = current->targets[i].first;
+    if (!folder.empty() && folder[0] == '@') folder = root + folder.substr(1);
+    if (!folder.empty()) item.NewPath = folder;
+    item.NewName = current->targets[i].second;
+  }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    current = &c;
+    Run(true);
+    std::vector<bool> duplicates;
+    for (size_t i = 0; i < list.Count(); ++i) duplicates.push_back(list[i]->IsDuplicate);
+    EXPECT_EQ(duplicates, c.duplicates);
+    for (size_t i = 0; i < list.Count(); ++i)
+      EXPECT_EQ(list[i]->ErrorCode == scDuplicateName, bool(c.duplicates[i])) << i;
+  }
+}
+
+// A name an item was given stays planned for it while the rule numbers others, even
+// after the rule renamed that item: the rule never hands it to a later item.
+TEST_F(BatchRunnerTest, NameOfAnItemTheRuleRenamedStaysTakenForLaterItems) {
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) AddFile(name);
+  RenameBy({{"a.jpg", "p_001.jpg"}, {"b.jpg", "p_001.jpg"}, {"c.jpg", "p.jpg"}, {"d.jpg", "p.jpg"}});
+  UseRule("append_number");
+  Run(true);
+  std::vector<std::string> names;
+  for (size_t i = 0; i < list.Count(); ++i) names.push_back(list[i]->NewName);
+  EXPECT_EQ(names, (std::vector<std::string>{"p_001_001.jpg", "p_001_002.jpg", "p_002.jpg", "p_003.jpg"}));
+}
+
 TEST_F(BatchRunnerTest, DuplicateNewNamesGoToTheRule) {
   struct Case {
     const char* rule;

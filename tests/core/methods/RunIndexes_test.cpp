@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/items/list/RenInfo.h"
@@ -103,22 +105,73 @@ TEST(RunIndexesTest, TargetSetLetsOneItemClaimEachFoldedTarget) {
   EXPECT_EQ(claimed, (std::vector<bool>{true, false, true, true, false}));
 }
 
-// A key keeps the text it was filed with: the item renamed since is still found under
-// it, and not under its new name. Many keys make the table grow on the way.
+std::string KeyOf(const TRenInfo& item) {
+  std::string key;
+  TNameDictionary::KeyOfItem(item, key);
+  return key;
+}
+
+uint64_t OneHashForAll(std::string_view) { return 42; }
+
+// Keys are filed as hashes and positions until KeepKeys: the dictionary must tell names
+// apart by the names themselves, also where every key has the same hash.
+TEST(RunIndexesTest, NameDictionaryTellsNamesApartWhoseHashesAgree) {
+  for (TNameDictionary::THash hash : {TNameDictionary::THash{nullptr}, &OneHashForAll}) {
+    SCOPED_TRACE(hash == nullptr ? "own hashes" : "one hash for all");
+    Items items("/d/", {{"1", "a.txt"}, {"2", "A.TXT"}, {"3", "b.txt"}, {"4", "a.txt"}, {"5", "a.tx"}});
+    items[3].NewPath = "/e/";  // the same name in another folder
+    TNameDictionary names(items.ptrs, hash);
+    std::vector<std::pair<TRenInfo*, bool>> filed;
+    for (size_t i = 0; i < items.ptrs.size(); ++i) filed.emplace_back(names.TryEmplace(KeyOf(items[i]), i));
+    EXPECT_EQ(filed, (std::vector<std::pair<TRenInfo*, bool>>{
+                         {&items[0], true}, {&items[0], false}, {&items[2], true}, {&items[3], true}, {&items[4], true}}));
+    EXPECT_EQ(names.Find("/d/a.txt"), &items[0]);
+    EXPECT_EQ(names.Find("/d/b.txt"), &items[2]);
+    EXPECT_EQ(names.Find("/e/a.txt"), &items[3]);
+    EXPECT_EQ(names.Find("/d/a.tx"), &items[4]);
+    EXPECT_EQ(names.Find("/d/c.txt"), nullptr);
+    EXPECT_EQ(names.Find("/d/A.txt"), nullptr);  // keys are folded: a look-up passes a folded key
+  }
+}
+
+// A key keeps the text it was filed with: once KeepKeys was called, the item renamed
+// since is still found under it, and not under its new name, whether it was filed
+// before KeepKeys or after. Many keys make the table grow on the way.
 TEST(RunIndexesTest, NameDictionaryKeepsTheFirstItemOfEachKey) {
-  Items items("/d/", {{"1", "a.txt"}, {"2", "b.txt"}});
-  TNameDictionary names;
-  EXPECT_EQ(names.TryEmplace("/d/a.txt", &items[0]), std::make_pair(&items[0], true));
-  EXPECT_EQ(names.TryEmplace("/d/a.txt", &items[1]), std::make_pair(&items[0], false));
-  items[0].NewName = "c.txt";
-  EXPECT_EQ(names.Find("/d/a.txt"), &items[0]);
-  EXPECT_EQ(names.Find("/d/c.txt"), nullptr);
-  EXPECT_EQ(names.Find("/d/a.tx"), nullptr);
-  for (int i = 0; i < 5000; ++i) names.TryEmplace("/d/n" + std::to_string(i), &items[i % 2]);
-  for (int i = 0; i < 5000; ++i) ASSERT_EQ(names.Find("/d/n" + std::to_string(i)), &items[i % 2]) << i;
-  EXPECT_EQ(names.Find("/d/a.txt"), &items[0]);
-  names.Clear();
-  EXPECT_EQ(names.Find("/d/a.txt"), nullptr);
+  for (TNameDictionary::THash hash : {TNameDictionary::THash{nullptr}, &OneHashForAll}) {
+    SCOPED_TRACE(hash == nullptr ? "own hashes" : "one hash for all");
+    Items items("/d/", {{"1", "a.txt"}, {"2", "A.txt"}, {"3", "b.txt"}});
+    TNameDictionary names(items.ptrs, hash);
+    EXPECT_EQ(names.TryEmplace(KeyOf(items[0]), 0), std::make_pair(&items[0], true));
+    EXPECT_EQ(names.TryEmplace(KeyOf(items[1]), 1), std::make_pair(&items[0], false));
+    names.KeepKeys();
+    EXPECT_EQ(names.TryEmplace(KeyOf(items[2]), 2), std::make_pair(&items[2], true));
+    items[0].NewName = "c.txt";
+    items[2].NewPath = "/e/";
+    EXPECT_EQ(names.Find("/d/a.txt"), &items[0]);
+    EXPECT_EQ(names.Find("/d/c.txt"), nullptr);
+    EXPECT_EQ(names.Find("/d/b.txt"), &items[2]);
+    EXPECT_EQ(names.Find("/e/b.txt"), nullptr);
+    EXPECT_EQ(names.Find("/d/a.tx"), nullptr);
+    names.Clear();
+    EXPECT_EQ(names.Find("/d/a.txt"), nullptr);
+  }
+  std::vector<std::unique_ptr<TRenInfo>> owned;
+  std::vector<TRenInfo*> many;
+  for (int i = 0; i < 5000; ++i) {
+    owned.push_back(std::make_unique<TRenInfo>("/d/" + std::to_string(i), true));
+    owned.back()->NewPath = "/d/";
+    owned.back()->NewName = "N" + std::to_string(i / 2);
+    many.push_back(owned.back().get());
+  }
+  TNameDictionary names(many);
+  for (size_t i = 0; i < many.size(); ++i) {
+    if (i == many.size() / 2) names.KeepKeys();
+    ASSERT_EQ(names.TryEmplace(KeyOf(*many[i]), i), std::make_pair(many[i / 2 * 2], i % 2 == 0)) << i;
+  }
+  for (TRenInfo* item : many) item->NewName += "x";
+  for (size_t i = 0; i < many.size(); i += 2) ASSERT_EQ(names.Find("/d/n" + std::to_string(i / 2)), many[i]) << i;
+  EXPECT_EQ(names.Find("/d/n0x"), nullptr);
 }
 
 }  // namespace

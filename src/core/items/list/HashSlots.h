@@ -41,6 +41,12 @@ class THashSlots {
   void Prefetch(uint64_t hash) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
+  // Calls `visit(slot, number)` for every entry, in slot order.
+  template <typename TVisit>
+  void ForEach(TVisit&& visit) const {
+    for (size_t s = 0; s < slots_.size(); ++s)
+      if (slots_[s].Number != kNoNumber) visit(s, slots_[s].Number);
+  }
   uint32_t NumberAt(size_t slot) const { return slots_[slot].Number; }
   void SetNumberAt(size_t slot, uint32_t number) { slots_[slot].Number = number; }
   // Empties a slot and moves later ones of its run back, so probing needs no markers.
