@@ -1,17 +1,20 @@
-// The desktop program's preview against vantc's test run, over 25,000 files on tmpfs
-// with one New name method ("<Name>-1"):
+// The desktop program's preview against vantc's test run, over one folder of 25,000 and
+// one of 100,000 files in the temporary folder, with one New name method ("<Name>-1"):
 // - BM_GuiPreview: one preview of the listed items as the main window runs it (the run
 //   control's test run, the status texts, the grid's model told and its visible rows
 //   repainted);
 // - BM_GuiAddAndPreview: adding the 25,000 paths to an empty list (reading each file's
 //   information) and the preview that follows, which is what a vantc test run does;
 // - BM_VantcTestRun: the whole vantc test run (-v) over the same folder, its CPU time
-//   from the finished child's usage.
+//   from the finished child's usage;
+// - BM_PreviewAgainstVantc: both in turns over the same folder, with each one's CPU time
+//   per run and their ratio side by side (preview_cpu_ms, vantc_cpu_ms, preview_to_vantc).
 // The figures compare CPU time: the machine these run on is shared.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -22,6 +25,7 @@
 #include "core/items/list/RenInfo.h"
 #include "gui/core/RunControl.h"
 #include "gui/core/Ui.h"
+#include "gui/GuiBenchMain.h"
 #include "gui/MainParts.h"
 #include "support/BenchFiles.h"
 #include "support/BenchVantc.h"
@@ -60,7 +64,14 @@ struct TTree : bench::TBenchFiles {
   }
 };
 
-TTree& Tree() { return bench::SharedPerCount<TTree>(kFiles); }
+TTree& Tree(int count = kFiles) { return bench::SharedPerCount<TTree>(count); }
+
+// CPU time of this process's own threads, in ms.
+double OwnCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // The main window's preview path without the window.
 struct TMainParts : bench::TMainParts<TNoWindows> {
@@ -68,13 +79,14 @@ struct TMainParts : bench::TMainParts<TNoWindows> {
 };
 
 void BM_GuiPreview(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   TMainParts parts;
-  parts.controller.AddToList(Tree().Paths());
+  parts.controller.AddToList(Tree(count).Paths());
   for (auto _ : state) parts.control.RunBatch(true);
   if (parts.controller.Items()[0]->NewName != "file 0-1.jpg") state.SkipWithError("the preview did not rename");
-  state.SetItemsProcessed(state.iterations() * kFiles);
+  state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_GuiPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GuiPreview)->Arg(kFiles)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_GuiAddAndPreview(benchmark::State& state) {
   const std::vector<std::string> paths = Tree().Paths();
@@ -92,21 +104,39 @@ void BM_GuiAddAndPreview(benchmark::State& state) {
 }
 BENCHMARK(BM_GuiAddAndPreview)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_VantcTestRun(benchmark::State& state) { bench::BenchmarkVantcTestRun(state, Tree().Folder(), kMask, kFiles); }
-BENCHMARK(BM_VantcTestRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+void BM_VantcTestRun(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  bench::BenchmarkVantcTestRun(state, Tree(count).Folder(), kMask, count);
+}
+BENCHMARK(BM_VantcTestRun)->Arg(kFiles)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_PreviewAgainstVantc(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bench::TVantcTestRun vantc(Tree(count).Folder(), kMask);
+  if (!vantc.Found()) {
+    state.SkipWithError("vantc is not built beside the benchmarks");
+    return;
+  }
+  TMainParts parts;
+  parts.controller.AddToList(Tree(count).Paths());
+  double previewMs = 0;
+  double vantcMs = 0;
+  for (auto _ : state) {
+    const double own = OwnCpuMs();
+    parts.control.RunBatch(true);
+    previewMs += OwnCpuMs() - own;
+    const double children = bench::ChildrenCpuMs();
+    if (std::system(vantc.Command().c_str()) != 0) state.SkipWithError("vantc failed");
+    vantcMs += bench::ChildrenCpuMs() - children;
+  }
+  if (parts.controller.Items()[0]->NewName != "file 0-1.jpg") state.SkipWithError("the preview did not rename");
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["preview_cpu_ms"] = previewMs / runs;
+  state.counters["vantc_cpu_ms"] = vantcMs / runs;
+  state.counters["preview_to_vantc"] = vantcMs > 0 ? previewMs / vantcMs : 0;
+}
+BENCHMARK(BM_PreviewAgainstVantc)->Arg(kFiles)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  // The controller and vantc read and write nothing of a real home.
-  char dataHome[] = "/tmp/vant-preview-bench-home-XXXXXX";
-  if (!::mkdtemp(dataHome)) return 1;
-  ::setenv("XDG_DATA_HOME", dataHome, 1);
-  QApplication app(argc, argv);
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  std::system((std::string("rm -rf '") + dataHome + "'").c_str());
-  return 0;
-}
+int main(int argc, char** argv) { return vant::bench::RunGuiBenchmarks(argc, argv, "vant-preview-bench"); }

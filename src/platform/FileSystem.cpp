@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/FolderLookup.h"
+#include "platform/FolderNames.h"
 
 namespace vant {
 
@@ -38,6 +39,8 @@ TEntryKind TFileStat::Kind() const {
   if (S_ISLNK(Mode)) return TEntryKind::Link;
   return TEntryKind::Other;
 }
+
+int TFileSystem::ReadFolderNames(const std::string&, size_t, TFolderNames&) { return ENOTSUP; }
 
 namespace {
 
@@ -96,6 +99,9 @@ int Transfer(TCall call, std::size_t& done) {
 
 class TPosixFileSystem final : public TFileSystem {
  public:
+  int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out) override {
+    return ReadFolderNamesFromDisk(folder, limit, out);
+  }
   int Stat(const std::string& path, TFileStat& out, bool followLinks) override {
     struct stat st;
     const TLookupPath at(path);

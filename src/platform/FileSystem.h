@@ -25,6 +25,8 @@
 
 namespace vant {
 
+class TFolderNames;
+
 // What a directory entry is. A link is Link only where links are not followed.
 enum class TEntryKind : uint8_t { None, File, Folder, Link, Other };
 
@@ -89,6 +91,10 @@ class TFileSystem {
   virtual int Lock(int fd, bool wait) = 0;
   // Every name in `folder` but "." and "..", in the order the file system gives them.
   virtual int ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) = 0;
+  // The names of `folder` for answering look-ups of many names at once
+  // (ReadFolderNamesFromDisk). A file system that does not offer it returns ENOTSUP, and
+  // its callers look each name up: so does every test double unless it chooses to.
+  virtual int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out);
 };
 
 // The real file system.

@@ -100,6 +100,7 @@ struct TBatchRunner::TRun {
   TNameDictionary Dictionary{Items};
   TDuplicateIndex Duplicates{Items};
   TListPositions Positions{Items};
+  TKnownEntries Entries;  // during validation only
   bool CollisionSeen = false;
   bool ExtensionChanged = false;
   bool ExifToolRead = false;
@@ -148,6 +149,7 @@ class TBatchRunner::TTargetProbe {
  private:
   bool TakenFor(const TRenInfo& item, size_t pos, const std::string& target) {
     if (SameNameExactly(target, item.Filename)) return false;
+    if (run_.Entries.Find(target) == TKnownEntries::TAnswer::Absent) return false;
     const TEntryId entry = ProbeEntry(target);
     if (!entry.Exists || entry.SameEntry(ProbeEntry(item.Filename))) return false;
     const TRenInfo* owner = run_.Positions.ItemAt(target, entry, pos);
@@ -583,6 +585,7 @@ void TBatchRunner::Validate(TRun& run) {
   // Nothing on disk changes until the file pass: the look-ups of sources and targets
   // may go through their folders' descriptors.
   TFolderLookupScope lookups;
+  ExpectLookups(run);
   for (size_t i = 0; i < run.Items.size(); ++i)
     if (run.Items[i]->IsDuplicate) run.Duplicates.Add(i);
   const bool ruleRenamesOthers = CollisionRule->Traits().RenamesOthers;
@@ -614,12 +617,28 @@ void TBatchRunner::Validate(TRun& run) {
   ValidateCompanions(run);
   RefuseSharedTargets(run);
   MoveGroupsTogether(run);
+  run.Entries.Clear();
   for (const TRenInfo* item : run.Items)
     if (!IsOkCode(item->ErrorCode)) ++FailedCount;
 }
 
-bool TBatchRunner::SourceExists(const TRenInfo& item) const {
-  return Switches.SourcesJustRead ? item.FoundWhenRead() : ProbeEntry(item.Filename).Exists;
+// The folders validation will look entries up in: each checked item's source (unless
+// the list was just read) and target folder.
+void TBatchRunner::ExpectLookups(TRun& run) const {
+  for (const TRenInfo* item : run.Items) {
+    if (!item->Checked) continue;
+    if (!Switches.SourcesJustRead) run.Entries.Expect(item->Path);
+    run.Entries.Expect(item->NewPath);
+  }
+}
+
+bool TBatchRunner::SourceExists(TRun& run, const TRenInfo& item) const {
+  if (Switches.SourcesJustRead) return item.FoundWhenRead();
+  switch (run.Entries.Find(item.Filename)) {
+    case TKnownEntries::TAnswer::Absent: return false;
+    case TKnownEntries::TAnswer::Present: return true;
+    default: return ProbeEntry(item.Filename).Exists;
+  }
 }
 
 // One checked item: a name at all (more than an extension), a collision resolved through the rule, then the
@@ -627,7 +646,7 @@ bool TBatchRunner::SourceExists(const TRenInfo& item) const {
 void TBatchRunner::ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers) {
   TRenInfo& item = *run.Items[pos];
   if (!item.Checked || !IsOkCode(item.ErrorCode)) return;
-  if (!SourceExists(item)) {
+  if (!SourceExists(run, item)) {
     item.SetErrorCode(scSourceMissing);
     return;
   }
@@ -730,7 +749,7 @@ void TBatchRunner::ValidateCompanions(TRun& run) {
       item.NewName = main.GetNewBasename() + item.Ext;
       item.NewPath = main.NewPath;
     }
-    if (!SourceExists(item)) {
+    if (!SourceExists(run, item)) {
       item.SetErrorCode(scSourceMissing);
       continue;
     }

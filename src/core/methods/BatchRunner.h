@@ -195,7 +195,9 @@ class TBatchRunner {
   void ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers);
   // A path that names nothing (given in a list, or gone since it was added) is never
   // reported as done.
-  bool SourceExists(const TRenInfo& item) const;
+  // Announces to run.Entries the folders the checks will look entries up in.
+  void ExpectLookups(TRun& run) const;
+  bool SourceExists(TRun& run, const TRenInfo& item) const;
   std::string ResolveCollision(TRun& run, size_t pos, TTargetProbe& probe, bool ruleRenamesOthers);
   static void CheckTarget(TRun& run, TRenInfo& item, const std::string& target, TTargetProbe& probe);
   void ValidateCompanions(TRun& run);

@@ -1,6 +1,8 @@
 #include "core/methods/RunIndexes.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -16,6 +18,52 @@ TEntryId ProbeEntry(const std::string& path) {
   TFileStat st;
   if (CurrentFileSystem().Stat(path, st, false) != 0) return {};
   return TEntryId{true, st.Dev, st.Ino};
+}
+
+// ---- TKnownEntries -----------------------------------------------------------------
+
+void TKnownEntries::Expect(std::string_view folder) {
+  if (folder.empty()) return;
+  const bool slashed = folder.back() == '/';
+  const size_t size = folder.size() + (slashed ? 0 : 1);
+  if (last_ == nullptr || lastKey_.size() != size || lastKey_.compare(0, folder.size(), folder) != 0) {
+    lastKey_.assign(folder);
+    if (!slashed) lastKey_.push_back('/');
+    auto it = folders_.find(std::string_view(lastKey_));
+    if (it == folders_.end()) it = folders_.emplace(lastKey_, TFolder{}).first;
+    last_ = &it->second;
+  }
+  ++last_->Expected;
+}
+
+TKnownEntries::TAnswer TKnownEntries::Find(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= path.size() || path.size() >= PATH_MAX) return TAnswer::Unknown;
+  const std::string_view name = std::string_view(path).substr(slash + 1);
+  if (name == "." || name == "..") return TAnswer::Unknown;
+  auto it = folders_.find(std::string_view(path).substr(0, slash + 1));
+  if (it == folders_.end()) return TAnswer::Unknown;
+  TFolder& folder = it->second;
+  if (folder.State == TState::Unread) {
+    folder.State = TState::LookUp;
+    if (folder.Expected >= kMinLookups) {
+      const int err = CurrentFileSystem().ReadFolderNames(it->first, folder.Expected * kNamesPerLookup, folder.Names);
+      if (err == 0) folder.State = TState::Read;
+      // A path through a folder that is not there finds nothing, by any name.
+      if (err == ENOENT || err == ENOTDIR) folder.State = TState::NoneThere;
+    }
+  }
+  switch (folder.State) {
+    case TState::Read: return folder.Names.Contains(name) ? TAnswer::Present : TAnswer::Absent;
+    case TState::NoneThere: return TAnswer::Absent;
+    default: return TAnswer::Unknown;
+  }
+}
+
+void TKnownEntries::Clear() {
+  folders_.clear();
+  last_ = nullptr;
+  lastKey_.clear();
 }
 
 // ---- TDuplicateIndex ---------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/items/list/HashSlots.h"
+#include "platform/FolderNames.h"
 
 namespace vant {
 
@@ -40,6 +41,48 @@ struct TEntryId {
 
 // A failed look-up (missing entry, no permission, an injected fault) is "nothing there".
 TEntryId ProbeEntry(const std::string& path);
+
+// Whether an entry exists at a path, answered from one reading of its folder where the
+// listing gives the look-up's own answer (FolderNames.h). A check of a large list looks
+// up every source and target, and most targets are free: those look-ups fail one by one,
+// and were the larger part of a test run's time. A folder is read only when it was
+// announced for enough look-ups (a reading costs about what eight look-ups do), and its
+// reading stops after eight names per announced look-up, so a huge folder with a few
+// items in it is looked up name by name as before. The listings are a moment's picture:
+// keep an object only for a pass that renames, creates and removes nothing.
+class TKnownEntries {
+ public:
+  enum class TAnswer : uint8_t { Absent, Present, Unknown };
+
+  // One look-up is to come in `folder` (with or without its trailing "/").
+  void Expect(std::string_view folder);
+  // Absent or Present where the folder's listing tells; Unknown where only a look-up of
+  // the path does (an unannounced, unreadable or too large folder, a file system that
+  // may find an entry under another spelling, a name "." or ".." or none).
+  TAnswer Find(const std::string& path);
+  void Clear();
+
+  // Folders announced fewer times than this are not read.
+  static constexpr uint32_t kMinLookups = 8;
+  // The most names read per announced look-up.
+  static constexpr size_t kNamesPerLookup = 8;
+
+ private:
+  enum class TState : uint8_t { Unread, Read, NoneThere, LookUp };
+  struct TFolder {
+    uint32_t Expected = 0;
+    TState State = TState::Unread;
+    TFolderNames Names;
+  };
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // By the folder's text up to and with its last "/".
+  std::unordered_map<std::string, TFolder, THash, std::equal_to<>> folders_;
+  TFolder* last_ = nullptr;  // the folder announced last: lists come folder by folder
+  std::string lastKey_;
+};
 
 // Items whose IsDuplicate is set, by folded new full name (FoldedName). A bucket may
 // hold stale positions (the item was renamed since); the current key of each position

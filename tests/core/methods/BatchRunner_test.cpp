@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,8 @@
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
 #include "core/methods/Undo.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderNames.h"
 #include "platform/Paths.h"
 #include "core/methods/RunnerTestSupport.h"
 #include "support/TempDir.h"
@@ -675,6 +678,146 @@ TEST_F(BatchRunnerTest, EachStatusCarriesItsOwnText) {
     EXPECT_EQ(list[1]->ErrorMessage, reason);
     EXPECT_EQ(list[2]->ErrorMessage, reason);
   }
+}
+
+
+// The real file system, whose folder listings a test may switch off, refuse for one
+// folder or falsify for one folder; it counts the listings asked for.
+class TListingFs : public TFaultyFileSystem {
+ public:
+  bool Listings = true;
+  std::string Refused;  // as if we could not read it
+  std::string Gone;     // said not to be there, though it is
+  int Listed = 0;
+  int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out) override {
+    if (!Listings) return TFileSystem::ReadFolderNames(folder, limit, out);
+    ++Listed;
+    if (folder == Refused) return EACCES;
+    if (folder == Gone) return ENOENT;
+    return PosixFileSystem().ReadFolderNames(folder, limit, out);
+  }
+};
+
+// Everything a test run shows of each item.
+std::vector<std::string> Shown(const TBatchList& list) {
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < list.Count(); ++i) {
+    const TRenInfo& item = *list[i];
+    shown.push_back(item.Name + " -> " + item.NewPath + item.NewName + " " + std::to_string(item.ErrorCode) + " '" +
+                    item.ErrorMessage + "'" + (item.IsDuplicate ? " duplicate" : ""));
+  }
+  return shown;
+}
+
+TEST_F(BatchRunnerTest, ATestRunShowsTheSameWhetherItsFoldersAreListedOrEachNameLookedUp) {
+  // Eight items renamed in the folder make it worth listing.
+  auto fillers = [this] {
+    for (int i = 0; i < 8; ++i) AddFile("f" + std::to_string(i) + ".txt");
+  };
+  auto moveInto = [this](const std::string& folder) {
+    methods.push_back(std::make_unique<TFuncMethod>([folder](TRenInfo& item, size_t) { item.NewPath = folder; }));
+  };
+  const struct {
+    const char* what;
+    std::function<void(TListingFs&)> make;
+  } cases[] = {
+      {"a name taken by a file not in the list",
+       [&](TListingFs&) {
+         fillers();
+         AddFile("a.txt");
+         WriteFile(dir / "b.txt", "");
+         RenameBy({{"a.txt", "b.txt"}});
+       }},
+      {"names that differ in letter case only",
+       [&](TListingFs&) {
+         fillers();
+         AddFile("c.txt");
+         AddFile("d.txt");
+         WriteFile(dir / "e.txt", "");
+         RenameBy({{"c.txt", "C.txt"}, {"d.txt", "E.txt"}, {"f0.txt", "B.TXT"}});
+       }},
+      {"a target folder that does not exist, and one that is a file",
+       [&](TListingFs&) {
+         fillers();
+         WriteFile(dir / "plain", "");
+         moveInto(dir / "new/sub/");
+         methods.push_back(std::make_unique<TFuncMethod>([this](TRenInfo& item, size_t i) {
+           if (i == 0) item.NewPath = dir / "plain/";
+         }));
+       }},
+      {"a folder whose listing is refused",
+       [&](TListingFs& fs) {
+         fillers();
+         AddFile("a.txt");
+         WriteFile(dir / "b.txt", "");
+         RenameBy({{"a.txt", "b.txt"}});
+         fs.Refused = dir.Path();
+       }},
+      {"names freed and taken by renames earlier and later in the list",
+       [&](TListingFs&) {
+         fillers();
+         AddFile("a.txt");
+         AddFile("b.txt");
+         AddFile("c.txt");
+         AddFile("d.txt");
+         RenameBy({{"a.txt", "x.txt"}, {"b.txt", "a.txt"}, {"c.txt", "d.txt"}, {"d.txt", "y.txt"}});
+       }},
+      {"a source removed since it was added, and a dangling link in the way",
+       [&](TListingFs&) {
+         fillers();
+         AddFile("gone.txt");
+         ::unlink((dir / "gone.txt").c_str());
+         AddFile("q.txt");
+         ASSERT_EQ(::symlink("nowhere", (dir / "link.txt").c_str()), 0);
+         RenameBy({{"q.txt", "link.txt"}});
+       }},
+      {"a folder too large for the few items in it",
+       [&](TListingFs&) {
+         for (int i = 0; i < 300; ++i) WriteFile(dir / ("other" + std::to_string(i)), "");
+         fillers();
+         AddFile("a.txt");
+         RenameBy({{"a.txt", "other7"}, {"f1.txt", "f2.txt"}});
+       }},
+  };
+  UseRule("fail");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    list.Clear();
+    methods.clear();
+    for (const std::string& name : Names(dir.Path())) {
+      ::unlink((dir / name).c_str());
+    }
+    TListingFs fs;
+    TFileSystemOverride use(fs);
+    c.make(fs);
+    fs.Listings = false;
+    Run(true);
+    const std::vector<std::string> lookedUp = Shown(list);
+    fs.Listings = true;
+    Run(true);
+    EXPECT_EQ(Shown(list), lookedUp);
+    EXPECT_GT(fs.Listed, 0);
+
+    // The listing is what answered: a wrong one shows.
+    if (fs.Refused.empty()) {
+      fs.Gone = dir.Path();
+      Run(true);
+      EXPECT_NE(Shown(list), lookedUp);
+    }
+  }
+}
+
+TEST_F(BatchRunnerTest, ATestRunLooksUpAFolderOnceRatherThanEachSourceAndTarget) {
+  TFolderNames probe;
+  if (ReadFolderNamesFromDisk(dir.Path(), 10, probe) == ENOTSUP) GTEST_SKIP() << "the temporary folder is not listed";
+  for (int i = 0; i < 40; ++i) AddFile("f" + std::to_string(i) + ".txt");
+  methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo& item, size_t i) { item.NewName = "g" + std::to_string(i) + ".txt"; }));
+  TListingFs fs;
+  TFileSystemOverride use(fs);
+  Run(true);
+  EXPECT_EQ(Codes(), std::vector<int>(40, scOk));
+  EXPECT_LT(fs.Calls(TFsOp::Stat), 10);
+  EXPECT_EQ(fs.Listed, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "core/items/list/RenInfo.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderNames.h"
 #include "platform/SameName.h"
 #include "support/TempDir.h"
 
@@ -172,6 +175,61 @@ TEST(RunIndexesTest, NameDictionaryKeepsTheFirstItemOfEachKey) {
   for (TRenInfo* item : many) item->NewName += "x";
   for (size_t i = 0; i < many.size(); i += 2) ASSERT_EQ(names.Find("/d/n" + std::to_string(i / 2)), many[i]) << i;
   EXPECT_EQ(names.Find("/d/n0x"), nullptr);
+}
+
+// The real file system, counting the folder listings asked for.
+class TCountingFs : public TFaultyFileSystem {
+ public:
+  int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out) override {
+    ++Listed;
+    Limit = limit;
+    return PosixFileSystem().ReadFolderNames(folder, limit, out);
+  }
+  int Listed = 0;
+  size_t Limit = 0;
+};
+
+TEST(RunIndexesTest, KnownEntriesAnswerFromAFolderReadOnceWhenItIsAskedOftenEnough) {
+  TempDir dir;
+  TFolderNames probe;
+  if (ReadFolderNamesFromDisk(dir.Path(), 10, probe) == ENOTSUP) GTEST_SKIP() << "the temporary folder is not listed";
+  WriteFile(dir / "a.txt", "");
+  WriteFile(dir / "few/b.txt", "");
+  WriteFile(dir / "plain", "");
+  TCountingFs fs;
+  TFileSystemOverride use(fs);
+  TKnownEntries known;
+  using A = TKnownEntries::TAnswer;
+  for (uint32_t i = 0; i < TKnownEntries::kMinLookups; ++i) {
+    known.Expect(i % 2 ? dir.Path() : dir.Path().substr(0, dir.Path().size() - 1));
+    known.Expect(dir / "missing/deeper");
+    known.Expect(dir / "plain/");
+  }
+  for (uint32_t i = 1; i < TKnownEntries::kMinLookups; ++i) known.Expect(dir / "few");
+
+  const struct {
+    std::string path;
+    A answer;
+  } cases[] = {
+      {dir / "a.txt", A::Present},
+      {dir / "A.txt", A::Absent},
+      {dir / "few", A::Present},
+      {dir / "b.txt", A::Absent},
+      {dir / ".", A::Unknown},
+      {dir / "..", A::Unknown},
+      {dir.Path(), A::Unknown},
+      {dir / "few/b.txt", A::Unknown},  // announced too few times to be read
+      {dir / "missing/deeper/x", A::Absent},
+      {dir / "plain/x", A::Absent},
+      {dir / "other/x", A::Unknown},  // never announced
+      {"relative", A::Unknown},
+  };
+  for (const auto& c : cases) EXPECT_EQ(known.Find(c.path), c.answer) << c.path;
+  EXPECT_EQ(fs.Listed, 3);  // the folder, the missing one and the file, once each
+  EXPECT_EQ(fs.Limit, TKnownEntries::kMinLookups * TKnownEntries::kNamesPerLookup);
+
+  known.Clear();
+  EXPECT_EQ(known.Find(dir / "a.txt"), A::Unknown);
 }
 
 }  // namespace
