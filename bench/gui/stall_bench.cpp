@@ -6,6 +6,8 @@
 //   the adding window the program shows;
 // - SelectAll, RemoveAll: selecting every row (Ctrl+A), then removing the selection
 //   (Delete), each with the repaint after;
+// - ItemDetails: the item-details frame showing a row in the middle of the list, with
+//   the repaint after;
 // - RealRun: a real batch (rename) with the progress window, against vantc's real run
 //   of the same folder ("vantc_ms"), both in wall time;
 // - SlowExifTool: a preview whose tags read four files through an exiftool that takes
@@ -36,6 +38,7 @@
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
 #include "gui/widgets/main/BatchWindows.h"
+#include "gui/widgets/main/ItemDetails.h"
 #include "metadata/ExifToolUtil.h"
 #include "support/BenchFiles.h"
 #include "support/BenchVantc.h"
@@ -175,6 +178,31 @@ void BM_SelectAllRemoveAll(benchmark::State& state) {
   state.counters["remove_stall_ms"] = removeStall;
 }
 BENCHMARK(BM_SelectAllRemoveAll)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The item-details frame beside the grid, as on its page of the main window, taking
+// the middle item of the list.
+void BM_ItemDetails(benchmark::State& state) {
+  TTree& tree = TreeOf(static_cast<int>(state.range(0)));
+  TMainParts parts("<Name>-1");
+  parts.control.SetAutoRefresh(false);
+  parts.controller.AddToList(tree.Paths());
+  TfrmItemDetails details(parts.ui, nullptr);
+  details.resize(300, 640);
+  details.show();
+  QApplication::processEvents();
+  TBatchList& list = parts.controller.Items();
+  TStallMeter meter;
+  double stall = 0;
+  size_t shown = list.Count() / 2;
+  for (auto _ : state) {
+    meter.Begin();
+    details.SetItem(list[shown++]);
+    details.repaint();
+    stall = std::max(stall, meter.End());
+  }
+  state.counters["stall_ms"] = stall;
+}
+BENCHMARK(BM_ItemDetails)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A fresh folder per run: a real run renames its files.
 void BM_RealRun(benchmark::State& state) {

@@ -20,12 +20,13 @@ void TBatchRunnerGUI::OnBatchStart() {
   stopped_ = false;
   cancelled_ = false;
   reported_.clear();
-  advanced_ = false;
   if (TestMode) {
     testStarted_ = true;
     windows_.PaintPending();
-  } else if (progress_) {
-    windows_.OpenProgress(*progress_);
+  } else {
+    // The first item of a real run shows at once.
+    pacing_.Expire();
+    if (progress_) windows_.OpenProgress(*progress_);
   }
 }
 
@@ -35,7 +36,7 @@ void TBatchRunnerGUI::OnBatchCancelled() { cancelled_ = true; }
 
 void TBatchRunnerGUI::TakeTurns(std::function<bool(double done)> turn) {
   previewTurn_ = std::move(turn);
-  lastAdvance_ = Clock();
+  pacing_.Restart();
 }
 
 void TBatchRunnerGUI::StageStarted(TRunStage stage, size_t total) {
@@ -43,10 +44,10 @@ void TBatchRunnerGUI::StageStarted(TRunStage stage, size_t total) {
 }
 
 bool TBatchRunnerGUI::TurnIfDue() {
-  if (!previewTurn_ || Clock() - lastAdvance_ < kEventsEveryMs) return true;
+  if (!previewTurn_ || !pacing_.Due()) return true;
   const bool goOn = previewTurn_(previewShare_);
   // The turn's own time is not the run's: the next turn comes after another period.
-  lastAdvance_ = Clock();
+  pacing_.Restart();
   return goOn;
 }
 
@@ -66,11 +67,7 @@ void TBatchRunnerGUI::OnItemDone(TRenInfo& item) {
   if (TestMode || !progress_) return;
   progress_->ItemDone(item);
   reported_.insert(&item);
-  const auto now = Clock();
-  if (advanced_ && now - lastAdvance_ < kEventsEveryMs) return;
-  windows_.ProgressAdvanced();
-  advanced_ = true;
-  lastAdvance_ = now;
+  if (pacing_.Take()) windows_.ProgressAdvanced();
 }
 
 bool TBatchRunnerGUI::Confirm(const TConfirmation& question) {

@@ -4,8 +4,9 @@
 // the two questions asked before any file is touched (failed items, changed
 // extensions) become the error dialog and a Yes/No question, and every item of a real
 // batch advances the progress record. The window repaints and handles its events (its
-// buttons) when kEventsEveryMs have passed since it last did, not at every item: a
-// batch of small files would otherwise spend more time on events than on its files. A
+// buttons) when a period of TTurnPacing has passed since it last did, not at every
+// item: a batch of small files would otherwise spend more time on events than on its
+// files. A
 // test run gives the window its turns the same way (PreviewTurn), whose owner keeps
 // the input that could change the list from being handled meanwhile. The hooks only
 // record and repaint: nothing in them changes the item list, because the runner is
@@ -16,12 +17,12 @@
 // The runner lives for one run. Main thread only.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <unordered_set>
 
 #include "core/items/list/RunObserver.h"
 #include "core/methods/BatchRunner.h"
+#include "gui/core/TurnPacing.h"
 
 namespace vant {
 
@@ -31,15 +32,13 @@ class TBatchProgress;
 
 class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
  public:
-  static constexpr std::chrono::milliseconds kEventsEveryMs{40};
-
   // `progress` receives a real batch's items (nullptr for a test run); all borrowed.
   TBatchRunnerGUI(IUi& ui, IBatchWindows& windows, TBatchProgress* progress);
 
   // The clock the window's updates are timed by (tests step it).
-  std::function<std::chrono::steady_clock::time_point()> Clock = [] { return std::chrono::steady_clock::now(); };
+  TSteadyClock Clock = SteadyNow;
   // From now on, a test run gives the window a turn between two of its steps when
-  // kEventsEveryMs have passed since this call or its last turn: `turn` is called
+  // a period has passed since this call or its last turn: `turn` is called
   // with the share of the run's passes done (0 to 1); false stops the run (Cancelled).
   void TakeTurns(std::function<bool(double done)> turn);
   // Gives the window its turn if the period has passed, as between two steps of the
@@ -79,8 +78,7 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   bool cancelled_ = false;
   std::unordered_set<const TRenInfo*> reported_;
   bool testStarted_ = false;
-  bool advanced_ = false;  // the window was advanced at least once in this run
-  std::chrono::steady_clock::time_point lastAdvance_;
+  TTurnPacing pacing_{Clock};
   std::function<bool(double done)> previewTurn_;
   size_t previewTotal_ = 0;  // the steps of a test run's passes (TRunStage::Preview)
   double previewShare_ = 0;  // the share reported last

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -36,7 +37,25 @@ std::vector<std::pair<int, int>> RowRanges(const std::vector<int>& rows) {
 
 }  // namespace
 
-TItemsModel::TItemsModel(QObject* parent) : QAbstractTableModel(parent) {}
+TItemsModel::TItemsModel(QObject* parent) : QAbstractTableModel(parent) {
+  freeTimer_.setInterval(0);
+  connect(&freeTimer_, &QTimer::timeout, this, &TItemsModel::FreeSlice);
+}
+
+TItemsModel::~TItemsModel() = default;
+
+void TItemsModel::FreeSlice() {
+  TTurnPacing pacing(Clock);
+  pacing.Restart();
+  do {
+    dying_.pop_back();
+  } while (!dying_.empty() && !pacing.Due());
+  if (dying_.empty()) {
+    freeTimer_.stop();
+    // The storage of 100,000 pointers goes too.
+    dying_.shrink_to_fit();
+  }
+}
 
 void TItemsModel::SetItems(TBatchList* items) {
   beginResetModel();
@@ -165,27 +184,39 @@ size_t TItemsModel::RemoveItemsIf(const std::function<bool(const TRenInfo&)>& re
   SyncRows();
   if (!items_) return 0;
   std::vector<int> removed;
-  std::unordered_set<const TRenInfo*> doomed;
   for (size_t i = 0; i < rows_.size(); ++i) {
-    if (remove(*rows_[i])) {
-      removed.push_back(static_cast<int>(i));
-      doomed.insert(rows_[i]);
-    }
+    if (remove(*rows_[i])) removed.push_back(static_cast<int>(i));
   }
   if (removed.empty()) return 0;
-  auto freeDoomed = [&] { items_->RemoveAndFreeIf([&](const TRenInfo& item) { return doomed.count(&item) != 0; }); };
+  // The rows are the list's items (SyncRows): when all of them go, none is looked up.
+  const bool all = removed.size() == rows_.size();
+  std::unordered_set<const TRenInfo*> doomed;
+  if (!all) {
+    doomed.reserve(removed.size());
+    for (int row : removed) doomed.insert(rows_[static_cast<size_t>(row)]);
+  }
+  std::vector<std::unique_ptr<TRenInfo>> taken;
+  auto takeDoomed = [&] {
+    taken = items_->TakeIf([&](const TRenInfo& item) { return all || doomed.count(&item) != 0; });
+  };
   const auto ranges = RowRanges(removed);
   if (ranges.size() > kMaxRemoveRanges) {
     beginResetModel();
-    freeDoomed();
+    takeDoomed();
     rows_.clear();
     for (size_t i = 0; i < items_->Count(); ++i) rows_.push_back(items_->GetItem(i));
     endResetModel();
-    return removed.size();
+  } else {
+    // The view forgets each range before the list lets go of its items.
+    RemoveRanges(ranges);
+    takeDoomed();
   }
-  // The view forgets each range before its items are freed.
-  RemoveRanges(ranges);
-  freeDoomed();
+  if (dying_.empty()) {
+    dying_ = std::move(taken);
+  } else {
+    std::move(taken.begin(), taken.end(), std::back_inserter(dying_));
+  }
+  if (!dying_.empty()) freeTimer_.start();
   return removed.size();
 }
 

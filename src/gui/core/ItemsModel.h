@@ -17,10 +17,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include "gui/core/TurnPacing.h"
 
 namespace vant {
 
@@ -38,6 +42,7 @@ class TItemsModel : public QAbstractTableModel {
   static constexpr int kRawValueRole = Qt::UserRole + 1;
 
   explicit TItemsModel(QObject* parent = nullptr);
+  ~TItemsModel() override;
 
   // Borrowed; either may be null (no rows, respectively no data columns). Changing
   // the list resets the model.
@@ -64,9 +69,17 @@ class TItemsModel : public QAbstractTableModel {
   // Emits no CheckChanged (the Space key's path).
   bool SetChecked(int row, bool checked);
 
-  // Removes and frees the items `remove` answers true for, telling the view range by
-  // range before any item is freed. Returns how many were removed.
+  // Removes the items `remove` answers true for, telling the view range by range
+  // before the list lets go of them. Returns how many were removed. The items are
+  // freed afterwards, a slice at each turn of the event loop (FreeSlice): freeing
+  // 100,000 items in one piece held the window longer than the removal itself.
   size_t RemoveItemsIf(const std::function<bool(const TRenInfo&)>& remove);
+  // Removed items not freed yet.
+  size_t PendingFree() const { return dying_.size(); }
+  // Frees removed items until a period of TTurnPacing has passed (at least one).
+  void FreeSlice();
+  // The clock FreeSlice is timed by (tests step it).
+  TSteadyClock Clock = SteadyNow;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -92,6 +105,9 @@ class TItemsModel : public QAbstractTableModel {
   TColumnList* columns_ = nullptr;
   TItemIcons* icons_ = nullptr;
   std::vector<TRenInfo*> rows_;
+  // Removed from the list, freed by FreeSlice; the last is freed first.
+  std::vector<std::unique_ptr<TRenInfo>> dying_;
+  QTimer freeTimer_;
   int dataColumns_ = 0;
 };
 

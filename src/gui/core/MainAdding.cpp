@@ -3,9 +3,9 @@
 // Every way of adding (file dialog, add-folder dialog, drop, folder panel, text list,
 // CSV import, command line, file manager) ends in AddToList, which makes items of the
 // current list and then has AnalyzeItems read their file information. Both loops run
-// on the main thread; with many paths the adding window shows, and every 35 steps the
-// bar moves and waiting events are handled, which is the only moment its Cancel is
-// noticed. A cancelled adding takes back exactly the items it added; a cancelled
+// on the main thread; with many paths the adding window shows, and whenever a period of
+// TTurnPacing has passed the bar moves and waiting events are handled, which is the
+// only moment its Cancel is noticed. A cancelled adding takes back exactly the items it added; a cancelled
 // analysis keeps the items unread.
 //
 // Names that are not valid UTF-8 never become items: the engine speaks UTF-8, and a
@@ -36,8 +36,6 @@ namespace {
 
 // The adding window shows from this many paths; the analysis from one more item.
 constexpr size_t kProgressFrom = 11;
-// The bar moves, and Cancel is noticed, every this many steps.
-constexpr size_t kProgressStep = 35;
 // The message about names that could not be added lists at most this many.
 constexpr size_t kSkippedListed = 20;
 
@@ -143,6 +141,8 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
     TBusyScope busy(Busy);
     std::unique_ptr<IProgressAdd> progress;
     if (paths.size() >= kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtaddingfiles"), paths.size());
+    TTurnPacing pacing(Clock);
+    pacing.Restart();
     list.Reserve(paths.size());
     const std::string base = CurrentFolder();
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -162,7 +162,7 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
           ++alreadyListed;
         }
       }
-      if (progress && i % kProgressStep == 0 && progress->Update(i)) CancelRequested = true;
+      if (progress && pacing.Take() && progress->Update(i + 1)) CancelRequested = true;
       if (CancelRequested) break;
     }
     // Still busy: a preview this asks for waits for the analysis.
@@ -201,11 +201,13 @@ void TVantMainController::AnalyzeItems(int first, int last) {
       std::unique_ptr<IProgressAdd> progress;
       const size_t count = static_cast<size_t>(last - first) + 1;
       if (count > kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtanalyzingfiles"), count);
+      TTurnPacing pacing(Clock);
+      pacing.Restart();
       // The bar counts from the first item read (not from the top of the list), so it
       // fills up however many items were listed before.
       for (size_t j = 0; j < count; ++j) {
         batch.Read(*list[static_cast<size_t>(first) + j]);
-        if (progress && j % kProgressStep == 0 && progress->Update(j)) CancelRequested = true;
+        if (progress && pacing.Take() && progress->Update(j + 1)) CancelRequested = true;
         if (CancelRequested) break;
       }
     }

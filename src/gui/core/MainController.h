@@ -34,6 +34,7 @@
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
 #include "gui/core/MethodListLogic.h"
+#include "gui/core/TurnPacing.h"
 #include "platform/FileOps.h"
 
 namespace vant {
@@ -102,6 +103,8 @@ class TVantMainController : public QObject {
   TNameCollisionRuleManager CollisionRuleManager;
   bool Busy = false;
   bool CancelRequested = false;
+  // The clock the adding and analysis loops time the window's turns by (tests step it).
+  TSteadyClock Clock = SteadyNow;
   TBatchList FileItems;
   TBatchList FolderItems;
   // The stacked methods in accordion order (owned).

@@ -40,6 +40,7 @@
 #include "core/methods/BatchRunner.h"
 #include "gui/core/BatchProgress.h"
 #include "gui/core/PreviewInputGate.h"
+#include "gui/core/TurnPacing.h"
 
 namespace vant {
 
@@ -65,7 +66,7 @@ class TRunControl : public QObject {
   // always.
   std::function<bool()> IsWindowShowing;
   // The clock previews are timed by (tests step it).
-  std::function<std::chrono::steady_clock::time_point()> Clock = [] { return std::chrono::steady_clock::now(); };
+  TSteadyClock Clock = SteadyNow;
   // What of the user's input a preview's turn lets through (its Passes).
   TPreviewInputGate& PreviewInputGate() { return gate_; }
 

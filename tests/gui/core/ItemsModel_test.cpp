@@ -4,8 +4,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +156,43 @@ TEST_F(ItemsModel, RemovingTellsTheViewBeforeFreeing) {
   EXPECT_EQ(Shown(), "ad");
   EXPECT_EQ(items_.Count(), 2u);
   EXPECT_EQ(removed, (std::vector<std::pair<int, int>>{{4, 7}, {1, 2}}));
+}
+
+TEST_F(ItemsModel, RemovedItemsAreFreedInSlicesAfterTheRemovalNotDuringIt) {
+  // Removing every row, then most of the rest: the rows and the list lose the items at
+  // once; they are freed later, one period's worth per slice, the last removed first.
+  AddAll("abcdefghij");
+  model_.SyncRows();
+  std::chrono::steady_clock::time_point now{};
+  model_.Clock = [&] {
+    now += std::chrono::milliseconds(50);
+    return now;
+  };
+  EXPECT_EQ(model_.RemoveItemsIf([](const TRenInfo& item) { return item.Name < "f"; }), 5u);
+  EXPECT_EQ(Shown(), "fghij");
+  EXPECT_EQ(model_.PendingFree(), 5u);
+  EXPECT_EQ(model_.RemoveItemsIf([](const TRenInfo&) { return true; }), 5u);
+  EXPECT_EQ(model_.rowCount(), 0);
+  EXPECT_TRUE(items_.Empty());
+  EXPECT_TRUE(items_.Groups().empty());
+  EXPECT_EQ(model_.PendingFree(), 10u);
+  // Every step of the clock is a period: one item per slice.
+  model_.FreeSlice();
+  EXPECT_EQ(model_.PendingFree(), 9u);
+  // No time passes: the rest in one slice.
+  model_.Clock = [&] { return now; };
+  model_.FreeSlice();
+  EXPECT_EQ(model_.PendingFree(), 0u);
+
+  // Left to the event loop, the slices run by themselves.
+  AddAll("xyz");
+  model_.SyncRows();
+  model_.RemoveItemsIf([](const TRenInfo& item) { return item.Name != "y"; });
+  EXPECT_EQ(Shown(), "y");
+  EXPECT_EQ(model_.PendingFree(), 2u);
+  for (int turn = 0; turn < 100 && model_.PendingFree() > 0; ++turn) QCoreApplication::processEvents();
+  EXPECT_EQ(model_.PendingFree(), 0u);
+  EXPECT_EQ(items_.Count(), 1u);
 }
 
 TEST_F(ItemsModel, ColumnsFollowTheColumnList) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,23 @@ class MainAdding : public test::MainWindowTest {
     return paths;
   }
 
+  // The controller's clock moves `step` at each reading: a step of a period or more
+  // makes every step of a loop a turn, none makes no step one.
+  void StepTheClock(TVantMainController& controller, std::chrono::milliseconds step) {
+    controller.Clock = [this, step] {
+      now_ += step;
+      return now_;
+    };
+  }
+  // 1, 2, ..., last.
+  static std::vector<size_t> UpTo(size_t last) {
+    std::vector<size_t> positions(last);
+    std::iota(positions.begin(), positions.end(), size_t{1});
+    return positions;
+  }
+
   test::FakeUi ui_;
+  std::chrono::steady_clock::time_point now_{};
 };
 
 TEST_F(MainAdding, TheLimitRefusesAWholeCallAndTakesOneThatFits) {
@@ -73,11 +91,32 @@ TEST_F(MainAdding, TheAddingWindowShowsFrom11PathsAndTheAnalysisFrom12Items) {
     EXPECT_EQ(controller.FileItems.Count(), c.Paths);
     EXPECT_FALSE(controller.Busy);
   }
-  // The bar moves every 35 steps, starting at the first.
-  test::FakeUi ui;
-  TVantMainController controller(ui);
-  controller.AddToList(Paths(100));
-  EXPECT_EQ(ui.ProgressWindows[0].Positions, (std::vector<size_t>{0, 35, 70}));
+}
+
+TEST_F(MainAdding, TheAddingAndAnalysisLoopsGiveTheWindowATurnByElapsedTimeNotByCount) {
+  // 100 paths, the clock stepping at each step of a loop: the bar moves (and Cancel is
+  // noticed) once 40 ms have passed since the loop started or its last turn, at the
+  // count of steps done, in both windows alike.
+  using std::chrono::milliseconds;
+  struct Case {
+    milliseconds Step;
+    std::vector<size_t> Positions;
+  };
+  const Case cases[] = {
+      {milliseconds(0), {}},
+      {milliseconds(1), {40, 80}},
+      {milliseconds(40), UpTo(100)},
+  };
+  for (const Case& c : cases) {
+    test::FakeUi ui;
+    TVantMainController controller(ui);
+    StepTheClock(controller, c.Step);
+    controller.AddToList(Paths(100));
+    ASSERT_EQ(ui.ProgressWindows.size(), 2u);
+    EXPECT_EQ(ui.ProgressWindows[0].Positions, c.Positions) << c.Step.count() << " ms, adding";
+    EXPECT_EQ(ui.ProgressWindows[1].Positions, c.Positions) << c.Step.count() << " ms, analysis";
+    EXPECT_EQ(controller.FileItems.Count(), 100u);
+  }
 }
 
 TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {
@@ -91,7 +130,8 @@ TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {
   // The companion of the listed photo comes first, so it joins the photo's group.
   std::vector<std::string> paths = {files_ / "photo.xmp"};
   for (const std::string& path : Paths(99)) paths.push_back(path);
-  ui_.CancelAtUpdate = 2;  // at the 35th path
+  StepTheClock(controller, std::chrono::milliseconds(40));
+  ui_.CancelAtUpdate = 35;  // at the 35th path
   controller.AddToList(paths);
 
   EXPECT_EQ(Names(controller.FileItems), (std::vector<std::string>{files_ / "photo.jpg"}));
@@ -99,7 +139,7 @@ TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {
   EXPECT_EQ(controller.FileItems.Groups().size(), 1u);
   // No analysis after a cancelled adding, and nothing to report.
   ASSERT_EQ(ui_.ProgressWindows.size(), 1u);
-  EXPECT_EQ(ui_.ProgressWindows[0].Positions, (std::vector<size_t>{0, 35}));
+  EXPECT_EQ(ui_.ProgressWindows[0].Positions, UpTo(35));
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
@@ -109,8 +149,9 @@ TEST_F(MainAdding, ACancelledAnalysisKeepsTheItemsUnread) {
     paths.push_back(files_ / ("f" + std::to_string(i) + ".txt"));
     test::WriteFile(paths.back(), "12345");
   }
-  ui_.CancelAtUpdate = 3;  // adding: 0 and 35; analysis: its first update
+  ui_.CancelAtUpdate = 51;  // adding: one per path; analysis: its first update
   TVantMainController controller(ui_);
+  StepTheClock(controller, std::chrono::milliseconds(40));
   controller.AddToList(paths);
   ASSERT_EQ(controller.FileItems.Count(), 50u);
   EXPECT_EQ(controller.FileItems[0]->Size, 5);

@@ -237,12 +237,30 @@ std::unique_ptr<TRenInfo> TBatchList::Remove(TRenInfo* item) {
   return out;
 }
 
-size_t TBatchList::RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& remove) {
-  std::unordered_set<const TRenInfo*> doomed;
-  for (const auto& item : items_) {
-    if (remove(*item)) doomed.insert(item.get());
+std::vector<std::unique_ptr<TRenInfo>> TBatchList::TakeIf(const std::function<bool(const TRenInfo&)>& remove) {
+  std::vector<bool> marked(items_.size(), false);
+  size_t count = 0;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (remove(*items_[i])) {
+      marked[i] = true;
+      ++count;
+    }
   }
-  if (doomed.empty()) return 0;
+  std::vector<std::unique_ptr<TRenInfo>> taken;
+  if (count == 0) return taken;
+  if (count == items_.size()) {
+    // Everything goes: no group keeps a member, nothing to look up.
+    groups_.clear();
+    slots_.Clear();
+    groupsOfSeveral_ = 0;
+    taken.swap(items_);
+    return taken;
+  }
+  std::unordered_set<const TRenInfo*> doomed;
+  doomed.reserve(count);
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (marked[i]) doomed.insert(items_[i].get());
+  }
   for (TBatchGroup& group : groups_) {
     auto& members = group.Members;
     const size_t before = members.size();
@@ -255,10 +273,17 @@ size_t TBatchList::RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& r
   // The emptied groups go, and the index is built again over the others.
   std::erase_if(groups_, [](const TBatchGroup& group) { return group.Members.empty(); });
   RebuildSlots();
-  items_.erase(std::remove_if(items_.begin(), items_.end(),
-                              [&](const auto& item) { return doomed.count(item.get()) != 0; }),
-               items_.end());
-  return doomed.size();
+  taken.reserve(count);
+  size_t kept = 0;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (marked[i]) {
+      taken.push_back(std::move(items_[i]));
+    } else {
+      items_[kept++] = std::move(items_[i]);
+    }
+  }
+  items_.resize(kept);
+  return taken;
 }
 
 void TBatchList::Clear() {

@@ -116,7 +116,11 @@ class TBatchList {
   // order. One pass over the list and the groups, so clearing thousands of items is
   // not quadratic. Returns how many were removed. When `remove` throws, nothing has
   // changed.
-  size_t RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& remove);
+  size_t RemoveAndFreeIf(const std::function<bool(const TRenInfo&)>& remove) { return TakeIf(remove).size(); }
+  // As RemoveAndFreeIf, but hands the removed items back in their list order instead of
+  // freeing them (freeing 100,000 items is a large part of removing them: the desktop
+  // program frees them bit by bit).
+  std::vector<std::unique_ptr<TRenInfo>> TakeIf(const std::function<bool(const TRenInfo&)>& remove);
   // Frees every item and every group.
   void Clear();
 

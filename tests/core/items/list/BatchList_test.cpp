@@ -286,6 +286,31 @@ TEST(BatchList, RemoveAndFreeIfKeepsOrderAndGroups) {
   EXPECT_TRUE(list.Groups().empty());
 }
 
+TEST(BatchList, TakeIfHandsTheRemovedItemsBackInListOrder) {
+  // Some, then all: the items come back alive, in their list order; the list and its
+  // groups are as after RemoveAndFreeIf, and an item's name can be added again.
+  TBatchList list;
+  for (const char* name : {"/a/p.jpg", "/a/q.txt", "/a/p.xmp", "/a/r.txt"}) list.Add(MakeItem(name));
+  auto names = [](const std::vector<std::unique_ptr<TRenInfo>>& items) {
+    std::vector<std::string> result;
+    for (const auto& item : items) result.push_back(ExtractFileName(item->Filename));
+    return result;
+  };
+  auto taken = list.TakeIf([](const TRenInfo& item) { return item.Ext == ".txt" || item.Ext == ".jpg"; });
+  EXPECT_EQ(names(taken), (std::vector<std::string>{"p.jpg", "q.txt", "r.txt"}));
+  EXPECT_EQ(Names(list), (std::vector<std::string>{"p.xmp"}));
+  EXPECT_EQ(list.Groups().size(), 1u);
+  EXPECT_EQ(list.GroupOf(*list[0]).Members, (std::vector<TRenInfo*>{list[0]}));
+  list.Add(MakeItem("/a/q.txt"));
+  taken = list.TakeIf([](const TRenInfo&) { return true; });
+  EXPECT_EQ(names(taken), (std::vector<std::string>{"p.xmp", "q.txt"}));
+  EXPECT_TRUE(list.Empty());
+  EXPECT_TRUE(list.Groups().empty());
+  EXPECT_FALSE(list.HasGroupOfSeveral());
+  list.Add(MakeItem("/a/p.xmp"));
+  EXPECT_EQ(list.Groups().size(), 1u);
+}
+
 TEST(BatchList, ExchangeAndSameExtension) {
   TBatchList list;
   EXPECT_TRUE(list.AllSameExtension());
