@@ -29,8 +29,7 @@
 //     menu's "Add..." and "Load List...", files dropped on the window.
 // Previews and batch runs (VantMainRun.cpp) are the run control's; the window gives it
 // "Auto test" / "Refresh", "Start batch" (F9), the status texts under the grid and the
-// result panel. The list's pop-up menu (VantMainList.cpp) runs the
-// list commands.
+// result panel. The list's pop-up menu (VantMainList.cpp) runs the list commands.
 #pragma once
 
 #include <QMainWindow>
