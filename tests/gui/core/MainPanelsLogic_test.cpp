@@ -1,15 +1,23 @@
 // The widget-free halves of the main window's panels: the status bar, the left
-// panel, the batch-mode panel, the menu bar.
+// panel, the batch-mode panel, the menu bar, the collision-rule group, the
+// getting-started and result panels, the "Tools" and "Help" commands.
 #include <gtest/gtest.h>
 
+#include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/methods/NameCollisionRules.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/BatchModePanelLogic.h"
+#include "gui/core/CollisionRuleGroupLogic.h"
+#include "gui/core/GettingStartedPanelLogic.h"
 #include "gui/core/LeftPanelLogic.h"
+#include "gui/core/MainCommandsLogic.h"
 #include "gui/core/MainController.h"
 #include "gui/core/MenuBarLogic.h"
+#include "gui/core/ResultPanelLogic.h"
 #include "gui/core/StatusBarLogic.h"
+#include "metadata/ExifToolUtil.h"
 
 namespace vant {
 namespace {
@@ -135,6 +143,132 @@ TEST_F(MenuBarLogic, TheBarMovesOnlyWhenItsPlaceChanges) {
   Config.MenuPosition = "top";
   EXPECT_TRUE(logic.Place(needed + 500, 300, 700));
   EXPECT_TRUE(logic.AtTop());
+}
+
+class CollisionRuleGroupLogic : public test::MainWindowTest {
+ protected:
+  test::FakeUi ui_;
+};
+
+TEST_F(CollisionRuleGroupLogic, EachRuleShowsTheEditsOfWhatItUses) {
+  TVantMainController controller(ui_);
+  TCollisionRuleGroupLogic logic(controller);
+  const TNameCollisionRuleManager& rules = controller.CollisionRuleManager;
+  const struct {
+    size_t Index;
+    bool Separator, Pattern;
+  } cases[] = {
+      {rules.IndexOfRule(TNameCollisionRuleFail()), false, false},
+      {rules.IndexOfRule(TNameCollisionRuleIgnore()), false, false},
+      {rules.IndexOfRule(TNameCollisionRuleAppendNumber()), true, false},
+      {rules.IndexOfRule(TNameCollisionRuleAppendImgSubsec()), true, false},
+      {rules.IndexOfRule(TNameCollisionRuleAppendPattern()), true, true},
+      {rules.IndexOfRule(TNameCollisionRuleNewName()), false, true},
+  };
+  EXPECT_EQ(logic.Captions().size(), std::size(cases));
+  for (const auto& c : cases) {
+    logic.Select(static_cast<int>(c.Index));
+    EXPECT_EQ(logic.CurrentIndex(), static_cast<int>(c.Index));
+    EXPECT_EQ(rules.IndexOfRule(*controller.CollisionRule), c.Index);
+    EXPECT_EQ(logic.SeparatorShown(), c.Separator) << logic.Captions()[c.Index];
+    EXPECT_EQ(logic.PatternShown(), c.Pattern) << logic.Captions()[c.Index];
+  }
+}
+
+TEST_F(CollisionRuleGroupLogic, TheDialogsAnswerIsTakenWholeAndOneOutsideTheRulesNotAtAll) {
+  TVantMainController controller(ui_);
+  TCollisionRuleGroupLogic logic(controller);
+  const int appendPattern =
+      static_cast<int>(controller.CollisionRuleManager.IndexOfRule(TNameCollisionRuleAppendPattern()));
+  ASSERT_TRUE(logic.TakeDialogAnswer(appendPattern, "~", "<Num>"));
+  EXPECT_EQ(logic.CurrentIndex(), appendPattern);
+  // The new rule got the manager's values.
+  EXPECT_EQ(controller.CollisionRule->Separator, "~");
+  EXPECT_EQ(controller.CollisionRule->Pattern, "<Num>");
+  for (const int outside : {-1, static_cast<int>(logic.Captions().size())}) {
+    EXPECT_FALSE(logic.TakeDialogAnswer(outside, "x", "y")) << outside;
+    EXPECT_EQ(logic.CurrentIndex(), appendPattern);
+    EXPECT_EQ(logic.Separator(), "~");
+    EXPECT_EQ(logic.Pattern(), "<Num>");
+  }
+  // Typing into the edits changes the manager's values for the next rule.
+  logic.SetSeparator("-");
+  logic.SetPattern("<Name>");
+  EXPECT_EQ(controller.CollisionRuleManager.Separator, "-");
+  EXPECT_EQ(controller.CollisionRuleManager.Pattern, "<Name>");
+}
+
+class GettingStartedPanelLogic : public test::MainWindowTest {
+ protected:
+  test::FakeUi ui_;
+};
+
+TEST_F(GettingStartedPanelLogic, ShowsWhileBothListsAreEmptyUntilSkippedForGood) {
+  TVantMainController controller(ui_);
+  TGettingStartedPanelLogic logic(controller);
+  Config.HelpGettingStarted = true;
+  EXPECT_TRUE(logic.Shown());
+  for (TBatchList* list : {&controller.FileItems, &controller.FolderItems}) {
+    list->Add(std::make_unique<TRenInfo>("/p/a.jpg", list == &controller.FileItems));
+    EXPECT_FALSE(logic.Shown());
+    list->Clear();
+    EXPECT_TRUE(logic.Shown());
+  }
+  TGettingStartedPanelLogic::Skip();
+  EXPECT_FALSE(logic.Shown());
+  // Saved at once: the settings read again keep it off.
+  Config.HelpGettingStarted = true;
+  Config.TryLoadConfig();
+  EXPECT_FALSE(Config.HelpGettingStarted);
+}
+
+TEST(ResultPanelLogic, ShowsOnlyWhenAskedAndThereIsAResult) {
+  TResultPanelLogic logic;
+  EXPECT_FALSE(logic.Show(true));  // before the first batch
+  EXPECT_FALSE(logic.Shown());
+  logic.SetResult();
+  EXPECT_TRUE(logic.Show(true));
+  EXPECT_TRUE(logic.Shown());
+  EXPECT_FALSE(logic.Show(false));
+  EXPECT_FALSE(logic.Shown());
+  EXPECT_TRUE(logic.HasResult());
+}
+
+class MainCommandsLogic : public test::MainWindowTest {
+ protected:
+  // exiftool writes JPEGs only.
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    TExifToolCapabilities caps;
+    caps.WritableExtensions = {".jpg"};
+    InstallExifToolCapabilities(std::move(caps));
+  }
+  void TearDown() override {
+    ResetExifToolCapabilities();
+    MainWindowTest::TearDown();
+  }
+};
+
+TEST_F(MainCommandsLogic, TheMetadataEditorOpensOnTheWholeListOrIsRefused) {
+  TBatchList list;
+  list.Add(std::make_unique<TRenInfo>("/p/drawing.png", true));
+  EXPECT_EQ(TMainCommandsLogic::MetadataTarget(list).Refusal, "File format \".png\" is not supported");
+  list.Clear();
+  TMainCommandsLogic::TMetadataTarget target = TMainCommandsLogic::MetadataTarget(list);
+  EXPECT_EQ(target.Refusal, "List is empty");
+  EXPECT_TRUE(target.Items.empty());
+
+  TRenInfo* first = list.Add(std::make_unique<TRenInfo>("/p/photo.jpg", true));
+  TRenInfo* second = list.Add(std::make_unique<TRenInfo>("/p/second.jpg", true));
+  second->Checked = false;  // unticked items are edited too
+  target = TMainCommandsLogic::MetadataTarget(list);
+  EXPECT_EQ(target.Refusal, std::nullopt);
+  EXPECT_EQ(target.Items, (std::vector<TRenInfo*>{first, second}));
+
+  list.Add(std::make_unique<TRenInfo>("/p/drawing.png", true));
+  target = TMainCommandsLogic::MetadataTarget(list);
+  EXPECT_EQ(target.Refusal, "All items in the list must have the same file extension");
+  EXPECT_TRUE(target.Items.empty());
 }
 
 }  // namespace

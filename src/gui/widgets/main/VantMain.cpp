@@ -33,15 +33,16 @@
 #include "gui/core/ItemIcons.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
-#include "gui/core/UpdateCheck.h"
 #include "gui/core/ListCommands.h"
 #include "gui/core/RunControl.h"
 #include "gui/core/BatchModePanelLogic.h"
+#include "gui/core/CollisionRuleGroupLogic.h"
 #include "gui/widgets/main/BatchModePanel.h"
 #include "gui/widgets/main/BatchWindows.h"
-#include "gui/widgets/dialogs/CommandLineForm.h"
 #include "gui/widgets/dialogs/CustomizeCols.h"
+#include "gui/widgets/main/CollisionRuleGroup.h"
 #include "gui/widgets/main/FolderPanel.h"
+#include "gui/widgets/main/GettingStartedPanel.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/main/ItemDetails.h"
 #include "gui/widgets/main/ItemsGrid.h"
@@ -133,20 +134,21 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
 
   if (!IsFolder(Config.MethodsFolder)) Config.MethodsFolder = GetAppPath(apBatchMethods);
 
-  connect(controller_.get(), &TVantMainController::ItemsChanged, this, Guarded(ui_, [this] { UpdateGettingStarted(); }));
+  connect(controller_.get(), &TVantMainController::ItemsChanged, this,
+          Guarded(ui_, [this] { gettingStarted_->Follow(); }));
   connect(controller_.get(), &TVantMainController::MethodsChanged, this, Guarded(ui_, [this] { UpdateNoMethodsLabel(); }));
   for (auto signal : {&TVantMainController::FileModeChanged, &TVantMainController::BatchModeChanged}) {
     connect(controller_.get(), signal, this, Guarded(ui_, [this] { UpdateModeControls(); }));
   }
   connect(controller_.get(), &TVantMainController::BatchSettingsChanged, this, Guarded(ui_, [this] {
             UpdateModeControls();
-            UpdateRuleControls();
+            ruleGroup_->ShowRule();
           }));
 
   controller_->LoadStartupMethods();
   UpdateNoMethodsLabel();
   UpdateModeControls();
-  UpdateRuleControls();
+  ruleGroup_->ShowRule();
   RunGuarded(ui_, [this] { controller_->LoadExifToolSupport(); });
 
   // SIGTERM, SIGINT and the end of the session save as a close does.
@@ -175,7 +177,8 @@ void TVantMain::BindItemsGrid() {
             itemsHelper_->SetColumns(controller_->FileMode() ? &Config.ColumnsFiles : &Config.ColumnsFolders);
             itemsHelper_->SetItems(&controller_->Items());
           }));
-  connect(itemsHelper_.get(), &TItemsListHelper::ListUpdated, this, Guarded(ui_, [this] { UpdateGettingStarted(); }));
+  connect(itemsHelper_.get(), &TItemsListHelper::ListUpdated, this,
+          Guarded(ui_, [this] { gettingStarted_->Follow(); }));
 
   // The list menu is filled by the list commands; the columns menu starts with the
   // grid's own command.
@@ -228,7 +231,7 @@ void TVantMain::ApplySettings() {
   TAppGuiHelper::ApplyThemeColours();
   lstItems_->setShowGrid(Config.ListGrid);
   leftPanel_->MethodsQuickAddBar()->setVisible(Config.MethodQuickAdd);
-  UpdateGettingStarted();
+  gettingStarted_->Follow();
   batchModePanel_->PlaceStartButton();
   ApplyMenuLayout();
   emit SettingsApplied();
@@ -251,22 +254,6 @@ void TVantMain::UpdateCheckDone(bool updateAvailable) {
 void TVantMain::ShowUpdateBanner() { leftPanel_->ShowUpdateBanner(); }
 
 bool TVantMain::UpdateBannerVisible() const { return leftPanel_->UpdateBannerVisible(); }
-
-void TVantMain::CheckForNewVersion() {
-  // The user waits for the answer; the wait cursor shows while the request runs.
-  const TUrlFetcher fetch = [](const std::string& url, const std::atomic<bool>& cancel) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<std::string> reply = DefaultUpdateFetcher()(url, cancel);
-    QApplication::restoreOverrideCursor();
-    return reply;
-  };
-  RunManualUpdateCheck(ui_, fetch);
-}
-
-void TVantMain::OpenCommandLineBuilder() {
-  TfrmCommandLine builder(ui_, this);
-  builder.exec();
-}
 
 bool TVantMain::IsIdle() const {
   return firstShowDone_ && !controller_->Busy && QApplication::activeModalWidget() == nullptr;
@@ -334,10 +321,5 @@ void TVantMain::SaveState() {
 }
 
 void TVantMain::UpdateNoMethodsLabel() { leftPanel_->NoMethodsLabel()->setVisible(controller_->Methods.empty()); }
-
-void TVantMain::UpdateGettingStarted() {
-  pnlHelpGettingStarted_->setVisible(Config.HelpGettingStarted && controller_->FileItems.Empty() &&
-                                     controller_->FolderItems.Empty());
-}
 
 }  // namespace vant

@@ -19,18 +19,20 @@
 //   - the mode row `pnlFileFolderMode` and the batch-mode panel `pnlBatchMode` below
 //     the list (TFileFolderModeRow, TBatchModePanel: `cbBatchMode`,
 //     `edtOutputFolder`, `btnStartBatch`);
-//   - the status bar `pnlStatusBar` (TMainStatusBar) under the grid;
+//   - the status bar `pnlStatusBar` (TMainStatusBar) under the grid, the result panel
+//     `pnlLastResult` (TResultPanel) above it and the getting-started panel
+//     `pnlHelpGettingStarted` (TGettingStartedPanel) above the grid;
+//   - the menu bar's collision-rule group `pnlMenuNameCollisionRule`
+//     (TCollisionRuleGroup) and its "Tools" and "Help" commands (TMainCommands);
 //   - the item grid `lstItems` (ItemsView), refreshed on the controller's ItemsChanged;
 //   - the adding commands: the "Add" group `pnlMenuAdd` of the menu bar, the list
 //     menu's "Add..." and "Load List...", files dropped on the window.
 // Previews and batch runs (VantMainRun.cpp) are the run control's; the window gives it
 // "Auto test" / "Refresh", "Start batch" (F9), the status texts under the grid and the
-// result frame in `pnlLastResult`. The list's pop-up menu (VantMainList.cpp) runs the
-// list commands.
+// result panel. The list's pop-up menu (VantMainList.cpp) runs the list commands.
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -45,7 +47,6 @@
 
 class QAction;
 class QComboBox;
-class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,8 @@ class TBatchModePanel;
 class TBatchModePanelLogic;
 class TBatchResultFrame;
 class TBatchWindows;
+class TCollisionRuleGroup;
+class TCollisionRuleGroupLogic;
 class TEditPopup;
 class TfrmItemDetails;
 class TItemsGrid;
@@ -73,10 +76,13 @@ class TItemsListHelper;
 class TMethodAccordion;
 class TFileFolderModeRow;
 class TFolderPanel;
+class TGettingStartedPanel;
 class TLeftPanel;
+class TMainCommands;
 class TMainMenuBar;
 class TMainStatusBar;
 class TNameServer;
+class TResultPanel;
 class TRunControl;
 class TVantMainController;
 struct TBatchResultLists;
@@ -146,17 +152,13 @@ class TVantMain : public QMainWindow {
   // pnlLastResult shown or hidden; once shown, the status link stays visible.
   void ShowResultPanel(bool visible);
   bool ResultPanelVisible() const;
-  TBatchResultFrame* ResultFrame() const { return resultFrame_; }
+  TBatchResultFrame* ResultFrame() const;
   // The undo dialog, opened by the result frame's "Undo last batch..." (the button is
-  // disabled while unset).
+  // disabled while unset) and by "Undo batch".
   std::function<void()> OpenUndoDialog;
-  // "GPS Values" (objectName "mniGPSValues"): enabled while the last run needed GPS
-  // place names; opens the GPS values dialog over the list and previews again after OK.
-  QAction* GpsValuesAction() const { return mniGPSValues_; }
-  // The "Metadata" tool command: an empty list, items of more than one extension and
-  // a format exiftool cannot write are refused with an error message; otherwise the
-  // metadata batch editor opens over the current list's items.
-  // When it wrote into files, the list is read again as "Refresh" does.
+  // Two of the "Tools" commands (MainCommands.h): "GPS Values" (objectName
+  // "mniGPSValues") and "Metadata".
+  QAction* GpsValuesAction() const;
   void OpenMetadataEditor();
 
   // Shows one page of the left panel and hides the other two.
@@ -198,16 +200,11 @@ class TVantMain : public QMainWindow {
   void UpdateCheckDone(bool updateAvailable);
   void ShowUpdateBanner();
   bool UpdateBannerVisible() const;
-  // "Check for new version...": asks now and answers with a message.
-  void CheckForNewVersion();
 
   // The list command "Refresh" (TRunControl::RefreshItems): every item's file
   // information read again, then a preview. Also after the settings dialog (its choices
   // may change both), the GPS values and the CSV data dialogs.
   void RefreshItems();
-
-  // "Command line": the command-line builder, modal.
-  void OpenCommandLineBuilder();
 
   // "Files from CSV": the CSV import of new names (sources must be folders in folder
   // mode); after Import the ticked sources are added and a List method names each
@@ -233,11 +230,6 @@ class TVantMain : public QMainWindow {
   // The tag-insertion window for a one-line edit, modal; an edit it changed tells its
   // listeners as if the user had typed the text.
   void ShowInsertTagWindow(QLineEdit* edit);
-  // The rule dialog filled from the rule controls under the menu bar; on OK they and
-  // the rule take its choice. Its action (objectName "tbSmallMenuNameCollision") is
-  // for the compact menu's button.
-  void tbSmallMenuNameCollisionClick();
-  QAction* NameCollisionRuleAction() const { return tbSmallMenuNameCollision_; }
   // "Pair renaming" (`mniPairRenaming`, checkable): toggles "rename.pairrename"; the
   // action is shared by the menu bar's button and the compact menu.
   void mniPairRenamingClick();
@@ -274,14 +266,9 @@ class TVantMain : public QMainWindow {
   // A group of the bar: its caption over columns of buttons, one per action.
   QWidget* AddMenuGroup(const QString& caption, const char* name, const char* captionName,
                         const std::vector<QAction*>& actions);
-  QWidget* BuildRuleGroup(QWidget* parent);
   void BuildListGroup();
-  void BuildToolsGroup();
-  void BuildHelpGroup();
   // "Columns" and "More...": the columns dialog over the grid's columns.
   void MoreColumns();
-  // "&About...": the about box, created once and kept.
-  void ShowAbout();
   // "Undo batch", "Metadata", and the move buttons follow what they need.
   void UpdateSelectionControls();
   // A long preview's progress bar, Cancel button and input.
@@ -299,7 +286,6 @@ class TVantMain : public QMainWindow {
   // The pattern window of the list commands.
   std::optional<TPatternAnswer> AskPattern(const TPatternRequest& request);
   void UpdateTestButtons();
-  void BuildGettingStarted(QWidget* parent);
   // The "Add" group of the menu bar with "Import", and the adding entries of the
   // list's menu; the controller's dialogs.
   void BuildAddCommands(QMenu* listMenu);
@@ -308,13 +294,10 @@ class TVantMain : public QMainWindow {
   // The mode buttons' captions and weight, the batch-mode combo and the output-folder
   // controls, from the controller.
   void UpdateModeControls();
-  // The rule combo's selection and the separator and pattern edits the rule uses.
-  void UpdateRuleControls();
-  void UpdateGettingStarted();
   void ScheduleIncomingNames();
   // The presets combo and the method-list commands (VantMainPresets.cpp).
   void BindPresets();
-  // The rule dialog's and pair renaming's actions (VantMainBatch.cpp).
+  // Pair renaming's action (VantMainBatch.cpp).
   void BuildBatchActions();
 
   IUi& ui_;
@@ -348,14 +331,11 @@ class TVantMain : public QMainWindow {
   std::array<QWidget*, 6> menuGroups_{};
   std::array<QAction*, 4> listMoveActions_{};  // mniListTop, mniListUp, mniListDown, mniListBottom
   QAction* mniImport_ = nullptr;
-  QAction* mniUndoBatch_ = nullptr;
-  QAction* mniMetadata_ = nullptr;
-  QMenu* popupHelp_ = nullptr;
   QMenu* popupImport_ = nullptr;
   TEditPopup* editPopup_ = nullptr;
-  QPointer<QWidget> about_;
+  TMainCommands* commands_ = nullptr;
   bool placingMenu_ = false;
-  QFrame* pnlHelpGettingStarted_ = nullptr;
+  TGettingStartedPanel* gettingStarted_ = nullptr;  // pnlHelpGettingStarted
   QTableView* lstItems_ = nullptr;
   std::unique_ptr<TBatchModePanelLogic> batchModeLogic_;
   TFileFolderModeRow* modeRow_ = nullptr;       // pnlFileFolderMode
@@ -364,20 +344,14 @@ class TVantMain : public QMainWindow {
   QString presetShown_;
   // The preset the methods came from before they were edited: saving starts at its file.
   QString presetEdited_;
-  QAction* tbSmallMenuNameCollision_ = nullptr;
   QAction* mniPairRenaming_ = nullptr;
-  QComboBox* mnNameCollisionRule_ = nullptr;
-  QLabel* lblNameCollisionRuleSeparator_ = nullptr;
-  QLineEdit* mnuNameCollisionRuleSeparator_ = nullptr;
-  QLabel* lblNameCollisionRulePattern_ = nullptr;
-  QLineEdit* mnuNameCollisionRulePattern_ = nullptr;
-  QWidget* pnlLastResult_ = nullptr;
-  TBatchResultFrame* resultFrame_ = nullptr;
+  std::unique_ptr<TCollisionRuleGroupLogic> ruleLogic_;
+  TCollisionRuleGroup* ruleGroup_ = nullptr;  // pnlMenuNameCollisionRule
+  TResultPanel* resultPanel_ = nullptr;       // pnlLastResult
   TMainStatusBar* statusBar_ = nullptr;  // pnlStatusBar
   QAction* AutoRefresh_ = nullptr;
   QAction* mniTestNames_ = nullptr;
   QAction* startBatch_ = nullptr;
-  QAction* mniGPSValues_ = nullptr;
 };
 
 }  // namespace vant

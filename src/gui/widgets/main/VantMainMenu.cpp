@@ -1,10 +1,11 @@
-// VantMainMenu: the commands of the main window's menu bar and what hangs off it.
+// VantMainMenu: the main window's menu bar and what hangs off it.
 //
 // The bar itself (MainMenuBar.h) lays out six groups and mirrors them in its compact
-// row; this file makes the commands of the "List", "Tools" and "Help" groups (one
-// QAction each, shared by the bar's button and the compact menu), the keyboard's
-// way into the bar, and places the bar above the list area or above the whole
-// content. The column pop-up of the grid's header and the edit pop-up of text fields
+// row; this file fills it: the commands of the "List" group (one QAction each, shared
+// by the bar's button and the compact menu), the collision-rule group
+// (CollisionRuleGroup.h), the "Tools" and "Help" groups (MainCommands.h), the
+// keyboard's way into the bar; and it places the bar above the list area or above the
+// whole content. The column pop-up of the grid's header and the edit pop-up of text fields
 // live here too.
 #include <QAction>
 #include <QEvent>
@@ -19,23 +20,21 @@
 #include <QVBoxLayout>
 
 #include "core/items/settings/Config.h"
+#include "gui/core/CollisionRuleGroupLogic.h"
 #include "gui/core/ColumnsLogic.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/ListCommands.h"
 #include "gui/core/MainController.h"
-#include "gui/core/ProgramInfo.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/PaintedIcon.h"
 #include "gui/widgets/common/WidgetNames.h"
-#include "gui/widgets/dialogs/About.h"
 #include "gui/widgets/dialogs/CustomizeCols.h"
-#include "gui/widgets/dialogs/Settings.h"
-#include "gui/widgets/dialogs/UndoBatch.h"
 #include "gui/widgets/editors/InsertTagWnd.h"
-#include "gui/widgets/editors/JSConsole.h"
+#include "gui/widgets/main/CollisionRuleGroup.h"
 #include "gui/widgets/main/EditPopup.h"
+#include "gui/widgets/main/MainCommands.h"
 #include "gui/widgets/main/MainMenuBar.h"
 #include "gui/widgets/main/VantMain.h"
 
@@ -61,11 +60,15 @@ void TVantMain::BuildMenuBar(QMenu* popupList) {
   BuildAddCommands(popupList);
   BuildListGroup();
   menuGroups_[2] = BuildTestButtons();
-  menuGroups_[3] = BuildRuleGroup(menuBar_->GroupsBox());
-  BuildToolsGroup();
-  BuildHelpGroup();
-  menuBar_->Finish(menuGroups_, popupImport_, popupHelp_, mniImport_, tbSmallMenuNameCollision_, mniPairRenaming_,
-                   listMoveActions_);
+  ruleLogic_ = std::make_unique<TCollisionRuleGroupLogic>(*controller_);
+  ruleGroup_ = new TCollisionRuleGroup(ui_, *ruleLogic_, this, menuBar_->GroupsBox());
+  menuBar_->AddOwnGroup(ruleGroup_, ruleGroup_->Caption(), 1);
+  menuGroups_[3] = ruleGroup_;
+  commands_ = new TMainCommands(ui_, *this);
+  menuGroups_[4] = commands_->BuildToolsGroup(*menuBar_);
+  menuGroups_[5] = commands_->BuildHelpGroup(*menuBar_);
+  menuBar_->Finish(menuGroups_, popupImport_, commands_->HelpMenu(), mniImport_, ruleGroup_->DialogAction(),
+                   mniPairRenaming_, listMoveActions_);
 
   // The keyboard's way into the bar: Alt and a group's letter, F10 for the first group.
   const struct {
@@ -122,59 +125,6 @@ void TVantMain::BuildListGroup() {
   moves->addStretch(1);
   auto* grid = static_cast<QGridLayout*>(static_cast<QVBoxLayout*>(group->layout())->itemAt(1)->layout());
   grid->addLayout(moves, 2, 0);
-}
-
-void TVantMain::BuildToolsGroup() {
-  mniUndoBatch_ = NamedAction(tr("&Undo batch"), "mniUndoBatch", this);
-  connect(mniUndoBatch_, &QAction::triggered, this, Guarded(ui_, [this] {
-            if (OpenUndoDialog) {
-              OpenUndoDialog();
-            } else {
-              TUndoBatchForm::Execute(ui_, this);
-            }
-          }));
-  mniMetadata_ = NamedAction(tr("&Metadata"), "mniMetadata", this);
-  connect(mniMetadata_, &QAction::triggered, this, Guarded(ui_, [this] { OpenMetadataEditor(); }));
-  // "GPS Values" follows the run control (VantMainRun.cpp).
-  mniGPSValues_ = NamedAction(tr("&GPS Values"), "mniGPSValues", this);
-  auto* jsConsole = NamedAction(tr("&JS Console"), "mniJSConsole", this);
-  connect(jsConsole, &QAction::triggered, this, Guarded(ui_, [this] {
-            TfrmJSConsole console(ui_, controller_->Items(), this);
-            console.exec();
-          }));
-  auto* commandLine = NamedAction(tr("Command &line"), "mniCommandLineConfig", this);
-  connect(commandLine, &QAction::triggered, this, Guarded(ui_, [this] { OpenCommandLineBuilder(); }));
-  auto* settings = NamedAction(tr("&Settings"), "mniSettings", this);
-  connect(settings, &QAction::triggered, this, Guarded(ui_, [this] { OpenSettings(*this); }));
-  menuGroups_[4] = AddMenuGroup(tr("&Tools"), "pnlMenuTools", "lblToolbarTools",
-                                {mniUndoBatch_, mniMetadata_, mniGPSValues_, jsConsole, commandLine, settings});
-}
-
-void TVantMain::BuildHelpGroup() {
-  auto* group = Named(new QWidget(menuBar_->GroupsBox()), "pnlMenuHelp");
-  auto* column = new QVBoxLayout(group);
-  column->setContentsMargins(0, 0, 0, 0);
-  auto* help = Named(new QToolButton(group), "btnHelp");
-  help->setText(tr("Help"));
-  help->setAutoRaise(true);
-  help->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  popupHelp_ = Named(new QMenu(help), "PopupHelp");
-  Named(popupHelp_->addAction(tr("&User guide..."), this,
-                              Guarded(ui_, [this] { TAppGuiHelper::OpenHelpPage(ui_, "gettingstarted"); })),
-        "mniUserGuide");
-  Named(popupHelp_->addAction(tr("Visit the online &forum..."), this,
-                              Guarded(ui_, [this] { ui_.OpenUrl(MakerForumUrl()); })),
-        "mniForum");
-  Named(popupHelp_->addAction(tr("Check for &new version..."), this, Guarded(ui_, [this] { CheckForNewVersion(); })),
-        "mniCheckNewVersion");
-  popupHelp_->addSeparator();
-  Named(popupHelp_->addAction(tr("&About..."), this, Guarded(ui_, [this] { ShowAbout(); })), "mniAbout");
-  help->setMenu(popupHelp_);
-  help->setPopupMode(QToolButton::InstantPopup);
-  column->addWidget(help);
-  column->addStretch(1);
-  menuBar_->AddOwnGroup(group, nullptr, 0);
-  menuGroups_[5] = group;
 }
 
 void TVantMain::OpenMenuGroup(int group) { menuBar_->OpenGroup(group); }
@@ -257,13 +207,6 @@ void TVantMain::ShowInsertTagWindowForEditor(QPlainTextEdit* editor) {
   TInsertTagWnd window(ui_, this);
   window.SetTargetEditor(editor);
   window.exec();
-}
-
-void TVantMain::ShowAbout() {
-  // Created once and kept.
-  if (about_ == nullptr) about_ = new TAbout(ui_, this);
-  about_->show();
-  about_->raise();
 }
 
 }  // namespace vant

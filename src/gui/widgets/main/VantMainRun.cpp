@@ -1,40 +1,29 @@
 // VantMainRun: the main window's side of previews and batch runs: the "Auto test" and
 // "Refresh" buttons, "Start batch" (and F9), the status texts under the grid, the
-// result frame of the last batch, and the tool commands that open a window over the
-// list's items (GPS values, metadata). What runs when is the run control's (gui/core);
-// this file only connects it to the controls.
+// result panel of the last batch, and "GPS Values", offered once a run needed place
+// names. What runs when is the run control's (gui/core); this file only connects it to
+// the controls.
 #include <QAction>
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
 
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "core/items/list/BatchList.h"
-#include "core/items/settings/Config.h"
 #include "gui/core/ExceptionGuard.h"
-#include "gui/core/GuiStrings.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
 #include "gui/widgets/common/WidgetNames.h"
-#include "gui/widgets/dialogs/GpsValues.h"
-#include "gui/widgets/dialogs/MetaDataBatch.h"
 #include "gui/widgets/main/BatchModePanel.h"
-#include "gui/widgets/main/BatchResultFrame.h"
 #include "gui/widgets/main/BatchWindows.h"
+#include "gui/widgets/main/CollisionRuleGroup.h"
+#include "gui/widgets/main/MainCommands.h"
 #include "gui/widgets/main/MainStatusBar.h"
+#include "gui/widgets/main/ResultPanel.h"
 #include "gui/widgets/main/VantMain.h"
 
 namespace vant {
@@ -78,21 +67,23 @@ void TVantMain::BindRunControl() {
   connect(startBatch_, &QAction::triggered, this, Guarded(ui_, [this] { runControl_->StartBatch(); }));
   connect(batchModePanel_->StartButton(), &QPushButton::clicked, startBatch_, &QAction::trigger);
 
-  // "GPS Values": offered once a run needed place names.
-  mniGPSValues_->setEnabled(runControl_->NeedsGPS());
-  connect(runControl_.get(), &TRunControl::GpsNeedChanged, this,
-          Guarded(ui_, [this] { mniGPSValues_->setEnabled(runControl_->NeedsGPS()); }));
-  connect(mniGPSValues_, &QAction::triggered, this, Guarded(ui_, [this] {
-            if (TGPSValuesForm::Execute(ui_, controller_->Items(), this)) RefreshItems();
+  commands_->BindRunControl(*runControl_);
+
+  // The result panel's frame: its links add items again, its buttons reach the run's
+  // error list and the undo dialog.
+  connect(resultPanel_, &TResultPanel::AddItems, this,
+          Guarded(ui_, [this](const std::vector<std::string>& paths) { controller_->AddItemsAgain(paths); }));
+  connect(resultPanel_, &TResultPanel::ShowErrorsClicked, this,
+          Guarded(ui_, [this] { batchWindows_->ShowErrorsAgain(); }));
+  connect(resultPanel_, &TResultPanel::UndoBatchClicked, this, Guarded(ui_, [this] {
+            if (OpenUndoDialog) OpenUndoDialog();
           }));
+  connect(resultPanel_, &TResultPanel::CloseClicked, this, Guarded(ui_, [this] { ShowResultPanel(false); }));
 
   // The other changes that alter new names.
   connect(batchModePanel_, &TBatchModePanel::OutputFolderEdited, this,
           Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
-  for (QLineEdit* edit : {mnuNameCollisionRuleSeparator_, mnuNameCollisionRulePattern_}) {
-    connect(edit, &QLineEdit::textEdited, this, Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
-  }
-  connect(mnNameCollisionRule_, &QComboBox::activated, this,
+  connect(ruleGroup_, &TCollisionRuleGroup::RuleEdited, this,
           Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
   connect(batchModePanel_, &TBatchModePanel::BatchModeChosen, this,
           Guarded(ui_, [this] { runControl_->RefreshRows(false); }));
@@ -129,39 +120,20 @@ void TVantMain::UpdateTestButtons() {
 }
 
 void TVantMain::ShowBatchResult(const TBatchResultLists& lists) {
-  delete resultFrame_;
-  resultFrame_ = new TBatchResultFrame(lists, pnlLastResult_);
-  pnlLastResult_->layout()->addWidget(resultFrame_);
-  resultFrame_->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"))->setEnabled(static_cast<bool>(OpenUndoDialog));
-  connect(resultFrame_, &TBatchResultFrame::AddItems, this,
-          Guarded(ui_, [this](const std::vector<std::string>& paths) { controller_->AddItemsAgain(paths); }));
-  connect(resultFrame_, &TBatchResultFrame::ShowErrorsClicked, this,
-          Guarded(ui_, [this] { batchWindows_->ShowErrorsAgain(); }));
-  connect(resultFrame_, &TBatchResultFrame::UndoBatchClicked, this, Guarded(ui_, [this] {
-            if (OpenUndoDialog) OpenUndoDialog();
-          }));
-  connect(resultFrame_, &TBatchResultFrame::CloseClicked, this, Guarded(ui_, [this] { ShowResultPanel(false); }));
+  resultPanel_->ShowResult(lists, static_cast<bool>(OpenUndoDialog));
   ShowResultPanel(true);
 }
 
 void TVantMain::ShowResultPanel(bool visible) {
-  pnlLastResult_->setVisible(statusBar_->ShowResult(visible, resultFrame_ != nullptr));
+  statusBar_->ShowResult(resultPanel_->ShowPanel(visible), resultPanel_->HasResult());
 }
 
-bool TVantMain::ResultPanelVisible() const { return !pnlLastResult_->isHidden(); }
+bool TVantMain::ResultPanelVisible() const { return resultPanel_->Shown(); }
 
-void TVantMain::OpenMetadataEditor() {
-  const TBatchList& list = controller_->Items();
-  if (const std::optional<std::string> refusal = MetaDataEditorRefusal(list)) {
-    ui_.ShowMessage(TMessageKind::Error, *refusal);
-    return;
-  }
-  std::vector<TRenInfo*> items;
-  items.reserve(list.Count());
-  for (size_t i = 0; i < list.Count(); ++i) items.push_back(list[i]);
-  // Only the exiftool values were read again after each write; the files' other
-  // metadata, sizes and dates, and the names previewed from them, are read anew.
-  if (TMetaDataBatchForm::Execute(ui_, std::move(items), controller_->WritableTags, this)) RefreshItems();
-}
+TBatchResultFrame* TVantMain::ResultFrame() const { return resultPanel_->Frame(); }
+
+QAction* TVantMain::GpsValuesAction() const { return commands_->GpsValuesAction(); }
+
+void TVantMain::OpenMetadataEditor() { commands_->OpenMetadataEditor(); }
 
 }  // namespace vant

@@ -1,0 +1,17 @@
+#include "gui/core/GettingStartedPanelLogic.h"
+
+#include "core/items/settings/Config.h"
+#include "gui/core/MainController.h"
+
+namespace vant {
+
+bool TGettingStartedPanelLogic::Shown() const {
+  return Config.HelpGettingStarted && controller_.FileItems.Empty() && controller_.FolderItems.Empty();
+}
+
+void TGettingStartedPanelLogic::Skip() {
+  Config.HelpGettingStarted = false;
+  Config.SaveConfig();
+}
+
+}  // namespace vant

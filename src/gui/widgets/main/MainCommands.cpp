@@ -1,0 +1,149 @@
+#include "gui/widgets/main/MainCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "gui/core/ExceptionGuard.h"
+#include "gui/core/MainCommandsLogic.h"
+#include "gui/core/MainController.h"
+#include "gui/core/RunControl.h"
+#include "gui/core/Ui.h"
+#include "gui/core/UpdateCheck.h"
+#include "gui/widgets/common/GuiHelper.h"
+#include "gui/widgets/common/WidgetNames.h"
+#include "gui/widgets/dialogs/About.h"
+#include "gui/widgets/dialogs/CommandLineForm.h"
+#include "gui/widgets/dialogs/GpsValues.h"
+#include "gui/widgets/dialogs/MetaDataBatch.h"
+#include "gui/widgets/dialogs/Settings.h"
+#include "gui/widgets/dialogs/UndoBatch.h"
+#include "gui/widgets/editors/JSConsole.h"
+#include "gui/widgets/main/MainMenuBar.h"
+#include "gui/widgets/main/VantMain.h"
+
+namespace vant {
+
+namespace {
+
+// The actions belong to the window, as every command of its menu bar does.
+QAction* NamedAction(const QString& text, const char* name, QWidget* window) {
+  return Named(new QAction(text, window), name);
+}
+
+}  // namespace
+
+TMainCommands::TMainCommands(IUi& ui, TVantMain& window) : QObject(&window), ui_(ui), window_(window) {}
+
+QWidget* TMainCommands::BuildToolsGroup(TMainMenuBar& bar) {
+  mniUndoBatch_ = NamedAction(tr("&Undo batch"), "mniUndoBatch", &window_);
+  connect(mniUndoBatch_, &QAction::triggered, this, Guarded(ui_, [this] { OpenUndoDialog(); }));
+  mniMetadata_ = NamedAction(tr("&Metadata"), "mniMetadata", &window_);
+  connect(mniMetadata_, &QAction::triggered, this, Guarded(ui_, [this] { OpenMetadataEditor(); }));
+  // Bound to the run control later (BindRunControl).
+  mniGPSValues_ = NamedAction(tr("&GPS Values"), "mniGPSValues", &window_);
+  auto* jsConsole = NamedAction(tr("&JS Console"), "mniJSConsole", &window_);
+  connect(jsConsole, &QAction::triggered, this, Guarded(ui_, [this] { OpenJSConsole(); }));
+  auto* commandLine = NamedAction(tr("Command &line"), "mniCommandLineConfig", &window_);
+  connect(commandLine, &QAction::triggered, this, Guarded(ui_, [this] { OpenCommandLineBuilder(); }));
+  auto* settings = NamedAction(tr("&Settings"), "mniSettings", &window_);
+  connect(settings, &QAction::triggered, this, Guarded(ui_, [this] { OpenSettings(window_); }));
+  return bar.AddGroup(tr("&Tools"), "pnlMenuTools", "lblToolbarTools",
+                      {mniUndoBatch_, mniMetadata_, mniGPSValues_, jsConsole, commandLine, settings});
+}
+
+QWidget* TMainCommands::BuildHelpGroup(TMainMenuBar& bar) {
+  auto* group = Named(new QWidget(bar.GroupsBox()), "pnlMenuHelp");
+  auto* column = new QVBoxLayout(group);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* help = Named(new QToolButton(group), "btnHelp");
+  help->setText(tr("Help"));
+  help->setAutoRaise(true);
+  help->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  popupHelp_ = Named(new QMenu(help), "PopupHelp");
+  Named(popupHelp_->addAction(
+            tr("&User guide..."), this,
+            Guarded(ui_, [this] { TAppGuiHelper::OpenHelpPage(ui_, TMainCommandsLogic::UserGuideKeyword()); })),
+        "mniUserGuide");
+  Named(popupHelp_->addAction(tr("Visit the online &forum..."), this,
+                              Guarded(ui_, [this] { ui_.OpenUrl(TMainCommandsLogic::ForumUrl()); })),
+        "mniForum");
+  Named(popupHelp_->addAction(tr("Check for &new version..."), this, Guarded(ui_, [this] { CheckForNewVersion(); })),
+        "mniCheckNewVersion");
+  popupHelp_->addSeparator();
+  Named(popupHelp_->addAction(tr("&About..."), this, Guarded(ui_, [this] { ShowAbout(); })), "mniAbout");
+  help->setMenu(popupHelp_);
+  help->setPopupMode(QToolButton::InstantPopup);
+  column->addWidget(help);
+  column->addStretch(1);
+  bar.AddOwnGroup(group, nullptr, 0);
+  return group;
+}
+
+void TMainCommands::BindRunControl(TRunControl& run) {
+  mniGPSValues_->setEnabled(TMainCommandsLogic::GpsValuesEnabled(run));
+  connect(&run, &TRunControl::GpsNeedChanged, this,
+          Guarded(ui_, [this, &run] { mniGPSValues_->setEnabled(TMainCommandsLogic::GpsValuesEnabled(run)); }));
+  connect(mniGPSValues_, &QAction::triggered, this, Guarded(ui_, [this] {
+            if (TGPSValuesForm::Execute(ui_, window_.Controller().Items(), &window_)) window_.RefreshItems();
+          }));
+}
+
+void TMainCommands::OpenUndoDialog() {
+  // The program installs its own undo dialog; without one the dialog opens as is.
+  if (window_.OpenUndoDialog) {
+    window_.OpenUndoDialog();
+  } else {
+    TUndoBatchForm::Execute(ui_, &window_);
+  }
+}
+
+void TMainCommands::OpenMetadataEditor() {
+  TVantMainController& controller = window_.Controller();
+  TMainCommandsLogic::TMetadataTarget target = TMainCommandsLogic::MetadataTarget(controller.Items());
+  if (target.Refusal) {
+    ui_.ShowMessage(TMessageKind::Error, *target.Refusal);
+    return;
+  }
+  // Only the exiftool values were read again after each write; the files' other
+  // metadata, sizes and dates, and the names previewed from them, are read anew.
+  if (TMetaDataBatchForm::Execute(ui_, std::move(target.Items), controller.WritableTags, &window_)) {
+    window_.RefreshItems();
+  }
+}
+
+void TMainCommands::OpenJSConsole() {
+  TfrmJSConsole console(ui_, window_.Controller().Items(), &window_);
+  console.exec();
+}
+
+void TMainCommands::OpenCommandLineBuilder() {
+  TfrmCommandLine builder(ui_, &window_);
+  builder.exec();
+}
+
+void TMainCommands::CheckForNewVersion() {
+  // The user waits for the answer; the wait cursor shows while the request runs.
+  const TUrlFetcher fetch = [](const std::string& url, const std::atomic<bool>& cancel) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::optional<std::string> reply = DefaultUpdateFetcher()(url, cancel);
+    QApplication::restoreOverrideCursor();
+    return reply;
+  };
+  RunManualUpdateCheck(ui_, fetch);
+}
+
+void TMainCommands::ShowAbout() {
+  if (about_ == nullptr) about_ = new TAbout(ui_, &window_);
+  about_->show();
+  about_->raise();
+}
+
+}  // namespace vant

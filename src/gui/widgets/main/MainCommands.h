@@ -1,0 +1,64 @@
+// MainCommands: the commands of the main window's "Tools" and "Help" groups, one
+// QAction or menu entry each (shared by the bar's button and the compact menu):
+// "Undo batch", "Metadata", "GPS Values", "JS Console", "Command line", "Settings";
+// "User guide...", the forum, "Check for new version..." and "About...".
+//
+// The window builds them into its menu bar and binds "GPS Values" to its run control
+// once that exists; what a command opens its dialog on is TMainCommandsLogic's
+// (gui/core). The commands' actions and dialogs belong to the window, so they are
+// found there by objectName as before.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace vant {
+
+class IUi;
+class TMainMenuBar;
+class TRunControl;
+class TVantMain;
+
+class TMainCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  // `window` owns the commands and their dialogs; `ui` must outlive them.
+  TMainCommands(IUi& ui, TVantMain& window);
+
+  // The "Tools" group (`pnlMenuTools`) and the "Help" group (`pnlMenuHelp`, a button
+  // with the `PopupHelp` menu), added to the bar.
+  QWidget* BuildToolsGroup(TMainMenuBar& bar);
+  QWidget* BuildHelpGroup(TMainMenuBar& bar);
+  QMenu* HelpMenu() const { return popupHelp_; }
+
+  // "GPS Values" follows what the runs needed and previews again after its OK.
+  void BindRunControl(TRunControl& run);
+  QAction* GpsValuesAction() const { return mniGPSValues_; }
+
+  void OpenUndoDialog();
+  // Refused with an error message, or the editor over the list's items; when it
+  // wrote into files, the list is read again as "Refresh" does.
+  void OpenMetadataEditor();
+  void OpenJSConsole();
+  void OpenCommandLineBuilder();
+  // Asks now and answers with a message; the wait cursor shows meanwhile.
+  void CheckForNewVersion();
+  // The about box, created once and kept.
+  void ShowAbout();
+
+ private:
+  IUi& ui_;
+  TVantMain& window_;
+  QAction* mniUndoBatch_ = nullptr;
+  QAction* mniMetadata_ = nullptr;
+  QAction* mniGPSValues_ = nullptr;
+  QMenu* popupHelp_ = nullptr;
+  QPointer<QWidget> about_;
+};
+
+}  // namespace vant
