@@ -19,12 +19,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/items/settings/Config.h"
 #include "core/items/system/Lang.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
 #include "gui/core/BatchModePanelLogic.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/main/BatchModePanel.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/main/ItemsGrid.h"
@@ -170,9 +170,9 @@ void TVantMain::BuildGettingStarted(QWidget* parent) {
           Guarded(ui_, [this] { TAppGuiHelper::OpenHelpPage(ui_, "gettingstarted"); }));
   auto* skip = Named(new QCheckBox(tr("Do not show again"), pnlHelpGettingStarted_), "chkHelpGettingStartedSkip");
   connect(skip, &QCheckBox::clicked, this, Guarded(ui_, [this] {
-            Config.HelpGettingStarted = false;
+            SettingsStore().SetHelpGettingStarted(false);
             pnlHelpGettingStarted_->hide();
-            Config.SaveConfig();
+            SettingsStore().Save();
           }));
   layout->addWidget(link);
   layout->addSpacing(16);
