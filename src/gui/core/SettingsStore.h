@@ -93,10 +93,6 @@ class TSettingsStore {
   // `config` must outlive the store.
   explicit TSettingsStore(TConfig& config) : config_(config) {}
 
-  // The settings themselves, for the code that owns one of them outright (the main
-  // window's panels, the method defaults, the column lists).
-  TConfig& Config() const { return config_; }
-
   // Reads the file at start; throws as TConfig::LoadConfig does.
   void Load();
   // Load with every error swallowed (a broken file was told about at start).
@@ -137,7 +133,7 @@ class TSettingsStore {
   void SetProgram(const TProgramSettings& settings);
   // The settings of a fresh start.
   static TProgramSettings DefaultProgram();
-  // Turns off the getting-started help.
+  // Whether the getting-started help shows at start.
   void SetHelpGettingStarted(bool show);
 
   // Where the settings live (0 per-user, 1 portable) and whether that may change; see
