@@ -23,6 +23,7 @@
 #include "gui/core/CommandLineController.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/ItemIcons.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/VantApplication.h"
 #include "gui/widgets/common/WidgetUi.h"
 #include "gui/widgets/dialogs/SelectLanguage.h"
@@ -169,7 +170,7 @@ void SetLanguageChoice(std::function<bool()> choose) { LanguageChoice() = std::m
 std::string ChooseStartupLanguage() {
   if (!Config.Language.empty()) return TLang::SetLanguage(Config.Language);
   if (LanguageChoice() && LanguageChoice()()) {
-    Config.TryLoadConfig();
+    SettingsStore().TryLoad();
     if (!Config.Language.empty()) return TLang::SetLanguage(Config.Language);
   }
   return {};

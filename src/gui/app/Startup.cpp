@@ -12,6 +12,7 @@
 #include "core/items/list/StatusCodes.h"
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/AppStyle.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/PaintedIcon.h"
@@ -41,7 +42,7 @@ bool ConfigDoesNotParse() {
 std::vector<std::string> LoadSettingsWithWarnings() {
   std::vector<std::string> warnings;
   try {
-    Config.LoadConfig();
+    SettingsStore().Load();
     warnings = Config.LoadWarnings();
   } catch (const std::exception& e) {
     warnings = Config.LoadWarnings();

@@ -2,6 +2,7 @@
 
 #include "core/items/settings/Config.h"
 #include "gui/core/MainController.h"
+#include "gui/core/SettingsStore.h"
 
 namespace vant {
 
@@ -10,8 +11,8 @@ bool TGettingStartedPanelLogic::Shown() const {
 }
 
 void TGettingStartedPanelLogic::Skip() {
-  Config.HelpGettingStarted = false;
-  Config.SaveConfig();
+  SettingsStore().SetHelpGettingStarted(false);
+  SettingsStore().Save();
 }
 
 }  // namespace vant

@@ -16,6 +16,7 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/ExifToolWait.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "metadata/ExifToolUtil.h"
 #include "platform/FolderWalk.h"
@@ -25,17 +26,7 @@
 
 namespace vant {
 
-TAddFolderChoice StoredAddFolderChoice() {
-  TAddFolderChoice choice;
-  choice.AddFiles = Config.AddFolderChoiceFiles != "folders";
-  choice.IncludeSubfolders = Config.AddFolderChoiceSubfolders;
-  choice.Mask = Config.AddFolderChoiceMask;
-  choice.Regex = Config.AddFolderChoiceRegex;
-  choice.NotMatching = Config.AddFolderChoiceNotMatching;
-  choice.AddRootFolders = Config.AddFolderChoiceAddRootFolders;
-  choice.AddSubfolders = Config.AddFolderChoiceAddSubfolders;
-  return choice;
-}
+TAddFolderChoice StoredAddFolderChoice() { return SettingsStore().AddFolderChoice(); }
 
 TVantMainController::TVantMainController(IUi& ui, QObject* parent)
     : QObject(parent), ui_(ui), methodList_(std::make_unique<TMethodList>(Methods, ui)) {
@@ -181,7 +172,7 @@ void TVantMainController::StoreMethodDefaults() {
 }
 
 void TVantMainController::SaveOnClose() {
-  RunGuarded(ui_, [] { Config.SaveConfig(); });
+  SettingsStore().Save(ui_);
   SaveMethodsOnClose();
   RunGuarded(ui_, [] {
     // Left over by an old version beside the program; nothing reads it any more.

@@ -14,6 +14,7 @@
 #include "core/methods/BatchMethod.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
@@ -59,7 +60,7 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
   if (!Methods.empty()) {
     methodList_->FlushFrames();
     for (const auto& method : Methods) Config.SetMethodDefaults(method->GetMethodName(), method->SaveToJSON());
-    Config.SaveConfig();
+    SettingsStore().Save();
   }
   emit PresetSelectionCleared();
   emit MethodsAboutToBeReplaced();

@@ -7,6 +7,7 @@
 #include "core/items/settings/Config.h"
 #include "core/items/system/Lang.h"
 #include "gui/core/ProgramInfo.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "platform/Errors.h"
 
@@ -105,7 +106,7 @@ void TMethodList::Take(size_t index) {
 
 void TMethodList::RemoveMethod(size_t index) {
   StoreDefaults(*methods_.at(index));
-  Config.SaveConfig();
+  SettingsStore().Save();
   Take(index);
   Layout(index >= 1 ? static_cast<int>(index) - 1 : -1);
   if (methods_.empty()) emit PresetSelectionCleared();
@@ -118,7 +119,7 @@ void TMethodList::ClearAndSaveDefaults() {
   methods_.clear();
   expanded_ = -1;
   emit MethodsReset();
-  Config.SaveConfig();
+  SettingsStore().Save();
 }
 
 void TMethodList::ClearMethods() {
@@ -156,7 +157,7 @@ void TMethodList::TitleClick(size_t index) {
 void TMethodList::AddFromIndex(const TBatchMethodClass& cls) {
   if (expanded_ != -1) {
     StoreDefaults(*methods_[expanded_]);
-    Config.SaveConfig();
+    SettingsStore().Save();
   }
   AddMethod(cls, true);
   emit PreviewRequested();

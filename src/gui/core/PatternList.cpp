@@ -1,6 +1,7 @@
 #include "gui/core/PatternList.h"
 
 #include "core/items/settings/Config.h"
+#include "gui/core/SettingsStore.h"
 
 namespace vant {
 
@@ -34,7 +35,7 @@ void TPatternListEditor::DeleteSelected() {
 
 void TPatternListEditor::Commit() const {
   Config.Patterns.Items = patterns_;
-  Config.SaveConfig();
+  SettingsStore().Save();
 }
 
 }  // namespace vant

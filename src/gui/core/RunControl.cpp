@@ -15,6 +15,7 @@
 #include "gui/core/ExifToolWait.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "metadata/ExifToolUtil.h"
 
@@ -316,7 +317,7 @@ void TRunControl::ProgressClosing(bool okButton) {
   if (!progress_ || !progress_->SummaryShown()) return;
   if (okButton && progress_->NeverAskAgain) {
     Config.AddFilesAfterBatch = progress_->AddFilesIndex;
-    Config.SaveConfig();
+    SettingsStore().Save();
   }
   if (progress_->Closed) return;
   progress_->Closed = true;

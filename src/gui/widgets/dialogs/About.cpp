@@ -8,11 +8,11 @@
 
 #include <algorithm>
 
-#include "core/items/settings/Config.h"
 #include "core/items/settings/Version.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ProgramInfo.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Theme.h"
 #include "gui/core/Ui.h"
 #include "gui/widgets/common/GuiHelper.h"
@@ -46,7 +46,7 @@ TAbout::TAbout(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   setWindowTitle(tr("About"));
   setAttribute(Qt::WA_DeleteOnClose);
 
-  lblProgramName_ = new QLabel(ToQString(ProgramNameCaption(kProgramVersion, Config.IsPortable())), this);
+  lblProgramName_ = new QLabel(ToQString(ProgramNameCaption(kProgramVersion, SettingsStore().SettingsLocation() == 1)), this);
   lblProgramName_->setObjectName(QStringLiteral("lblProgramName"));
   QFont nameFont = lblProgramName_->font();
   nameFont.setBold(true);

@@ -16,10 +16,10 @@
 
 #include <algorithm>
 
-#include "core/items/settings/Config.h"
 #include "core/items/system/Lang.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "gui/widgets/common/FolderTree.h"
 #include "gui/widgets/common/GuiHelper.h"
@@ -90,10 +90,11 @@ TAddDir::TAddDir(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   layout->addSpacing(6);
   layout->addLayout(buttons);
 
-  chkIncludeSubFolders_->setChecked(Config.AddDirSubfolders);
-  edtMask_->setText(ToQString(Config.AddDirMask));
-  edtRegExMatch_->setText(ToQString(Config.AddDirRegex));
-  chkNotMatching_->setChecked(Config.AddDirNotMatching);
+  const TAddDirOptions stored = SettingsStore().AddDir();
+  chkIncludeSubFolders_->setChecked(stored.IncludeSubfolders);
+  edtMask_->setText(ToQString(stored.Mask));
+  edtRegExMatch_->setText(ToQString(stored.Regex));
+  chkNotMatching_->setChecked(stored.NotMatching);
   chkNotMatching_->setEnabled(!edtRegExMatch_->text().isEmpty());
   btnNewFolder_->hide();
 
@@ -111,7 +112,7 @@ TAddDir::TAddDir(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   resize(420, 520);
   TAppGuiHelper::RestoreWindowSize(this);
   // A first use starts at home, not at the top of the file system.
-  if (!GoToFolder(Config.AddDirPath) && !GoToFolder(ToUtf8(QDir::homePath()))) SelectionChanged();
+  if (!GoToFolder(stored.Folder) && !GoToFolder(ToUtf8(QDir::homePath()))) SelectionChanged();
 }
 
 bool TAddDir::eventFilter(QObject* watched, QEvent* event) {
@@ -259,13 +260,14 @@ void TAddDir::NewFolderClick() {
 
 void TAddDir::StoreOptions() {
   TAppGuiHelper::SaveWindowSize(this);
-  Config.AddDirSubfolders = chkIncludeSubFolders_->isChecked();
-  const std::string folder = SelectedFolder();
-  if (!folder.empty()) Config.AddDirPath = folder;
-  Config.AddDirMask = ToUtf8(edtMask_->text());
-  Config.AddDirRegex = ToUtf8(edtRegExMatch_->text());
-  Config.AddDirNotMatching = chkNotMatching_->isChecked();
-  Config.SaveConfig();
+  TAddDirOptions options;
+  options.IncludeSubfolders = chkIncludeSubFolders_->isChecked();
+  options.Folder = SelectedFolder();
+  options.Mask = ToUtf8(edtMask_->text());
+  options.Regex = ToUtf8(edtRegExMatch_->text());
+  options.NotMatching = chkNotMatching_->isChecked();
+  SettingsStore().SetAddDir(options);
+  SettingsStore().Save();
 }
 
 }  // namespace vant

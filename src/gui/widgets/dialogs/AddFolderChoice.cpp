@@ -8,9 +8,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/items/settings/Config.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -75,13 +75,14 @@ TfrmAddFolderChoice::TfrmAddFolderChoice(IUi& ui, QWidget* owner) : QDialog(owne
   layout->addStretch(1);
   layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_));
 
-  (Config.AddFolderChoiceFiles == "folders" ? rbAddFolders_ : rbAddFiles_)->setChecked(true);
-  chkIncludeSubfolders_->setChecked(Config.AddFolderChoiceSubfolders);
-  edtMask_->setText(ToQString(Config.AddFolderChoiceMask));
-  edtRegEx_->setText(ToQString(Config.AddFolderChoiceRegex));
-  chkNotMatching_->setChecked(Config.AddFolderChoiceNotMatching);
-  chkAddRootFolders_->setChecked(Config.AddFolderChoiceAddRootFolders);
-  chkAddSubfolders_->setChecked(Config.AddFolderChoiceAddSubfolders);
+  const TAddFolderChoice stored = SettingsStore().AddFolderChoice();
+  (stored.AddFiles ? rbAddFiles_ : rbAddFolders_)->setChecked(true);
+  chkIncludeSubfolders_->setChecked(stored.IncludeSubfolders);
+  edtMask_->setText(ToQString(stored.Mask));
+  edtRegEx_->setText(ToQString(stored.Regex));
+  chkNotMatching_->setChecked(stored.NotMatching);
+  chkAddRootFolders_->setChecked(stored.AddRootFolders);
+  chkAddSubfolders_->setChecked(stored.AddSubfolders);
   // Adding folders with neither box on would add nothing.
   if (!chkAddRootFolders_->isChecked() && !chkAddSubfolders_->isChecked()) chkAddRootFolders_->setChecked(true);
   AddRadioOptionClick();
@@ -149,15 +150,8 @@ void TfrmAddFolderChoice::EdtRegExChange() {
 
 void TfrmAddFolderChoice::StoreOptions() const {
   TAppGuiHelper::SaveWindowSize(const_cast<TfrmAddFolderChoice*>(this));
-  const TAddFolderChoice choice = Choice();
-  Config.AddFolderChoiceFiles = choice.AddFiles ? "files" : "folders";
-  Config.AddFolderChoiceSubfolders = choice.IncludeSubfolders;
-  Config.AddFolderChoiceMask = choice.Mask;
-  Config.AddFolderChoiceRegex = choice.Regex;
-  Config.AddFolderChoiceNotMatching = choice.NotMatching;
-  Config.AddFolderChoiceAddRootFolders = choice.AddRootFolders;
-  Config.AddFolderChoiceAddSubfolders = choice.AddSubfolders;
-  Config.SaveConfig();
+  SettingsStore().SetAddFolderChoice(Choice());
+  SettingsStore().Save();
 }
 
 }  // namespace vant

@@ -14,9 +14,9 @@
 #include <algorithm>
 
 #include "core/items/list/BatchList.h"
-#include "core/items/settings/Config.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -94,11 +94,12 @@ TfrmCSVSettings::TfrmCSVSettings(QWidget* owner) : QDialog(owner) {
   layout->addSpacing(8);
   layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK, btnCancel));
 
-  cbEncoding_->setCurrentIndex(EncodingIndex(Config.CsvSettingsEncoding));
-  edtDelimiter_->setText(ToQString(Config.CsvSettingsSeparator));
-  chkHeaderRow_->setChecked(Config.CsvSettingsHeader);
-  edtQuote_->setText(ToQString(Config.CsvSettingsQuote));
-  chkQuoteAll_->setChecked(Config.CsvSettingsQuoteAll);
+  const TCsvExportSettings stored = SettingsStore().CsvExport();
+  cbEncoding_->setCurrentIndex(EncodingIndex(stored.Encoding));
+  edtDelimiter_->setText(ToQString(stored.Separator));
+  chkHeaderRow_->setChecked(stored.Header);
+  edtQuote_->setText(ToQString(stored.Quote));
+  chkQuoteAll_->setChecked(stored.QuoteAll);
 
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -117,11 +118,13 @@ TCsvOptions TfrmCSVSettings::Options() const {
 
 void TfrmCSVSettings::done(int result) {
   TAppGuiHelper::SaveWindowSize(this);
-  Config.CsvSettingsEncoding = cbEncoding_->currentIndex();
-  Config.CsvSettingsSeparator = ToUtf8(edtDelimiter_->text());
-  Config.CsvSettingsHeader = chkHeaderRow_->isChecked();
-  Config.CsvSettingsQuote = ToUtf8(edtQuote_->text());
-  Config.CsvSettingsQuoteAll = chkQuoteAll_->isChecked();
+  TCsvExportSettings settings;
+  settings.Encoding = cbEncoding_->currentIndex();
+  settings.Separator = ToUtf8(edtDelimiter_->text());
+  settings.Header = chkHeaderRow_->isChecked();
+  settings.Quote = ToUtf8(edtQuote_->text());
+  settings.QuoteAll = chkQuoteAll_->isChecked();
+  SettingsStore().SetCsvExport(settings);
   QDialog::done(result);
 }
 
@@ -205,16 +208,21 @@ void TCsvImportForm::ShowStoredOptions() {
   const QSignalBlocker blockSeparator(edtColumnSeparator_);
   const QSignalBlocker blockHeader(chkFirstLineHeader_);
   const QSignalBlocker blockEncoding(cbEncoding_);
-  edtColumnSeparator_->setText(ToQString(Config.CsvImportSeparator));
-  chkFirstLineHeader_->setChecked(Config.CsvImportHeader);
-  cbEncoding_->setCurrentIndex(EncodingIndex(Config.CsvImportEncoding));
+  const TCsvImportSettings stored = SettingsStore().CsvImport();
+  edtColumnSeparator_->setText(ToQString(stored.Separator));
+  chkFirstLineHeader_->setChecked(stored.Header);
+  cbEncoding_->setCurrentIndex(EncodingIndex(stored.Encoding));
 }
 
-void TCsvImportForm::StoreOptions() {
-  Config.CsvImportSeparator = ToUtf8(edtColumnSeparator_->text());
-  Config.CsvImportHeader = chkFirstLineHeader_->isChecked();
-  Config.CsvImportEncoding = cbEncoding_->currentIndex();
+TCsvImportSettings TCsvImportForm::FormatShown() const {
+  TCsvImportSettings settings = SettingsStore().CsvImport();
+  settings.Separator = ToUtf8(edtColumnSeparator_->text());
+  settings.Header = chkFirstLineHeader_->isChecked();
+  settings.Encoding = cbEncoding_->currentIndex();
+  return settings;
 }
+
+void TCsvImportForm::StoreOptions() { SettingsStore().SetCsvImportFormat(FormatShown()); }
 
 void TCsvImportForm::btnFilenameClick() {
   TFileDialogRequest request;
@@ -322,7 +330,7 @@ void TfrmCSVImportData::btnOKClick() {
 void TfrmCSVImportData::done(int result) {
   TAppGuiHelper::SaveWindowSize(this);
   StoreOptions();
-  RunGuarded(ui_, [] { Config.SaveConfig(); });
+  SettingsStore().Save(ui_);
   QDialog::done(result);
 }
 

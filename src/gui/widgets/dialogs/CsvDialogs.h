@@ -36,6 +36,7 @@ namespace vant {
 
 class IUi;
 class TBatchList;
+struct TCsvImportSettings;
 
 // Fills `combo` with the four file encodings in the order of their stored index.
 void FillCsvEncodingCombo(QComboBox* combo);
@@ -100,6 +101,8 @@ class TCsvImportForm : public QDialog {
   // shown without starting a timer, and stored back.
   void ShowStoredOptions();
   void StoreOptions();
+  // The stored import settings with the format the form shows.
+  TCsvImportSettings FormatShown() const;
 
   IUi& ui_;
   std::string text_;  // the loaded file as UTF-8

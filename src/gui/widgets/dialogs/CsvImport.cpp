@@ -14,9 +14,9 @@
 #include <algorithm>
 
 #include "core/items/list/StatusCodes.h"
-#include "core/items/settings/Config.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Theme.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -88,9 +88,10 @@ TfrmCSVImport::TfrmCSVImport(IUi& ui, bool folderMode, QWidget* owner)
   layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_));
 
   ShowStoredOptions();
-  edtBaseFolder_->setText(ToQString(Config.CsvImportBaseFolder));
-  edtOriginalFilenameColumn_->setValue(Config.CsvImportColumnOriginal);
-  edtNewFilenameColumn_->setValue(Config.CsvImportColumnNew);
+  const TCsvImportSettings stored = SettingsStore().CsvImport();
+  edtBaseFolder_->setText(ToQString(stored.BaseFolder));
+  edtOriginalFilenameColumn_->setValue(stored.ColumnOriginal);
+  edtNewFilenameColumn_->setValue(stored.ColumnNew);
   WatchForParse(edtBaseFolder_);
   for (QSpinBox* edit : {edtOriginalFilenameColumn_, edtNewFilenameColumn_}) {
     connect(edit, &QSpinBox::valueChanged, ParseFileTimer(), qOverload<>(&QTimer::start));
@@ -178,11 +179,12 @@ std::vector<std::string> TfrmCSVImport::GetNewNames() const {
 
 void TfrmCSVImport::done(int result) {
   TAppGuiHelper::SaveWindowSize(this);
-  StoreOptions();
-  Config.CsvImportBaseFolder = ToUtf8(edtBaseFolder_->text());
-  Config.CsvImportColumnOriginal = edtOriginalFilenameColumn_->value();
-  Config.CsvImportColumnNew = edtNewFilenameColumn_->value();
-  RunGuarded(ui_, [] { Config.SaveConfig(); });
+  TCsvImportSettings settings = FormatShown();
+  settings.BaseFolder = ToUtf8(edtBaseFolder_->text());
+  settings.ColumnOriginal = edtOriginalFilenameColumn_->value();
+  settings.ColumnNew = edtNewFilenameColumn_->value();
+  SettingsStore().SetCsvImport(settings);
+  SettingsStore().Save(ui_);
   QDialog::done(result);
 }
 

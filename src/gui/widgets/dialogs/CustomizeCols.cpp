@@ -9,9 +9,9 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "core/items/settings/Config.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 
@@ -150,7 +150,7 @@ void TCustomizeCols::done(int result) {
 bool TCustomizeCols::Execute(IUi& ui, TColumnList& columns, bool fileMode, QWidget* owner) {
   TCustomizeCols dialog(ui, columns, fileMode, owner);
   const bool ok = dialog.exec() == QDialog::Accepted;
-  Config.SaveConfig();
+  SettingsStore().Save();
   return ok;
 }
 

@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/items/settings/Config.h"
 #include "core/items/system/Lang.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 
@@ -23,11 +23,12 @@ TSelectLanguage::TSelectLanguage(IUi& ui, QWidget* owner) : QDialog(owner), ui_(
   cbLanguage_->setMinimumWidth(220);
   cbLanguage_->setMaxVisibleItems(16);
   const std::vector<TLanguage>& languages = TLang::Languages();
+  const std::string language = SettingsStore().Language();
   int selected = -1;
   int english = -1;
   for (size_t i = 0; i < languages.size(); ++i) {
     cbLanguage_->addItem(ToQString(languages[i].Name));
-    if (languages[i].Code == Config.Language) selected = static_cast<int>(i);
+    if (languages[i].Code == language) selected = static_cast<int>(i);
     if (languages[i].Code == "en") english = static_cast<int>(i);
   }
   cbLanguage_->setCurrentIndex(selected >= 0 ? selected : english);
@@ -55,8 +56,8 @@ void TSelectLanguage::btnOKClick() {
   if (index >= 0 && index < static_cast<int>(languages.size())) {
     const std::string problem = TLang::SetLanguage(languages[index].Code);
     if (!problem.empty()) ui_.ShowMessage(TMessageKind::Warning, problem);
-    Config.Language = languages[index].Code;
-    Config.SaveConfig();
+    SettingsStore().SetLanguage(languages[index].Code);
+    SettingsStore().Save();
   }
   accept();
 }

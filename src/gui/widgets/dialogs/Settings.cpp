@@ -23,12 +23,12 @@
 #include <optional>
 
 #include "core/items/settings/AppPaths.h"
-#include "core/items/settings/Config.h"
 #include "core/items/system/Lang.h"
 #include "gui/core/CommandLineController.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -46,48 +46,48 @@ namespace {
 struct TCheckSetting {
   const char* Name;
   const char* Caption;
-  bool TConfig::*Member;
+  bool TProgramSettings::*Member;
 };
 
 constexpr TCheckSetting kProgramChecks[] = {
-    {"chkShowGrid", QT_TRANSLATE_NOOP("vant::TSettings", "Show grid"), &TConfig::ListGrid},
+    {"chkShowGrid", QT_TRANSLATE_NOOP("vant::TSettings", "Show grid"), &TProgramSettings::ListGrid},
     {"chkShowHelpGettingStarted", QT_TRANSLATE_NOOP("vant::TSettings", "Show help getting started"),
-     &TConfig::HelpGettingStarted},
+     &TProgramSettings::HelpGettingStarted},
     {"mniCheckForUpdatesAtStart", QT_TRANSLATE_NOOP("vant::TSettings", "Check for updates at start up"),
-     &TConfig::CheckForUpdates},
+     &TProgramSettings::CheckForUpdates},
     {"chkShowMethodButtonBar", QT_TRANSLATE_NOOP("vant::TSettings", "Show add method button bar"),
-     &TConfig::MethodQuickAdd},
+     &TProgramSettings::MethodQuickAdd},
     {"chkStartButtonLeft", QT_TRANSLATE_NOOP("vant::TSettings", "Show start button to the left"),
-     &TConfig::StartButtonLeft},
+     &TProgramSettings::StartButtonLeft},
     {"chkDragDropSort", QT_TRANSLATE_NOOP("vant::TSettings", "Sort items when added with drag and drop"),
-     &TConfig::DragDropSort},
+     &TProgramSettings::DragDropSort},
     {"chkSkipPreRenaming", QT_TRANSLATE_NOOP("vant::TSettings", "Don't show summary before renaming"),
-     &TConfig::SkipPreRenaming},
+     &TProgramSettings::SkipPreRenaming},
 };
 constexpr TCheckSetting kMenuGroupNames = {
-    "chkMenuGroupNames", QT_TRANSLATE_NOOP("vant::TSettings", "Show menu group names"), &TConfig::MenuGroupNames};
+    "chkMenuGroupNames", QT_TRANSLATE_NOOP("vant::TSettings", "Show menu group names"), &TProgramSettings::MenuGroupNames};
 constexpr TCheckSetting kExtensionWarning = {
     "chkExtensionChangeWarning", QT_TRANSLATE_NOOP("vant::TSettings", "Extension change warning before renaming"),
-    &TConfig::ExtensionChangeWarning};
+    &TProgramSettings::ExtensionChangeWarning};
 constexpr TCheckSetting kRenamingChecks[] = {
     {"chkUseZeroPadding", QT_TRANSLATE_NOOP("vant::TSettings", "Use zero padding in Inc Nr tags"),
-     &TConfig::IncNrZeroPadding},
+     &TProgramSettings::IncNrZeroPadding},
     {"chkCheckedAffectsIncNr", QT_TRANSLATE_NOOP("vant::TSettings", "Checked state affects Inc Nr tags"),
-     &TConfig::IncNrSkipUnchecked},
+     &TProgramSettings::IncNrSkipUnchecked},
 };
 constexpr TCheckSetting kMediaChecks[] = {
     {"chkDontAnalyzeImage", QT_TRANSLATE_NOOP("vant::TSettings", "Don't analyze image metadata"),
-     &TConfig::ImageDontAnalyze},
+     &TProgramSettings::ImageDontAnalyze},
     {"chkDontAnalyzeMusic", QT_TRANSLATE_NOOP("vant::TSettings", "Don't analyze audio metadata"),
-     &TConfig::MusicDontAnalyze},
+     &TProgramSettings::MusicDontAnalyze},
     {"chkDontAnalyzeVideo", QT_TRANSLATE_NOOP("vant::TSettings", "Don't analyze video metadata"),
-     &TConfig::VideoDontAnalyze},
+     &TProgramSettings::VideoDontAnalyze},
     {"chkDontAnalyzeDocument", QT_TRANSLATE_NOOP("vant::TSettings", "Don't analyze document metadata"),
-     &TConfig::DocumentDontAnalyze},
+     &TProgramSettings::DocumentDontAnalyze},
 };
 constexpr TCheckSetting kEditorChecks[] = {
     {"chkScrollPastEndOfLine", QT_TRANSLATE_NOOP("vant::TSettings", "Scroll past end of line"),
-     &TConfig::ScriptEditorScrollPastEol},
+     &TProgramSettings::ScriptEditorScrollPastEol},
 };
 
 // A texted selector: catalogue texts and the setting value of each entry.
@@ -218,7 +218,7 @@ TSettings::TSettings(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   connect(cbMenuSizing_, &QComboBox::currentIndexChanged, this, [this] { UpdateMenuGroupNames(); });
   TAppGuiHelper::InstallHelpKey(ui_, this);
 
-  LoadFromConfig(Config);
+  ShowSettings(SettingsStore().Program());
   TAppGuiHelper::RestoreWindowSize(this);
 }
 
@@ -343,8 +343,8 @@ QWidget* TSettings::BuildEditorPage() {
   return page;
 }
 
-void TSettings::LoadFromConfig(const TConfig& c) {
-  canChangeLocation_ = c.CanChangeSettingsLocation();
+void TSettings::ShowSettings(const TProgramSettings& c) {
+  canChangeLocation_ = SettingsStore().CanChangeSettingsLocation();
 
   cbLanguage_->clear();
   int language = -1;
@@ -377,21 +377,21 @@ void TSettings::LoadFromConfig(const TConfig& c) {
                                     : c.AddFilesAfterBatch >= 0 && c.AddFilesAfterBatch < lastAddFiles
                                         ? c.AddFilesAfterBatch
                                         : -1);
-  const int dateField = static_cast<int>(c.ImageDateField);
+  const int dateField = c.ImageDateField;
   cbEXIFFieldForImageDate_->setCurrentIndex(dateField < static_cast<int>(std::size(kDateFieldTexts)) ? dateField : 0);
   edtGpsPopulationMinimum_->setText(Number(c.GpsPopulationMin));
   edtTabIndentSize_->setText(Number(c.ScriptEditorTabSize));
   edtEditorFontSize_->setText(Number(c.ScriptEditorFontSize));
   UpdateMenuGroupNames();
 
-  const bool portable = canChangeLocation_ && c.GetSettingsLocation() == 1;
+  const bool portable = canChangeLocation_ && SettingsStore().SettingsLocation() == 1;
   rbProgramFolder_->setChecked(portable);
   rbPersonalFolder_->setChecked(!portable);
   rbPersonalFolder_->setVisible(canChangeLocation_);
   rbProgramFolder_->setVisible(canChangeLocation_);
 
-  shownContextMenu_ = c.IsContextMenuRegistered();
-  shownAssociation_ = c.IsFileAssociated();
+  shownContextMenu_ = SettingsStore().IsContextMenuRegistered();
+  shownAssociation_ = SettingsStore().IsFileAssociated();
   chkExplorerContextMenu_->setChecked(shownContextMenu_);
   chkVantFileAssociation_->setChecked(shownAssociation_);
 }
@@ -399,48 +399,48 @@ void TSettings::LoadFromConfig(const TConfig& c) {
 void TSettings::UpdateMenuGroupNames() { chkMenuGroupNames_->setEnabled(cbMenuSizing_->currentIndex() != 0); }
 
 void TSettings::btnOKClick() {
+  TProgramSettings settings = SettingsStore().Program();
   const std::vector<TLanguage>& languages = TLang::Languages();
   const int language = cbLanguage_->currentIndex();
   if (language >= 0 && language < static_cast<int>(languages.size()) && !languages[language].Code.empty()) {
-    if (languages[language].Code != Config.Language) {
+    if (languages[language].Code != settings.Language) {
       ui_.ShowMessage(TMessageKind::Information, TLang::Text("msg_info_languagechange"));
     }
-    Config.Language = languages[language].Code;
+    settings.Language = languages[language].Code;
   }
 
-  auto storeChecks = [this](const auto& checks) {
+  auto storeChecks = [this, &settings](const auto& checks) {
     for (const TCheckSetting& check : checks) {
-      Config.*check.Member = findChild<QCheckBox*>(QLatin1String(check.Name))->isChecked();
+      settings.*check.Member = findChild<QCheckBox*>(QLatin1String(check.Name))->isChecked();
     }
   };
   storeChecks(kProgramChecks);
   storeChecks(std::array{kMenuGroupNames, kExtensionWarning});
-  Config.ListLimit = WholeNumber(edtItemLimit_->text()).value_or(25000);
+  settings.ListLimit = WholeNumber(edtItemLimit_->text()).value_or(25000);
 
-  Config.MenuPosition = ChoiceValue(kMenuPositions, cbMenuPosition_, 0);
-  const std::string sizing = ChoiceValue(kMenuSizings, cbMenuSizing_, 2);
-  Config.SetMenuSizing(sizing);
-  if (sizing == "normal" || sizing == "compact") Config.MenuSizing2 = sizing;
+  settings.MenuPosition = ChoiceValue(kMenuPositions, cbMenuPosition_, 0);
+  settings.MenuSizing = ChoiceValue(kMenuSizings, cbMenuSizing_, 2);
 
-  if (Config.ColorMode.empty()) Config.ColorMode = "auto";
-  if (const std::string mode = ChoiceValue(kColorModes, cbColorMode_, 0); mode != Config.ColorMode) {
-    Config.ColorMode = mode;
+  if (settings.ColorMode.empty()) settings.ColorMode = "auto";
+  if (const std::string mode = ChoiceValue(kColorModes, cbColorMode_, 0); mode != settings.ColorMode) {
+    settings.ColorMode = mode;
     ui_.ShowMessage(TMessageKind::Information, TLang::Text("msg_info_colormodechange"));
   }
 
-  Config.ReplaceChar = ToUtf8(edtReplaceWith_->text());
-  Config.WordSeparator = ToUtf8(edtWordSeparator_->text());
+  settings.ReplaceChar = ToUtf8(edtReplaceWith_->text());
+  settings.WordSeparator = ToUtf8(edtWordSeparator_->text());
   const int addFiles = cbAddFilesAtEnd_->currentIndex();
-  Config.AddFilesAfterBatch =
+  settings.AddFilesAfterBatch =
       addFiles == static_cast<int>(std::size(kAddFilesTexts)) - 1 ? kAddFilesAsk : std::max(addFiles, 0);
   storeChecks(kRenamingChecks);
-  Config.ImageDateField = static_cast<TImageDateField>(std::max(cbEXIFFieldForImageDate_->currentIndex(), 0));
+  settings.ImageDateField = std::max(cbEXIFFieldForImageDate_->currentIndex(), 0);
   storeChecks(kMediaChecks);
-  Config.GpsPopulationMin = WholeNumber(edtGpsPopulationMinimum_->text()).value_or(Config.GpsPopulationMin);
-  Config.ScriptEditorTabSize = WholeNumber(edtTabIndentSize_->text()).value_or(Config.ScriptEditorTabSize);
-  Config.ScriptEditorFontSize = WholeNumber(edtEditorFontSize_->text()).value_or(Config.ScriptEditorFontSize);
+  settings.GpsPopulationMin = WholeNumber(edtGpsPopulationMinimum_->text()).value_or(settings.GpsPopulationMin);
+  settings.ScriptEditorTabSize = WholeNumber(edtTabIndentSize_->text()).value_or(settings.ScriptEditorTabSize);
+  settings.ScriptEditorFontSize = WholeNumber(edtEditorFontSize_->text()).value_or(settings.ScriptEditorFontSize);
   storeChecks(kEditorChecks);
-  Config.SaveConfig();
+  SettingsStore().SetProgram(settings);
+  SettingsStore().Save();
 
   StoreLocation();
   StoreRegistration();
@@ -450,14 +450,14 @@ void TSettings::btnOKClick() {
 void TSettings::StoreLocation() {
   if (!canChangeLocation_) return;
   const int chosen = rbProgramFolder_->isChecked() ? 1 : 0;
-  if (chosen == Config.GetSettingsLocation()) return;
+  if (chosen == SettingsStore().SettingsLocation()) return;
   // A folder that cannot be made is reported before anything changes.
   const std::string target = GetDataFolderForLocation(chosen);
   if (!ForceDirectories(target)) {
     ui_.ShowMessage(TMessageKind::Error, TLang::Text("msg_error_coultnotcreatefolder") + "\n" + target);
     return;
   }
-  Config.SetSettingsLocation(chosen);
+  SettingsStore().SetSettingsLocation(chosen);
   if (ui_.Ask(TLang::Text("msg_confirm_settingspathchanged"), TQuestionButtons::YesNo) != TAnswer::Yes) return;
   const std::string source = GetDataFolder();
   ForgetDataFolder();
@@ -467,12 +467,12 @@ void TSettings::StoreLocation() {
 void TSettings::StoreRegistration() {
   // Each switch on its own: a failure of one is reported and the other still runs.
   if (chkExplorerContextMenu_->isChecked() != shownContextMenu_) {
-    RunGuarded(ui_, [this] { Config.SetContextMenuElevated(chkExplorerContextMenu_->isChecked()); });
+    RunGuarded(ui_, [this] { SettingsStore().SetContextMenu(chkExplorerContextMenu_->isChecked()); });
   }
   if (chkVantFileAssociation_->isChecked() != shownAssociation_) {
     const bool add = chkVantFileAssociation_->isChecked();
     try {
-      Config.SetFileAssociationElevated(add);
+      SettingsStore().SetFileAssociation(add);
     } catch (const std::exception& e) {
       ui_.ShowMessage(TMessageKind::Error,
                       TLang::Text(add ? "msg_error_addfileassociation" : "msg_error_removefileassociation") +
@@ -483,8 +483,7 @@ void TSettings::StoreRegistration() {
 
 void TSettings::btnSetDefaultClick() {
   if (ui_.Ask(TLang::Text("msg_info_revertchanges"), TQuestionButtons::YesNo) != TAnswer::Yes) return;
-  const TConfig defaults;
-  LoadFromConfig(defaults);
+  ShowSettings(TSettingsStore::DefaultProgram());
 }
 
 void TSettings::btnClearSettingsClick() {

@@ -2,8 +2,8 @@
 // "Settings", caption "Settings", help keyword "settings"), and the main window's
 // settings command around it.
 //
-// The dialog shows the program settings of a TConfig on five pages and stores them
-// into `Config` on OK (saving config.json); Cancel stores nothing. Besides the
+// The dialog shows the program settings (TProgramSettings) on five pages and hands
+// them back to the settings store on OK, which saves them; Cancel stores nothing. Besides the
 // settings it moves the data folder between the per-user and the portable location
 // (only where "globalsettings" beside the program allows it), switches the per-user
 // desktop registration (file-manager entries, ".vant" association) and asks for the
@@ -30,19 +30,19 @@ class QTabWidget;
 namespace vant {
 
 class IUi;
-class TConfig;
+struct TProgramSettings;
 class TVantMain;
 
 class TSettings : public QDialog {
   Q_OBJECT
 
  public:
-  // Fills the controls from `Config`. `ui` must outlive the dialog.
+  // Fills the controls from the stored settings. `ui` must outlive the dialog.
   TSettings(IUi& ui, QWidget* owner);
 
-  // Fills every control from `config`; the location, the registration boxes and the
+  // Fills every control from `settings`; the location, the registration boxes and the
   // language list come from the machine.
-  void LoadFromConfig(const TConfig& config);
+  void ShowSettings(const TProgramSettings& settings);
 
   // The user confirmed "Clear settings..": the dialog has closed with Cancel.
   bool ClearSettingsRequested() const { return clearRequested_; }

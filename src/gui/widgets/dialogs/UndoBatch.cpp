@@ -13,9 +13,9 @@
 
 #include <vector>
 
-#include "core/items/settings/Config.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Theme.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -66,7 +66,7 @@ TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder)
       {tr("Original Item"), tr("Renamed Filename"), tr("Error"), tr("Original Folder"), tr("Renamed Folder")});
   listUndoFiles_->setModel(&rowsModel_);
   std::vector<int> widths = DesignWidths();
-  ApplyUndoColumnWidths(Config.UndoListViewColumnsWidth, widths);
+  ApplyUndoColumnWidths(SettingsStore().UndoColumnWidths(), widths);
   for (int c = 0; c < kColumnCount; ++c) listUndoFiles_->setColumnWidth(c, widths[static_cast<size_t>(c)]);
 
   btnUndoList_ = Named(new QPushButton(tr("Undo this list"), this), "btnUndoList");
@@ -210,7 +210,7 @@ void TUndoBatchForm::DeleteJob() {
 void TUndoBatchForm::done(int result) {
   std::vector<int> widths;
   for (int c = 0; c < kColumnCount; ++c) widths.push_back(listUndoFiles_->columnWidth(c));
-  Config.UndoListViewColumnsWidth = UndoColumnWidthsText(widths);
+  SettingsStore().SetUndoColumnWidths(UndoColumnWidthsText(widths));
   TAppGuiHelper::SaveWindowSize(this);
   QDialog::done(result);
 }
@@ -218,7 +218,7 @@ void TUndoBatchForm::done(int result) {
 void TUndoBatchForm::Execute(IUi& ui, QWidget* owner) {
   TUndoBatchForm form(ui, owner);
   form.exec();
-  Config.SaveConfig();
+  SettingsStore().Save();
 }
 
 }  // namespace vant

@@ -10,11 +10,11 @@
 
 #include <charconv>
 
-#include "core/items/settings/Config.h"
 #include "core/items/system/Lang.h"
 #include "core/methods/MethodScriptQuickJS.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/editors/CodeEditor.h"
@@ -98,7 +98,7 @@ TfrmJSConsole::TfrmJSConsole(IUi& ui, const TBatchList& items, QWidget* owner)
   timerChange_->setInterval(kChangeDelayMs);
   connect(timerChange_, &QTimer::timeout, this, Guarded(ui_, [this] { FilterChanged(); }));
 
-  const TJSConsoleSettings settings = LoadJSConsoleSettings(Config);
+  const TJSConsoleSettings settings = SettingsStore().JSConsole();
   cbFilter_->setCurrentIndex(settings.FilterIndex);
   edtMatch_->setText(ToQString(settings.Match));
   edtMatchNumber_->setText(ToQString(settings.MatchNumber));
@@ -144,8 +144,8 @@ void TfrmJSConsole::FilterChanged() {
 
 void TfrmJSConsole::done(int result) {
   TAppGuiHelper::SaveWindowSize(this);
-  StoreJSConsoleSettings(Config, Settings());
-  RunGuarded(ui_, [] { Config.SaveConfig(); });
+  SettingsStore().SetJSConsole(Settings());
+  SettingsStore().Save(ui_);
   QDialog::done(result);
 }
 

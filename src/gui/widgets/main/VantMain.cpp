@@ -33,6 +33,8 @@
 #include "gui/core/ItemIcons.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
+#include "gui/core/SettingsStore.h"
+#include "gui/core/UpdateCheck.h"
 #include "gui/core/ListCommands.h"
 #include "gui/core/RunControl.h"
 #include "gui/core/BatchModePanelLogic.h"
@@ -227,7 +229,7 @@ QComboBox* TVantMain::BatchModeCombo() const { return batchModePanel_->BatchMode
 QPushButton* TVantMain::StartBatchButton() const { return batchModePanel_->StartButton(); }
 
 void TVantMain::ApplySettings() {
-  Config.TryLoadConfig();
+  SettingsStore().TryLoad();
   TAppGuiHelper::ApplyThemeColours();
   lstItems_->setShowGrid(Config.ListGrid);
   leftPanel_->MethodsQuickAddBar()->setVisible(Config.MethodQuickAdd);

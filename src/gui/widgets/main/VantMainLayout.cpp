@@ -12,6 +12,7 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/MainController.h"
 #include "gui/core/BatchModePanelLogic.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/main/BatchModePanel.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/main/GettingStartedPanel.h"

@@ -19,7 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/items/settings/Config.h"
 #include "gui/core/CollisionRuleGroupLogic.h"
 #include "gui/core/ColumnsLogic.h"
 #include "gui/core/ExceptionGuard.h"
@@ -27,6 +26,7 @@
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/ListCommands.h"
 #include "gui/core/MainController.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/PaintedIcon.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -200,7 +200,7 @@ void TVantMain::MoreColumns() {
   if (columns == nullptr) return;
   if (TCustomizeCols::Execute(ui_, *columns, controller_->FileMode(), this)) itemsHelper_->RebuildColumns();
   // The column lists are part of the configuration, kept whatever the answer.
-  Config.SaveConfig();
+  SettingsStore().Save();
 }
 
 void TVantMain::ShowInsertTagWindowForEditor(QPlainTextEdit* editor) {

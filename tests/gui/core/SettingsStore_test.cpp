@@ -1,0 +1,318 @@
+#include "gui/core/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/items/settings/AppPaths.h"
+#include "core/items/settings/Config.h"
+#include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
+#include "gui/core/JSConsoleLogic.h"
+#include "gui/core/MainController.h"
+#include "support/TempDir.h"
+
+namespace vant {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsStoreTest : public test::MainWindowTest {
+ protected:
+  // Points the data folder at a fresh sub-folder and starts from a fresh process's
+  // settings, so each run writes its own file.
+  void FreshDataFolder(const std::string& name) {
+    ::setenv("XDG_DATA_HOME", (home_ / name).c_str(), 1);
+    ForgetDataFolder();
+    ResetConfig();
+    Config.Language = "en";
+    Config.CheckForUpdates = false;
+  }
+  static std::string SavedFile() {
+    std::ifstream in(GetAppPath(apConfigJson), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  TSettingsStore store_{Config};
+};
+
+// Nothing in the desktop program but the store writes (or reads at start) the
+// settings file; a dialog that did would save at moments the store does not know of.
+TEST(SettingsStoreSource, OnlyTheStoreReadsAndSavesTheSettingsFile) {
+  const fs::path gui = fs::path(VANT_SOURCE_DIR) / "src" / "gui";
+  const fs::path store = gui / "core" / "SettingsStore.cpp";
+  std::vector<std::string> offenders;
+  for (const auto& entry : fs::recursive_directory_iterator(gui)) {
+    if (!entry.is_regular_file() || entry.path() == store) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      for (const char* call : {"SaveConfig(", "LoadConfig(", "TryLoadConfig("}) {
+        if (line.find(call) != std::string::npos) {
+          offenders.push_back(fs::relative(entry.path(), gui).string() + ":" + std::to_string(number));
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
+}
+
+// Each user action as the program wrote it straight into the settings, and as it goes
+// through the store now: the saved files must be the same, byte for byte.
+TEST_F(SettingsStoreTest, StoredActionsWriteTheSameFileAsDirectWrites) {
+  struct Action {
+    const char* Name;
+    std::function<void()> Direct;
+    std::function<void(TSettingsStore&)> Stored;
+  };
+  const std::vector<Action> actions = {
+      {"add folder tree closed",
+       [] {
+         Config.AddDirSubfolders = false;
+         Config.AddDirPath = "/photos/2024/";
+         Config.AddDirMask = "*.jpg;*.png";
+         Config.AddDirRegex = "^IMG";
+         Config.AddDirNotMatching = true;
+       },
+       [](TSettingsStore& s) { s.SetAddDir({false, "/photos/2024/", "*.jpg;*.png", "^IMG", true}); }},
+      {"add folder tree closed without a folder keeps the last one",
+       [] {
+         Config.AddDirPath = "/kept/";
+         Config.AddDirMask = "*.txt";
+       },
+       [](TSettingsStore& s) {
+         s.SetAddDir({true, "/kept/", "", "", false});
+         s.SetAddDir({true, "", "*.txt", "", false});
+       }},
+      {"add folder choice: the folders themselves",
+       [] {
+         Config.AddFolderChoiceFiles = "folders";
+         Config.AddFolderChoiceSubfolders = false;
+         Config.AddFolderChoiceMask = "*.mp3";
+         Config.AddFolderChoiceRegex = "a|b";
+         Config.AddFolderChoiceNotMatching = true;
+         Config.AddFolderChoiceAddRootFolders = false;
+         Config.AddFolderChoiceAddSubfolders = true;
+       },
+       [](TSettingsStore& s) {
+         TAddFolderChoice choice;
+         choice.AddFiles = false;
+         choice.IncludeSubfolders = false;
+         choice.Mask = "*.mp3";
+         choice.Regex = "a|b";
+         choice.NotMatching = true;
+         choice.AddRootFolders = false;
+         choice.AddSubfolders = true;
+         s.SetAddFolderChoice(choice);
+       }},
+      {"add folder choice: files",
+       [] {
+         Config.AddFolderChoiceFiles = "files";
+         Config.AddFolderChoiceMask = "*.txt";
+       },
+       [](TSettingsStore& s) {
+         TAddFolderChoice choice = s.AddFolderChoice();
+         choice.AddFiles = true;
+         choice.Mask = "*.txt";
+         s.SetAddFolderChoice(choice);
+       }},
+      {"CSV export settings",
+       [] {
+         Config.CsvSettingsEncoding = 2;
+         Config.CsvSettingsSeparator = ",";
+         Config.CsvSettingsHeader = false;
+         Config.CsvSettingsQuote = "'";
+         Config.CsvSettingsQuoteAll = true;
+       },
+       [](TSettingsStore& s) { s.SetCsvExport({2, ",", false, "'", true}); }},
+      {"CSV import format only",
+       [] {
+         Config.CsvImportSeparator = "\t";
+         Config.CsvImportHeader = true;
+         Config.CsvImportEncoding = 3;
+       },
+       [](TSettingsStore& s) { s.SetCsvImportFormat({"\t", true, 3, "/ignored/", 7, 8}); }},
+      {"CSV import closed",
+       [] {
+         Config.CsvImportSeparator = ";";
+         Config.CsvImportHeader = true;
+         Config.CsvImportEncoding = 1;
+         Config.CsvImportBaseFolder = "/base/";
+         Config.CsvImportColumnOriginal = 3;
+         Config.CsvImportColumnNew = 5;
+       },
+       [](TSettingsStore& s) { s.SetCsvImport({";", true, 1, "/base/", 3, 5}); }},
+      {"script console closed",
+       [] {
+         Config.JsConsoleFilterIndex = 2;
+         Config.JsConsoleFilterMatch = "holiday";
+         Config.JsConsoleFilterMatchIndex = 1;  // "x" is no item number
+       },
+       [](TSettingsStore& s) { s.SetJSConsole({2, "holiday", "x"}); }},
+      {"undo list closed",
+       [] { Config.UndoListViewColumnsWidth = "120,80,60,200,200"; },
+       [](TSettingsStore& s) { s.SetUndoColumnWidths("120,80,60,200,200"); }},
+      {"settings dialog accepted",
+       [] {
+         Config.Language = "de";
+         Config.ListGrid = true;
+         Config.MethodQuickAdd = false;
+         Config.DocumentDontAnalyze = true;
+         Config.ListLimit = 500;
+         Config.MenuPosition = "top";
+         Config.SetMenuSizing("compact");
+         Config.MenuSizing2 = "compact";
+         Config.ColorMode = "dark";
+         Config.WordSeparator = "_";
+         Config.ReplaceChar = "-";
+         Config.AddFilesAfterBatch = 100;
+         Config.ImageDateField = TImageDateField::GpsDateTime;
+         Config.GpsPopulationMin = 50;
+         Config.ScriptEditorTabSize = 4;
+         Config.ScriptEditorFontSize = 14;
+       },
+       [](TSettingsStore& s) {
+         TProgramSettings program = s.Program();
+         program.Language = "de";
+         program.ListGrid = true;
+         program.MethodQuickAdd = false;
+         program.DocumentDontAnalyze = true;
+         program.ListLimit = 500;
+         program.MenuPosition = "top";
+         program.MenuSizing = "compact";
+         program.ColorMode = "dark";
+         program.WordSeparator = "_";
+         program.ReplaceChar = "-";
+         program.AddFilesAfterBatch = 100;
+         program.ImageDateField = static_cast<int32_t>(TImageDateField::GpsDateTime);
+         program.GpsPopulationMin = 50;
+         program.ScriptEditorTabSize = 4;
+         program.ScriptEditorFontSize = 14;
+         s.SetProgram(program);
+       }},
+      {"settings dialog accepted twice, the menu collapsed the second time",
+       [] {
+         for (const std::string sizing : {"compact", "supercompact"}) {
+           Config.SetMenuSizing(sizing);
+           if (sizing == "normal" || sizing == "compact") Config.MenuSizing2 = sizing;
+         }
+       },
+       [](TSettingsStore& s) {
+         TProgramSettings program = s.Program();
+         for (const std::string sizing : {"compact", "supercompact"}) {
+           program.MenuSizing = sizing;
+           s.SetProgram(program);
+         }
+       }},
+      {"getting-started help turned off",
+       [] { Config.HelpGettingStarted = false; },
+       [](TSettingsStore& s) { s.SetHelpGettingStarted(false); }},
+      {"language chosen",
+       [] { Config.Language = "de"; },
+       [](TSettingsStore& s) { s.SetLanguage("de"); }},
+  };
+
+  FreshDataFolder("untouched");
+  Config.SaveConfig();
+  const std::string untouched = SavedFile();
+  int run = 0;
+  for (const Action& action : actions) {
+    SCOPED_TRACE(action.Name);
+    FreshDataFolder("direct" + std::to_string(run));
+    action.Direct();
+    Config.SaveConfig();
+    const std::string direct = SavedFile();
+
+    FreshDataFolder("stored" + std::to_string(run));
+    action.Stored(store_);
+    store_.Save();
+    EXPECT_EQ(SavedFile(), direct);
+    EXPECT_TRUE(direct != untouched) << "the action changes no setting";
+    ++run;
+  }
+}
+
+// What a dialog hands back comes out the same after a save and a fresh start.
+TEST_F(SettingsStoreTest, TypedOptionsRoundTripThroughTheFile) {
+  const TAddDirOptions addDir{false, "/a/b/", "*.x", "y+", true};
+  TAddFolderChoice choice;
+  choice.AddFiles = false;
+  choice.Mask = "m";
+  choice.AddSubfolders = true;
+  const TCsvExportSettings csvExport{1, "|", false, "", true};
+  const TCsvImportSettings csvImport{",", true, 2, "/in/", 4, 9};
+  const TJSConsoleSettings console{3, "^a", "12"};
+
+  store_.SetAddDir(addDir);
+  store_.SetAddFolderChoice(choice);
+  store_.SetCsvExport(csvExport);
+  store_.SetCsvImport(csvImport);
+  store_.SetJSConsole(console);
+  store_.SetUndoColumnWidths("1,2,3");
+  store_.SetLanguage("fr");
+  TProgramSettings program = store_.Program();
+  program.StartButtonLeft = true;
+  program.ColorMode = "light";
+  program.ImageDateField = 5;
+  program.ScriptEditorFontSize = 20;
+  store_.SetProgram(program);
+  store_.Save();
+
+  ResetConfig();
+  store_.Load();
+  EXPECT_EQ(store_.AddDir(), addDir);
+  const TAddFolderChoice loaded = store_.AddFolderChoice();
+  EXPECT_FALSE(loaded.AddFiles);
+  EXPECT_EQ(loaded.Mask, "m");
+  EXPECT_TRUE(loaded.AddSubfolders);
+  EXPECT_EQ(store_.CsvExport(), csvExport);
+  EXPECT_EQ(store_.CsvImport(), csvImport);
+  EXPECT_EQ(store_.JSConsole(), console);
+  EXPECT_EQ(store_.UndoColumnWidths(), "1,2,3");
+  EXPECT_EQ(store_.Language(), "fr");
+  program.Language = "fr";
+  EXPECT_EQ(store_.Program(), program);
+}
+
+// "Default" in the settings dialog shows what a fresh start has.
+TEST_F(SettingsStoreTest, DefaultProgramSettingsAreAFreshStarts) {
+  TProgramSettings program = store_.Program();
+  program.ListGrid = !program.ListGrid;
+  program.ListLimit = 7;
+  store_.SetProgram(program);
+  ResetConfig();
+  EXPECT_EQ(TSettingsStore::DefaultProgram(), TSettingsStore(Config).Program());
+}
+
+// A Set changes the settings only; the file follows with the next Save, as when a
+// dialog that saves on closing is accepted.
+TEST_F(SettingsStoreTest, SettingsReachTheFileOnlyWithASave) {
+  store_.Save();
+  const std::string before = SavedFile();
+  store_.SetCsvExport({0, "#", true, "\"", false});
+  EXPECT_EQ(SavedFile(), before);
+  test::FakeUi ui;
+  EXPECT_TRUE(store_.Save(ui));
+  EXPECT_NE(SavedFile().find(R"("csvsettings.separator" : "#")"), std::string::npos);
+  EXPECT_TRUE(ui.Messages.empty());
+}
+
+// A save that cannot write shows its error instead of throwing out of a dialog.
+TEST_F(SettingsStoreTest, FailedGuardedSaveIsShownNotThrown) {
+  // A folder where the file belongs cannot be replaced, not even by root.
+  const fs::path file = GetAppPath(apConfigJson);
+  fs::create_directories(file / "in-the-way");
+  test::FakeUi ui;
+  EXPECT_FALSE(store_.Save(ui));
+  EXPECT_EQ(ui.Messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vant
