@@ -25,7 +25,8 @@ function(vant_pch holder)
 endfunction()
 
 # One library per source folder (static, or shared with VANT_SHARED_LIBS); sources are
-# picked up by glob so that a new file needs no edit here. Include paths are rooted at src/ ("platform/Utf8.h").
+# picked up by glob so that a new file needs no edit here. Include paths are rooted at
+# src/ ("platform/Utf8.h").
 # PCH names the vant_pch holder whose header the library's files reuse (when
 # VANT_USE_PCH is on).
 function(vant_library name dir)
