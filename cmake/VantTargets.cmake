@@ -2,9 +2,11 @@
 # names it (vant_library's PCH, the tests). Each header list costs a build folder a
 # hundred MiB or more per copy, so a list is made once and reused, never made again per
 # library. The holder links what its users link for their flags (Qt's -fPIC and
-# definitions): GCC takes a header only with the flags it was made with.
+# definitions): GCC takes a header only with the flags it was made with. So a header
+# for the tests (PROGRAMS) is made as programs are compiled, one for the libraries as
+# they are: position independent when they are shared libraries.
 function(vant_pch holder)
-  cmake_parse_arguments(ARG "" "" "LINKS;DEFINES;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "PROGRAMS" "" "LINKS;DEFINES;HEADERS" ${ARGN})
   if(NOT VANT_USE_PCH OR TARGET ${holder})
     return()
   endif()
@@ -16,10 +18,15 @@ function(vant_pch holder)
   target_link_libraries(${holder} PRIVATE ${ARG_LINKS})
   target_compile_definitions(${holder} PRIVATE ${ARG_DEFINES})
   target_precompile_headers(${holder} PRIVATE ${ARG_HEADERS})
+  target_compile_options(${holder} PRIVATE ${VANT_PCH_QUIET})
+  if(VANT_SHARED_LIBS AND NOT ARG_PROGRAMS)
+    set_target_properties(${holder} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endif()
 endfunction()
 
-# One static library per source folder; sources are picked up by glob so that a new
-# file needs no edit here. Include paths are rooted at src/ ("platform/Utf8.h").
+# One library per source folder (static, or shared with VANT_SHARED_LIBS); sources are
+# picked up by glob so that a new file needs no edit here. Include paths are rooted at
+# src/ ("platform/Utf8.h").
 # PCH names the vant_pch holder whose header the library's files reuse (when
 # VANT_USE_PCH is on).
 function(vant_library name dir)
@@ -29,11 +36,16 @@ function(vant_library name dir)
     list(FILTER srcs EXCLUDE REGEX "/${ex}$")
   endforeach()
   if(srcs)
-    add_library(${name} STATIC ${srcs})
+    if(VANT_SHARED_LIBS)
+      add_library(${name} SHARED ${srcs})
+    else()
+      add_library(${name} STATIC ${srcs})
+    endif()
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_UNPARSED_ARGUMENTS})
     if(VANT_USE_PCH AND ARG_PCH)
       target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
+      target_compile_options(${name} PRIVATE ${VANT_PCH_QUIET})
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -74,7 +86,7 @@ function(vant_tests dir lib)
     set(holder vant_pch_tests)
   endif()
   if(tests)
-    vant_pch(${holder} LINKS ${links} DEFINES ${defines} HEADERS ${pch})
+    vant_pch(${holder} PROGRAMS LINKS ${links} DEFINES ${defines} HEADERS ${pch})
   endif()
   foreach(t IN LISTS tests)
     get_filename_component(tname ${t} NAME_WE)
@@ -86,11 +98,15 @@ function(vant_tests dir lib)
     target_compile_definitions(${tname} PRIVATE ${defines})
     if(VANT_USE_PCH)
       target_precompile_headers(${tname} REUSE_FROM ${holder})
+      target_compile_options(${tname} PRIVATE ${VANT_PCH_QUIET})
     endif()
     gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "VANTC=$<TARGET_FILE:vantc>")
-    # End-to-end tests run the real program.
-    if(dir MATCHES "tests/console")
+    # A test that runs the real vantc is built after it, so building that one test never
+    # leaves it running a missing or older vantc: the end-to-end tests of tests/console
+    # and any other test that runs it through support/VantcRun.h.
+    file(STRINGS ${t} runs_vantc REGEX "support/VantcRun\\.h" LIMIT_COUNT 1)
+    if(dir MATCHES "tests/console" OR runs_vantc)
       add_dependencies(${tname} vantc)
     endif()
   endforeach()
