@@ -35,6 +35,7 @@
 #include "core/items/settings/Config.h"
 #include "gui/GuiBenchMain.h"
 #include "gui/MainParts.h"
+#include "gui/StallMeter.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
 #include "gui/widgets/main/BatchWindows.h"
@@ -46,38 +47,7 @@
 namespace {
 
 using namespace vant;
-
-// The longest gap between two turns of the event loop while it is running.
-class TStallMeter {
- public:
-  TStallMeter() {
-    timer_.setInterval(0);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Turn(); });
-  }
-  void Begin() {
-    max_ = 0;
-    clock_.start();
-    last_ = 0;
-    timer_.start();
-  }
-  // The longest stall in ms, the end of the action counting as a turn.
-  double End() {
-    Turn();
-    timer_.stop();
-    return max_ / 1e6;
-  }
-
- private:
-  void Turn() {
-    const qint64 now = clock_.nsecsElapsed();
-    max_ = std::max(max_, now - last_);
-    last_ = now;
-  }
-  QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 last_ = 0;
-  qint64 max_ = 0;
-};
+using bench::TStallMeter;
 
 std::string FileName(int i) {
   const char* const exts[] = {".jpg", ".txt", ".png", ".pdf", ".mp3"};

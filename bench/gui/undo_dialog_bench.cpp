@@ -2,6 +2,7 @@
 // every entry is still whole), on Qt's offscreen platform:
 // - "open_ms": the dialog built and shown, its job list read from the undo folder;
 // - "choose_ms": choosing the run in the job list and painting its entries;
+// - "choose_stall_ms": the longest the event loop waited meanwhile (see StallMeter.h);
 // - "read_cpu_ms": reading the run's undo file alone, for scale (CPU time);
 // - "bytes_per_entry": the heap the process holds more, with the run chosen and shown,
 //   than before the dialog was opened, per entry.
@@ -23,6 +24,7 @@
 #include "core/methods/Undo.h"
 #include "gui/GuiBenchMain.h"
 #include "gui/SilentUi.h"
+#include "gui/StallMeter.h"
 #include "gui/widgets/dialogs/UndoBatch.h"
 #include "support/BenchFiles.h"
 
@@ -66,7 +68,8 @@ void BM_UndoDialog(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   TRun& run = bench::SharedPerCount<TRun>(count);
   bench::TSilentUi ui;
-  double openMs = 0, chooseMs = 0, perEntry = 0;
+  bench::TStallMeter meter;
+  double openMs = 0, chooseMs = 0, chooseStallMs = 0, perEntry = 0;
   for (auto _ : state) {
     const long before = HeapBytes();
     QElapsedTimer clock;
@@ -76,9 +79,11 @@ void BM_UndoDialog(benchmark::State& state) {
     QApplication::processEvents();
     openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     clock.restart();
+    meter.Begin();
     form->SelectJob(0);
     form->repaint();
     QApplication::processEvents();
+    chooseStallMs = meter.End();
     chooseMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     perEntry = static_cast<double>(HeapBytes() - before) / count;
     form.reset();
@@ -95,6 +100,7 @@ void BM_UndoDialog(benchmark::State& state) {
   state.counters["read_cpu_ms"] = readMs;
   state.counters["open_ms"] = openMs;
   state.counters["choose_ms"] = chooseMs;
+  state.counters["choose_stall_ms"] = chooseStallMs;
   state.counters["bytes_per_entry"] = perEntry;
 }
 BENCHMARK(BM_UndoDialog)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);

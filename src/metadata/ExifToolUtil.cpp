@@ -53,6 +53,23 @@ IExifToolWait*& WaitHook() {
   return wait;
 }
 
+// Runs `program` through the installed wait (when there is one): it is asked about
+// every 20 ms with the count `printed` gives of `total` files, and told once the run
+// ended, however it ended.
+void RunWaiting(const std::string& program, const std::vector<std::string>& args, std::chrono::milliseconds timeout,
+                TProcessResult& result, const std::function<size_t()>& printed, size_t total) {
+  std::function<bool()> keepWaiting;
+  IExifToolWait* const wait = WaitHook();
+  if (wait != nullptr) keepWaiting = [&] { return wait->KeepWaiting(printed(), total); };
+  struct TEnded {
+    IExifToolWait* Wait;
+    ~TEnded() {
+      if (Wait != nullptr) Wait->Ended();
+    }
+  } ended{wait};
+  TFileLauncher::RunHidden(program, args, timeout, true, &result, std::move(keepWaiting));
+}
+
 std::string& FailedProgram() {
   static std::string path;
   return path;
@@ -353,17 +370,8 @@ void TExifToolUtil::RunAndParse(const std::vector<std::string>& args, std::span<
   // A program that failed once would only cost the same wait again.
   if (!FailedProgram().empty() && FailedProgram() == ExifToolPath) throw EFileLauncherException(ExifToolPath);
   TProcessResult result;
-  std::function<bool()> keepWaiting;
   TSectionCounter printed;
-  IExifToolWait* const wait = WaitHook();
-  if (wait != nullptr) keepWaiting = [&] { return wait->KeepWaiting(printed.Count(result.Output), run.size()); };
-  struct TEnded {
-    IExifToolWait* Wait;
-    ~TEnded() {
-      if (Wait != nullptr) Wait->Ended();
-    }
-  } ended{wait};
-  TFileLauncher::RunHidden(ExifToolPath, args, Timeout, true, &result, std::move(keepWaiting));
+  RunWaiting(ExifToolPath, args, Timeout, result, [&] { return printed.Count(result.Output); }, run.size());
   std::string fromFile;
   const bool useFile = !outputFile.empty() && ::access(outputFile.c_str(), F_OK) == 0;
   if (result.Started && useFile) fromFile = ReadFileBytes(outputFile, TProcessTimeout::kMaxOutput);
@@ -457,23 +465,10 @@ void TExifToolUtil::WriteTag(const std::string& fileName, const std::string& tag
   WriteStopped = false;
   // An absolute path never begins with "-", so exiftool cannot take it for an option.
   const std::string path = MakeAbsolutePath(fileName);
-  TProcessResult result;
   // The caller's window goes on painting and answering while the file is written, as
   // during a read; its Cancel stops the write (exiftool replaces the file only once its
   // copy is whole, so a stopped write leaves the file as it was).
-  std::function<bool()> keepWaiting;
-  IExifToolWait* const wait = WaitHook();
-  if (wait != nullptr) keepWaiting = [wait] { return wait->KeepWaiting(0, 1); };
-  {
-    struct TEnded {
-      IExifToolWait* Wait;
-      ~TEnded() {
-        if (Wait != nullptr) Wait->Ended();
-      }
-    } ended{wait};
-    TFileLauncher::RunHidden(ExifToolPath, {"-overwrite_original", "-" + tag + "=" + value, path}, Timeout, true,
-                             &result, std::move(keepWaiting));
-  }
+  const TProcessResult result = Run({"-overwrite_original", "-" + tag + "=" + value, path});
   WriteStopped = result.Cancelled;
   if (result.Succeeded()) return;
   if (result.Started && !result.TimedOut) {
@@ -481,6 +476,12 @@ void TExifToolUtil::WriteTag(const std::string& fileName, const std::string& tag
     if (!reason.empty()) throw EExifToolError(reason);
   }
   throw EFileLauncherException(ExifToolPath);
+}
+
+TProcessResult TExifToolUtil::Run(const std::vector<std::string>& args) {
+  TProcessResult result;
+  RunWaiting(ExifToolPath, args, Timeout, result, [] { return size_t{0}; }, 1);
+  return result;
 }
 
 std::string TExifToolUtil::PrintedForm(std::string_view value) {

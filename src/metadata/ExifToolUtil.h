@@ -38,6 +38,8 @@
 
 namespace vant {
 
+struct TProcessResult;
+
 // "ExifTool not found (%s)".
 class EExifToolError : public EVantError {
  public:
@@ -174,6 +176,11 @@ class TExifToolUtil {
   void WriteTag(const std::string& fileName, const std::string& tag, const std::string& value);
   // The last WriteTag was stopped through IExifToolWait (the user cancelled it).
   bool WriteStopped = false;
+
+  // Runs exiftool with `args`, bounded by Timeout, through the installed IExifToolWait
+  // as a one-file run: the caller's window paints, and its Cancel stops the program.
+  // Never raises; what happened is in the result.
+  TProcessResult Run(const std::vector<std::string>& args);
 
   // The lines of the tag-name list at `path` (one writable tag per line, blank lines
   // skipped); empty when the file cannot be read.

@@ -29,12 +29,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <iterator>
 #include <memory>
 
 #include <QTemporaryDir>
+
+#include <fmt/format.h>
 
 #include "core/items/settings/AppPaths.h"
 #include "core/items/list/BatchList.h"
@@ -471,7 +474,8 @@ QWidget* MetaDataBatchDialog(IUi& ui, QWidget* owner, bool run) {
   std::vector<std::string> writable = TExifToolUtil::LoadWritableTags(GetAppPath(apWriteable));
   if (writable.empty()) writable = {"Artist", "Copyright", "ImageDescription", "Make", "Model", "Rating", "Title"};
   auto* dialog = new TMetaDataBatchForm(ui, borrowed, writable, owner);
-  dialog->show();  // reads the photos' values
+  dialog->show();
+  QApplication::processEvents();  // reads the photos' values once the window is up
   auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("cbMetaDataField"));
   combo->setCurrentIndex(combo->findText(QStringLiteral("Artist")));
   emit combo->textActivated(combo->currentText());
@@ -739,6 +743,96 @@ QWidget* MainWindowInMoveMode(IUi& ui, bool fileMode) {
   return window;
 }
 
+// The main window over `count` photos named by a New name mask; its previews wait
+// for the screenshot to start them.
+TVantMain* MainWindowOverPhotos(IUi& ui, const std::string& folder, int count, const char* mask) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < count; ++i) {
+    const std::string path = folder + fmt::format("IMG_{:04}.jpg", 101 + i);
+    WriteFileAtomic(path, "not a real photo");
+    paths.push_back(path);
+  }
+  auto* window = new TVantMain(ui, {});
+  TVantMainController& controller = window->Controller();
+  // No preview before the screenshot's own: it would read the files already.
+  window->RunControl().SetAutoRefresh(false);
+  const TJson options = {{"mask", mask}};
+  controller.MethodList().AddMethod(*BatchMethods().Find("newname"), true, &options);
+  controller.AddToList(paths);
+  window->RunControl().PreviewTimer().stop();
+  return window;
+}
+
+// A long preview: the status bar's progress and its Cancel. The previews' clock runs
+// fast, so the progress shows at the first turns whatever the machine's speed; the
+// picture is taken once the bar has moved and the status bar has laid it out.
+QWidget* MainWindowInLongPreview(IUi& ui) {
+  static QTemporaryDir folder;
+  TVantMain* window = MainWindowOverPhotos(ui, ToUtf8(folder.path()) + "/", 400, "Holiday <Inc Nr:1>");
+  window->RunControl().Clock = [now = std::chrono::steady_clock::now()]() mutable {
+    return now += std::chrono::milliseconds(45);
+  };
+  return window;
+}
+
+void DuringLongPreview(QWidget* window, const std::function<void()>& grab) {
+  TRunControl& control = static_cast<TVantMain*>(window)->RunControl();
+  int turns = 0;
+  const QMetaObject::Connection shown =
+      QObject::connect(&control, &TRunControl::PreviewProgress, window, [&](int percent) {
+        if (percent < 40 || ++turns != 3) return;
+        grab();
+        control.CancelPreview();
+      });
+  control.RunBatch(true);
+  QObject::disconnect(shown);
+}
+
+// A read through an exiftool that prints the first photo's values and then hangs:
+// after half a second the adding window shows over the main window.
+QWidget* MainWindowWithSlowExifTool(IUi& ui) {
+  static QTemporaryDir folder;
+  const std::string base = ToUtf8(folder.path()) + "/";
+  const std::string program = base + "bin/exiftool";
+  QDir().mkpath(ToQString(base + "bin"));
+  QDir().mkpath(ToQString(base + "photos"));
+  WriteFileAtomic(program,
+                  "#!/bin/sh\n"
+                  "if [ \"$1\" = -ver ]; then\n"
+                  "  printf '12.57\\nSupported file extensions:\\n  JPG\\nWritable file extensions:\\n  JPG\\n'\n"
+                  "  exit 0\n"
+                  "fi\n"
+                  "printf -- '-ExifToolVersion=12.57\\n-Directory=" + base + "photos\\n-FileName=IMG_0101.jpg\\n"
+                  "-Artist=Anna Berg\\n'\n"
+                  "exec sleep 30\n");
+  QFile::setPermissions(ToQString(program), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  SetExifToolProgram(program);
+  return MainWindowOverPhotos(ui, base + "photos/", 40, "<ExifTool:Artist> <Name>");
+}
+
+void DuringSlowExifToolRead(QWidget* window, const std::function<void()>& grab) {
+  bool grabbed = false;
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    TProgressAdd* progress = TProgressAdd::Instance();
+    if (grabbed || progress == nullptr || !progress->isVisible()) return;
+    grabbed = true;
+    // Over the middle of the main window, as over the program's own.
+    progress->move(window->geometry().center() - progress->rect().center());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    grab();
+    // Its Cancel: the read stops, the first photo keeps its value.
+    progress->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+  });
+  poll.start();
+  static_cast<TVantMain*>(window)->RunControl().RunBatch(true);
+  poll.stop();
+  // The windows after this one read through the installed exiftool again.
+  SetExifToolProgram("");
+  ResetExifToolCapabilities();
+}
+
 }  // namespace
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows() {
@@ -910,6 +1004,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
        [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "supercompact", "tbSmallMenuTools"); }},
       {"main-menu-supercompact-list",
        [](IUi& ui, QWidget*) { return MainWindowWithMenu(ui, "supercompact", "tbSmallMenuList"); }},
+      {"main-preview-progress", [](IUi& ui, QWidget*) { return MainWindowInLongPreview(ui); }, DuringLongPreview},
+      {"main-exiftool-slow", [](IUi& ui, QWidget*) { return MainWindowWithSlowExifTool(ui); }, DuringSlowExifToolRead},
   };
   return windows;
 }
@@ -917,14 +1013,17 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
 namespace {
 
 // The window's picture with its open pop-ups (a completion list) drawn where they
-// are on screen; the picture grows to hold a pop-up that reaches past the window.
-QPixmap GrabWithPopups(QWidget* window) {
+// are on screen, and with `modal` the application-modal window shown over it (the
+// adding window of a slow exiftool run); the picture grows to hold a pop-up that
+// reaches past the window.
+QPixmap GrabWithPopups(QWidget* window, bool modal) {
   const QPixmap picture = window->grab();
   const QPoint origin = window->mapToGlobal(QPoint(0, 0));
   QRect area(QPoint(0, 0), window->size());
   std::vector<std::pair<QRect, QPixmap>> popups;
   for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top == window || !top->isVisible() || top->windowType() != Qt::Popup) continue;
+    const bool over = top->windowType() == Qt::Popup || (modal && top->isModal());
+    if (top == window || !top->isVisible() || !over) continue;
     const QRect place(top->mapToGlobal(QPoint(0, 0)) - origin, top->size());
     popups.emplace_back(place, top->grab());
     area = area.united(place);
@@ -956,7 +1055,14 @@ int RenderScreenshots(IUi& ui, const QString& folder, const QString& tag) {
     // Let the window system map it and the layouts settle.
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     const QString file = folder + QLatin1Char('/') + QLatin1String(entry.Name) + QLatin1Char('-') + tag + ".png";
-    if (GrabWithPopups(window).save(file, "PNG")) {
+    bool saved = false;
+    const auto grab = [&] { saved = GrabWithPopups(window, static_cast<bool>(entry.During)).save(file, "PNG"); };
+    if (entry.During) {
+      entry.During(window, grab);
+    } else {
+      grab();
+    }
+    if (saved) {
       ++written;
     } else {
       std::fprintf(stderr, "could not write %s\n", qPrintable(file));

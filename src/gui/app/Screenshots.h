@@ -19,6 +19,11 @@ struct TScreenshotWindow {
   const char* Name;  // the file name's first part
   // Creates the window, not yet shown, over `owner` (a plain stand-in window).
   std::function<QWidget*(IUi& ui, QWidget* owner)> Create;
+  // For a state that shows only while the window works (a long preview, a slow
+  // exiftool run): called once the window is up, it starts the work, calls `grab`
+  // while the state shows and returns once the work has ended. Empty: the window is
+  // grabbed as it stands.
+  std::function<void(QWidget* window, const std::function<void()>& grab)> During = {};
 };
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows();

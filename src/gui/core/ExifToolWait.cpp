@@ -1,12 +1,8 @@
 #include "gui/core/ExifToolWait.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <chrono>
-
-#include "core/items/system/Lang.h"
-#include "gui/core/Ui.h"
 
 namespace vant {
 namespace {
@@ -15,7 +11,7 @@ int activeWaits = 0;
 
 }  // namespace
 
-TExifToolWaitGui::TExifToolWaitGui(IUi& ui) : ui_(ui) {}
+TExifToolWaitGui::TExifToolWaitGui(IUi& ui) : wait_(ui, "txtanalyzingfiles") {}
 
 TExifToolWaitGui::~TExifToolWaitGui() {
   if (ExifToolWait() == this) SetExifToolWait(nullptr);
@@ -24,26 +20,17 @@ TExifToolWaitGui::~TExifToolWaitGui() {
 bool TExifToolWaitGui::Active() { return activeWaits > 0; }
 
 bool TExifToolWaitGui::KeepWaiting(size_t printed, size_t total) {
-  if (!elapsed_.isValid()) {
-    elapsed_.start();
+  if (!wait_.Waiting()) {
+    wait_.ShowAfterMs = ShowAfterMs;
     ++activeWaits;
   }
-  if (!asked_ && elapsed_.elapsed() >= ShowAfterMs) {
-    asked_ = true;
-    progress_ = ui_.ShowProgressAdd(TLang::Text("txtanalyzingfiles"), total);
-  }
-  // The adding window is application-modal: only its Cancel takes input.
-  if (progress_) return !progress_->Update(printed);
-  // Painting and timers, no user input: the list must not change under the run.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  return true;
+  // Without user input the list cannot change under the run.
+  return wait_.Turn(printed, total);
 }
 
 void TExifToolWaitGui::Ended() {
-  if (!elapsed_.isValid()) return;
-  elapsed_.invalidate();
-  progress_.reset();
-  asked_ = false;
+  if (!wait_.Waiting()) return;
+  wait_.End();
   --activeWaits;
   if (AfterWait && activeWaits == 0) QTimer::singleShot(0, [after = AfterWait] { after(); });
 }

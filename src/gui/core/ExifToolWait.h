@@ -13,7 +13,6 @@
 // Main thread only (the worker touches only its own query's state).
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 
 #include <atomic>
@@ -23,16 +22,16 @@
 #include <string>
 #include <thread>
 
+#include "gui/core/WindowWait.h"
 #include "metadata/ExifToolUtil.h"
 
 namespace vant {
 
-class IProgressAdd;
 class IUi;
 
 class TExifToolWaitGui : public IExifToolWait {
  public:
-  static constexpr int kShowAfterMs = 500;
+  static constexpr int kShowAfterMs = TWindowWait::kShowAfterMs;
 
   // `ui` is borrowed and must outlive the waiter.
   explicit TExifToolWaitGui(IUi& ui);
@@ -50,10 +49,7 @@ class TExifToolWaitGui : public IExifToolWait {
   static bool Active();
 
  private:
-  IUi& ui_;
-  QElapsedTimer elapsed_;
-  bool asked_ = false;  // the adding window was asked for in this wait
-  std::unique_ptr<IProgressAdd> progress_;
+  TWindowWait wait_;
 };
 
 // The query of exiftool's version and extension lists, beside the window.

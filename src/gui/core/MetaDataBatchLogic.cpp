@@ -36,16 +36,35 @@ bool ReadFromUnwritableGroup(std::string_view group, std::string_view key) {
   return group == "System" || group == "Composite" || group == "ExifTool";
 }
 
+// The names exiftool fills from those groups in the common file types (lower-cased):
+// what stands in for the list of one file when exiftool did not give it. Offering one
+// of these could write the same name into another part of the file and then fail to
+// verify; leaving out a name the file could have taken only costs the user that field.
+constexpr std::string_view kReadFromUnwritableGroups[] = {
+    // the file system
+    "filename", "directory", "filesize", "filemodifydate", "fileaccessdate", "fileinodechangedate",
+    "filecreatedate", "filepermissions", "fileattributes", "fileuserid", "filegroupid",
+    // the file's own layout
+    "filetype", "filetypeextension", "mimetype", "exifbyteorder", "imagewidth", "imageheight", "encodingprocess",
+    "bitspersample", "colorcomponents", "ycbcrsubsampling", "currentiptcdigest",
+    // computed
+    "imagesize", "megapixels", "aperture", "shutterspeed", "lightvalue", "focallength35efl", "scalefactor35efl",
+    "circleofconfusion", "fov", "hyperfocaldistance", "gpsposition", "avgbitrate", "duration",
+    // exiftool's own
+    "exiftoolversion", "warning", "error"};
+
 // The fields of `file` whose values come from such groups (lower-cased keys), as one
-// exiftool run with group names reads them. Empty when the run fails: the list is then
-// not narrowed.
-std::set<std::string> UnwritableFields(const TExifToolUtil& bridge, const std::string& file) {
-  TProcessResult result;
-  TFileLauncher::RunHidden(bridge.ExifToolPath,
-                           {"-args", "-G1", "-fast", "--UserComment", "-api", "LargeFileSupport", file},
-                           TExifToolUtil::kBaseTimeout, true, &result);
+// exiftool run with group names reads them, through the caller's wait (the window
+// paints; Cancel stops the run). Nothing when the run did not answer (failed, timed
+// out, cancelled): the caller then leaves out the names of kReadFromUnwritableGroups.
+// A run stopped so does not count as the program's failure: the read just before it
+// answered, and the writes the editor is for need the program.
+std::optional<std::set<std::string>> UnwritableFields(TExifToolUtil& bridge, const std::string& file) {
+  bridge.Timeout = TExifToolUtil::kBaseTimeout;
+  const TProcessResult result =
+      bridge.Run({"-args", "-G1", "-fast", "--UserComment", "-api", "LargeFileSupport", file});
+  if (!result.Succeeded()) return std::nullopt;
   std::set<std::string> fields;
-  if (!result.Succeeded()) return fields;
   std::string_view output = result.Output;
   while (!output.empty()) {
     const size_t end = std::min(output.find('\n'), output.size());
@@ -110,7 +129,11 @@ void TMetaDataBatch::Load(const std::vector<std::string>& writableTags) {
   // it must be one exiftool read.
   for (const TExifToolItem& file : files) {
     if (!TExifToolUtil::IsSupported(file)) continue;
-    for (const std::string& key : UnwritableFields(bridge, file.FileName)) writable.erase(key);
+    if (const auto unwritable = UnwritableFields(bridge, file.FileName)) {
+      for (const std::string& key : *unwritable) writable.erase(key);
+    } else {
+      for (std::string_view key : kReadFromUnwritableGroups) writable.erase(std::string(key));
+    }
     break;
   }
   std::set<std::string> keys;

@@ -70,7 +70,9 @@ class TMetaDataBatch {
   // key registry has for them), without duplicates, less those `writableTags` does
   // not name (compared without case) and those exiftool cannot write to the file type:
   // for the first file it reads, the values it takes from the file system or the
-  // file's layout or computes (its comment excepted), asked in one more run. Sorted
+  // file's layout or computes (its comment excepted), asked in one more run through the
+  // installed exiftool wait; when that run gives no answer (cancelled, timed out,
+  // failed) the names those sources hold in the common file types are left out. Sorted
   // without case. Raises the bridge's errors
   // (missing program, failed or timed-out run); the rows exist then, the fields stay
   // empty.

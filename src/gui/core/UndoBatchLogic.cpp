@@ -1,8 +1,11 @@
 #include "gui/core/UndoBatchLogic.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <exception>
+#include <memory>
 
 #include "core/items/system/Lang.h"
 #include "gui/core/Ui.h"
@@ -57,12 +60,59 @@ std::string TUndoBatchLogic::JobCaption(const TUndoJob& job) {
          std::to_string(job.Count) + " " + TLang::Text("txtitems");
 }
 
-bool TUndoBatchLogic::SelectJob(size_t row) {
+TUndoBatchLogic::~TUndoBatchLogic() {
+  for (std::thread& reader : abandoned_) reader.join();
+}
+
+bool TUndoBatchLogic::SelectJob(size_t row) { return SelectJob(row, {}); }
+
+// The worker owns what it fills until Done; given up, it finishes alone.
+struct TUndoBatchLogic::TBesideRead {
+  TUndoList List;
+  std::exception_ptr Error;
+  std::atomic<bool> Done{false};
+};
+
+bool TUndoBatchLogic::ReadPending() const { return reading_ && !reading_->Done; }
+
+bool TUndoBatchLogic::ReadBeside(const std::string& fileName, const std::function<bool()>& keepWaiting) {
+  auto read = std::make_shared<TBesideRead>();
+  std::thread reader([read, fileName] {
+    try {
+      read->List.LoadFromFile(fileName);
+    } catch (...) {
+      read->Error = std::current_exception();
+    }
+    read->Done = true;
+  });
+  reading_ = read;
+  struct TForget {
+    std::shared_ptr<TBesideRead>& Reading;
+    ~TForget() { Reading.reset(); }
+  } forget{reading_};
+  while (keepWaiting()) {
+    if (read->Done) {
+      reader.join();
+      if (read->Error) std::rethrow_exception(read->Error);
+      undoList_ = std::move(read->List);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  abandoned_.push_back(std::move(reader));
+  return false;
+}
+
+bool TUndoBatchLogic::SelectJob(size_t row, const std::function<bool()>& keepWaiting) {
   ClearSelection();
   if (row >= jobRows_.size() || jobRows_[row].Damaged) return false;
   const TUndoJob& job = jobs_.Jobs[jobRows_[row].Job];
   try {
-    undoList_.LoadFromFile(job.FileName);
+    if (!keepWaiting) {
+      undoList_.LoadFromFile(job.FileName);
+    } else if (!ReadBeside(job.FileName, keepWaiting)) {
+      return false;
+    }
   } catch (const std::exception& e) {
     // Deleted or changed since the listing: say so and keep the rest usable.
     undoList_.Clear();

@@ -16,7 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -84,6 +86,10 @@ class TUndoBatchLogic {
  public:
   // `folder` empty: the data folder's undo folder.
   explicit TUndoBatchLogic(IUi& ui, std::string folder = {});
+  // Waits for the reads that were given up (they end on their own).
+  ~TUndoBatchLogic();
+  TUndoBatchLogic(const TUndoBatchLogic&) = delete;
+  TUndoBatchLogic& operator=(const TUndoBatchLogic&) = delete;
 
   // Completes journals of killed runs, purges runs of 30 days or more and lists the
   // rest, newest first; damaged files are put aside by the engine and listed after the
@@ -95,6 +101,14 @@ class TUndoBatchLogic {
   // Loads the run of job row `row` and its entries; false (nothing selected) for a
   // damaged row or a file that cannot be read any more (the error is shown).
   bool SelectJob(size_t row);
+  // The same, the run's file read on a worker (a run of 100,000 entries takes a tenth
+  // of a second or more): `keepWaiting` is called at once and then about every 10 ms
+  // until the file is read, so the caller's window can paint meanwhile. False from it
+  // gives the read up: nothing is selected and nothing is shown. The result is the
+  // same as SelectJob's.
+  bool SelectJob(size_t row, const std::function<bool()>& keepWaiting);
+  // A read of SelectJob's is still going on beside the caller.
+  bool ReadPending() const;
   bool HasSelection() const { return selected_; }
   void ClearSelection();
   const TUndoList& UndoList() const { return undoList_; }
@@ -136,6 +150,9 @@ class TUndoBatchLogic {
 
  private:
   void FillRows();
+  // Reads `fileName` into undoList_ on a worker (see SelectJob); false when given up.
+  // Raises what the read raised.
+  bool ReadBeside(const std::string& fileName, const std::function<bool()>& keepWaiting);
   // The index of `text` in states_, adding it the first time.
   uint32_t StateIndex(const std::string& text) const;
 
@@ -160,6 +177,11 @@ class TUndoBatchLogic {
   std::vector<TUndoItem> reverted_;
   // The state texts, shared by the rows; "OK" and "Item reverted OK" first.
   mutable std::vector<std::string> states_;
+  // The read going on beside, while SelectJob waits for it.
+  struct TBesideRead;
+  std::shared_ptr<TBesideRead> reading_;
+  // Reads given up while their worker still ran.
+  std::vector<std::thread> abandoned_;
 };
 
 // The stored widths of the five columns from "undo.listview.columns.width": applied only

@@ -38,6 +38,7 @@ class ExifToolWait : public test::RunControlTest {
   void TearDown() override {
     RunControlTest::TearDown();
     ResetExifToolCapabilities();
+    if (restorePath_) ::setenv("PATH", savedPath_.c_str(), 1);
   }
   // The window's start-up, then a quiet list of a.jpg, b.jpg and notes.txt named by
   // their exiftool artist.
@@ -58,7 +59,18 @@ class ExifToolWait : public test::RunControlTest {
     return codes;
   }
 
+  // The fake is found on PATH, ahead of any real exiftool, until the test ends.
+  void FindTheFakeOnPath() {
+    const char* path = std::getenv("PATH");
+    savedPath_ = path ? path : "";
+    ::setenv("PATH", (fake_.Dir() / "bin:" + savedPath_).c_str(), 1);
+    SetExifToolProgram("");
+    restorePath_ = true;
+  }
+
   test::ExifToolFake fake_;
+  bool restorePath_ = false;
+  std::string savedPath_;
 };
 
 TEST_F(ExifToolWait, AHangingExiftoolLeavesTheWindowAnsweringAndTheOtherTagsFilled) {
@@ -159,14 +171,7 @@ TEST_F(ExifToolWait, AReadBeforeTheListsArrivedWaitsForThem) {
 // the window painting as reads do, and the Cancel of the window shown meanwhile ends
 // the write and the run.
 TEST_F(ExifToolWait, AHangingTagWriteLeavesTheWindowAnsweringAndItsCancelEndsTheRun) {
-  // The fake is found on PATH, ahead of any real exiftool.
-  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (fake_.Dir() / "bin:" + path).c_str(), 1);
-  SetExifToolProgram("");
-  struct TRestorePath {
-    std::string Path;
-    ~TRestorePath() { ::setenv("PATH", Path.c_str(), 1); }
-  } restore{path};
+  FindTheFakeOnPath();
   StartAndPrepare();
   fake_.SetReply(Section(folder_ + "a.jpg", {{"Artist", "Ann"}}) + Section(folder_ + "b.jpg", {{"Artist", "Bo"}}));
   TMetaDataBatch batch({controller_->Items()[0], controller_->Items()[1]});
@@ -191,6 +196,46 @@ TEST_F(ExifToolWait, AHangingTagWriteLeavesTheWindowAnsweringAndItsCancelEndsThe
   EXPECT_EQ(batch.Rows()[0].State, TMetaDataRowState::Error);
   EXPECT_EQ(batch.Rows()[1].State, TMetaDataRowState::Pending);
   EXPECT_FALSE(TExifToolWaitGui::Active());
+}
+
+// The metadata editor's question which fields the file type cannot take ran exiftool
+// without the wait: a hanging exiftool held the window until the time-out (7 s). It
+// now paints and offers Cancel as reads do; without an answer the names exiftool
+// fills from the file system, the file's layout or its own computing are left out,
+// and the program is not marked as failed (the editor's writes need it).
+TEST_F(ExifToolWait, AHangingFieldQueryOfTheMetaDataEditorLeavesTheWindowAnsweringAndItsCancelKeepsItUsable) {
+  FindTheFakeOnPath();
+  StartAndPrepare();
+  fake_.SetReply(Section(folder_ + "a.jpg", {{"Artist", "Ann"}, {"ImageWidth", "640"}, {"FileSize", "2 kB"}}) +
+                 Section(folder_ + "b.jpg", {{"Artist", "Bo"}, {"ImageWidth", "480"}}));
+  fake_.SetExtra("if [ \"$2\" = -G1 ]; then sleep 60; fi\n");  // the read answers, the query hangs
+  const std::vector<std::string> writable{"Artist", "FileSize", "ImageWidth", "Title"};
+  TMetaDataBatch batch({controller_->Items()[0], controller_->Items()[1]});
+  const int callsBefore = fake_.Calls();
+  bool timerDuringQuery = false;
+  QTimer ticks;
+  QObject::connect(&ticks, &QTimer::timeout, [&] { timerDuringQuery |= fake_.Calls() == callsBefore + 2; });
+  ticks.start(5);
+  ui_.CancelAtUpdate = ui_.ProgressUpdates + 1;  // the user cancels as soon as the window shows
+  batch.Load(writable);
+  ticks.stop();
+
+  EXPECT_TRUE(timerDuringQuery);
+  ASSERT_EQ(fake_.Calls(), callsBefore + 2);
+  EXPECT_EQ(fake_.LastArgs()[1], "-G1");
+  ASSERT_EQ(ui_.ProgressWindows.size(), 1u);
+  EXPECT_FALSE(ui_.ProgressWindows[0].Open);
+  EXPECT_FALSE(TExifToolWaitGui::Active());
+  EXPECT_EQ(batch.Fields(), (std::vector<std::string>{"Artist"}));
+  batch.SelectField("Artist");
+  EXPECT_EQ(batch.Rows()[1].OriginalValue, "Bo");
+
+  // exiftool is still used: the next opening asks again, and its answer decides.
+  fake_.SetExtra("");
+  TMetaDataBatch again({controller_->Items()[0], controller_->Items()[1]});
+  again.Load(writable);
+  EXPECT_EQ(fake_.Calls(), callsBefore + 4);
+  EXPECT_EQ(again.Fields(), (std::vector<std::string>{"Artist", "FileSize", "ImageWidth"}));
 }
 
 }  // namespace

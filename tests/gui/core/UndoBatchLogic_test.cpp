@@ -6,9 +6,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/RunControlFixture.h"
@@ -33,6 +35,16 @@ class UndoBatch : public test::RunControlTest {
     std::vector<std::string> states;
     for (const TUndoRow& row : logic.Rows()) states.push_back(row.State);
     return states;
+  }
+  // Every part of every row, one text per row.
+  static std::vector<std::string> Rows(const TUndoBatchLogic& logic) {
+    std::vector<std::string> rows;
+    for (const TUndoRow& row : logic.Rows()) {
+      rows.push_back(row.OldFolder + row.OldName + " > " + row.NewFolder + row.NewName + " | " + row.State + " |" +
+                     (row.Checked ? " checked" : "") + (row.Erroneous ? " erroneous" : "") +
+                     (row.Reverted ? " reverted" : ""));
+    }
+    return rows;
   }
   FakeUi dialogUi_;
 };
@@ -207,6 +219,53 @@ TEST_F(UndoBatch, ChoosingALargeRunLooksAtTheDiskOnlyForTheRowsAskedFor) {
   EXPECT_FALSE(logic.Rows()[0].Checked);
   EXPECT_FALSE(logic.Rows()[kEntries - 1].Checked);
   EXPECT_EQ(counting.Calls(TFsOp::Stat), looks);
+}
+
+// Choosing a run of 100,000 entries held the window for the whole read of its file (a
+// tenth of a second and more). The file is read beside the caller now, who gets its
+// turns meanwhile; the rows, their ticks and an undo of them are those of a read in one
+// piece.
+TEST_F(UndoBatch, ChoosingARunReadsItsFileBesideTheCallerAndGivesTheSameRows) {
+  RealRun({"a.txt", "b.txt", "c.txt"});
+  ASSERT_EQ(::unlink((folder_ + "b-1.txt").c_str()), 0);
+  TUndoBatchLogic whole(dialogUi_);
+  whole.LoadJobs();
+  ASSERT_TRUE(whole.SelectJob(0));
+
+  TUndoBatchLogic beside(dialogUi_);
+  beside.LoadJobs();
+  int turns = 0;
+  bool readWhileTheCallerWaited = false;
+  ASSERT_TRUE(beside.SelectJob(0, [&] {
+    if (turns++ == 0) {
+      // The caller is busy with its own events here; the read goes on without it.
+      for (int i = 0; i < 1000 && beside.ReadPending(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      readWhileTheCallerWaited = !beside.ReadPending();
+    }
+    return true;
+  }));
+  EXPECT_TRUE(readWhileTheCallerWaited);
+  EXPECT_FALSE(beside.ReadPending());
+  EXPECT_EQ(Rows(beside), Rows(whole));
+  EXPECT_EQ(beside.UndoList().BatchMode, whole.UndoList().BatchMode);
+  whole.UncheckErroneous();
+  beside.UncheckErroneous();
+  EXPECT_EQ(Rows(beside), Rows(whole));
+  EXPECT_TRUE(beside.UndoChecked());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a.txt", "c.txt"}));
+}
+
+// Giving the read up leaves nothing chosen and says nothing; the next choice reads anew.
+TEST_F(UndoBatch, AReadGivenUpSelectsNothingAndTheRunCanBeChosenAgain) {
+  RealRun({"a.txt", "b.txt"});
+  TUndoBatchLogic logic(dialogUi_);
+  logic.LoadJobs();
+  EXPECT_FALSE(logic.SelectJob(0, [] { return false; }));
+  EXPECT_FALSE(logic.HasSelection());
+  EXPECT_EQ(logic.Rows().size(), 0u);
+  EXPECT_TRUE(dialogUi_.Messages.empty());
+  ASSERT_TRUE(logic.SelectJob(0, [] { return true; }));
+  EXPECT_EQ(States(logic), (std::vector<std::string>{"OK", "OK"}));
 }
 
 TEST(UndoColumnWidths, OnlyFiveEntriesApplyAndOnlyNumbersAboveZero) {

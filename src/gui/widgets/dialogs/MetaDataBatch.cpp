@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -261,7 +262,8 @@ void TMetaDataBatchForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  RunGuarded(ui_, [this] { FormShow(); });
+  // The files are read once the window is on screen: it paints while exiftool runs.
+  QTimer::singleShot(0, this, [this] { RunGuarded(ui_, [this] { FormShow(); }); });
 }
 
 void TMetaDataBatchForm::FormShow() {

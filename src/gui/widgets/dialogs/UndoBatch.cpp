@@ -17,6 +17,7 @@
 #include "gui/core/GuiStrings.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/Theme.h"
+#include "gui/core/WindowWait.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 
@@ -175,7 +176,25 @@ void TUndoBatchForm::JobSelectionChanged() {
   if (selected.isEmpty()) return;
   const int row = listUndoJobs_->row(selected.first());
   if (row < 0) return;
-  if (!logic_.SelectJob(static_cast<size_t>(row))) {
+  // The run's file is read beside the window (a run may hold 100,000 entries): the
+  // rows of the run shown before go first, since the logic lets them go.
+  logic_.ClearSelection();
+  rowsModel_.Reset();
+  TWindowWait wait(ui_, "txtanalyzingfiles");
+  wait.ShowAfterMs = ProgressAfterMs;
+  bool cancelled = false;
+  const bool chosen = logic_.SelectJob(static_cast<size_t>(row), [&wait, &cancelled] {
+    cancelled = !wait.Turn(0, 0);
+    return !cancelled;
+  });
+  wait.End();
+  if (!chosen) {
+    // A cancelled run is not chosen: a click on it again reads it again.
+    if (cancelled) {
+      filling_ = true;
+      listUndoJobs_->clearSelection();
+      filling_ = false;
+    }
     ShowNoSelection();
     return;
   }

@@ -10,6 +10,7 @@
 
 #include "gui/core/UndoBatchLogic.h"
 #include "gui/core/UndoRowsModel.h"
+#include "gui/core/WindowWait.h"
 
 class QLabel;
 class QListWidget;
@@ -35,6 +36,10 @@ class TUndoBatchForm : public QDialog {
   void SelectJob(int row);
   // "Undo this list".
   void UndoList();
+
+  // How long choosing a run may take before the adding window shows its progress,
+  // with Cancel (tests make it 0).
+  int ProgressAfterMs = TWindowWait::kShowAfterMs;
 
   // Opens the dialog modally over `owner`: the main window's undo command.
   static void Execute(IUi& ui, QWidget* owner);

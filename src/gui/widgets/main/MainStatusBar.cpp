@@ -44,6 +44,7 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QWidget(parent) {
   previewProgress->setRange(0, 100);
   previewProgress->setTextVisible(false);
   previewProgress->setMaximumWidth(160);
+  previewProgress->setAccessibleName(tr("Progress of the test of the new names"));
   previewProgress->hide();
   auto* cancelPreview = Named(new QPushButton(tr("Cancel"), this), "btnCancelPreview");
   cancelPreview->setToolTip(tr("Stop the test of the new names (Esc)"));

@@ -55,6 +55,8 @@ TProgressAdd::TProgressAdd(const QString& text, int maximum, QWidget* owner) : Q
   ProgressBar1_->setRange(0, std::max(maximum, 1));
   ProgressBar1_->setValue(0);
   ProgressBar1_->setTextVisible(false);
+  // The bar says nothing itself: a screen reader names it by the text above it.
+  ProgressBar1_->setAccessibleName(text);
   btnCancel_ = Named(new QPushButton(tr("Cancel"), this), "btnCancel");
   btnCancel_->setDefault(true);
   connect(btnCancel_, &QPushButton::clicked, this, [this] { cancelPressed_ = true; });

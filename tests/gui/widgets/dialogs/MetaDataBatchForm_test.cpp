@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,10 +67,27 @@ class MetaDataBatchForm : public test::MainWindowTest {
   }
   static void ChooseField(TMetaDataBatchForm& form, const QString& field) {
     auto* combo = FindChild<QComboBox>(form, "cbMetaDataField");
+    // The fields come once the window is up and its files are read.
+    test::ProcessUntil([&] { return combo->findText(field) >= 0; });
     const int index = combo->findText(field);
     ASSERT_GE(index, 0) << field.toStdString();
     combo->setCurrentIndex(index);
     emit combo->textActivated(field);
+  }
+  // Acts on the editor once it offers its fields, or after 20 s: its files are read
+  // once it is up, and an action taken meanwhile would run inside that read's wait.
+  template <class F>
+  static void WhenFieldsOffered(TMetaDataBatchForm& form, F act) {
+    auto* combo = FindChild<QComboBox>(form, "cbMetaDataField");
+    auto* poll = new QTimer(&form);
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(poll, &QTimer::timeout, &form, [poll, waited, combo, act]() mutable {
+      if (combo->count() == 0 && waited->elapsed() < 20000) return;
+      poll->stop();
+      act();
+    });
+    poll->start(10);
   }
   static void TypeNewValue(TMetaDataBatchPanel* row, const QString& text) {
     auto* edit = FindChild<QLineEdit>(*row, "edtNewValue");
@@ -109,11 +127,28 @@ TEST_F(MetaDataBatchForm, FitsAScreenOf800By500AndItsRowsScrollSideways) {
   EXPECT_EQ(header->mapTo(&form, QPoint(0, 0)).x(), newValue->mapTo(&form, QPoint(0, 0)).x());
 }
 
+// The files were read (exiftool run twice) before the editor was on screen: with a
+// slow exiftool nothing showed until it ended. The window is up first now, and paints
+// while the read waits.
+TEST_F(MetaDataBatchForm, TheEditorIsOnScreenBeforeItsFilesAreRead) {
+  const std::vector<TRenInfo*> items = Photos({"a.jpg", "b.jpg"});
+  TMetaDataBatchForm form(ui_, items, {"Title", "Artist"}, nullptr);
+  auto* combo = FindChild<QComboBox>(form, "cbMetaDataField");
+  form.show();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(combo->count(), 0);
+  EXPECT_FALSE(items[0]->ExifToolLoaded);
+  ASSERT_TRUE(test::ProcessUntil([&] { return combo->count() > 0; }));
+  EXPECT_EQ(combo->itemText(0), "Artist");
+  EXPECT_TRUE(items[0]->ExifToolLoaded);
+}
+
 TEST_F(MetaDataBatchForm, CopiedValueIsWrittenToEveryRowAndAReadOnlyFileIsAnErrorRow) {
   const std::vector<TRenInfo*> items = Photos({"a.jpg", "b.jpg", "c.jpg"});
   ASSERT_EQ(::chmod(items[1]->Filename.c_str(), 0444), 0);
   TMetaDataBatchForm form(ui_, items, {"Title", "Artist"}, nullptr);
   form.show();
+  QApplication::processEvents();  // the files are read once the window is up
   auto* start = FindChild<QPushButton>(form, "btnStart");
   EXPECT_FALSE(start->isEnabled());
   auto* combo = FindChild<QComboBox>(form, "cbMetaDataField");
@@ -157,6 +192,7 @@ TEST_F(MetaDataBatchForm, EscDuringARunCancelsAfterTheCurrentRowInsteadOfClosing
   const std::vector<TRenInfo*> items = Photos({"1.jpg", "2.jpg", "3.jpg", "4.jpg"});
   TMetaDataBatchForm form(ui_, items, {"Title"}, nullptr);
   form.show();
+  QApplication::processEvents();
   ChooseField(form, QStringLiteral("Title"));
   const std::vector<TMetaDataBatchPanel*> rows = Rows(form);
   for (size_t i = 0; i < rows.size(); ++i) TypeNewValue(rows[i], QStringLiteral("Title %1").arg(i));
@@ -198,9 +234,11 @@ TEST_F(MetaDataBatchForm, MainWindowCommandOpensTheEditorOverTheWholeList) {
   size_t rowsShown = 0;
   int fieldsShown = 0;
   test::WhenModal<TMetaDataBatchForm>(&window, [&](TMetaDataBatchForm& form) {
-    rowsShown = Rows(form).size();
-    fieldsShown = FindChild<QComboBox>(form, "cbMetaDataField")->count();
-    form.reject();
+    WhenFieldsOffered(form, [&] {
+      rowsShown = Rows(form).size();
+      fieldsShown = FindChild<QComboBox>(form, "cbMetaDataField")->count();
+      form.reject();
+    });
   });
   window.OpenMetadataEditor();
   EXPECT_EQ(rowsShown, 2u);
@@ -225,10 +263,12 @@ TEST_F(MetaDataBatchForm, AfterWritingTheMainListIsReadAgainAndPreviewed) {
   const int64_t oldSize = item.Size;
 
   test::WhenModal<TMetaDataBatchForm>(&window, [&](TMetaDataBatchForm& form) {
-    ChooseField(form, QStringLiteral("Artist"));
-    TypeNewValue(Rows(form)[0], QStringLiteral("Bo Writer"));
-    FindChild<QPushButton>(form, "btnStart")->click();
-    FindChild<QPushButton>(form, "btnClose")->click();
+    WhenFieldsOffered(form, [&] {
+      ChooseField(form, QStringLiteral("Artist"));
+      TypeNewValue(Rows(form)[0], QStringLiteral("Bo Writer"));
+      FindChild<QPushButton>(form, "btnStart")->click();
+      FindChild<QPushButton>(form, "btnClose")->click();
+    });
   });
   window.OpenMetadataEditor();
   ASSERT_EQ(ui_.OnlyMessage(), "Batch write completed.\n\n1 items processed.\n1 OK.\n0 not changed.\n0 errors.");

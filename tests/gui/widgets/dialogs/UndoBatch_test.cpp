@@ -114,6 +114,36 @@ TEST_F(UndoBatchForm, RowsReadRevertedWhileTheSuccessMessageIsShown) {
   EXPECT_EQ(ui.Rows, (std::vector<std::string>{"Item reverted OK|unchecked", "Item reverted OK|unchecked"}));
 }
 
+// Choosing a run held the window until its file was read, with no way out. The window
+// now paints meanwhile and, past the delay, shows the adding window, whose Cancel leaves
+// no run chosen; choosing the run again reads it anew.
+TEST_F(UndoBatchForm, ChoosingARunShowsProgressAfterTheDelayAndItsCancelLeavesNothingChosen) {
+  RecordRun();
+  TUndoBatchForm form(ui_, nullptr, undo_.Path());
+  form.show();
+  form.ProgressAfterMs = 0;
+  auto* jobs = FindChild<QListWidget>(form, "listUndoJobs");
+  test::TViewRows files(FindChild<QTreeView>(form, "listUndoFiles"));
+  ui_.CancelAtUpdate = 1;
+  jobs->setCurrentRow(0);
+  ASSERT_EQ(ui_.ProgressWindows.size(), 1u);
+  EXPECT_EQ(ui_.ProgressWindows[0].Text, "Analyzing files...");
+  EXPECT_FALSE(ui_.ProgressWindows[0].Open);
+  EXPECT_FALSE(form.Logic().HasSelection());
+  EXPECT_FALSE(files.isVisible());
+  EXPECT_TRUE(FindChild<QLabel>(form, "lblSelectUndoJob")->isVisible());
+  EXPECT_FALSE(FindChild<QPushButton>(form, "btnUndoList")->isEnabled());
+  EXPECT_TRUE(jobs->selectedItems().isEmpty());
+  EXPECT_TRUE(ui_.Messages.empty());
+
+  ui_.CancelAtUpdate = 0;
+  jobs->setCurrentRow(0);
+  EXPECT_EQ(ui_.ProgressWindows.size(), 2u);
+  EXPECT_TRUE(form.Logic().HasSelection());
+  ASSERT_EQ(files.topLevelItemCount(), 2);
+  EXPECT_EQ(files.topLevelItem(1)->text(1), QStringLiteral("b2"));
+}
+
 TEST_F(UndoBatchForm, TheJobListNamesEachRunsItemCountAndMode) {
   RecordRun();
   TUndoBatchForm form(ui_, nullptr, undo_.Path());

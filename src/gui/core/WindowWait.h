@@ -1,0 +1,52 @@
+// WindowWait: the window's side of a wait for work that runs elsewhere (a program, a
+// worker thread).
+//
+// While the wait goes on the window paints and its timers run; user input is held
+// until the wait ends, so nothing can change under the work. Once the wait passes
+// ShowAfterMs the adding window shows the work's progress; it is application-modal,
+// and its Cancel gives the wait up.
+//
+// Main thread only.
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <cstddef>
+#include <memory>
+
+namespace vant {
+
+class IProgressAdd;
+class IUi;
+
+class TWindowWait {
+ public:
+  static constexpr int kShowAfterMs = 500;
+
+  // `ui` is borrowed and must outlive the wait; `textKey` names the adding window's
+  // text in the language catalogue.
+  TWindowWait(IUi& ui, const char* textKey);
+  ~TWindowWait();
+  TWindowWait(const TWindowWait&) = delete;
+  TWindowWait& operator=(const TWindowWait&) = delete;
+
+  // When the adding window shows (tests make it 0).
+  int ShowAfterMs = kShowAfterMs;
+
+  // One turn of the wait, the first one starting it: `position` of `maximum` is done.
+  // False once the user cancelled.
+  bool Turn(size_t position, size_t maximum);
+  // Between the first Turn and End.
+  bool Waiting() const { return elapsed_.isValid(); }
+  // The wait ended: the adding window goes; the next Turn starts a new wait.
+  void End();
+
+ private:
+  IUi& ui_;
+  const char* textKey_;
+  QElapsedTimer elapsed_;
+  bool asked_ = false;  // the adding window was asked for in this wait
+  std::unique_ptr<IProgressAdd> progress_;
+};
+
+}  // namespace vant
