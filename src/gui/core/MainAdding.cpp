@@ -211,7 +211,17 @@ void TVantMainController::AnalyzeItems(int first, int last) {
         if (CancelRequested) break;
       }
     }
-    batch.Finish();
+    // The items exiftool read take in its values one by one after the run; with many
+    // such files that too is long enough to owe the window its turns.
+    TWindowWait wait(ui_, "txtanalyzingfiles");
+    wait.ShowAfterMs = NormalizeShowAfterMs;
+    TTurnPacing pacing(Clock);
+    pacing.Restart();
+    // Cancel ends nothing here: the rest is short, and an item left half read would
+    // differ from what a reading in one piece gives.
+    batch.Finish([&](size_t done, size_t total) {
+      if (pacing.Take()) wait.Turn(done, total);
+    });
   }
   // The analysed rows show their sizes, dates and icons now.
   emit ItemsChanged();

@@ -35,6 +35,7 @@
 #include "core/methods/NameCollisionRules.h"
 #include "gui/core/MethodListLogic.h"
 #include "gui/core/TurnPacing.h"
+#include "gui/core/WindowWait.h"
 #include "platform/FileOps.h"
 
 namespace vant {
@@ -105,6 +106,9 @@ class TVantMainController : public QObject {
   bool CancelRequested = false;
   // The clock the adding and analysis loops time the window's turns by (tests step it).
   TSteadyClock Clock = SteadyNow;
+  // When the adding window shows while the analysed items take in what exiftool read
+  // (tests make it 0).
+  int NormalizeShowAfterMs = TWindowWait::kShowAfterMs;
   TBatchList FileItems;
   TBatchList FolderItems;
   // The stacked methods in accordion order (owned).

@@ -119,6 +119,55 @@ TEST_F(MainAdding, TheAddingAndAnalysisLoopsGiveTheWindowATurnByElapsedTimeNotBy
   }
 }
 
+TEST_F(MainAdding, ItemsTakingInWhatExifToolReadGiveTheWindowTurnsRatherThanOnePiece) {
+  // 60 documents only exiftool reads: after its run each item takes in the values, and
+  // with the clock stepping a period per reading every item is a turn of the window
+  // (shown at once here); without time passing there is none.
+  constexpr size_t kCount = 60;
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < kCount; ++i) {
+    paths.push_back(files_ / ("doc" + std::to_string(i) + ".pdf"));
+    test::WriteFile(paths.back(), "%PDF");
+  }
+  size_t runs = 0;
+  struct TRunnerReset {
+    ~TRunnerReset() { SetExifToolRunner(nullptr); }
+  } reset;
+  SetExifToolRunner([&](const std::vector<TRenInfo*>& items) {
+    ++runs;
+    for (TRenInfo* item : items) {
+      if (item->MetaData) item->MetaData->AddValue("PageCount", "7");
+      item->ExifToolLoaded = true;
+    }
+  });
+  struct Case {
+    std::chrono::milliseconds Step;
+    std::vector<size_t> Positions;  // of the window after the analysis; none when empty
+  };
+  const Case cases[] = {{std::chrono::milliseconds(0), {}}, {std::chrono::milliseconds(40), UpTo(kCount)}};
+  for (const Case& c : cases) {
+    test::FakeUi ui;
+    TVantMainController controller(ui);
+    controller.NormalizeShowAfterMs = 0;
+    StepTheClock(controller, c.Step);
+    runs = 0;
+    controller.AddToList(paths);
+    EXPECT_EQ(runs, 1u) << c.Step.count() << " ms";
+    ASSERT_EQ(controller.FileItems.Count(), kCount);
+    // Every item took in the run's values, turns or not.
+    for (size_t i = 0; i < kCount; ++i) EXPECT_EQ(controller.FileItems[i]->GetMetaValue("pages"), "7") << i;
+    if (c.Positions.empty()) {
+      EXPECT_EQ(ui.ProgressWindows.size(), 2u) << c.Step.count() << " ms";
+    } else {
+      ASSERT_EQ(ui.ProgressWindows.size(), 3u) << c.Step.count() << " ms";
+      EXPECT_EQ(ui.ProgressWindows[2].Text, "Analyzing files...");
+      EXPECT_EQ(ui.ProgressWindows[2].Positions, c.Positions);
+      EXPECT_FALSE(ui.ProgressWindows[2].Open);
+    }
+    EXPECT_FALSE(controller.Busy);
+  }
+}
+
 TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {
   test::WriteFile(files_ / "photo.jpg", "jpeg");
   test::WriteFile(files_ / "photo.xmp", "xmp");

@@ -379,7 +379,10 @@ class TFileInfoBatch {
   // LoadFileInfo would have one by one: the work list takes, from each distinct shared
   // list (ExifToolItems) of a waiting item, every ExifTool-only item not yet loaded, and
   // every waiting item without one. Never throws: a failed run leaves the readers empty.
-  void Finish() noexcept;
+  // `normalized`, when given, is called after each waiting item is normalised with the
+  // count done and the total: the caller's chance to let its window breathe, as this
+  // part touches every waiting item (a fifth of a large list of mixed files).
+  void Finish(const std::function<void(size_t done, size_t total)>& normalized = {}) noexcept;
   // Leaves the item out of Finish (it is about to be freed).
   void Forget(const TRenInfo& item);
 

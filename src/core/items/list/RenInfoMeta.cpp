@@ -573,7 +573,7 @@ void TFileInfoBatch::Read(TRenInfo& item) { item.ReadFileInfo(this); }
 
 void TFileInfoBatch::Forget(const TRenInfo& item) { std::erase(waiting_, &item); }
 
-void TFileInfoBatch::Finish() noexcept {
+void TFileInfoBatch::Finish(const std::function<void(size_t done, size_t total)>& normalized) noexcept {
   if (waiting_.empty()) return;
   try {
     std::vector<TRenInfo*> work;
@@ -594,9 +594,11 @@ void TFileInfoBatch::Finish() noexcept {
   } catch (...) {
     // Silent, as for one item: the readers keep what the run stored, if anything.
   }
-  for (TRenInfo* item : waiting_) {
+  const size_t total = waiting_.size();
+  for (size_t i = 0; i < total; ++i) {
     try {
-      item->NormalizeMeta();
+      waiting_[i]->NormalizeMeta();
+      if (normalized) normalized(i + 1, total);
     } catch (...) {
     }
   }

@@ -404,6 +404,38 @@ TEST_F(MetaFacetsTest, BatchReadFillsEveryExifToolOnlyItemInOneRunWithSizesKnown
   EXPECT_EQ(runs.size(), 1u);  // nothing waits any more
 }
 
+// The batch's caller gives its window turns while the waiting items take in the run's
+// values: it hears of each item once it has them, in the order they were read.
+TEST_F(MetaFacetsTest, BatchFinishReportsEachWaitingItemOnceItTookInTheRunsValues) {
+  SetExifToolRunner([](const std::vector<TRenInfo*>& items) {
+    for (TRenInfo* it : items) {
+      it->MetaData->AddValue("PageCount", std::to_string(it->Size));
+      it->ExifToolLoaded = true;
+    }
+  });
+  TBatchList list;
+  for (const auto& [name, bytes] : std::vector<std::pair<std::string, std::string>>{
+           {"a.pdf", "1"}, {"b.txt", "text"}, {"c.pdf", "22"}, {"d.pdf", "333"}}) {
+    test::WriteFile(dir_ / name, bytes);
+    list.Add(std::make_unique<TRenInfo>(dir_ / name, true))->ExifToolItems = &list;
+  }
+  TFileInfoBatch batch;
+  for (size_t i = 0; i < list.Count(); ++i) batch.Read(*list.GetItem(i));
+  const std::vector<TRenInfo*> waiting = {list.GetItem(0), list.GetItem(2), list.GetItem(3)};
+  std::vector<std::pair<size_t, size_t>> reports;
+  batch.Finish([&](size_t done, size_t total) {
+    reports.emplace_back(done, total);
+    // The item just reported has its values; the next one not yet.
+    TRenInfo* item = waiting.at(done - 1);
+    EXPECT_EQ(item->GetMetaValue("pages"), std::to_string(item->Size)) << done;
+    if (done < waiting.size()) {
+      EXPECT_EQ(waiting[done]->GetMetaValue("pages"), "") << done;
+    }
+  });
+  EXPECT_EQ(reports, (std::vector<std::pair<size_t, size_t>>{{1, 3}, {2, 3}, {3, 3}}));
+  batch.Finish([&](size_t, size_t) { ADD_FAILURE() << "nothing waits any more"; });
+}
+
 TEST_F(MetaFacetsTest, LazyLookUpsFireOnlyWhenInstalledAndNeeded) {
   auto item = HandFilled("a.img", {{"GPSLatitude", "51 deg 30' 36.00\" N"}, {"GPSLongitude", "1 deg 0' 0.00\" E"}});
   item->NormalizeImageMeta();
