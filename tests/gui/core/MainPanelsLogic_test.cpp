@@ -1,17 +1,22 @@
 // The widget-free halves of the main window's panels: the status bar, the left
-// panel, the batch-mode panel, the menu bar, the collision-rule group, the
-// getting-started and result panels, the "Tools" and "Help" commands.
+// panel, the batch-mode panel, the menu bar, the "List" group, the collision-rule
+// group, the getting-started and result panels, the "Tools" and "Help" commands.
 #include <gtest/gtest.h>
 
+#include <QItemSelectionModel>
+
+#include "core/items/list/Columns.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
 #include "core/methods/NameCollisionRules.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
+#include "gui/RunControlFixture.h"
 #include "gui/core/BatchModePanelLogic.h"
 #include "gui/core/CollisionRuleGroupLogic.h"
 #include "gui/core/GettingStartedPanelLogic.h"
 #include "gui/core/LeftPanelLogic.h"
+#include "gui/core/ListGroupLogic.h"
 #include "gui/core/MainCommandsLogic.h"
 #include "gui/core/MainController.h"
 #include "gui/core/MenuBarLogic.h"
@@ -143,6 +148,102 @@ TEST_F(MenuBarLogic, TheBarMovesOnlyWhenItsPlaceChanges) {
   Config.MenuPosition = "top";
   EXPECT_TRUE(logic.Place(needed + 500, 300, 700));
   EXPECT_TRUE(logic.AtTop());
+}
+
+class ListGroupLogic : public test::RunControlTest {
+ protected:
+  void SetUp() override {
+    RunControlTest::SetUp();
+    commands_ = std::make_unique<TListCommands>(*controller_, *helper_, *control_);
+    helper_->SetColumns(&Config.ColumnsFiles);
+    logic_ = std::make_unique<TListGroupLogic>(*controller_);
+  }
+  void TearDown() override {
+    logic_.reset();
+    commands_.reset();
+    RunControlTest::TearDown();
+  }
+  void Focus(int row) {
+    helper_->Selection().setCurrentIndex(helper_->Model().index(row, 0), QItemSelectionModel::ClearAndSelect |
+                                                                             QItemSelectionModel::Rows);
+  }
+  // The pop-up's entry of the grid's Path column.
+  std::optional<TColumnMenuEntry> PathEntry() const {
+    for (const TColumnMenuEntry& entry : logic_->ColumnMenu()) {
+      if (entry.Column.Kind() == ckPath) return entry;
+    }
+    return std::nullopt;
+  }
+
+  std::unique_ptr<TListCommands> commands_;
+  std::unique_ptr<TListGroupLogic> logic_;
+};
+
+TEST_F(ListGroupLogic, BeforeTheGridIsBoundNothingRunsAndTheMovesAreOff) {
+  Prepare("<Name>", {"a.txt", "b.txt"});
+  Focus(0);
+  logic_->Clear();
+  logic_->Move(TMoveCommand::Bottom);
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_FALSE(logic_->MovesEnabled());
+  EXPECT_EQ(logic_->Columns(), nullptr);
+  EXPECT_TRUE(logic_->ColumnMenu().empty());
+}
+
+TEST_F(ListGroupLogic, TheMovesFollowTheFocusedItemAndMoveIt) {
+  logic_->Bind(helper_.get(), commands_.get());
+  Prepare("<Name>", {"a.txt", "b.txt", "c.txt"});
+  EXPECT_FALSE(logic_->MovesEnabled());
+  Focus(0);
+  EXPECT_TRUE(logic_->MovesEnabled());
+  logic_->Move(TMoveCommand::Bottom);
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"b.txt", "c.txt", "a.txt"}));
+  logic_->Clear();
+  EXPECT_TRUE(ListNames().empty());
+  EXPECT_FALSE(logic_->MovesEnabled());
+  // Unbound again (the window closing), the commands no longer reach the list.
+  Prepare("<Name>", {"d.txt"});
+  Focus(0);
+  logic_->Bind(nullptr, nullptr);
+  logic_->Clear();
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"d.txt"}));
+  EXPECT_FALSE(logic_->MovesEnabled());
+}
+
+TEST_F(ListGroupLogic, AColumnMenuClickHidesOrShowsTheColumnInTheGrid) {
+  logic_->Bind(helper_.get(), commands_.get());
+  EXPECT_EQ(logic_->Columns(), &Config.ColumnsFiles);
+  EXPECT_EQ(logic_->ColumnMenu().size(), ColumnMenuEntries(Config.ColumnsFiles, true).size());
+  std::optional<TColumnMenuEntry> path = PathEntry();
+  ASSERT_TRUE(path.has_value());
+  ASSERT_TRUE(path->Checked);
+  const int gridColumns = helper_->Model().columnCount();
+
+  logic_->ToggleColumn(path->Column);
+  EXPECT_EQ(Config.ColumnsFiles.FindColumn(ckPath), nullptr);
+  EXPECT_FALSE(PathEntry()->Checked);
+  EXPECT_EQ(helper_->Model().columnCount(), gridColumns - 1);
+
+  logic_->ToggleColumn(path->Column);
+  EXPECT_NE(Config.ColumnsFiles.FindColumn(ckPath), nullptr);
+  EXPECT_TRUE(PathEntry()->Checked);
+  EXPECT_EQ(helper_->Model().columnCount(), gridColumns);
+}
+
+TEST_F(ListGroupLogic, TheColumnsDialogsEndSavesTheColumnsAndTheGridFollowsOnlyAnOk) {
+  logic_->Bind(helper_.get(), commands_.get());
+  const size_t before = Config.ColumnsFiles.Count();
+  const int gridColumns = helper_->Model().columnCount();
+  // The dialog edits the grid's list in place.
+  Config.ColumnsFiles.Delete(before - 1);
+  logic_->ColumnsDialogClosed(false);
+  EXPECT_EQ(helper_->Model().columnCount(), gridColumns);
+  // Saved all the same: the settings read again keep the edit.
+  Config.ColumnsFiles.Add(TColumn());
+  Config.TryLoadConfig();
+  EXPECT_EQ(Config.ColumnsFiles.Count(), before - 1);
+  logic_->ColumnsDialogClosed(true);
+  EXPECT_EQ(helper_->Model().columnCount(), gridColumns - 1);
 }
 
 class CollisionRuleGroupLogic : public test::MainWindowTest {

@@ -39,9 +39,9 @@
 #include "gui/core/RunControl.h"
 #include "gui/core/BatchModePanelLogic.h"
 #include "gui/core/CollisionRuleGroupLogic.h"
+#include "gui/core/ListGroupLogic.h"
 #include "gui/widgets/main/BatchModePanel.h"
 #include "gui/widgets/main/BatchWindows.h"
-#include "gui/widgets/dialogs/CustomizeCols.h"
 #include "gui/widgets/main/CollisionRuleGroup.h"
 #include "gui/widgets/main/FolderPanel.h"
 #include "gui/widgets/main/GettingStartedPanel.h"
@@ -49,6 +49,7 @@
 #include "gui/widgets/main/ItemDetails.h"
 #include "gui/widgets/main/ItemsGrid.h"
 #include "gui/widgets/main/LeftPanel.h"
+#include "gui/widgets/main/ListGroup.h"
 #include "gui/widgets/main/MainMenuBar.h"
 #include "gui/widgets/methods/MethodAccordion.h"
 #include "gui/widgets/main/NameServer.h"
@@ -121,10 +122,12 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   BindPresets();
   BindRunControl();
   BindListCommands(findChild<QMenu*>(QStringLiteral("PopupList")));
+  listLogic_->Bind(itemsHelper_.get(), listCommands_.get());
   // The move buttons follow the focused item (the list commands report every change).
   connect(listCommands_.get(), &TListCommands::SelectionChanged, this,
-          Guarded(ui_, [this] { UpdateSelectionControls(); }));
-  connect(itemsHelper_.get(), &TItemsListHelper::ListUpdated, this, Guarded(ui_, [this] { UpdateSelectionControls(); }));
+          Guarded(ui_, [this] { listGroup_->UpdateMoveActions(); }));
+  connect(itemsHelper_.get(), &TItemsListHelper::ListUpdated, this,
+          Guarded(ui_, [this] { listGroup_->UpdateMoveActions(); }));
   Panel3_->installEventFilter(this);
 
   RunGuarded(ui_, [this] { controller_->ImportVersion3Settings(); });
@@ -185,20 +188,13 @@ void TVantMain::BindItemsGrid() {
   // The list menu is filled by the list commands; the columns menu starts with the
   // grid's own command.
   grid->SetListMenu(findChild<QMenu*>(QStringLiteral("PopupList")));
-  auto* popupColumns = new QMenu(this);
-  popupColumns->setObjectName(QStringLiteral("PopupColumns"));
-  QAction* fit = popupColumns->addAction(tr("Fit Columns"), this, Guarded(ui_, [this] { itemsHelper_->FitColumns(); }));
-  fit->setObjectName(QStringLiteral("mniFitColumns"));
-  popupColumns->addSeparator();
-  QAction* more = popupColumns->addAction(tr("More..."), this, Guarded(ui_, [this] { MoreColumns(); }));
-  more->setObjectName(QStringLiteral("mniMoreColumns"));
-  connect(popupColumns, &QMenu::aboutToShow, this, Guarded(ui_, [this, popupColumns] { RebuildColumnMenu(popupColumns); }));
-  grid->SetColumnsMenu(popupColumns);
+  grid->SetColumnsMenu(listGroup_->BuildColumnsMenu());
 }
 
 TVantMain::~TVantMain() {
-  // The run control and the batch windows go before the controller and the grid they
-  // borrow.
+  // The list group lets go of the grid's helper and the list commands; the run control
+  // and the batch windows go before the controller and the grid they borrow.
+  if (listLogic_) listLogic_->Bind(nullptr, nullptr);
   listCommands_.reset();
   runControl_.reset();
   batchWindows_.reset();

@@ -22,7 +22,8 @@
 //   - the status bar `pnlStatusBar` (TMainStatusBar) under the grid, the result panel
 //     `pnlLastResult` (TResultPanel) above it and the getting-started panel
 //     `pnlHelpGettingStarted` (TGettingStartedPanel) above the grid;
-//   - the menu bar's collision-rule group `pnlMenuNameCollisionRule`
+//   - the menu bar's "List" group `pnlMenuList` with the grid header's column pop-up
+//     (TListGroup), its collision-rule group `pnlMenuNameCollisionRule`
 //     (TCollisionRuleGroup) and its "Tools" and "Help" commands (TMainCommands);
 //   - the item grid `lstItems` (ItemsView), refreshed on the controller's ItemsChanged;
 //   - the adding commands: the "Add" group `pnlMenuAdd` of the menu bar, the list
@@ -78,6 +79,8 @@ class TFileFolderModeRow;
 class TFolderPanel;
 class TGettingStartedPanel;
 class TLeftPanel;
+class TListGroup;
+class TListGroupLogic;
 class TMainCommands;
 class TMainMenuBar;
 class TMainStatusBar;
@@ -181,8 +184,6 @@ class TVantMain : public QMainWindow {
   // Alt+letter and F10: the menu of bar group `group` (0 "Add" .. 5 "Help") opens
   // under the group, or under its button of the compact row.
   void OpenMenuGroup(int group);
-  // The grid header's column pop-up is refilled from the mode's full set.
-  void RebuildColumnMenu(QMenu* menu);
   // The pop-up menu of the window's text fields.
   TEditPopup& EditPopup() const { return *editPopup_; }
   // The tag window over an editor's selection; the editor reports its change.
@@ -266,11 +267,6 @@ class TVantMain : public QMainWindow {
   // A group of the bar: its caption over columns of buttons, one per action.
   QWidget* AddMenuGroup(const QString& caption, const char* name, const char* captionName,
                         const std::vector<QAction*>& actions);
-  void BuildListGroup();
-  // "Columns" and "More...": the columns dialog over the grid's columns.
-  void MoreColumns();
-  // "Undo batch", "Metadata", and the move buttons follow what they need.
-  void UpdateSelectionControls();
   // A long preview's progress bar, Cancel button and input.
   void BindPreviewProgress();
   // Binds the grid to its controller, the current list and the mode's columns.
@@ -329,7 +325,6 @@ class TVantMain : public QMainWindow {
   // The groups as they are built, handed to the bar: pnlMenuAdd, ...List, ...Options,
   // ...NameCollisionRule, ...Tools, ...Help.
   std::array<QWidget*, 6> menuGroups_{};
-  std::array<QAction*, 4> listMoveActions_{};  // mniListTop, mniListUp, mniListDown, mniListBottom
   QAction* mniImport_ = nullptr;
   QMenu* popupImport_ = nullptr;
   TEditPopup* editPopup_ = nullptr;
@@ -345,6 +340,8 @@ class TVantMain : public QMainWindow {
   // The preset the methods came from before they were edited: saving starts at its file.
   QString presetEdited_;
   QAction* mniPairRenaming_ = nullptr;
+  std::unique_ptr<TListGroupLogic> listLogic_;
+  TListGroup* listGroup_ = nullptr;  // pnlMenuList
   std::unique_ptr<TCollisionRuleGroupLogic> ruleLogic_;
   TCollisionRuleGroup* ruleGroup_ = nullptr;  // pnlMenuNameCollisionRule
   TResultPanel* resultPanel_ = nullptr;       // pnlLastResult
