@@ -43,13 +43,17 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QWidget(parent) {
   auto* previewProgress = Named(new QProgressBar(this), "prgPreview");
   previewProgress->setRange(0, 100);
   previewProgress->setTextVisible(false);
+  // On a narrow window the bar gives way before the status text does: it takes what
+  // the texts leave, from a sliver up to its width.
+  previewProgress->setSizePolicy(QSizePolicy::Ignored, previewProgress->sizePolicy().verticalPolicy());
+  previewProgress->setMinimumWidth(32);
   previewProgress->setMaximumWidth(160);
   previewProgress->setAccessibleName(tr("Progress of the test of the new names"));
   previewProgress->hide();
   auto* cancelPreview = Named(new QPushButton(tr("Cancel"), this), "btnCancelPreview");
   cancelPreview->setToolTip(tr("Stop the test of the new names (Esc)"));
   cancelPreview->hide();
-  layout->addWidget(previewProgress);
+  layout->addWidget(previewProgress, 1);
   layout->addWidget(cancelPreview);
   layout->addStretch(1);
   layout->addWidget(lblStatusLastResult_);
