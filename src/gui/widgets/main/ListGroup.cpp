@@ -22,23 +22,14 @@
 
 namespace vant {
 
-namespace {
-
-// The actions belong to the window, as every command of its menu bar does.
-QAction* NamedAction(const QString& text, const char* name, QWidget* window) {
-  return Named(new QAction(text, window), name);
-}
-
-}  // namespace
-
 TListGroup::TListGroup(IUi& ui, TListGroupLogic& logic, QWidget& window)
     : QObject(&window), ui_(ui), logic_(logic), window_(window) {}
 
 QWidget* TListGroup::Build(TMainMenuBar& bar) {
-  auto* clear = NamedAction(tr("C&lear"), "mniListClear", &window_);
+  auto* clear = Named(new QAction(tr("C&lear"), &window_), "mniListClear");
   clear->setToolTip(tr("Clear List"));
   connect(clear, &QAction::triggered, this, Guarded(ui_, [this] { logic_.Clear(); }));
-  auto* columns = NamedAction(tr("&Columns"), "mniColumns", &window_);
+  auto* columns = Named(new QAction(tr("&Columns"), &window_), "mniColumns");
   connect(columns, &QAction::triggered, this, Guarded(ui_, [this] { MoreColumns(); }));
   QWidget* group = bar.AddGroup(tr("&List"), "pnlMenuList", "lblToolbarList", {columns, clear});
 
@@ -55,7 +46,7 @@ QWidget* TListGroup::Build(TMainMenuBar& bar) {
                  {tr("&Down"), "mniListDown", false, false, TMoveCommand::Down},
                  {tr("&Bottom"), "mniListBottom", false, true, TMoveCommand::Bottom}};
   for (size_t i = 0; i < std::size(entries); ++i) {
-    QAction* action = NamedAction(entries[i].Text, entries[i].Name, &window_);
+    QAction* action = Named(new QAction(entries[i].Text, &window_), entries[i].Name);
     action->setIcon(ArrowIcon(entries[i].Up, entries[i].ToEnd));
     action->setEnabled(false);
     connect(action, &QAction::triggered, this,

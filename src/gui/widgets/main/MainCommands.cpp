@@ -31,29 +31,20 @@
 
 namespace vant {
 
-namespace {
-
-// The actions belong to the window, as every command of its menu bar does.
-QAction* NamedAction(const QString& text, const char* name, QWidget* window) {
-  return Named(new QAction(text, window), name);
-}
-
-}  // namespace
-
 TMainCommands::TMainCommands(IUi& ui, TVantMain& window) : QObject(&window), ui_(ui), window_(window) {}
 
 QWidget* TMainCommands::BuildToolsGroup(TMainMenuBar& bar) {
-  mniUndoBatch_ = NamedAction(tr("&Undo batch"), "mniUndoBatch", &window_);
+  mniUndoBatch_ = Named(new QAction(tr("&Undo batch"), &window_), "mniUndoBatch");
   connect(mniUndoBatch_, &QAction::triggered, this, Guarded(ui_, [this] { OpenUndoDialog(); }));
-  mniMetadata_ = NamedAction(tr("&Metadata"), "mniMetadata", &window_);
+  mniMetadata_ = Named(new QAction(tr("&Metadata"), &window_), "mniMetadata");
   connect(mniMetadata_, &QAction::triggered, this, Guarded(ui_, [this] { OpenMetadataEditor(); }));
   // Bound to the run control later (BindRunControl).
-  mniGPSValues_ = NamedAction(tr("&GPS Values"), "mniGPSValues", &window_);
-  auto* jsConsole = NamedAction(tr("&JS Console"), "mniJSConsole", &window_);
+  mniGPSValues_ = Named(new QAction(tr("&GPS Values"), &window_), "mniGPSValues");
+  auto* jsConsole = Named(new QAction(tr("&JS Console"), &window_), "mniJSConsole");
   connect(jsConsole, &QAction::triggered, this, Guarded(ui_, [this] { OpenJSConsole(); }));
-  auto* commandLine = NamedAction(tr("Command &line"), "mniCommandLineConfig", &window_);
+  auto* commandLine = Named(new QAction(tr("Command &line"), &window_), "mniCommandLineConfig");
   connect(commandLine, &QAction::triggered, this, Guarded(ui_, [this] { OpenCommandLineBuilder(); }));
-  auto* settings = NamedAction(tr("&Settings"), "mniSettings", &window_);
+  auto* settings = Named(new QAction(tr("&Settings"), &window_), "mniSettings");
   connect(settings, &QAction::triggered, this, Guarded(ui_, [this] { OpenSettings(window_); }));
   return bar.AddGroup(tr("&Tools"), "pnlMenuTools", "lblToolbarTools",
                       {mniUndoBatch_, mniMetadata_, mniGPSValues_, jsConsole, commandLine, settings});
