@@ -60,6 +60,23 @@ class TStatusLabel : public QLabel {
   void UpdateToolTip() { setToolTip(Cut() ? text() : QString()); }
 };
 
+namespace {
+
+// The long preview's bar, drawn only where it has room to show progress: the sliver a
+// narrow window leaves it would read as a stray line.
+class TPreviewBar : public QProgressBar {
+ public:
+  static constexpr int kLeastWidth = 24;
+  using QProgressBar::QProgressBar;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (width() >= kLeastWidth) QProgressBar::paintEvent(event);
+  }
+};
+
+}  // namespace
+
 TMainStatusBar::TMainStatusBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlStatusBar"));
   auto* layout = new QHBoxLayout(this);
@@ -79,7 +96,7 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QWidget(parent) {
   layout->addWidget(lblStatusStatus_);
   // A long preview's progress and its Cancel (Escape does the same); the window binds
   // them to its run control.
-  auto* previewProgress = Named(new QProgressBar(this), "prgPreview");
+  auto* previewProgress = Named(new TPreviewBar(this), "prgPreview");
   previewProgress->setRange(0, 100);
   previewProgress->setTextVisible(false);
   // On a narrow window the bar gives way before the status text does: it takes what
