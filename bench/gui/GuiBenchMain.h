@@ -1,6 +1,7 @@
 // GuiBenchMain: the main of a desktop-program benchmark: Qt's offscreen platform
 // (unless QT_QPA_PLATFORM says otherwise), a throw-away data folder so nothing of a
-// real home is read or written, English texts, no update check and room for 200,000 items.
+// real home is read or written, English texts, no update check and room for 200,000 items,
+// and the program's one heap for all threads.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,11 +14,14 @@
 #include <string>
 
 #include "core/items/settings/Config.h"
+#include "gui/core/HeapArenas.h"
 
 namespace vant::bench {
 
 // `name` names the data folder under /tmp. Returns the program's exit code.
 inline int RunGuiBenchmarks(int argc, char** argv, const std::string& name) {
+  // The heap as the desktop program sets it up.
+  UseOneHeapForAllThreads();
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   std::string dataHome = "/tmp/" + name + "-home-XXXXXX";
   if (!::mkdtemp(dataHome.data())) return 1;

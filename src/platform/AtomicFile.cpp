@@ -49,7 +49,7 @@ std::string ReadFileBytes(const std::string& path, size_t maxSize) {
   TFileStat st;
   const TUniqueFd fd = OpenRegularFile(path, st);
   if (static_cast<unsigned long long>(st.Size) > maxSize) throw EFileError(path, "file too large");
-  std::string out = ReadAll(fd, path, maxSize);
+  std::string out = ReadAll(fd, path, maxSize, st.Size > 0 ? static_cast<size_t>(st.Size) : 0);
   return out;
 }
 

@@ -47,8 +47,9 @@ TUniqueFd OpenRegularFile(const std::string& path, TFileStat& st, TFileSystem& f
   return fd;
 }
 
-std::string ReadAll(const TUniqueFd& fd, const std::string& path, std::size_t maxSize) {
+std::string ReadAll(const TUniqueFd& fd, const std::string& path, std::size_t maxSize, std::size_t expected) {
   std::string out;
+  out.reserve(std::min(expected, maxSize));
   char buf[65536];
   for (;;) {
     std::size_t got = 0;

@@ -56,7 +56,9 @@ bool IsRegularFile(const std::string& path, TFileSystem& fs = CurrentFileSystem(
 TUniqueFd OpenRegularFile(const std::string& path, TFileStat& st, TFileSystem& fs = CurrentFileSystem());
 // Everything from the descriptor's offset to the end. Throws EFileError naming `path`
 // on a read error or when there are more than `maxSize` bytes ("file too large").
-std::string ReadAll(const TUniqueFd& fd, const std::string& path, std::size_t maxSize);
+// `expected`, when known (the file's size), is room taken at once: a large file is then
+// copied once into memory touched once, rather than through every doubling of the text.
+std::string ReadAll(const TUniqueFd& fd, const std::string& path, std::size_t maxSize, std::size_t expected = 0);
 // Writes all of `text`; 0 or the errno of the write that failed (some bytes may have
 // been written by then).
 int WriteAll(TFileSystem& fs, int fd, std::string_view text);

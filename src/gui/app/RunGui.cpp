@@ -22,6 +22,7 @@
 #include "gui/core/CatalogueTranslator.h"
 #include "gui/core/CommandLineController.h"
 #include "gui/core/CopyData.h"
+#include "gui/core/HeapArenas.h"
 #include "gui/core/ItemIcons.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/VantApplication.h"
@@ -184,6 +185,7 @@ std::unique_ptr<TVantMain> CreateMainWindow(IUi& ui, std::vector<std::string> ar
 }
 
 int RunGuiApplication(int argc, char** argv) {
+  UseOneHeapForAllThreads();
   const TStartupTrace trace;
   trace.Step("main");
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -2,8 +2,6 @@
 
 #include <QTimer>
 
-#include <chrono>
-
 namespace vant {
 namespace {
 
@@ -47,8 +45,8 @@ TExifToolCapabilitiesQuery::TExifToolCapabilitiesQuery(const std::string& progra
       std::lock_guard lock(state->Lock);
       state->Caps = std::move(caps);
       state->Failed = failed;
-      state->Done = true;
     }
+    state->Done.Set();
     // The object outlives the worker (its destructor joins it).
     QMetaObject::invokeMethod(this, [this] { Install(); }, Qt::QueuedConnection);
   });
@@ -63,7 +61,7 @@ TExifToolCapabilitiesQuery::~TExifToolCapabilitiesQuery() {
 void TExifToolCapabilitiesQuery::Install() {
   if (installed_) return;
   std::lock_guard lock(state_->Lock);
-  if (!state_->Done) return;
+  if (!state_->Done.IsSet()) return;
   installed_ = true;
   if (state_->Failed) RememberExifToolFailure(program_);
   InstallExifToolCapabilities(std::move(state_->Caps));
@@ -71,21 +69,12 @@ void TExifToolCapabilitiesQuery::Install() {
 }
 
 void TExifToolCapabilitiesQuery::Await() {
-  bool done = false;
-  while (!done) {
-    {
-      std::lock_guard lock(state_->Lock);
-      done = state_->Done;
-    }
-    if (done) break;
-    if (!wait_.KeepWaiting(0, 0)) {
-      // Cancelled: the query is stopped, and what it printed (most likely nothing)
-      // arrives through Install; the program counts as failed.
-      state_->Stop = true;
-      wait_.Ended();
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Cancelled: the query is stopped, and what it printed (most likely nothing) arrives
+  // through Install; the program counts as failed.
+  if (!state_->Done.IsSet() && !WaitBeside(state_->Done, [this] { return wait_.KeepWaiting(0, 0); }, kTurnPeriod)) {
+    state_->Stop = true;
+    wait_.Ended();
+    return;
   }
   wait_.Ended();
   Install();

@@ -16,6 +16,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,9 +72,11 @@ class TExifToolCapabilitiesQuery : public QObject {
   void Installed();
 
  private:
+  // How often the window gets a turn while the first use of the lists waits.
+  static constexpr std::chrono::milliseconds kTurnPeriod{10};
   struct TState {
-    std::mutex Lock;
-    bool Done = false;
+    std::mutex Lock;  // Caps and Failed
+    TWorkDone Done;   // set once Caps and Failed are in
     bool Failed = false;
     TExifToolCapabilities Caps;
     std::atomic<bool> Stop{false};

@@ -1,14 +1,13 @@
 #include "gui/core/UndoBatchLogic.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
-#include <chrono>
 #include <exception>
 #include <memory>
 
 #include "core/items/system/Lang.h"
 #include "gui/core/Ui.h"
+#include "gui/core/WindowWait.h"
 #include "platform/DateTime.h"
 #include "platform/FileIO.h"
 #include "platform/FileOps.h"
@@ -66,14 +65,14 @@ TUndoBatchLogic::~TUndoBatchLogic() {
 
 bool TUndoBatchLogic::SelectJob(size_t row) { return SelectJob(row, {}); }
 
-// The worker owns what it fills until Done; given up, it finishes alone.
+// The worker owns what it fills until Done is set; given up, it finishes alone.
 struct TUndoBatchLogic::TBesideRead {
   TUndoList List;
   std::exception_ptr Error;
-  std::atomic<bool> Done{false};
+  TWorkDone Done;
 };
 
-bool TUndoBatchLogic::ReadPending() const { return reading_ && !reading_->Done; }
+bool TUndoBatchLogic::ReadPending() const { return reading_ && !reading_->Done.IsSet(); }
 
 bool TUndoBatchLogic::ReadBeside(const std::string& fileName, const std::function<bool()>& keepWaiting) {
   auto read = std::make_shared<TBesideRead>();
@@ -83,24 +82,21 @@ bool TUndoBatchLogic::ReadBeside(const std::string& fileName, const std::functio
     } catch (...) {
       read->Error = std::current_exception();
     }
-    read->Done = true;
+    read->Done.Set();
   });
   reading_ = read;
   struct TForget {
     std::shared_ptr<TBesideRead>& Reading;
     ~TForget() { Reading.reset(); }
   } forget{reading_};
-  while (keepWaiting()) {
-    if (read->Done) {
-      reader.join();
-      if (read->Error) std::rethrow_exception(read->Error);
-      undoList_ = std::move(read->List);
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!WaitBeside(read->Done, keepWaiting, TurnPeriod)) {
+    abandoned_.push_back(std::move(reader));
+    return false;
   }
-  abandoned_.push_back(std::move(reader));
-  return false;
+  reader.join();
+  if (read->Error) std::rethrow_exception(read->Error);
+  undoList_ = std::move(read->List);
+  return true;
 }
 
 bool TUndoBatchLogic::SelectJob(size_t row, const std::function<bool()>& keepWaiting) {

@@ -13,6 +13,7 @@
 // texts shared by every row.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -102,11 +103,13 @@ class TUndoBatchLogic {
   // damaged row or a file that cannot be read any more (the error is shown).
   bool SelectJob(size_t row);
   // The same, the run's file read on a worker (a run of 100,000 entries takes a tenth
-  // of a second or more): `keepWaiting` is called at once and then about every 10 ms
-  // until the file is read, so the caller's window can paint meanwhile. False from it
-  // gives the read up: nothing is selected and nothing is shown. The result is the
-  // same as SelectJob's.
+  // of a second or more): `keepWaiting` is called at once and then every TurnPeriod
+  // while the file is read, so the caller's window can paint meanwhile; the wait ends
+  // as soon as the read does. False from keepWaiting gives the read up: nothing is
+  // selected and nothing is shown. The result is the same as SelectJob's.
   bool SelectJob(size_t row, const std::function<bool()>& keepWaiting);
+  // How often SelectJob's caller gets a turn while the file is read.
+  std::chrono::milliseconds TurnPeriod{10};
   // A read of SelectJob's is still going on beside the caller.
   bool ReadPending() const;
   bool HasSelection() const { return selected_; }

@@ -30,4 +30,29 @@ void TWindowWait::End() {
   asked_ = false;
 }
 
+void TWorkDone::Set() {
+  {
+    std::lock_guard lock(lock_);
+    done_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool TWorkDone::IsSet() const {
+  std::lock_guard lock(lock_);
+  return done_;
+}
+
+bool TWorkDone::WaitFor(std::chrono::milliseconds period) {
+  std::unique_lock lock(lock_);
+  return wake_.wait_for(lock, period, [this] { return done_; });
+}
+
+bool WaitBeside(TWorkDone& done, const std::function<bool()>& keepWaiting, std::chrono::milliseconds period) {
+  do {
+    if (!keepWaiting()) return false;
+  } while (!done.WaitFor(period));
+  return true;
+}
+
 }  // namespace vant

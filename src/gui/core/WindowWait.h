@@ -6,13 +6,21 @@
 // ShowAfterMs the adding window shows the work's progress; it is application-modal,
 // and its Cancel gives the wait up.
 //
-// Main thread only.
+// TWorkDone and WaitBeside are the two sides of such a wait for a worker thread: the
+// window gets its turns at a steady pace, and the wait ends the moment the worker says
+// it is done rather than at the next turn.
+//
+// Main thread only, but for TWorkDone::Set.
 #pragma once
 
 #include <QElapsedTimer>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace vant {
 
@@ -48,5 +56,26 @@ class TWindowWait {
   bool asked_ = false;  // the adding window was asked for in this wait
   std::unique_ptr<IProgressAdd> progress_;
 };
+
+// The end of a worker's work, which a waiting thread learns at once. What the worker
+// wrote before Set is seen by whoever sees IsSet true.
+class TWorkDone {
+ public:
+  // The worker's last step (any thread).
+  void Set();
+  bool IsSet() const;
+  // Waits up to `period` for Set. True once set.
+  bool WaitFor(std::chrono::milliseconds period);
+
+ private:
+  mutable std::mutex lock_;
+  std::condition_variable wake_;
+  bool done_ = false;
+};
+
+// Waits for `done`, giving `keepWaiting` a turn at once and then every `period` while
+// the work goes on. True once done; false as soon as keepWaiting says to give up (the
+// worker is left to finish alone).
+bool WaitBeside(TWorkDone& done, const std::function<bool()>& keepWaiting, std::chrono::milliseconds period);
 
 }  // namespace vant

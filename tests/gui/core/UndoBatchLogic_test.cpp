@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <set>
 #include <string>
 #include <thread>
@@ -265,6 +266,33 @@ TEST_F(UndoBatch, AReadGivenUpSelectsNothingAndTheRunCanBeChosenAgain) {
   EXPECT_EQ(logic.Rows().size(), 0u);
   EXPECT_TRUE(dialogUi_.Messages.empty());
   ASSERT_TRUE(logic.SelectJob(0, [] { return true; }));
+  EXPECT_EQ(States(logic), (std::vector<std::string>{"OK", "OK"}));
+}
+
+// The caller slept a whole turn's pause after the read had ended and had one more turn
+// before it learnt so. The wait ends as the read does: a read let go during the first
+// turn ends the wait in that turn's pause, however long the pause would be.
+TEST_F(UndoBatch, TheWaitForARunsFileEndsWhenTheReadDoesNotAtTheNextTurn) {
+  RealRun({"a.txt", "b.txt"});
+  TUndoBatchLogic logic(dialogUi_);
+  logic.LoadJobs();
+  // Holds the worker's opening of the run's file until the caller lets it go.
+  struct THeldOpen : TFaultyFileSystem {
+    std::promise<void> Release;
+    std::shared_future<void> Released = Release.get_future().share();
+    int OpenRead(const std::string& path, int& fd, TFileStat& st) override {
+      Released.wait();
+      return TFaultyFileSystem::OpenRead(path, fd, st);
+    }
+  } held;
+  const TFileSystemOverride route(held);
+  logic.TurnPeriod = std::chrono::minutes(10);
+  int turns = 0;
+  ASSERT_TRUE(logic.SelectJob(0, [&] {
+    if (turns++ == 0) held.Release.set_value();
+    return true;
+  }));
+  EXPECT_EQ(turns, 1);
   EXPECT_EQ(States(logic), (std::vector<std::string>{"OK", "OK"}));
 }
 

@@ -166,8 +166,12 @@ void TUndoBatchForm::ShowNoSelection() {
 }
 
 void TUndoBatchForm::SelectJob(int row) {
+  // A row that becomes selected reads its run through the selection's signal; only a
+  // row already selected needs the read asked for, or the run would be read twice.
+  const QListWidgetItem* item = listUndoJobs_->item(row);
+  const bool selectedAlready = item != nullptr && item->isSelected();
   listUndoJobs_->setCurrentRow(row);
-  JobSelectionChanged();
+  if (selectedAlready) JobSelectionChanged();
 }
 
 void TUndoBatchForm::JobSelectionChanged() {

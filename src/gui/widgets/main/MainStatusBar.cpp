@@ -2,8 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 
 #include "gui/core/GuiStrings.h"
 #include "gui/core/Theme.h"
@@ -21,6 +23,60 @@ void SetTextColour(QLabel* label, const QColor& colour) {
 
 }  // namespace
 
+// The status text: whole wherever it fits, as a plain label; on a window too narrow for
+// it, cut with an ellipsis, the whole text in its tooltip. Its text() is the whole text.
+class TStatusLabel : public QLabel {
+ public:
+  explicit TStatusLabel(QWidget* parent) : QLabel(parent) {}
+
+  void SetWholeText(const QString& text) {
+    setText(text);
+    UpdateToolTip();
+  }
+  QSize minimumSizeHint() const override {
+    // Its first word stays: "Status: ..." rather than a lone ellipsis.
+    const QString least = text().section(QLatin1Char(' '), 0, 0) + QStringLiteral(" \u2026");
+    return {fontMetrics().horizontalAdvance(least), QLabel::minimumSizeHint().height()};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    UpdateToolTip();
+  }
+  void paintEvent(QPaintEvent* event) override {
+    if (!Cut()) {
+      QLabel::paintEvent(event);
+      return;
+    }
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(),
+                          fontMetrics().elidedText(text(), Qt::ElideRight, room.width()), foregroundRole());
+  }
+
+ private:
+  bool Cut() const { return fontMetrics().horizontalAdvance(text()) > contentsRect().width(); }
+  void UpdateToolTip() { setToolTip(Cut() ? text() : QString()); }
+};
+
+namespace {
+
+// The long preview's bar, drawn only where it has room to show progress: the sliver a
+// narrow window leaves it would read as a stray line.
+class TPreviewBar : public QProgressBar {
+ public:
+  static constexpr int kLeastWidth = 24;
+  using QProgressBar::QProgressBar;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (width() >= kLeastWidth) QProgressBar::paintEvent(event);
+  }
+};
+
+}  // namespace
+
 TMainStatusBar::TMainStatusBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlStatusBar"));
   auto* layout = new QHBoxLayout(this);
@@ -28,7 +84,7 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QWidget(parent) {
   layout->setSpacing(16);
   lblStatusItemCount_ = Named(new QLabel(this), "lblStatusItemCount");
   lblStatusErrors_ = Named(new QLabel(this), "lblStatusErrors");
-  lblStatusStatus_ = Named(new QLabel(this), "lblStatusStatus");
+  lblStatusStatus_ = Named(new TStatusLabel(this), "lblStatusStatus");
   lblStatusLastResult_ =
       Named(new QLabel(QStringLiteral("<a href=\"last\">%1</a>").arg(tr("Last result")), this), "lblStatusLastResult");
   lblStatusLastResult_->setTextFormat(Qt::RichText);
@@ -40,13 +96,14 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QWidget(parent) {
   layout->addWidget(lblStatusStatus_);
   // A long preview's progress and its Cancel (Escape does the same); the window binds
   // them to its run control.
-  auto* previewProgress = Named(new QProgressBar(this), "prgPreview");
+  auto* previewProgress = Named(new TPreviewBar(this), "prgPreview");
   previewProgress->setRange(0, 100);
   previewProgress->setTextVisible(false);
   // On a narrow window the bar gives way before the status text does: it takes what
-  // the texts leave, from a sliver up to its width.
+  // the texts leave, up to its width, and none when they need it all (Cancel and the
+  // status text say what goes on).
   previewProgress->setSizePolicy(QSizePolicy::Ignored, previewProgress->sizePolicy().verticalPolicy());
-  previewProgress->setMinimumWidth(32);
+  previewProgress->setMinimumWidth(0);
   previewProgress->setMaximumWidth(160);
   previewProgress->setAccessibleName(tr("Progress of the test of the new names"));
   previewProgress->hide();
@@ -63,7 +120,7 @@ void TMainStatusBar::ShowTexts(const TStatusTexts& texts) {
   logic_.SetTexts(texts);
   lblStatusItemCount_->setText(ToQString(texts.ItemCount));
   lblStatusErrors_->setText(ToQString(texts.Errors));
-  lblStatusStatus_->setText(ToQString(texts.Status));
+  lblStatusStatus_->SetWholeText(ToQString(texts.Status));
   const QColor colour = logic_.ErrorColour() ? ThemeColours().ErrorText : palette().color(QPalette::WindowText);
   SetTextColour(lblStatusErrors_, colour);
   SetTextColour(lblStatusStatus_, colour);

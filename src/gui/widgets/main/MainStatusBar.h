@@ -1,6 +1,7 @@
 // MainStatusBar: the status bar under the main window's grid (`pnlStatusBar`): the
 // item count, the errors, the status, a long preview's progress and Cancel, and the "Last result" link that shows or hides
-// the last batch's result panel. What it shows is TStatusBarLogic's (gui/core); the
+// the last batch's result panel. On a window too narrow for them all, the bar gives
+// way first, then the status text is cut with its whole text in a tooltip. What it shows is TStatusBarLogic's (gui/core); the
 // window feeds it the run control's texts and asks it before showing a result.
 #pragma once
 
@@ -11,6 +12,8 @@
 class QLabel;
 
 namespace vant {
+
+class TStatusLabel;
 
 class TMainStatusBar : public QWidget {
   Q_OBJECT
@@ -31,7 +34,7 @@ class TMainStatusBar : public QWidget {
   TStatusBarLogic logic_;
   QLabel* lblStatusItemCount_ = nullptr;
   QLabel* lblStatusErrors_ = nullptr;
-  QLabel* lblStatusStatus_ = nullptr;
+  TStatusLabel* lblStatusStatus_ = nullptr;
   QLabel* lblStatusLastResult_ = nullptr;
 };
 

@@ -144,6 +144,22 @@ TEST_F(UndoBatchForm, ChoosingARunShowsProgressAfterTheDelayAndItsCancelLeavesNo
   EXPECT_EQ(files.topLevelItem(1)->text(1), QStringLiteral("b2"));
 }
 
+// The dialog's SelectJob read the run twice: once through the selection's signal and
+// once itself. Each read shows the adding window once here.
+TEST_F(UndoBatchForm, SelectJobReadsTheRunOnceWhetherTheRowWasSelectedOrNot) {
+  RecordRun();
+  TUndoBatchForm form(ui_, nullptr, undo_.Path());
+  form.show();
+  form.ProgressAfterMs = 0;
+  form.SelectJob(0);
+  EXPECT_EQ(ui_.ProgressWindows.size(), 1u);
+  EXPECT_TRUE(form.Logic().HasSelection());
+  // Asked for again, the row selected already is read anew, once.
+  form.SelectJob(0);
+  EXPECT_EQ(ui_.ProgressWindows.size(), 2u);
+  EXPECT_TRUE(form.Logic().HasSelection());
+}
+
 TEST_F(UndoBatchForm, TheJobListNamesEachRunsItemCountAndMode) {
   RecordRun();
   TUndoBatchForm form(ui_, nullptr, undo_.Path());
