@@ -40,7 +40,7 @@ TEntryKind TFileStat::Kind() const {
   return TEntryKind::Other;
 }
 
-int TFileSystem::ReadFolderNames(const std::string&, size_t, TFolderNames&) { return ENOTSUP; }
+int TFileSystem::ReadFolderNames(const std::string&, size_t, TFolderNames&, const TReadGoesOn&) { return ENOTSUP; }
 
 namespace {
 
@@ -99,8 +99,8 @@ int Transfer(TCall call, std::size_t& done) {
 
 class TPosixFileSystem final : public TFileSystem {
  public:
-  int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out) override {
-    return ReadFolderNamesFromDisk(folder, limit, out);
+  int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out, const TReadGoesOn& goOn) override {
+    return ReadFolderNamesFromDisk(folder, limit, out, goOn);
   }
   int Stat(const std::string& path, TFileStat& out, bool followLinks) override {
     struct stat st;

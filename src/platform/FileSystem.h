@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-namespace vant {
+#include "platform/FolderNames.h"
 
-class TFolderNames;
+namespace vant {
 
 // What a directory entry is. A link is Link only where links are not followed.
 enum class TEntryKind : uint8_t { None, File, Folder, Link, Other };
@@ -92,9 +92,10 @@ class TFileSystem {
   // Every name in `folder` but "." and "..", in the order the file system gives them.
   virtual int ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) = 0;
   // The names of `folder` for answering look-ups of many names at once
-  // (ReadFolderNamesFromDisk). A file system that does not offer it returns ENOTSUP, and
-  // its callers look each name up: so does every test double unless it chooses to.
-  virtual int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out);
+  // (ReadFolderNamesFromDisk, which calls `goOn` between pieces). A file system that
+  // does not offer it returns ENOTSUP, and its callers look each name up: so does every
+  // test double unless it chooses to.
+  virtual int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out, const TReadGoesOn& goOn);
 };
 
 // The real file system.

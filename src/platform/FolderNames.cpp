@@ -67,7 +67,7 @@ void TFolderNames::Clear() {
   index_.clear();
 }
 
-int ReadFolderNamesFromDisk(const std::string& folder, size_t limit, TFolderNames& out) {
+int ReadFolderNamesFromDisk(const std::string& folder, size_t limit, TFolderNames& out, const TReadGoesOn& goOn) {
   out.Clear();
   const int fd = OpenForReading(folder.c_str(), O_DIRECTORY);
   if (fd < 0) return errno;
@@ -92,6 +92,10 @@ int ReadFolderNamesFromDisk(const std::string& folder, size_t limit, TFolderName
         break;
       }
       out.Add(name);
+      if (goOn && out.Count() % kNamesPerPiece == 0 && !goOn()) {
+        err = ECANCELED;
+        break;
+      }
     }
     errno = 0;
   }

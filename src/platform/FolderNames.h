@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,11 +42,19 @@ class TFolderNames {
   std::vector<std::pair<uint64_t, uint32_t>> index_;  // hash of a name, its offset; sorted
 };
 
+// Called between two pieces of a reading (every kNamesPerPiece names): a folder of a
+// hundred thousand names takes a tenth of a second to read, longer than a desktop
+// program may keep its window waiting. False stops the reading.
+using TReadGoesOn = std::function<bool()>;
+inline constexpr size_t kNamesPerPiece = 1024;
+
 // Reads the names of `folder` into `out` (emptied first), where its listing answers
 // for look-ups as described above. Returns 0; ENOTSUP where the file system or the
 // folder's permissions do not allow it; E2BIG once the folder holds more than `limit`
 // names (the reading stops there, so a huge folder costs little); ENOENT or ENOTDIR
-// where there is no folder; else the errno of opening or reading it.
-int ReadFolderNamesFromDisk(const std::string& folder, size_t limit, TFolderNames& out);
+// where there is no folder; ECANCELED where `goOn` (when set) stopped the reading; else
+// the errno of opening or reading it. `out` holds names only when 0 is returned.
+int ReadFolderNamesFromDisk(const std::string& folder, size_t limit, TFolderNames& out,
+                            const TReadGoesOn& goOn = {});
 
 }  // namespace vant

@@ -63,6 +63,35 @@ TEST(FolderNames, ReadingStopsAtTheLimitAndTellsWhereThereIsNoFolder) {
   for (const auto& m : missing) EXPECT_EQ(ReadFolderNamesFromDisk(m.folder, 100, names), m.err) << m.folder;
 }
 
+// A large folder is read in pieces, so that a program can answer its window between
+// them; a stop leaves no part of the names behind.
+TEST(FolderNames, AReadingAsksBetweenItsPiecesWhetherToGoOn) {
+  TempDir dir;
+  if (!Listable(dir.Path())) GTEST_SKIP() << "the temporary folder's file system is not listed";
+  const size_t count = 2 * kNamesPerPiece + kNamesPerPiece / 2;
+  for (size_t i = 0; i < count; ++i) WriteFile(dir / ("n" + std::to_string(i)), "");
+  const struct {
+    const char* Name;
+    int StopAtAsk;  // 0: never
+    int Err;
+    int Asked;
+  } cases[] = {
+      {"read to its end", 0, 0, 2},
+      {"stopped at the first piece", 1, ECANCELED, 1},
+      {"stopped at the second piece", 2, ECANCELED, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFolderNames names;
+    int asked = 0;
+    const int err = ReadFolderNamesFromDisk(dir.Path(), 10 * count, names, [&] { return ++asked != c.StopAtAsk; });
+    EXPECT_EQ(err, c.Err);
+    EXPECT_EQ(asked, c.Asked);
+    EXPECT_EQ(names.Count(), c.Err == 0 ? count : 0u);
+    EXPECT_EQ(names.Contains("n0"), c.Err == 0);
+  }
+}
+
 TEST(FolderNames, AFolderWeCannotSearchIsNotListed) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
   TempDir dir;
@@ -79,8 +108,8 @@ TEST(FolderNames, OnlyTheRealFileSystemOffersListings) {
   WriteFile(dir / "a.txt", "");
   TFolderNames names;
   TFaultyFileSystem faulty;
-  EXPECT_EQ(faulty.ReadFolderNames(dir.Path(), 100, names), ENOTSUP);
-  EXPECT_EQ(PosixFileSystem().ReadFolderNames(dir.Path(), 100, names), ReadFolderNamesFromDisk(dir.Path(), 100, names));
+  EXPECT_EQ(faulty.ReadFolderNames(dir.Path(), 100, names, {}), ENOTSUP);
+  EXPECT_EQ(PosixFileSystem().ReadFolderNames(dir.Path(), 100, names, {}), ReadFolderNamesFromDisk(dir.Path(), 100, names));
 }
 
 }  // namespace

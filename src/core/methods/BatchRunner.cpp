@@ -472,11 +472,16 @@ void TBatchRunner::StartBatch(TRun& run) {
     itemCount = 0;
     for (const TRenInfo* item : run.WorkList) itemCount += item->Checked ? 1 : 0;
   }
-  SetBatchValues(run.WorkList, itemCount, Now(), Switches.IncNrSkipUnchecked);
-  run.Dictionary.Reserve(run.Items.size());
-  CollisionRule->SetBatchList(BatchList);
   // A test run's passes over the items count as one stage, around the methods.
   if (TestMode && Observer != nullptr) Observer->StageStarted(TRunStage::Preview, kPreviewPasses * run.Items.size());
+  // Each step before the first pass walks or allocates for the whole list: over a long
+  // list the observer looks in between them too. A stop asked for here is seen once the
+  // items are reset, as one during the reset.
+  PreviewGoesOn(0);
+  SetBatchValues(run.WorkList, itemCount, Now(), Switches.IncNrSkipUnchecked);
+  PreviewGoesOn(0);
+  run.Dictionary.Reserve(run.Items.size());
+  CollisionRule->SetBatchList(BatchList);
   PrepareItems();
   OnBatchStart();
 }
@@ -532,6 +537,7 @@ void TBatchRunner::FollowLeaders(TRun& run) {
 }
 
 bool TBatchRunner::PreviewGoesOn(size_t done) {
+  previewDone_ = done;
   if (Cancelled) return false;
   if (TestMode && Observer != nullptr && !Observer->Progress(TRunStage::Preview, done)) Cancelled = true;
   return !Cancelled;
@@ -586,6 +592,8 @@ void TBatchRunner::Validate(TRun& run) {
   // may go through their folders' descriptors.
   TFolderLookupScope lookups;
   ExpectLookups(run);
+  // A folder of many names is read in pieces, with the observer's look in between.
+  run.Entries.Between = [this] { return PreviewGoesOn(); };
   for (size_t i = 0; i < run.Items.size(); ++i)
     if (run.Items[i]->IsDuplicate) run.Duplicates.Add(i);
   const bool ruleRenamesOthers = CollisionRule->Traits().RenamesOthers;
@@ -618,14 +626,16 @@ void TBatchRunner::Validate(TRun& run) {
   RefuseSharedTargets(run);
   MoveGroupsTogether(run);
   run.Entries.Clear();
+  if (Cancelled) return;
   for (const TRenInfo* item : run.Items)
     if (!IsOkCode(item->ErrorCode)) ++FailedCount;
 }
 
 // The folders validation will look entries up in: each checked item's source (unless
 // the list was just read) and target folder.
-void TBatchRunner::ExpectLookups(TRun& run) const {
+void TBatchRunner::ExpectLookups(TRun& run) {
   for (const TRenInfo* item : run.Items) {
+    if (!PreviewGoesOn()) return;
     if (!item->Checked) continue;
     if (!Switches.SourcesJustRead) run.Entries.Expect(item->Path);
     run.Entries.Expect(item->NewPath);
@@ -741,6 +751,7 @@ void TBatchRunner::CheckTarget(TRun& run, TRenInfo& item, const std::string& tar
 // of them was already a collision of its leader.
 void TBatchRunner::ValidateCompanions(TRun& run) {
   for (const TRun::TPair& pair : run.Pairs) {
+    if (!PreviewGoesOn()) return;
     const TRenInfo& main = *pair.MainItem;
     TRenInfo& item = *pair.Item;
     if (!WillBeTouched(item)) continue;
@@ -761,17 +772,20 @@ void TBatchRunner::ValidateCompanions(TRun& run) {
 
 // Whatever the rules did, no two items that will be touched may end on one target.
 void TBatchRunner::RefuseSharedTargets(TRun& run) {
+  if (Cancelled) return;
+  const size_t count = run.Items.size();
   TTargetSet targets(run.Items);
   // Claiming changes only the claiming item: whether an item will be touched is the
   // same when its key is made as when it claims.
   KeysAhead(
-      run.Items.size(),
+      count,
       [&](size_t i, std::string& key) {
-        if (WillBeTouched(*run.Items[i])) targets.KeyOf(i, key);
+        if (!Cancelled && WillBeTouched(*run.Items[i])) targets.KeyOf(i, key);
       },
       [&](size_t i, const std::string& key) {
         TRenInfo& item = *run.Items[i];
-        if (WillBeTouched(item) && !targets.Claim(i, key)) item.SetErrorCode(scDuplicateName);
+        if (PreviewGoesOn(4 * count + i) && WillBeTouched(item) && !targets.Claim(i, key))
+          item.SetErrorCode(scDuplicateName);
       });
 }
 
@@ -782,6 +796,7 @@ void TBatchRunner::RefuseSharedTargets(TRun& run) {
 // gets that member's status.
 void TBatchRunner::MoveGroupsTogether(TRun& run) {
   for (auto& [leaderPos, companions] : run.CompanionsOf) {
+    if (!PreviewGoesOn()) return;
     TRenInfo& main = *run.Items[leaderPos];
     const TRenInfo* stays = main.Checked && !WillBeTouched(main) ? &main : nullptr;
     for (size_t k = 0; stays == nullptr && k < companions.size(); ++k)
@@ -840,7 +855,7 @@ void TBatchRunner::FilePass(TRun& run) {
   const TRunStage stage = TestMode ? TRunStage::Preview : TRunStage::FilePass;
   // A test run's stage started with its first pass (StartBatch).
   if (Observer != nullptr && !TestMode) Observer->StageStarted(stage, run.Items.size());
-  const size_t before = TestMode ? 4 * run.Items.size() : 0;
+  const size_t before = TestMode ? 5 * run.Items.size() : 0;
   try {
     for (size_t position = 0; position < run.Items.size(); ++position) {
       // Between two items only: the operation before is complete and in the journal.

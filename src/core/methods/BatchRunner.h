@@ -188,21 +188,24 @@ class TBatchRunner {
   // Cancelled set and nothing further done. Always true in a real run: its checks
   // before the file pass are never stopped half-way.
   bool PreviewGoesOn(size_t done);
+  // The same between two steps that are no item of a pass: the share of the passes done
+  // stays where the last step left it.
+  bool PreviewGoesOn() { return PreviewGoesOn(previewDone_); }
   // The passes over the items TRunStage::Preview counts: the items reset, their final
-  // names, their duplicate keys, the checks, the count.
-  static constexpr size_t kPreviewPasses = 5;
+  // names, their duplicate keys, the checks, the last check of shared targets, the count.
+  static constexpr size_t kPreviewPasses = 6;
   void Validate(TRun& run);
   void ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers);
   // A path that names nothing (given in a list, or gone since it was added) is never
   // reported as done.
   // Announces to run.Entries the folders the checks will look entries up in.
-  void ExpectLookups(TRun& run) const;
+  void ExpectLookups(TRun& run);
   bool SourceExists(TRun& run, const TRenInfo& item) const;
   std::string ResolveCollision(TRun& run, size_t pos, TTargetProbe& probe, bool ruleRenamesOthers);
   static void CheckTarget(TRun& run, TRenInfo& item, const std::string& target, TTargetProbe& probe);
   void ValidateCompanions(TRun& run);
-  static void RefuseSharedTargets(TRun& run);
-  static void MoveGroupsTogether(TRun& run);
+  void RefuseSharedTargets(TRun& run);
+  void MoveGroupsTogether(TRun& run);
   bool Confirmed(const TRun& run);
   static TConfirmation Question(const TRun& run, TConfirmation::TKind kind);
   void FilePass(TRun& run);
@@ -210,6 +213,7 @@ class TBatchRunner {
 
   std::unique_ptr<TRun> run_;
   uint64_t startTick_ = 0;
+  size_t previewDone_ = 0;  // the steps of the passes a test run reported done last
   // The look-ups every item points to during a run.
   TRenInfo::TCallbacks callbacks_;
 };

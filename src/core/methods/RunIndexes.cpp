@@ -47,7 +47,8 @@ TKnownEntries::TAnswer TKnownEntries::Find(const std::string& path) {
   if (folder.State == TState::Unread) {
     folder.State = TState::LookUp;
     if (folder.Expected >= kMinLookups) {
-      const int err = CurrentFileSystem().ReadFolderNames(it->first, folder.Expected * kNamesPerLookup, folder.Names);
+      const int err = CurrentFileSystem().ReadFolderNames(it->first, folder.Expected * kNamesPerLookup, folder.Names,
+                                                          Between);
       if (err == 0) folder.State = TState::Read;
       // A path through a folder that is not there finds nothing, by any name.
       if (err == ENOENT || err == ENOTDIR) folder.State = TState::NoneThere;

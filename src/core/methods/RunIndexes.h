@@ -62,6 +62,10 @@ class TKnownEntries {
   TAnswer Find(const std::string& path);
   void Clear();
 
+  // Called between the pieces of a folder's reading (TReadGoesOn); false stops it, and
+  // that folder's names are looked up one by one from then on. Unset: read in one piece.
+  TReadGoesOn Between;
+
   // Folders announced fewer times than this are not read.
   static constexpr uint32_t kMinLookups = 8;
   // The most names read per announced look-up.

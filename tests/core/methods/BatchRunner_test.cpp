@@ -689,12 +689,12 @@ class TListingFs : public TFaultyFileSystem {
   std::string Refused;  // as if we could not read it
   std::string Gone;     // said not to be there, though it is
   int Listed = 0;
-  int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out) override {
-    if (!Listings) return TFileSystem::ReadFolderNames(folder, limit, out);
+  int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out, const TReadGoesOn& goOn) override {
+    if (!Listings) return TFileSystem::ReadFolderNames(folder, limit, out, goOn);
     ++Listed;
     if (folder == Refused) return EACCES;
     if (folder == Gone) return ENOENT;
-    return PosixFileSystem().ReadFolderNames(folder, limit, out);
+    return PosixFileSystem().ReadFolderNames(folder, limit, out, goOn);
   }
 };
 

@@ -180,10 +180,10 @@ TEST(RunIndexesTest, NameDictionaryKeepsTheFirstItemOfEachKey) {
 // The real file system, counting the folder listings asked for.
 class TCountingFs : public TFaultyFileSystem {
  public:
-  int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out) override {
+  int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out, const TReadGoesOn& goOn) override {
     ++Listed;
     Limit = limit;
-    return PosixFileSystem().ReadFolderNames(folder, limit, out);
+    return PosixFileSystem().ReadFolderNames(folder, limit, out, goOn);
   }
   int Listed = 0;
   size_t Limit = 0;

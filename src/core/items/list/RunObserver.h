@@ -25,8 +25,8 @@ enum class TRunStage : uint8_t {
   Loading,   // items being added (TBatchList::AddFiles); total = paths to add
   Analysis,  // methods being applied; total = number of methods
   Preview,   // a test run's passes over the items (reset, final names, duplicate keys,
-             // checks, count), started before Analysis and ended after it; total = five
-             // times the number of items
+             // checks, the last check of shared targets, count), started before Analysis
+             // and ended after it; total = six times the number of items
   FilePass,  // a real run's file operations; total = number of items
 };
 
