@@ -315,22 +315,30 @@ void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) 
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     std::string path = dir + *it;
     TDateTime dt = 0;
-    size_t count = 0;
     TBatchMode mode = TBatchMode::Rename;
+    TUndoFileSummary summary;
     try {
-      TJson json = TUndoList::ReadJSONFile(path);
-      if (auto files = json.find("files"); files != json.end() && files->is_array()) count = files->size();
-      if (auto batchMode = json.find("batchmode"); batchMode != json.end() && batchMode->is_string()) {
+      const std::string text = ReadFileBytes(path, kMaxUndoFileSize);
+      if (!JsonDepthAllowed(text) || !ReadUndoSummaryText(text, summary)) {
+        // Not as this program writes it: the document decides, as it always has.
+        summary = {};
+        TJson json = TUndoList::ReadJSONFile(path);
+        if (auto files = json.find("files"); files != json.end() && files->is_array()) summary.Count = files->size();
+        if (auto batchMode = json.find("batchmode"); batchMode != json.end() && batchMode->is_string())
+          summary.BatchMode = batchMode->get<std::string>();
+        if (auto value = json.find("datetime"); value != json.end() && value->is_string())
+          summary.DateTime = value->get<std::string>();
+      }
+      if (summary.BatchMode) {
         try {
-          mode = StrToBatchMode(batchMode->get<std::string>());
+          mode = StrToBatchMode(*summary.BatchMode);
         } catch (const std::exception&) {
           // Only a caption: the run's own reading says what is wrong with it.
         }
       }
-      auto value = json.find("datetime");
-      if (value != json.end() && value->is_string()) {
+      if (summary.DateTime) {
         try {
-          dt = IsoTextToDateTime(value->get<std::string>());
+          dt = IsoTextToDateTime(*summary.DateTime);
         } catch (const std::exception&) {
           dt = 0;  // an unreadable date is no date: the file is purged below
         }
@@ -347,7 +355,7 @@ void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) 
       continue;
     }
     if (dt > cutoff) {
-      Jobs.push_back(TUndoJob{std::move(path), dt, count, mode});
+      Jobs.push_back(TUndoJob{std::move(path), dt, summary.Count, mode});
     } else {
       CurrentFileSystem().Unlink(path);
     }

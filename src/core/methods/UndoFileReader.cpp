@@ -172,7 +172,87 @@ class TPlainUndoSax {
   TEntry entry_;
 };
 
+// The parser's events, counted: only the top object's three keys are looked at.
+class TUndoSummarySax {
+ public:
+  using number_integer_t = TJson::number_integer_t;
+  using number_unsigned_t = TJson::number_unsigned_t;
+  using number_float_t = TJson::number_float_t;
+  using string_t = TJson::string_t;
+  using binary_t = TJson::binary_t;
+
+  explicit TUndoSummarySax(TUndoFileSummary& summary) : summary_(summary) {}
+
+  bool null() { return Value(TValue::Scalar); }
+  bool boolean(bool) { return Value(TValue::Scalar); }
+  bool number_integer(number_integer_t) { return Value(TValue::Scalar); }
+  bool number_unsigned(number_unsigned_t) { return Value(TValue::Scalar); }
+  bool number_float(number_float_t, const string_t&) { return Value(TValue::Scalar); }
+  bool binary(binary_t&) { return false; }
+  bool string(string_t& value) {
+    if (!Value(TValue::Text)) return false;
+    if (depth_ == 1 && key_ == TKey::BatchMode) summary_.BatchMode = std::move(value);
+    if (depth_ == 1 && key_ == TKey::DateTime) summary_.DateTime = std::move(value);
+    return true;
+  }
+  bool start_object(std::size_t) { return Value(TValue::Object) && Open(); }
+  bool start_array(std::size_t) {
+    if (!Value(TValue::Array)) return false;
+    if (depth_ == 1 && key_ == TKey::Files) inFiles_ = true;
+    return Open();
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(string_t& name) {
+    if (depth_ != 1) return true;
+    key_ = name == "files" ? TKey::Files : name == "batchmode" ? TKey::BatchMode : name == "datetime" ? TKey::DateTime : TKey::Other;
+    if (key_ == TKey::Other) return true;
+    const unsigned bit = 1u << static_cast<unsigned>(key_);
+    if (seen_ & bit) return false;  // which of two counts is the careful reader's call
+    seen_ |= bit;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+ private:
+  enum class TValue { Scalar, Text, Object, Array };
+  enum class TKey : unsigned { Other, Files, BatchMode, DateTime };
+
+  // A value about to be read at the current depth: the top is an object, and the three
+  // keys hold what they should.
+  bool Value(TValue kind) {
+    if (depth_ == 0) return kind == TValue::Object;
+    if (depth_ == 1) {
+      if (key_ == TKey::Files) return kind == TValue::Array;
+      if (key_ == TKey::BatchMode || key_ == TKey::DateTime) return kind == TValue::Text;
+      return true;
+    }
+    if (depth_ == 2 && inFiles_) ++summary_.Count;
+    return true;
+  }
+  bool Open() {
+    ++depth_;
+    return true;
+  }
+  bool Close() {
+    if (--depth_ == 1) inFiles_ = false;
+    return true;
+  }
+
+  TUndoFileSummary& summary_;
+  int depth_ = 0;
+  TKey key_ = TKey::Other;
+  unsigned seen_ = 0;
+  bool inFiles_ = false;
+};
+
 }  // namespace
+
+bool ReadUndoSummaryText(std::string_view text, TUndoFileSummary& summary) {
+  summary = {};
+  TUndoSummarySax sax(summary);
+  return TJson::sax_parse(text, &sax);
+}
 
 bool ReadPlainUndoText(std::string_view text, TUndoList& list) {
   TPlainUndoSax sax(list);

@@ -11,6 +11,9 @@
 // names the fault exactly as before.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vant {
@@ -20,5 +23,19 @@ class TUndoList;
 // Fills `list` (expected empty) from `text` and returns true when the text has the
 // plain shape above; returns false otherwise, leaving `list` in any state.
 bool ReadPlainUndoText(std::string_view text, TUndoList& list);
+
+// What the list of runs shows of a run, without its entries.
+struct TUndoFileSummary {
+  size_t Count = 0;                       // the entries of "files"
+  std::optional<std::string> BatchMode;   // "batchmode", when given
+  std::optional<std::string> DateTime;    // "datetime", when given
+};
+
+// Fills `summary` from `text` and returns true when the text is an object whose
+// "files" is an array and whose "batchmode" and "datetime", where given, are texts,
+// each of the three at most once. Anything else returns false, and the caller reads
+// the file the careful way. Listing the undo folder goes through here: a document of
+// a run of 100,000 entries costs more than the whole rest of opening the dialog.
+bool ReadUndoSummaryText(std::string_view text, TUndoFileSummary& summary);
 
 }  // namespace vant

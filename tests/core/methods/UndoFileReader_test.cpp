@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,52 @@ TEST(PlainUndoReader, LeavesEveryOtherShapeToTheCarefulReader) {
   for (const char* text : odd) {
     TUndoList list;
     EXPECT_FALSE(ReadPlainUndoText(text, list)) << text;
+  }
+}
+
+TEST(UndoSummaryReader, CountsTheEntriesAndTakesTheCaptionTextsOfThePlainShape) {
+  struct TCase {
+    const char* Text;
+    size_t Count;
+    std::optional<std::string> BatchMode;
+    std::optional<std::string> DateTime;
+  };
+  const TCase cases[] = {
+      {R"({"datetime": "2026-03-01 10:00:00", "batchmode": "Copy", "files": [{"oldfilename": "/a"}, 1, [2], "x"]})", 4,
+       "Copy", "2026-03-01 10:00:00"},
+      // Keys below the top and inside entries are not the run's.
+      {R"({"x": {"files": [1, 2], "datetime": 3}, "files": [{"files": [9, 9], "batchmode": 1}]})", 1, {}, {}},
+      {R"({"files": []})", 0, {}, {}},
+      {R"({"undotype": "files"})", 0, {}, {}},
+      {R"({"batchmode": "moves", "datetime": "soon", "files": [{}]})", 1, "moves", "soon"},
+  };
+  for (const TCase& c : cases) {
+    TUndoFileSummary summary;
+    ASSERT_TRUE(ReadUndoSummaryText(c.Text, summary)) << c.Text;
+    EXPECT_EQ(summary.Count, c.Count) << c.Text;
+    EXPECT_EQ(summary.BatchMode, c.BatchMode) << c.Text;
+    EXPECT_EQ(summary.DateTime, c.DateTime) << c.Text;
+  }
+}
+
+TEST(UndoSummaryReader, LeavesEveryOtherShapeToTheCarefulReader) {
+  const char* const odd[] = {
+      "",
+      "{not json",
+      "[1, 2]",
+      R"("files")",
+      R"({"files": {}})",
+      R"({"files": 3})",
+      R"({"batchmode": 1, "files": []})",
+      R"({"datetime": null, "files": []})",
+      R"({"files": [], "files": [1]})",
+      R"({"datetime": "2026-03-01 10:00:00", "datetime": "2026-03-02 10:00:00"})",
+      R"({"batchmode": "Copy", "batchmode": "Move"})",
+      R"({"files": []} trailing)",
+  };
+  for (const char* text : odd) {
+    TUndoFileSummary summary;
+    EXPECT_FALSE(ReadUndoSummaryText(text, summary)) << text;
   }
 }
 

@@ -211,6 +211,44 @@ TEST(UndoJobListTest, ListsNewestFirstPurgesOldKeepsDamagedAside) {
                                                       " cannot be read; it was kept as " + (dir / "6000.json.damaged")}));
 }
 
+// The list of runs reads most files without their document and the odd ones with it;
+// either way a run shows the same count, mode and date.
+TEST(UndoJobListTest, ShowsEachRunsCountModeAndDateWhateverShapeItsFileHas) {
+  TempDir dir;
+  const TDateTime now = EncodeDateTime(2026, 3, 31, 12, 0, 0);
+  const std::string date = DateTimeToIsoText(now - kMsPerDay);
+  const std::string older = DateTimeToIsoText(now - 2 * kMsPerDay);
+  struct TCase {
+    std::string Text;
+    size_t Count;
+    TBatchMode Mode;
+    TDateTime DateTime;
+  };
+  const TCase cases[] = {
+      {R"({"datetime":")" + date + R"(","batchmode":"Move","files":[{"oldfilename":"/a"},{"oldfilename":"/b"}]})", 2,
+       TBatchMode::Move, now - kMsPerDay},
+      {R"({"datetime":")" + date + R"(","batchmode":"moves","files":[{}]})", 1, TBatchMode::Rename, now - kMsPerDay},
+      {R"({"datetime":")" + date + R"(","files":{"a":1,"b":2}})", 0, TBatchMode::Rename, now - kMsPerDay},
+      {R"({"datetime":")" + date + R"(","batchmode":7,"files":[1,2,3]})", 3, TBatchMode::Rename, now - kMsPerDay},
+      {R"({"datetime":")" + older + R"(","datetime":")" + date + R"(","batchmode":"Copy","batchmode":"Move"})", 0,
+       TBatchMode::Move, now - kMsPerDay},
+      {R"({"datetime":")" + date + R"(","files":[1],"files":[1,2]})", 2, TBatchMode::Rename, now - kMsPerDay},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) WriteFile(dir / (std::to_string(1000 + i) + ".json"), cases[i].Text);
+
+  TUndoJobList jobs;
+  jobs.LoadFromUndoFolder(dir.Path(), now);
+  ASSERT_EQ(jobs.Jobs.size(), std::size(cases));
+  EXPECT_TRUE(jobs.Warnings.empty());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const TUndoJob& job = jobs.Jobs[std::size(cases) - 1 - i];  // newest name first
+    EXPECT_EQ(job.FileName, dir / (std::to_string(1000 + i) + ".json"));
+    EXPECT_EQ(job.Count, cases[i].Count) << cases[i].Text;
+    EXPECT_EQ(job.BatchMode, cases[i].Mode) << cases[i].Text;
+    EXPECT_EQ(job.DateTime, cases[i].DateTime) << cases[i].Text;
+  }
+}
+
 // A journal that cannot be read (here one nesting 100,000 arrays, which overflowed the
 // stack when it was printed) stopped every later real run at the recovery. It is kept
 // aside under a visible name, never deleted, with a warning; its empty claimed name is
