@@ -54,6 +54,22 @@ class Keyboard : public test::MainWindowTest {
     QApplication::processEvents();
   }
 
+  // The controls Tab reaches from `start` until it comes back to it, in order; empty
+  // when the focus gets lost on the way.
+  static std::vector<QWidget*> TabStops(QWidget* start) {
+    start->setFocus();
+    if (!ProcessUntil([&] { return QApplication::focusWidget() == start; })) return {};
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 500; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* focus = QApplication::focusWidget();
+      if (focus == nullptr) return {};
+      if (focus == start) break;
+      stops.push_back(focus);
+    }
+    return stops;
+  }
+
   // What a button is called in a test's message: its name, its action's, or its text.
   static std::string NameOf(const QWidget* widget) {
     if (!widget->objectName().isEmpty()) return widget->objectName().toStdString();
@@ -71,18 +87,8 @@ class Keyboard : public test::MainWindowTest {
 TEST_F(Keyboard, TabReachesEveryCommandButtonAndLeavesTheGrid) {
   auto window = Show();
   Fill(*window);
-  QWidget* start = window->ItemsView();
-  start->setFocus();
-  ASSERT_TRUE(ProcessUntil([&] { return QApplication::focusWidget() == start; }));
-
-  std::set<const QWidget*> reached;
-  for (int i = 0; i < 500; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    if (focus == start) break;
-    reached.insert(focus);
-  }
+  const std::vector<QWidget*> stops = TabStops(window->ItemsView());
+  const std::set<const QWidget*> reached(stops.begin(), stops.end());
   // The commands' buttons: the menu bar, the method bar with "Add method" and the method
   // commands, the quick-add bar, the batch controls.
   std::vector<std::string> missed;
@@ -101,18 +107,10 @@ TEST_F(Keyboard, TabReachesEveryCommandButtonAndLeavesTheGrid) {
 TEST_F(Keyboard, TabWalksTheMethodsPanelInReadingOrderAndEveryStopHasAName) {
   auto window = Show();
   Fill(*window);
-  QWidget* start = FindChild<QWidget>(*window, "btnBatchMethodsLoad");
-  start->setFocus();
-  ASSERT_TRUE(ProcessUntil([&] { return QApplication::focusWidget() == start; }));
-
-  std::vector<QWidget*> stops;
+  const std::vector<QWidget*> stops = TabStops(FindChild<QWidget>(*window, "btnBatchMethodsLoad"));
+  ASSERT_FALSE(stops.empty());
   std::vector<std::string> unnamed;
-  for (int i = 0; i < 500; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    if (focus == start) break;
-    stops.push_back(focus);
+  for (QWidget* focus : stops) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(focus);
     if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
       unnamed.push_back(NameOf(focus));
