@@ -5,10 +5,13 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -50,11 +53,43 @@ TClickLabel::TClickLabel(const QString& text, QWidget* parent) : QLabel(parent) 
   // Tags look like markup ("<Img Year>", "<Title>"): never read them as rich text.
   setTextFormat(Qt::PlainText);
   setText(text);
+  // Reached by Tab, not taken by a click: a click inserts and hands the focus back to
+  // the edit it inserts into.
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
   QLabel::mouseReleaseEvent(event);
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void TClickLabel::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+    switch (event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Space:
+        emit clicked();
+        return;
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+        focusNextPrevChild(event->key() == Qt::Key_Down);
+        return;
+      default:
+        break;
+    }
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void TClickLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  QStylePainter painter(this);
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  option.backgroundColor = palette().color(backgroundRole());
+  painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
 TBLabel::TBLabel(const QString& caption, std::string insertText, QWidget* parent)
@@ -90,6 +125,8 @@ TInsertTag::TInsertTag(IUi& ui, QWidget* parent) : QWidget(parent), ui_(ui) {
     box->setFrameShape(QFrame::NoFrame);
     box->setWidgetResizable(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Its tags are the Tab stops; the box scrolls to the one that has the focus.
+    box->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(box);
     content->setAutoFillBackground(true);
     auto* list = new QVBoxLayout(content);
@@ -161,6 +198,7 @@ TInsertTag::TInsertTag(IUi& ui, QWidget* parent) : QWidget(parent), ui_(ui) {
   for (int page : TagPageBuildOrder()) BuildPage(page);
   UpdateColors();
   RebuildFavourites();
+  KeepHelpLinkLast();
   SetActivePage(Config.InsertTagPageIndex);
   connect(pageButtons_, &QButtonGroup::idClicked, this, Guarded(ui_, [this](int page) { UserChosePage(page); }));
 }
@@ -232,6 +270,17 @@ void TInsertTag::FillMoreList(int page) {
   }
   for (const std::string& tag : tags) AddTagLabel(ToQString(tag), tag, QString(), more.List, list);
   more.Built = true;
+  KeepHelpLinkLast();
+}
+
+void TInsertTag::KeepHelpLinkLast() {
+  // Tab follows the order widgets were made in; tags made later (favourites, a More
+  // list) would come after the help link below them.
+  QWidget* last = nullptr;
+  for (QWidget* w = lblLinkTagHelp_->nextInFocusChain(); w != lblLinkTagHelp_; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) != 0 && PageControl1_->isAncestorOf(w)) last = w;
+  }
+  if (last != nullptr) QWidget::setTabOrder(last, lblLinkTagHelp_);
 }
 
 void TInsertTag::ToggleMore(int page) {
@@ -290,6 +339,7 @@ void TInsertTag::RebuildFavourites() {
   for (const std::string& entry : Config.FavTags.Items) {
     AddTagLabel(ToQString(entry), entry, QString(), content, layouts_[tpFav]);
   }
+  KeepHelpLinkLast();
   const bool visible = Config.FavTags.Count() > 0;
   buttons_[tpFav]->setVisible(visible);
   if (!visible && activePage_ == tpFav) ShowPage(tpDefault);

@@ -36,6 +36,8 @@ namespace vant {
 class IUi;
 
 // A label that reports a click of the left button (the More switch, the help link).
+// It is a Tab stop that shows its focus, and Return, Enter or Space click it; Up and
+// Down move to the label before or after it, so a page of tags is walked with arrows.
 class TClickLabel : public QLabel {
   Q_OBJECT
 
@@ -47,6 +49,8 @@ class TClickLabel : public QLabel {
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // One tag of the palette: its caption shows the tag (and a description), a click
@@ -125,6 +129,8 @@ class TInsertTag : public QWidget {
   void ShowPage(int page);
   void UserChosePage(int page);
   void ShowHelp();
+  // Puts the help link after the last tag in the Tab order.
+  void KeepHelpLinkLast();
 
   IUi& ui_;
   QPointer<QLineEdit> target_;

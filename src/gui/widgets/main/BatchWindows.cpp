@@ -57,7 +57,11 @@ void TBatchWindows::ShowSummary() {
 }
 
 void TBatchWindows::HideProgress() {
-  if (progress_) progress_->hide();
+  if (!progress_) return;
+  progress_->hide();
+  // A hidden window stays the application's active one until another is activated:
+  // the keyboard would go nowhere and the main window's shortcuts stay dead.
+  if (owner_ != nullptr) owner_->activateWindow();
 }
 
 void TBatchWindows::ShowBatchResult(const TBatchResultLists& lists) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -62,6 +64,30 @@ bool TEditPopup::eventFilter(QObject* watched, QEvent* event) {
     popup(static_cast<QContextMenuEvent*>(event)->globalPos());
   });
   return true;
+}
+
+void TEditPopup::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  if (text.size() == 1 && (event->modifiers() & ~(Qt::AltModifier | Qt::ShiftModifier)) == 0) {
+    const int letter = text.at(0).toUpper().unicode();
+    QAction* only = nullptr;
+    int enabled = 0;
+    for (QAction* action : actions()) {
+      if (action->isSeparator() || !action->isVisible() || !action->isEnabled()) continue;
+      // The sequence a mnemonic gives is Alt and its letter.
+      const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+      if (mnemonic.isEmpty() || mnemonic[0].key() != letter) continue;
+      only = action;
+      ++enabled;
+    }
+    if (enabled == 1) {
+      event->accept();
+      hide();
+      only->trigger();
+      return;
+    }
+  }
+  QMenu::keyPressEvent(event);
 }
 
 void TEditPopup::PrepareFor(QWidget* field) {

@@ -40,6 +40,9 @@ class TEditPopup : public QMenu {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // "Insert &Tag" and "Cu&t" share their letter, and Qt's menu only moves between
+  // items that clash: a letter that names one enabled item runs it.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // EditPopupClicl: runs an item on the field, then gives the field the focus.

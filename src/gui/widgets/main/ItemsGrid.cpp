@@ -59,6 +59,8 @@ TItemsGrid::TItemsGrid(QWidget* parent) : QTableView(parent) {
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   // Tab leaves the grid for the next control; the arrows move inside it.
   setTabKeyNavigation(false);
+  // What a screen reader says when the Tab reaches the grid.
+  setAccessibleName(tr("Items"));
   setDragEnabled(true);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);

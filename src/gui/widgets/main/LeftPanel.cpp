@@ -122,6 +122,9 @@ QWidget* TLeftPanel::BuildMethodsTitleRow(QWidget* parent) {
   PresetsCombo_->setMaxVisibleItems(kPresetsVisible);
   PresetsCombo_->setToolTip(tr("Presets"));
   PresetsCombo_->setPlaceholderText(tr("Presets"));
+  // A combo box is named by its current text, and this one has none until a preset is
+  // chosen.
+  PresetsCombo_->setAccessibleName(tr("Presets"));
   // Long preset names must not widen the left panel.
   PresetsCombo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   PresetsCombo_->setMinimumContentsLength(12);

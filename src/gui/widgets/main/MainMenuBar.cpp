@@ -58,6 +58,8 @@ class TMenuScrollBox : public QScrollArea {
     setWidgetResizable(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Its buttons are the Tab stops; the box itself would be a stop with no name.
+    setFocusPolicy(Qt::NoFocus);
   }
   QSize sizeHint() const override { return {widget() ? widget()->sizeHint().width() : 0, HeightAt(width())}; }
   QSize minimumSizeHint() const override { return {0, HeightAt(width())}; }

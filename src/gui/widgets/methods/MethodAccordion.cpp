@@ -61,6 +61,8 @@ TMethodAccordion::TMethodAccordion(IUi& ui, TMethodList& list, QScrollArea* area
   connect(&list_, &TMethodList::LayoutRequested, this,
           Guarded(ui_, [this](int scrollTo) { LayoutMethods(scrollTo); }));
 
+  // Its rows are the Tab stops; the area scrolls to the one that has the focus.
+  area_->setFocusPolicy(Qt::NoFocus);
   ResetRows();
   LayoutMethods();
 }
@@ -142,6 +144,7 @@ void TMethodAccordion::BuildMethodMenus(QWidget* quickAddBar) {
 
   // The quick-add buttons wrap onto as many rows as the panel's width needs.
   auto* quickAdd = new QWidget(quickAddBar);
+  quickAdd_ = quickAdd;
   quickAdd->setObjectName(QStringLiteral("mnuAddBatchMethod"));
   auto* flow = new TFlowLayout(quickAdd);
   if (auto* layout = qobject_cast<QBoxLayout*>(quickAddBar->layout())) {
@@ -285,9 +288,47 @@ void TMethodAccordion::LayoutMethods(int scrollTo) {
     row.SetExpanded(list_.IsExpanded(i));
   }
   UpdateCommandStates();
+  OrderTabStops();
   if (scrollTo >= 0 && static_cast<size_t>(scrollTo) < rows_.size()) {
     innerLayout_->activate();
     area_->ensureWidgetVisible(rows_[scrollTo]->HeaderFrame(), 0, 0);
+  }
+}
+
+void TMethodAccordion::OrderTabStops() {
+  // Tab follows the order widgets were made in: the method bar and the quick-add
+  // buttons are made after the window's other panels, and each row when its method is
+  // added, so they came last, after the batch's Start button. They belong after the
+  // panel's title row, in reading order: the method bar, the quick-add buttons, then
+  // the rows from the top.
+  QWidget* anchor = nullptr;
+  for (QWidget* w = area_->previousInFocusChain(); w != area_; w = w->previousInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) != 0 && !methodBar_->isAncestorOf(w) && !quickAdd_->isAncestorOf(w) &&
+        !inner_->isAncestorOf(w)) {
+      anchor = w;
+      break;
+    }
+  }
+  if (anchor == nullptr) return;
+  std::vector<QWidget*> stops;
+  const auto collect = [&stops](QWidget* parent) {
+    if (parent == nullptr) return;
+    // The chain's own order inside each part: the order its widgets were made in.
+    for (QWidget* w = parent->nextInFocusChain(); w != parent; w = w->nextInFocusChain()) {
+      if (!parent->isAncestorOf(w)) continue;
+      if ((w->focusPolicy() & Qt::TabFocus) != 0) stops.push_back(w);
+    }
+  };
+  collect(methodBar_);
+  collect(quickAdd_);
+  for (const auto& row : rows_) {
+    collect(row->HeaderFrame());
+    collect(row->OptionsFrame());
+  }
+  QWidget* previous = anchor;
+  for (QWidget* stop : stops) {
+    QWidget::setTabOrder(previous, stop);
+    previous = stop;
   }
 }
 

@@ -68,6 +68,9 @@ class TMethodAccordion : public QObject {
   void InsertRow(int index);
   void RemoveRow(int index);
   void ResetRows();
+  // Puts the method bar, the quick-add buttons and the rows after the panel's title
+  // row in the Tab order, in reading order.
+  void OrderTabStops();
   void DetachAll();
   void ShowExpanded();
   void UpdateCommandStates();
@@ -85,6 +88,7 @@ class TMethodAccordion : public QObject {
   std::vector<std::unique_ptr<TMethodUI>> rows_;
 
   QToolBar* methodBar_ = nullptr;
+  QWidget* quickAdd_ = nullptr;
   QMenu* popupMethod_ = nullptr;
   QMenu* addMethodPopup_ = nullptr;
   QMenu* addMethodMenu_ = nullptr;  // AddMethod1, under PopupMethod

@@ -28,8 +28,12 @@ class TProgressAddHandle : public IProgressAdd {
  public:
   explicit TProgressAddHandle(TProgressAdd* window) : window_(window) {}
   ~TProgressAddHandle() override {
-    // Deleting the modal window gives the input back to the main window.
+    // Deleting the modal window gives the input back to the main window; the main
+    // window must also become the active one again, or keys go nowhere.
+    QPointer<QWidget> owner = window_ ? window_->parentWidget() : nullptr;
+    const bool wasActive = window_ && window_->isActiveWindow();
     delete window_.data();
+    if (owner && wasActive) owner->window()->activateWindow();
   }
   bool Update(size_t position) override {
     if (!window_) return true;

@@ -109,6 +109,52 @@ TEST_F(InsertTag, ClickInsertsAtTheCaretAndKeepsTheSelection) {
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
+// The tags were labels only a mouse could reach: Tab went from the page buttons past
+// the page to OK, so a tag could not be picked from the keyboard at all.
+TEST_F(InsertTag, KeyboardReachesTheTagsOfThePageAndInsertsThem) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* edit = new QLineEdit(&window);
+  layout->addWidget(edit);
+  auto* palette = new TInsertTag(ui_, &window);
+  layout->addWidget(palette);
+  palette->SetTargetEdit(edit);
+  palette->SetActivePage(tpImage);
+  window.resize(400, 300);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const std::vector<TBLabel*> tags = Labels(*palette, tpImage);
+  ASSERT_GE(tags.size(), 3u);
+
+  // Tab leaves the edit, stops at the page's button, then at the page's first tag.
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Tab);
+  ASSERT_TRUE(QApplication::focusWidget() != nullptr);
+  EXPECT_TRUE(palette->isAncestorOf(QApplication::focusWidget()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), tags[0]);
+
+  // Up and Down walk the page.
+  QTest::keyClick(tags[0], Qt::Key_Down);
+  QTest::keyClick(tags[1], Qt::Key_Down);
+  EXPECT_EQ(QApplication::focusWidget(), tags[2]);
+  QTest::keyClick(tags[2], Qt::Key_Up);
+  ASSERT_EQ(QApplication::focusWidget(), tags[1]);
+
+  // The keys that click a button insert the tag with the focus; the focus goes back to
+  // the edit, where Return is the dialog's OK again.
+  std::string expected;
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    tags[1]->setFocus();
+    QTest::keyClick(tags[1], key);
+    expected += tags[1]->InsertText();
+    EXPECT_EQ(ToUtf8(edit->text()), expected) << key;
+    EXPECT_EQ(QApplication::focusWidget(), edit) << key;
+  }
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
 TEST_F(InsertTag, PagesInDisplayOrder) {
   TInsertTag palette(ui_, nullptr);
   EXPECT_EQ(Inserts(palette, tpChecksum), (std::vector<std::string>{"<MD5>", "<SHA1>"}));

@@ -54,6 +54,22 @@ class Keyboard : public test::MainWindowTest {
     QApplication::processEvents();
   }
 
+  // The controls Tab reaches from `start` until it comes back to it, in order; empty
+  // when the focus gets lost on the way.
+  static std::vector<QWidget*> TabStops(QWidget* start) {
+    start->setFocus();
+    if (!ProcessUntil([&] { return QApplication::focusWidget() == start; })) return {};
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 500; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* focus = QApplication::focusWidget();
+      if (focus == nullptr) return {};
+      if (focus == start) break;
+      stops.push_back(focus);
+    }
+    return stops;
+  }
+
   // What a button is called in a test's message: its name, its action's, or its text.
   static std::string NameOf(const QWidget* widget) {
     if (!widget->objectName().isEmpty()) return widget->objectName().toStdString();
@@ -71,18 +87,8 @@ class Keyboard : public test::MainWindowTest {
 TEST_F(Keyboard, TabReachesEveryCommandButtonAndLeavesTheGrid) {
   auto window = Show();
   Fill(*window);
-  QWidget* start = window->ItemsView();
-  start->setFocus();
-  ASSERT_TRUE(ProcessUntil([&] { return QApplication::focusWidget() == start; }));
-
-  std::set<const QWidget*> reached;
-  for (int i = 0; i < 500; ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    if (focus == start) break;
-    reached.insert(focus);
-  }
+  const std::vector<QWidget*> stops = TabStops(window->ItemsView());
+  const std::set<const QWidget*> reached(stops.begin(), stops.end());
   // The commands' buttons: the menu bar, the method bar with "Add method" and the method
   // commands, the quick-add bar, the batch controls.
   std::vector<std::string> missed;
@@ -93,6 +99,44 @@ TEST_F(Keyboard, TabReachesEveryCommandButtonAndLeavesTheGrid) {
   }
   EXPECT_EQ(missed, std::vector<std::string>{});
   EXPECT_FALSE(reached.empty());
+}
+
+// The method bar, the quick-add buttons and each method's frame were made after the rest
+// of the window, so Tab reached them only after the batch's Start button; the scroll
+// boxes around the menu bar and the methods were stops without a name.
+TEST_F(Keyboard, TabWalksTheMethodsPanelInReadingOrderAndEveryStopHasAName) {
+  auto window = Show();
+  Fill(*window);
+  const std::vector<QWidget*> stops = TabStops(FindChild<QWidget>(*window, "btnBatchMethodsLoad"));
+  ASSERT_FALSE(stops.empty());
+  std::vector<std::string> unnamed;
+  for (QWidget* focus : stops) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(focus);
+    if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+      unnamed.push_back(NameOf(focus));
+    }
+  }
+  EXPECT_EQ(unnamed, std::vector<std::string>{});
+
+  // The first stop inside each part, in the order Tab reaches them.
+  const auto firstIn = [&](const char* area) {
+    const QWidget* parent = FindChild<QWidget>(*window, area);
+    const auto at = std::find_if(stops.begin(), stops.end(), [&](const QWidget* w) { return parent->isAncestorOf(w); });
+    return static_cast<int>(at - stops.begin());
+  };
+  const int count = static_cast<int>(stops.size());
+  const std::vector<std::pair<const char*, int>> order = {
+      {"btnBatchMethodsSave", firstIn("pnlMethodsTitle")}, {"MethodBar", firstIn("MethodBar")},
+      {"pnlMethodsAdd", firstIn("pnlMethodsAdd")},         {"pnlMethods", firstIn("pnlMethods")},
+      {"pnlListMenu", firstIn("pnlListMenu")},             {"pnlBatchMode", firstIn("pnlBatchMode")}};
+  for (size_t i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(order[i].first);
+    EXPECT_LT(order[i].second, count);
+    if (i > 0) {
+      EXPECT_LT(order[i - 1].second, order[i].second);
+    }
+  }
+  EXPECT_EQ(stops.front()->objectName().toStdString(), "btnBatchMethodsSave");
 }
 
 TEST_F(Keyboard, AltLettersAndF10OpenTheMenuBarGroups) {

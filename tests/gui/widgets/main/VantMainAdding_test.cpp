@@ -14,6 +14,7 @@
 #include "core/items/settings/Config.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/common/WidgetUi.h"
 #include "gui/widgets/main/FolderPanel.h"
@@ -118,6 +119,19 @@ TEST_F(VantMainAdding, TheAddingWindowIsModalAndItsCancelIsSeenAtTheNextUpdate) 
   EXPECT_FALSE(window->close());
   progress.reset();
   EXPECT_EQ(TProgressAdd::Instance(), nullptr);
+}
+
+// The adding window went away while it was the application's active window, and no
+// window took its place: keys went nowhere until the main window was clicked.
+TEST_F(VantMainAdding, KeysReachTheOwnerAgainOnceTheAddingWindowHasGone) {
+  QWidget owner;
+  owner.show();
+  owner.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  std::unique_ptr<IProgressAdd> progress = ShowProgressAddWindow("Adding files...", 100, &owner);
+  ASSERT_TRUE(test::ProcessUntil([] { return QApplication::activeWindow() == TProgressAdd::Instance(); }));
+  progress.reset();
+  EXPECT_TRUE(test::ProcessUntil([&] { return QApplication::activeWindow() == &owner; }));
 }
 
 }  // namespace

@@ -329,6 +329,34 @@ TEST_F(VantMainMenu, TheEditPopupOpensOnTheWindowsFieldsAndActsOnThem) {
   QApplication::clipboard()->clear();
 }
 
+// "Insert &Tag" and "Cu&t" share the letter T: Qt's menu only moved between the two,
+// even with Cut disabled, so the tag window could not be opened from the keyboard.
+TEST_F(VantMainMenu, TheEditPopupsLetterTOpensTheTagWindowWhileCutIsDisabled) {
+  auto window = Show();
+  TEditPopup& popup = window->EditPopup();
+  auto* edit = new QLineEdit(window->MethodsPage());
+  edit->show();
+  edit->setFocus();
+  const QPoint centre = edit->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, edit->mapToGlobal(centre));
+  QApplication::sendEvent(edit, &event);
+  ASSERT_TRUE(popup.isVisible());
+  ASSERT_FALSE(FindChild<QAction>(popup, "mniEditCut")->isEnabled());
+  EXPECT_EQ(ModalDuring([&] { QTest::keyClick(&popup, Qt::Key_T); }), "InsertTagWnd");
+  EXPECT_FALSE(popup.isVisible());
+
+  // With text selected both are enabled: the letter moves between them as before.
+  edit->setText(QStringLiteral("abc"));
+  edit->selectAll();
+  QApplication::sendEvent(edit, &event);
+  ASSERT_TRUE(popup.isVisible());
+  QTest::keyClick(&popup, Qt::Key_T);
+  EXPECT_TRUE(popup.isVisible());
+  EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+  popup.hide();
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
 TEST_F(VantMainMenu, ToolCommandsOpenTheirWindows) {
   auto window = Show();
   for (const char* name : {"a.jpg", "b.png"}) {

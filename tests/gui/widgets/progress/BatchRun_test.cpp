@@ -153,6 +153,22 @@ TEST_F(BatchRunWindow, ACleanBatchClosesItsProgressWindowAndShowsTheResult) {
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
+TEST_F(BatchRunWindow, KeysReachTheMainWindowAgainOnceTheProgressWindowHasGone) {
+  // The progress window went away hidden, still the application's active window: keys
+  // went nowhere and the main window's shortcuts were dead until it was clicked.
+  auto window = Show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Prepare(*window, {"a.txt"});
+  ModalScript script({{"PreRenaming", [](QWidget* dialog) { Click(dialog, "btnStart"); }}});
+  window->StartBatchButton()->click();
+  ASSERT_TRUE(ProcessUntil([&] { return script.Done() && !window->Controller().Busy; }));
+  ASSERT_TRUE(test::Exists(files_ / "a-1.txt"));
+  ASSERT_FALSE(window->BatchWindows().ProgressWindow()->isVisible());
+
+  EXPECT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == window.get(); }));
+}
+
 TEST_F(BatchRunWindow, ErrorsAreAskedAboutThenSummarisedAndTheChoiceIsAddedAgain) {
   auto window = Show();
   Prepare(*window, {"a.txt", "b.txt", "c.txt"}, {"c-1.txt"});
