@@ -79,6 +79,10 @@ void SkipBytes(TStream& stream, int64_t count) {
 bool IsEndOfStream(const TStream& stream) { return stream.IsEnd(); }
 
 std::string ReadAnsiText(TStream& stream, uint32_t count) { return AnsiToUtf8(stream.ReadUpTo(count)); }
+std::string ReadUtf8OrAnsiText(TStream& stream, uint32_t count) {
+  std::string bytes = stream.ReadUpTo(count);
+  return utf8::IsValid(bytes) ? bytes : AnsiToUtf8(bytes);
+}
 std::string ReadRawText(TStream& stream, uint32_t count) { return stream.ReadUpTo(count); }
 std::string ReadUTF16LEText(TStream& stream, uint32_t count) { return Utf16LEToUtf8(stream.ReadUpTo(count)); }
 std::string ReadUTF16BEText(TStream& stream, uint32_t count) { return Utf16BEToUtf8(stream.ReadUpTo(count)); }

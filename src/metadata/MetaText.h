@@ -33,6 +33,9 @@ std::string DecodeText(std::string_view bytes, TTextCoding coding);  // Utf8: re
 void SkipBytes(TStream& stream, int64_t count);
 bool IsEndOfStream(const TStream& stream);
 std::string ReadAnsiText(TStream& stream, uint32_t count);
+// Text fields whose coding the format leaves open: UTF-8 when the bytes are UTF-8 as a
+// whole, else Windows-1252 (a text of the code page is seldom valid UTF-8 by chance).
+std::string ReadUtf8OrAnsiText(TStream& stream, uint32_t count);
 std::string ReadRawText(TStream& stream, uint32_t count);  // bytes unchanged
 std::string ReadUTF16LEText(TStream& stream, uint32_t count);
 std::string ReadUTF16BEText(TStream& stream, uint32_t count);

@@ -96,8 +96,9 @@ void TRiffMeta::ReadChunk(TStream& s, int depth) {
   TStream data = s.WindowClamped(start, size);
 
   if (const char* name = InfoName(id)) {
-    // The text keeps what the chunk holds, a terminating zero byte included.
-    AddValue(name, ReadAnsiText(data, std::min<uint32_t>(size, kMaxTextRead)));
+    // The text keeps what the chunk holds, a terminating zero byte included. Recent
+    // writers store UTF-8 here, older ones the Windows code page.
+    AddValue(name, ReadUtf8OrAnsiText(data, std::min<uint32_t>(size, kMaxTextRead)));
   } else if (id == "LIST") {
     ReadList(data, depth);
   } else if (id == "avih") {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "metadata/Exif.h"
 #include "metadata/MetaRobustness.h"
 #include "metadata/Xmp.h"
@@ -92,6 +95,22 @@ TEST(RiffTest, OddChunkKeepsItsZeroAndIsPadded) {
   auto wav = ReadWith<TRiffMeta>(Riff("WAVE", Chunk("IART", "Artist\0"s) + Chunk("ICOP", "(c) Ann")));
   EXPECT_EQ(wav->GetValue("Artist"), "Artist\0"s);
   EXPECT_EQ(wav->GetValue("Copyright"), "(c) Ann");
+}
+
+// Writers of today put UTF-8 in INFO texts; older ones the Windows code page. A name
+// built from "BjÃ¶rk" is a name no user wants.
+TEST(RiffTest, InfoTextsKeepTheirLettersWhicheverCodingWroteThem) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Bj\xC3\xB6rk", "Bj\xC3\xB6rk"},                          // UTF-8 stays
+      {"\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1", "\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1"},
+      {"Bj\xF6rk", "Bj\xC3\xB6rk"},                               // Windows-1252
+      {"caf\xE9 \xC3\xB6", "caf\xC3\xA9 \xC3\x83\xC2\xB6"},      // not UTF-8 as a whole: the code page
+      {"\x80 Euro\0"s, "\xE2\x82\xAC Euro\0"s},
+  };
+  for (const auto& [written, shown] : cases) {
+    auto wav = ReadWith<TRiffMeta>(Riff("WAVE", Chunk("IART", written)));
+    EXPECT_EQ(wav->GetValue("Artist"), shown) << written;
+  }
 }
 
 TEST(RiffTest, WebPSizes) {
