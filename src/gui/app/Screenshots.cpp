@@ -279,9 +279,7 @@ QWidget* ScriptConsole(IUi& ui, QWidget* owner) {
                                 "no date, numbered\r\n"};
     for (size_t i = 0; i < 3; ++i) items.Add(std::make_unique<TRenInfo>(names[i], true))->Extra().ScriptLog = logs[i];
   }
-  Config.JsConsoleFilterIndex = 2;
-  Config.JsConsoleFilterMatch = "jpg";
-  return new TfrmJSConsole(ui, items, owner);
+  return new TfrmJSConsole(ui, items, TJSConsoleSettings{2, "jpg", "1"}, owner);
 }
 
 // Option frames side by side, each as wide as the method panel and under its
