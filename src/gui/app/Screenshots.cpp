@@ -54,6 +54,7 @@
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/RunControl.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/MainController.h"
 #include "gui/core/MethodListLogic.h"
 #include "gui/core/TagPalette.h"
@@ -835,7 +836,10 @@ void DuringSlowExifToolRead(QWidget* window, const std::function<void()>& grab) 
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows() {
   static const std::vector<TScreenshotWindow> windows = {
-      {"about", [](IUi& ui, QWidget* owner) -> QWidget* { return new TAbout(ui, owner); }},
+      {"about",
+       [](IUi& ui, QWidget* owner) -> QWidget* {
+         return new TAbout(ui, SettingsStore().SettingsLocation() == 1, owner);
+       }},
       {"settings-environment", SettingsPage<0>},
       {"settings-program", SettingsPage<1>},
       {"settings-renaming", SettingsPage<2>},

@@ -136,7 +136,7 @@ void TMainCommands::CheckForNewVersion() {
 }
 
 void TMainCommands::ShowAbout() {
-  if (about_ == nullptr) about_ = new TAbout(ui_, &window_);
+  if (about_ == nullptr) about_ = new TAbout(ui_, SettingsStore().SettingsLocation() == 1, &window_);
   about_->show();
   about_->raise();
 }
