@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -58,6 +60,13 @@ TEST_F(DialogOptionsSaved, ClosingADialogSavesWhatItClosedWith) {
          dialog.reject();
        },
        "jsconsole.filter.match", "holiday"},
+      {"columns, OK", "mniMoreColumns",
+       [](QDialog& dialog) {
+         FindChild<QListWidget>(dialog, "lstColumns")->setCurrentRow(2);
+         FindChild<QPushButton>(dialog, "btnTop")->click();
+         FindChild<QPushButton>(dialog, "btnOK")->click();
+       },
+       "columns.files", nullptr},
   };
   TVantMain window(ui_, {});
   SettingsStore().Save();  // every key in the file, with its value before the dialogs
