@@ -20,6 +20,7 @@
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/widgets/dialogs/SelectLanguage.h"
 #include "platform/Paths.h"
@@ -238,12 +239,18 @@ TEST_F(Settings, DefaultClearAndOpenFolder) {
 
 TEST_F(Settings, TheLanguageChoiceSwitchesAtOnceAndStoresTheCode) {
   Config.Language = "";
-  TSelectLanguage dialog(ui_, nullptr);
-  auto* languages = Find<QComboBox>(dialog, "cbLanguage");
-  EXPECT_EQ(languages->currentText(), QStringLiteral("English"));
-  languages->setCurrentIndex(1);
-  dialog.btnOKClick();
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  QObject context;
+  bool shown = false;
+  test::WhenModal<TSelectLanguage>(&context, [&shown](TSelectLanguage& dialog) {
+    shown = true;
+    auto* languages = Find<QComboBox>(dialog, "cbLanguage");
+    EXPECT_EQ(languages->currentText(), QStringLiteral("English"));
+    languages->setCurrentIndex(1);
+    dialog.btnOKClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  });
+  EXPECT_TRUE(AskStartupLanguage(ui_));
+  EXPECT_TRUE(shown);
   EXPECT_EQ(TLang::CurrentLanguage(), "de");
   EXPECT_EQ(SavedConfig().at("language"), "de");
 }
