@@ -104,7 +104,7 @@ namespace {
 // The settings dialog on one of its pages.
 template <int Page>
 QWidget* SettingsPage(IUi& ui, QWidget* owner) {
-  auto* dialog = new TSettings(ui, owner);
+  auto* dialog = new TSettings(ui, ShownSettings(SettingsStore()), owner);
   dialog->findChild<QTabWidget*>(QStringLiteral("pcSettings"))->setCurrentIndex(Page);
   return dialog;
 }

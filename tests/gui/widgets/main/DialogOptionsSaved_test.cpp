@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -60,6 +61,12 @@ TEST_F(DialogOptionsSaved, ClosingADialogSavesWhatItClosedWith) {
          dialog.reject();
        },
        "jsconsole.filter.match", "holiday"},
+      {"settings, OK", "mniSettings",
+       [](QDialog& dialog) {
+         FindChild<QCheckBox>(dialog, "chkShowGrid")->setChecked(true);
+         FindChild<QPushButton>(dialog, "btnOK")->click();
+       },
+       "main.list.grid", true},
       {"columns, OK", "mniMoreColumns",
        [](QDialog& dialog) {
          FindChild<QListWidget>(dialog, "lstColumns")->setCurrentRow(2);
