@@ -629,8 +629,9 @@ std::string PictureFolders() {
 QWidget* AddDirDialog(IUi& ui, QWidget* owner, bool folderMode) {
   TAddDirRequest request;
   if (folderMode) request.ShowMask = request.ShowRegex = request.ShowNewFolder = false;
-  Config.AddDirMask = folderMode ? "" : "*.jpg;*.png";
-  auto* dialog = new TAddDir(ui, owner);
+  TAddDirOptions shown = SettingsStore().AddDir();
+  shown.Mask = folderMode ? "" : "*.jpg;*.png";
+  auto* dialog = new TAddDir(ui, shown, owner);
   dialog->SetMultiSelect(true);
   dialog->SetMaskVisible(request.ShowMask);
   dialog->SetRegexVisible(request.ShowRegex);
@@ -976,7 +977,7 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"adddir-folders", [](IUi& ui, QWidget* owner) { return AddDirDialog(ui, owner, true); }},
       {"selectfolder",
        [](IUi& ui, QWidget* owner) -> QWidget* {
-         auto* dialog = new TAddDir(ui, owner);
+         auto* dialog = new TAddDir(ui, SettingsStore().AddDir(), owner);
          dialog->setWindowTitle(ToQString(TLang::Text("txtselectfolder")));
          dialog->SetSubfoldersVisible(false);
          dialog->SetMaskVisible(false);
