@@ -990,9 +990,10 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
        }},
       {"addfolderchoice",
        [](IUi& ui, QWidget* owner) -> QWidget* {
-         Config.AddFolderChoiceMask = "*.jpg;*.png";
-         Config.AddFolderChoiceRegex = "^IMG_\\d+";
-         return new TfrmAddFolderChoice(ui, owner);
+         TAddFolderChoice shown = SettingsStore().AddFolderChoice();
+         shown.Mask = "*.jpg;*.png";
+         shown.Regex = "^IMG_\\d+";
+         return new TfrmAddFolderChoice(ui, shown, owner);
        }},
       {"main-folderpanel", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithFolderPanel(ui); }},
       {"details-jpeg", [](IUi& ui, QWidget*) { return MainWindowWithDetails(ui, "xmp.jpg", false); }},
