@@ -657,7 +657,7 @@ QWidget* ShowingCsvFile(TCsvImportForm* dialog, const char* name, const std::str
 
 QWidget* CsvImportDataDialog(IUi& ui, QWidget* owner) {
   static TBatchList items;
-  return ShowingCsvFile(new TfrmCSVImportData(ui, items, owner), "captions.csv",
+  return ShowingCsvFile(new TfrmCSVImportData(ui, items, SettingsStore().CsvImport(), owner), "captions.csv",
                         "Title;Place;Photographer\n"
                         "Sunrise over the bay;Porto;Anna\n"
                         "Old town at night;Lyon;Anna\n"
@@ -924,7 +924,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"gpsvalues", GpsValuesDialog},
       {"metadatabatch", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, false); }},
       {"metadatabatch-done", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, true); }},
-      {"csvsettings", [](IUi&, QWidget* owner) -> QWidget* { return new TfrmCSVSettings(owner); }},
+      {"csvsettings",
+       [](IUi&, QWidget* owner) -> QWidget* { return new TfrmCSVSettings(SettingsStore().CsvExport(), owner); }},
       {"csvimportdata", CsvImportDataDialog},
       {"csvimport", CsvImportDialog},
       {"prerenaming",

@@ -74,6 +74,12 @@ TEST_F(DialogOptionsSaved, ClosingADialogSavesWhatItClosedWith) {
          FindChild<QPushButton>(dialog, "btnOK")->click();
        },
        "columns.files", nullptr},
+      {"CSV data import, cancelled", "mniImportCsvData",
+       [](QDialog& dialog) {
+         FindChild<QLineEdit>(dialog, "edtColumnSeparator")->setText(QStringLiteral("|"));
+         dialog.reject();
+       },
+       "csvimport.separator", "|"},
   };
   TVantMain window(ui_, {});
   SettingsStore().Save();  // every key in the file, with its value before the dialogs
