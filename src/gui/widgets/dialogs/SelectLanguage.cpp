@@ -65,7 +65,8 @@ bool AskStartupLanguage(IUi& ui) {
   if (dialog.exec() != QDialog::Accepted) return false;
   if (!dialog.Chosen().empty()) {
     SettingsStore().SetLanguage(dialog.Chosen());
-    SettingsStore().Save();
+    // Start-up goes on when the file cannot be written; the user is told why.
+    SettingsStore().Save(ui);
   }
   return true;
 }

@@ -39,7 +39,7 @@ class TSelectLanguage : public QDialog {
 };
 
 // Shows the dialog with the configured language; after OK with a choice, stores it and
-// saves the settings. True after OK.
+// saves the settings (a failed save is shown). True after OK.
 bool AskStartupLanguage(IUi& ui);
 
 }  // namespace vant
