@@ -218,10 +218,7 @@ int RunGuiApplication(int argc, char** argv) {
     std::fprintf(stderr, "Vantrel: %s\n", warning.c_str());
     ui.ShowMessage(TMessageKind::Warning, warning);
   }
-  SetLanguageChoice([&ui] {
-    TSelectLanguage dialog(ui, nullptr);
-    return dialog.exec() == QDialog::Accepted;
-  });
+  SetLanguageChoice([&ui] { return AskStartupLanguage(ui); });
   trace.Step("settings");
   if (const std::string problem = ChooseStartupLanguage(); !problem.empty()) {
     ui.ShowMessage(TMessageKind::Warning, problem);

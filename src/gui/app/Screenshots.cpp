@@ -54,6 +54,7 @@
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/RunControl.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/MainController.h"
 #include "gui/core/MethodListLogic.h"
 #include "gui/core/TagPalette.h"
@@ -103,7 +104,7 @@ namespace {
 // The settings dialog on one of its pages.
 template <int Page>
 QWidget* SettingsPage(IUi& ui, QWidget* owner) {
-  auto* dialog = new TSettings(ui, owner);
+  auto* dialog = new TSettings(ui, ShownSettings(SettingsStore()), owner);
   dialog->findChild<QTabWidget*>(QStringLiteral("pcSettings"))->setCurrentIndex(Page);
   return dialog;
 }
@@ -279,9 +280,7 @@ QWidget* ScriptConsole(IUi& ui, QWidget* owner) {
                                 "no date, numbered\r\n"};
     for (size_t i = 0; i < 3; ++i) items.Add(std::make_unique<TRenInfo>(names[i], true))->Extra().ScriptLog = logs[i];
   }
-  Config.JsConsoleFilterIndex = 2;
-  Config.JsConsoleFilterMatch = "jpg";
-  return new TfrmJSConsole(ui, items, owner);
+  return new TfrmJSConsole(ui, items, TJSConsoleSettings{2, "jpg", "1"}, owner);
 }
 
 // Option frames side by side, each as wide as the method panel and under its
@@ -630,8 +629,9 @@ std::string PictureFolders() {
 QWidget* AddDirDialog(IUi& ui, QWidget* owner, bool folderMode) {
   TAddDirRequest request;
   if (folderMode) request.ShowMask = request.ShowRegex = request.ShowNewFolder = false;
-  Config.AddDirMask = folderMode ? "" : "*.jpg;*.png";
-  auto* dialog = new TAddDir(ui, owner);
+  TAddDirOptions shown = SettingsStore().AddDir();
+  shown.Mask = folderMode ? "" : "*.jpg;*.png";
+  auto* dialog = new TAddDir(ui, shown, owner);
   dialog->SetMultiSelect(true);
   dialog->SetMaskVisible(request.ShowMask);
   dialog->SetRegexVisible(request.ShowRegex);
@@ -657,7 +657,7 @@ QWidget* ShowingCsvFile(TCsvImportForm* dialog, const char* name, const std::str
 
 QWidget* CsvImportDataDialog(IUi& ui, QWidget* owner) {
   static TBatchList items;
-  return ShowingCsvFile(new TfrmCSVImportData(ui, items, owner), "captions.csv",
+  return ShowingCsvFile(new TfrmCSVImportData(ui, items, SettingsStore().CsvImport(), owner), "captions.csv",
                         "Title;Place;Photographer\n"
                         "Sunrise over the bay;Porto;Anna\n"
                         "Old town at night;Lyon;Anna\n"
@@ -837,13 +837,17 @@ void DuringSlowExifToolRead(QWidget* window, const std::function<void()>& grab) 
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows() {
   static const std::vector<TScreenshotWindow> windows = {
-      {"about", [](IUi& ui, QWidget* owner) -> QWidget* { return new TAbout(ui, owner); }},
+      {"about",
+       [](IUi& ui, QWidget* owner) -> QWidget* {
+         return new TAbout(ui, SettingsStore().SettingsLocation() == 1, owner);
+       }},
       {"settings-environment", SettingsPage<0>},
       {"settings-program", SettingsPage<1>},
       {"settings-renaming", SettingsPage<2>},
       {"settings-media", SettingsPage<3>},
       {"settings-editor", SettingsPage<4>},
-      {"selectlanguage", [](IUi& ui, QWidget* owner) -> QWidget* { return new TSelectLanguage(ui, owner); }},
+      {"selectlanguage",
+       [](IUi& ui, QWidget* owner) -> QWidget* { return new TSelectLanguage(ui, SettingsStore().Language(), owner); }},
       {"main", [](IUi& ui, QWidget*) -> QWidget* { return new TVantMain(ui, {}); }},
       {"main-items", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithItems(ui); }},
       {"main-move-files", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowInMoveMode(ui, true); }},
@@ -920,7 +924,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"gpsvalues", GpsValuesDialog},
       {"metadatabatch", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, false); }},
       {"metadatabatch-done", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, true); }},
-      {"csvsettings", [](IUi&, QWidget* owner) -> QWidget* { return new TfrmCSVSettings(owner); }},
+      {"csvsettings",
+       [](IUi&, QWidget* owner) -> QWidget* { return new TfrmCSVSettings(SettingsStore().CsvExport(), owner); }},
       {"csvimportdata", CsvImportDataDialog},
       {"csvimport", CsvImportDialog},
       {"prerenaming",
@@ -973,7 +978,7 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"adddir-folders", [](IUi& ui, QWidget* owner) { return AddDirDialog(ui, owner, true); }},
       {"selectfolder",
        [](IUi& ui, QWidget* owner) -> QWidget* {
-         auto* dialog = new TAddDir(ui, owner);
+         auto* dialog = new TAddDir(ui, SettingsStore().AddDir(), owner);
          dialog->setWindowTitle(ToQString(TLang::Text("txtselectfolder")));
          dialog->SetSubfoldersVisible(false);
          dialog->SetMaskVisible(false);
@@ -986,9 +991,10 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
        }},
       {"addfolderchoice",
        [](IUi& ui, QWidget* owner) -> QWidget* {
-         Config.AddFolderChoiceMask = "*.jpg;*.png";
-         Config.AddFolderChoiceRegex = "^IMG_\\d+";
-         return new TfrmAddFolderChoice(ui, owner);
+         TAddFolderChoice shown = SettingsStore().AddFolderChoice();
+         shown.Mask = "*.jpg;*.png";
+         shown.Regex = "^IMG_\\d+";
+         return new TfrmAddFolderChoice(ui, shown, owner);
        }},
       {"main-folderpanel", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithFolderPanel(ui); }},
       {"details-jpeg", [](IUi& ui, QWidget*) { return MainWindowWithDetails(ui, "xmp.jpg", false); }},

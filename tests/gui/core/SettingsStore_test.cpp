@@ -64,6 +64,23 @@ TEST(SettingsStoreSource, OnlyTheStoreReadsAndSavesTheSettingsFile) {
   EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }
 
+// These dialogs open with the options their command hands in and hand back what they
+// close with; one that fetched or saved settings itself would do so at moments its
+// command does not know of.
+TEST(SettingsStoreSource, DialogsThatTakeTheirOptionsLeaveTheSettingsAlone) {
+  const fs::path widgets = fs::path(VANT_SOURCE_DIR) / "src" / "gui" / "widgets";
+  for (const char* file : {"dialogs/About.cpp", "dialogs/About.h", "dialogs/CustomizeCols.cpp",
+                           "dialogs/CustomizeCols.h", "editors/JSConsole.cpp", "editors/JSConsole.h"}) {
+    std::ifstream in(widgets / file);
+    ASSERT_TRUE(in) << file;
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const char* reach : {"SettingsStore", "Config."}) {
+      EXPECT_EQ(text.str().find(reach), std::string::npos) << file << " uses " << reach;
+    }
+  }
+}
+
 // Each user action as the program wrote it straight into the settings, and as it goes
 // through the store now: the saved files must be the same, byte for byte.
 TEST_F(SettingsStoreTest, StoredActionsWriteTheSameFileAsDirectWrites) {

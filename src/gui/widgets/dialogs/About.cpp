@@ -12,7 +12,6 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ProgramInfo.h"
-#include "gui/core/SettingsStore.h"
 #include "gui/core/Theme.h"
 #include "gui/core/Ui.h"
 #include "gui/widgets/common/GuiHelper.h"
@@ -41,12 +40,12 @@ QLabel* MakeLink(const QString& url, const char* name, QWidget* parent) {
 
 }  // namespace
 
-TAbout::TAbout(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
+TAbout::TAbout(IUi& ui, bool portable, QWidget* owner) : QDialog(owner), ui_(ui) {
   setObjectName(QStringLiteral("About"));
   setWindowTitle(tr("About"));
   setAttribute(Qt::WA_DeleteOnClose);
 
-  lblProgramName_ = new QLabel(ToQString(ProgramNameCaption(kProgramVersion, SettingsStore().SettingsLocation() == 1)), this);
+  lblProgramName_ = new QLabel(ToQString(ProgramNameCaption(kProgramVersion, portable)), this);
   lblProgramName_->setObjectName(QStringLiteral("lblProgramName"));
   QFont nameFont = lblProgramName_->font();
   nameFont.setBold(true);

@@ -20,8 +20,9 @@ class TAbout : public QDialog {
   Q_OBJECT
 
  public:
-  // `ui` must outlive the dialog.
-  TAbout(IUi& ui, QWidget* owner);
+  // `portable`: the settings live beside the program, which the name says. `ui` must
+  // outlive the dialog.
+  TAbout(IUi& ui, bool portable, QWidget* owner);
 
  protected:
   void showEvent(QShowEvent* event) override;

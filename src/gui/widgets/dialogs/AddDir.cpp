@@ -36,7 +36,7 @@ bool IsFolderPath(const std::string& path) { return !path.empty() && EntryKindOf
 
 }  // namespace
 
-TAddDir::TAddDir(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
+TAddDir::TAddDir(IUi& ui, const TAddDirOptions& shown, QWidget* owner) : QDialog(owner), ui_(ui) {
   setObjectName(QStringLiteral("AddDir"));
   setWindowTitle(tr("Add Folder"));
   TAppGuiHelper::SetHelpKeyword(this, "list");
@@ -90,11 +90,10 @@ TAddDir::TAddDir(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   layout->addSpacing(6);
   layout->addLayout(buttons);
 
-  const TAddDirOptions stored = SettingsStore().AddDir();
-  chkIncludeSubFolders_->setChecked(stored.IncludeSubfolders);
-  edtMask_->setText(ToQString(stored.Mask));
-  edtRegExMatch_->setText(ToQString(stored.Regex));
-  chkNotMatching_->setChecked(stored.NotMatching);
+  chkIncludeSubFolders_->setChecked(shown.IncludeSubfolders);
+  edtMask_->setText(ToQString(shown.Mask));
+  edtRegExMatch_->setText(ToQString(shown.Regex));
+  chkNotMatching_->setChecked(shown.NotMatching);
   chkNotMatching_->setEnabled(!edtRegExMatch_->text().isEmpty());
   btnNewFolder_->hide();
 
@@ -112,7 +111,7 @@ TAddDir::TAddDir(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   resize(420, 520);
   TAppGuiHelper::RestoreWindowSize(this);
   // A first use starts at home, not at the top of the file system.
-  if (!GoToFolder(stored.Folder) && !GoToFolder(ToUtf8(QDir::homePath()))) SelectionChanged();
+  if (!GoToFolder(shown.Folder) && !GoToFolder(ToUtf8(QDir::homePath()))) SelectionChanged();
 }
 
 bool TAddDir::eventFilter(QObject* watched, QEvent* event) {
@@ -138,7 +137,7 @@ void TAddDir::GoToTypedPath() {
 }
 
 TAddDir::~TAddDir() {
-  if (!stored_) RunGuarded(ui_, [this] { StoreOptions(); });
+  if (!placeSaved_) TAppGuiHelper::SaveWindowSize(this);
 }
 
 void TAddDir::SetMultiSelect(bool on) {
@@ -195,26 +194,47 @@ TAddDirResult TAddDir::Result() const {
   return result;
 }
 
+TAddDirOptions TAddDir::Options() const {
+  TAddDirOptions options;
+  options.IncludeSubfolders = chkIncludeSubFolders_->isChecked();
+  options.Folder = SelectedFolder();
+  options.Mask = ToUtf8(edtMask_->text());
+  options.Regex = ToUtf8(edtRegExMatch_->text());
+  options.NotMatching = chkNotMatching_->isChecked();
+  return options;
+}
+
+void TAddDir::KeepOptions(IUi& ui, const TAddDir& dialog) {
+  RunGuarded(ui, [&dialog] {
+    SettingsStore().SetAddDir(dialog.Options());
+    SettingsStore().Save();
+  });
+}
+
 std::optional<TAddDirResult> TAddDir::Ask(IUi& ui, QWidget* owner, const TAddDirRequest& request) {
-  TAddDir dialog(ui, owner);
+  TAddDir dialog(ui, SettingsStore().AddDir(), owner);
   dialog.SetMultiSelect(true);
   dialog.SetSubfoldersVisible(request.ShowSubfolders);
   dialog.SetMaskVisible(request.ShowMask);
   dialog.SetRegexVisible(request.ShowRegex);
   dialog.SetNewFolderVisible(request.ShowNewFolder);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  KeepOptions(ui, dialog);
+  if (!accepted) return std::nullopt;
   return dialog.Result();
 }
 
 std::string TAddDir::Pick(IUi& ui, QWidget* owner, const std::string& start, bool newFolder) {
-  TAddDir dialog(ui, owner);
+  TAddDir dialog(ui, SettingsStore().AddDir(), owner);
   dialog.setWindowTitle(ToQString(TLang::Text("txtselectfolder")));
   dialog.SetSubfoldersVisible(false);
   dialog.SetMaskVisible(false);
   dialog.SetRegexVisible(false);
   dialog.SetNewFolderVisible(newFolder);
   dialog.GoToFolder(start);
-  if (dialog.exec() != QDialog::Accepted) return {};
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  KeepOptions(ui, dialog);
+  if (!accepted) return {};
   const std::string folder = dialog.SelectedFolder();
   return IsFolderPath(folder) ? folder : std::string();
 }
@@ -232,8 +252,8 @@ std::string TAddDir::SelectOutputFolder(IUi& ui, QWidget* owner, const std::stri
 }
 
 void TAddDir::done(int result) {
-  RunGuarded(ui_, [this] { StoreOptions(); });
-  stored_ = true;
+  TAppGuiHelper::SaveWindowSize(this);
+  placeSaved_ = true;
   QDialog::done(result);
 }
 
@@ -256,18 +276,6 @@ void TAddDir::NewFolderClick() {
     return;
   }
   GoToFolder(folder);
-}
-
-void TAddDir::StoreOptions() {
-  TAppGuiHelper::SaveWindowSize(this);
-  TAddDirOptions options;
-  options.IncludeSubfolders = chkIncludeSubFolders_->isChecked();
-  options.Folder = SelectedFolder();
-  options.Mask = ToUtf8(edtMask_->text());
-  options.Regex = ToUtf8(edtRegExMatch_->text());
-  options.NotMatching = chkNotMatching_->isChecked();
-  SettingsStore().SetAddDir(options);
-  SettingsStore().Save();
 }
 
 }  // namespace vant

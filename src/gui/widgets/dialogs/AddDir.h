@@ -7,8 +7,10 @@
 // that folder's level is loaded: the last folder chosen, else the home folder. Above
 // it, a path field follows the tree; a folder typed there and Return go to it. Beside the tree: "Include subfolders", the mask, the
 // regular expression with "Not matching", and "New folder...". Each use shows only
-// the rows it needs. The options and the last folder are kept in "adddir.*" and
-// stored whenever the dialog closes, by OK or Cancel alike.
+// the rows it needs. The dialog opens with the options and the last folder it is
+// given and hands back what it closes with (Options()); its uses below (Ask and the
+// pickers) take them from "adddir.*" and store them back whenever it closes, by OK
+// or Cancel alike.
 //
 // Folder names the system cannot decode as UTF-8 are never handed out: the tree shows
 // them with replacement characters, and such a path names no real folder.
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "gui/core/MainController.h"
+#include "gui/core/SettingsStore.h"
 
 class QCheckBox;
 class QLabel;
@@ -36,10 +39,10 @@ class TAddDir : public QDialog {
   Q_OBJECT
 
  public:
-  // Takes the stored options and goes to "adddir.path" when it is a folder. Every
-  // option row shows, "New folder..." is hidden; one folder can be selected. `ui` must
-  // outlive the dialog.
-  TAddDir(IUi& ui, QWidget* owner);
+  // Shows `shown` and goes to its folder when it is one. Every option row shows,
+  // "New folder..." is hidden; one folder can be selected. `ui` must outlive the
+  // dialog.
+  TAddDir(IUi& ui, const TAddDirOptions& shown, QWidget* owner);
   ~TAddDir() override;
 
   // Several folders with Ctrl and Shift.
@@ -59,6 +62,9 @@ class TAddDir : public QDialog {
   void GetSelectedFolders(std::vector<std::string>& list) const;
   // The selected folders and the options, as the main window takes them after OK.
   TAddDirResult Result() const;
+  // The options and the current folder as the controls hold them, to be shown next
+  // time.
+  TAddDirOptions Options() const;
 
   // The main window's use: multi-select, the rows `request` asks for.
   static std::optional<TAddDirResult> Ask(IUi& ui, QWidget* owner, const TAddDirRequest& request);
@@ -83,7 +89,8 @@ class TAddDir : public QDialog {
   // one exists.
   void SelectionChanged();
   void NewFolderClick();
-  void StoreOptions();
+  // The uses' end: the options are kept and the settings saved (errors shown).
+  static void KeepOptions(IUi& ui, const TAddDir& dialog);
 
   IUi& ui_;
   QTreeView* treeFolders_ = nullptr;
@@ -98,7 +105,7 @@ class TAddDir : public QDialog {
   QPushButton* btnNewFolder_ = nullptr;
   QPushButton* btnOK_ = nullptr;
   QPushButton* btnCancel_ = nullptr;
-  bool stored_ = false;
+  bool placeSaved_ = false;
 };
 
 }  // namespace vant

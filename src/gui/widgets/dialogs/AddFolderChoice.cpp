@@ -27,7 +27,7 @@ QString PlainCaption(const QAbstractButton* button) {
 
 }  // namespace
 
-TfrmAddFolderChoice::TfrmAddFolderChoice(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
+TfrmAddFolderChoice::TfrmAddFolderChoice(IUi& ui, const TAddFolderChoice& shown, QWidget* owner) : QDialog(owner), ui_(ui) {
   setObjectName(QStringLiteral("frmAddFolderChoice"));
   setWindowTitle(tr("Add folder"));
 
@@ -75,7 +75,7 @@ TfrmAddFolderChoice::TfrmAddFolderChoice(IUi& ui, QWidget* owner) : QDialog(owne
   layout->addStretch(1);
   layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_));
 
-  const TAddFolderChoice stored = SettingsStore().AddFolderChoice();
+  const TAddFolderChoice& stored = shown;
   (stored.AddFiles ? rbAddFiles_ : rbAddFolders_)->setChecked(true);
   chkIncludeSubfolders_->setChecked(stored.IncludeSubfolders);
   edtMask_->setText(ToQString(stored.Mask));
@@ -100,8 +100,13 @@ TfrmAddFolderChoice::TfrmAddFolderChoice(IUi& ui, QWidget* owner) : QDialog(owne
 }
 
 TfrmAddFolderChoice::~TfrmAddFolderChoice() {
-  // After OK and Cancel alike; a failing save must not escape a destructor.
-  RunGuarded(ui_, [this] { StoreOptions(); });
+  if (!placeSaved_) TAppGuiHelper::SaveWindowSize(this);
+}
+
+void TfrmAddFolderChoice::done(int result) {
+  TAppGuiHelper::SaveWindowSize(this);
+  placeSaved_ = true;
+  QDialog::done(result);
 }
 
 TAddFolderChoice TfrmAddFolderChoice::Choice() const {
@@ -117,8 +122,14 @@ TAddFolderChoice TfrmAddFolderChoice::Choice() const {
 }
 
 std::optional<TAddFolderChoice> TfrmAddFolderChoice::Ask(IUi& ui, QWidget* owner) {
-  TfrmAddFolderChoice dialog(ui, owner);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  TfrmAddFolderChoice dialog(ui, SettingsStore().AddFolderChoice(), owner);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  // Kept after OK and Cancel alike.
+  RunGuarded(ui, [&dialog] {
+    SettingsStore().SetAddFolderChoice(dialog.Choice());
+    SettingsStore().Save();
+  });
+  if (!accepted) return std::nullopt;
   return dialog.Choice();
 }
 
@@ -146,12 +157,6 @@ void TfrmAddFolderChoice::AddRadioOptionClick() {
 
 void TfrmAddFolderChoice::EdtRegExChange() {
   chkNotMatching_->setEnabled(edtRegEx_->isEnabled() && !edtRegEx_->text().isEmpty());
-}
-
-void TfrmAddFolderChoice::StoreOptions() const {
-  TAppGuiHelper::SaveWindowSize(const_cast<TfrmAddFolderChoice*>(this));
-  SettingsStore().SetAddFolderChoice(Choice());
-  SettingsStore().Save();
 }
 
 }  // namespace vant

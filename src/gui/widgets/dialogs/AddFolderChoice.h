@@ -4,8 +4,10 @@
 //
 // Asked when folders arrive by drop, from the folder panel, the command line or the
 // file manager: their files (with sub-folders, mask and expression) or the folders
-// themselves (the root folders, their sub-folders, or both). The options live in
-// "addfolderchoice.*" and are stored when the dialog closes, by OK or Cancel alike.
+// themselves (the root folders, their sub-folders, or both). The dialog opens with
+// the options it is given and hands back what it closes with (Choice()); Ask, its
+// use, takes them from "addfolderchoice.*" and stores them back when the dialog
+// closes, by OK or Cancel alike.
 #pragma once
 
 #include <QDialog>
@@ -28,9 +30,9 @@ class TfrmAddFolderChoice : public QDialog {
   Q_OBJECT
 
  public:
-  // Takes the stored options; when neither folder box would be on, "Add root folders"
-  // is. `ui` must outlive the dialog.
-  TfrmAddFolderChoice(IUi& ui, QWidget* owner);
+  // Shows `shown`; when neither folder box would be on, "Add root folders" is. `ui`
+  // must outlive the dialog.
+  TfrmAddFolderChoice(IUi& ui, const TAddFolderChoice& shown, QWidget* owner);
   ~TfrmAddFolderChoice() override;
 
   // The options the controls show.
@@ -40,13 +42,13 @@ class TfrmAddFolderChoice : public QDialog {
   static std::optional<TAddFolderChoice> Ask(IUi& ui, QWidget* owner);
 
   void accept() override;
+  void done(int result) override;
 
  private:
   // Enables the rows of the chosen kind, then the expression rule.
   void AddRadioOptionClick();
   // "Not matching" only while the expression box is enabled and not empty.
   void EdtRegExChange();
-  void StoreOptions() const;
 
   IUi& ui_;
   QRadioButton* rbAddFiles_ = nullptr;
@@ -61,6 +63,7 @@ class TfrmAddFolderChoice : public QDialog {
   QCheckBox* chkAddSubfolders_ = nullptr;
   QPushButton* btnOK_ = nullptr;
   QPushButton* btnCancel_ = nullptr;
+  bool placeSaved_ = false;
 };
 
 }  // namespace vant

@@ -53,7 +53,7 @@ void FillCsvEncodingCombo(QComboBox* combo) {
 
 // --- TfrmCSVSettings -------------------------------------------------------------------
 
-TfrmCSVSettings::TfrmCSVSettings(QWidget* owner) : QDialog(owner) {
+TfrmCSVSettings::TfrmCSVSettings(const TCsvExportSettings& shown, QWidget* owner) : QDialog(owner) {
   setObjectName(QStringLiteral("frmCSVSettings"));
   setWindowTitle(tr("CSV Settings"));
 
@@ -94,12 +94,11 @@ TfrmCSVSettings::TfrmCSVSettings(QWidget* owner) : QDialog(owner) {
   layout->addSpacing(8);
   layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK, btnCancel));
 
-  const TCsvExportSettings stored = SettingsStore().CsvExport();
-  cbEncoding_->setCurrentIndex(EncodingIndex(stored.Encoding));
-  edtDelimiter_->setText(ToQString(stored.Separator));
-  chkHeaderRow_->setChecked(stored.Header);
-  edtQuote_->setText(ToQString(stored.Quote));
-  chkQuoteAll_->setChecked(stored.QuoteAll);
+  cbEncoding_->setCurrentIndex(EncodingIndex(shown.Encoding));
+  edtDelimiter_->setText(ToQString(shown.Separator));
+  chkHeaderRow_->setChecked(shown.Header);
+  edtQuote_->setText(ToQString(shown.Quote));
+  chkQuoteAll_->setChecked(shown.QuoteAll);
 
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -116,27 +115,33 @@ TCsvOptions TfrmCSVSettings::Options() const {
   return options;
 }
 
-void TfrmCSVSettings::done(int result) {
-  TAppGuiHelper::SaveWindowSize(this);
+TCsvExportSettings TfrmCSVSettings::Settings() const {
   TCsvExportSettings settings;
   settings.Encoding = cbEncoding_->currentIndex();
   settings.Separator = ToUtf8(edtDelimiter_->text());
   settings.Header = chkHeaderRow_->isChecked();
   settings.Quote = ToUtf8(edtQuote_->text());
   settings.QuoteAll = chkQuoteAll_->isChecked();
-  SettingsStore().SetCsvExport(settings);
+  return settings;
+}
+
+void TfrmCSVSettings::done(int result) {
+  TAppGuiHelper::SaveWindowSize(this);
   QDialog::done(result);
 }
 
 std::optional<TCsvOptions> TfrmCSVSettings::Ask(QWidget* owner) {
-  TfrmCSVSettings dialog(owner);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  TfrmCSVSettings dialog(SettingsStore().CsvExport(), owner);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  SettingsStore().SetCsvExport(dialog.Settings());
+  if (!accepted) return std::nullopt;
   return dialog.Options();
 }
 
 // --- TCsvImportForm --------------------------------------------------------------------
 
-TCsvImportForm::TCsvImportForm(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
+TCsvImportForm::TCsvImportForm(IUi& ui, const TCsvImportSettings& shown, QWidget* owner)
+    : QDialog(owner), ui_(ui), shown_(shown) {
   lblFilename_ = Named(new QLabel(tr("Filename:"), this), "lblFilename");
   edtFilename_ = Named(new QLineEdit(this), "edtFilename");
   lblFilename_->setBuddy(edtFilename_);
@@ -204,25 +209,22 @@ void TCsvImportForm::PlaceFileRows(QGridLayout* grid, int fileRow, int optionsRo
   grid->addLayout(options, optionsRow, 1);
 }
 
-void TCsvImportForm::ShowStoredOptions() {
+void TCsvImportForm::ShowFormat() {
   const QSignalBlocker blockSeparator(edtColumnSeparator_);
   const QSignalBlocker blockHeader(chkFirstLineHeader_);
   const QSignalBlocker blockEncoding(cbEncoding_);
-  const TCsvImportSettings stored = SettingsStore().CsvImport();
-  edtColumnSeparator_->setText(ToQString(stored.Separator));
-  chkFirstLineHeader_->setChecked(stored.Header);
-  cbEncoding_->setCurrentIndex(EncodingIndex(stored.Encoding));
+  edtColumnSeparator_->setText(ToQString(shown_.Separator));
+  chkFirstLineHeader_->setChecked(shown_.Header);
+  cbEncoding_->setCurrentIndex(EncodingIndex(shown_.Encoding));
 }
 
 TCsvImportSettings TCsvImportForm::FormatShown() const {
-  TCsvImportSettings settings = SettingsStore().CsvImport();
+  TCsvImportSettings settings = shown_;
   settings.Separator = ToUtf8(edtColumnSeparator_->text());
   settings.Header = chkFirstLineHeader_->isChecked();
   settings.Encoding = cbEncoding_->currentIndex();
   return settings;
 }
-
-void TCsvImportForm::StoreOptions() { SettingsStore().SetCsvImportFormat(FormatShown()); }
 
 void TCsvImportForm::btnFilenameClick() {
   TFileDialogRequest request;
@@ -264,8 +266,8 @@ TCsvTable TCsvImportForm::Records(size_t maxFields) const {
 
 // --- TfrmCSVImportData -----------------------------------------------------------------
 
-TfrmCSVImportData::TfrmCSVImportData(IUi& ui, TBatchList& items, QWidget* owner)
-    : TCsvImportForm(ui, owner), items_(items) {
+TfrmCSVImportData::TfrmCSVImportData(IUi& ui, TBatchList& items, const TCsvImportSettings& shown, QWidget* owner)
+    : TCsvImportForm(ui, shown, owner), items_(items) {
   setObjectName(QStringLiteral("frmCSVImportData"));
   setWindowTitle(tr("CSV Import Data"));
   TAppGuiHelper::SetHelpKeyword(this, "csvdataimport");
@@ -284,7 +286,7 @@ TfrmCSVImportData::TfrmCSVImportData(IUi& ui, TBatchList& items, QWidget* owner)
   layout->addWidget(lstCSV_, 1);
   layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_));
 
-  ShowStoredOptions();
+  ShowFormat();
   connect(btnOK_, &QPushButton::clicked, this, Guarded(ui_, [this] { btnOKClick(); }));
 
   resize(700, 420);
@@ -329,14 +331,16 @@ void TfrmCSVImportData::btnOKClick() {
 
 void TfrmCSVImportData::done(int result) {
   TAppGuiHelper::SaveWindowSize(this);
-  StoreOptions();
-  SettingsStore().Save(ui_);
   QDialog::done(result);
 }
 
 bool TfrmCSVImportData::Execute(IUi& ui, TBatchList& items, QWidget* owner) {
-  TfrmCSVImportData form(ui, items, owner);
-  return form.exec() == QDialog::Accepted;
+  TfrmCSVImportData form(ui, items, SettingsStore().CsvImport(), owner);
+  const bool imported = form.exec() == QDialog::Accepted;
+  // The format is kept however the dialog closed.
+  SettingsStore().SetCsvImportFormat(form.Settings());
+  SettingsStore().Save(ui);
+  return imported;
 }
 
 }  // namespace vant

@@ -9,7 +9,10 @@
 // Both imports share TCsvImportForm: the file row, the delimiter, the header switch,
 // the encoding and the two 250 ms timers, so a burst of typing loads or parses once.
 // Reading and splitting are CsvReader's, the tables CsvImportLogic's; the dialogs only
-// show them. Each stores its options when it closes, with OK or Cancel.
+// show them. Each opens with the options it is given and hands back what it closed
+// with; the export settings' Ask and the data import's Execute keep them in the
+// settings whether the dialog closed with OK or Cancel, the name import stores its
+// own (its only user is the main window's command).
 #pragma once
 
 #include <QDialog>
@@ -20,6 +23,7 @@
 
 #include "gui/core/CsvImportLogic.h"
 #include "gui/core/CsvWriter.h"
+#include "gui/core/SettingsStore.h"
 
 class QCheckBox;
 class QComboBox;
@@ -36,7 +40,6 @@ namespace vant {
 
 class IUi;
 class TBatchList;
-struct TCsvImportSettings;
 
 // Fills `combo` with the four file encodings in the order of their stored index.
 void FillCsvEncodingCombo(QComboBox* combo);
@@ -45,19 +48,22 @@ class TfrmCSVSettings : public QDialog {
   Q_OBJECT
 
  public:
-  // The controls show the stored "csvsettings" options.
-  explicit TfrmCSVSettings(QWidget* owner);
+  // The controls show `shown`.
+  TfrmCSVSettings(const TCsvExportSettings& shown, QWidget* owner);
 
   // The options as the export takes them: no encoding selected counts as UTF-8, an
   // empty delimiter as ";", the quotation character cut to one (it may be empty).
   TCsvOptions Options() const;
+  // The controls as they are kept, to be shown next time.
+  TCsvExportSettings Settings() const;
 
-  // Opens the dialog modally; the options after OK, nothing after Cancel.
+  // Opens the dialog modally with the stored "csvsettings" options and stores back
+  // what it closed with (also after Cancel; the configuration file is written with its
+  // next save); the options after OK, nothing after Cancel.
   static std::optional<TCsvOptions> Ask(QWidget* owner);
 
  protected:
-  // Stores the window's place and the options (also after Cancel); the configuration
-  // file is written with its next save.
+  // Stores the window's place.
   void done(int result) override;
 
  private:
@@ -84,7 +90,8 @@ class TCsvImportForm : public QDialog {
   QTimer* ParseFileTimer() const { return ParseFileTimer_; }
 
  protected:
-  TCsvImportForm(IUi& ui, QWidget* owner);
+  // `shown` holds the options the form opens with.
+  TCsvImportForm(IUi& ui, const TCsvImportSettings& shown, QWidget* owner);
 
   // Builds lstCSV from Records(). REQUIRES: lstCSV is already empty.
   virtual void Parse() = 0;
@@ -97,12 +104,12 @@ class TCsvImportForm : public QDialog {
   // switch and the encoding, at those rows of `grid`.
   void PlaceFileRows(QGridLayout* grid, int fileRow, int optionsRow);
   static void PlaceFileRow(QGridLayout* grid, int row, QLabel* label, QLineEdit* edit, QPushButton* button);
-  // The delimiter, header switch and encoding both imports store ("csvimport.*"):
-  // shown without starting a timer, and stored back.
-  void ShowStoredOptions();
-  void StoreOptions();
-  // The stored import settings with the format the form shows.
+  // The delimiter, header switch and encoding both imports keep ("csvimport.*"),
+  // shown without starting a timer.
+  void ShowFormat();
+  // The settings the form opened with, with the format it shows now.
   TCsvImportSettings FormatShown() const;
+  const TCsvImportSettings& Shown() const { return shown_; }
 
   IUi& ui_;
   std::string text_;  // the loaded file as UTF-8
@@ -123,22 +130,28 @@ class TCsvImportForm : public QDialog {
 
   QTimer* LoadFileTimer_ = nullptr;
   QTimer* ParseFileTimer_ = nullptr;
+  const TCsvImportSettings shown_;
 };
 
 class TfrmCSVImportData : public TCsvImportForm {
   Q_OBJECT
 
  public:
-  // `items` are changed only by Import; `ui` and `items` must outlive the dialog.
-  TfrmCSVImportData(IUi& ui, TBatchList& items, QWidget* owner);
+  // `items` are changed only by Import; `ui` and `items` must outlive the dialog. The
+  // format `shown` is shown.
+  TfrmCSVImportData(IUi& ui, TBatchList& items, const TCsvImportSettings& shown, QWidget* owner);
 
-  // Opens the dialog modally; true after Import (the caller reads the items again and
-  // previews).
+  // The format as the controls hold it, over the settings the dialog opened with.
+  TCsvImportSettings Settings() const { return FormatShown(); }
+
+  // Opens the dialog modally with the stored format, keeps the format it closed with
+  // and saves the configuration; true after Import (the caller reads the items again
+  // and previews).
   static bool Execute(IUi& ui, TBatchList& items, QWidget* owner);
 
  protected:
   void Parse() override;
-  // Stores the window's place and the options, and saves the configuration.
+  // Stores the window's place.
   void done(int result) override;
 
  private:

@@ -42,7 +42,7 @@ QSpinBox* ColumnEdit(QWidget* owner, const char* name, int minimum) {
 }  // namespace
 
 TfrmCSVImport::TfrmCSVImport(IUi& ui, bool folderMode, QWidget* owner)
-    : TCsvImportForm(ui, owner), folderMode_(folderMode) {
+    : TCsvImportForm(ui, SettingsStore().CsvImport(), owner), folderMode_(folderMode) {
   setObjectName(QStringLiteral("frmCSVImport"));
   setWindowTitle(tr("CSV Import"));
   TAppGuiHelper::SetHelpKeyword(this, "csvimport");
@@ -87,8 +87,8 @@ TfrmCSVImport::TfrmCSVImport(IUi& ui, bool folderMode, QWidget* owner)
   layout->addWidget(lstCSV_, 1);
   layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_));
 
-  ShowStoredOptions();
-  const TCsvImportSettings stored = SettingsStore().CsvImport();
+  ShowFormat();
+  const TCsvImportSettings& stored = Shown();
   edtBaseFolder_->setText(ToQString(stored.BaseFolder));
   edtOriginalFilenameColumn_->setValue(stored.ColumnOriginal);
   edtNewFilenameColumn_->setValue(stored.ColumnNew);

@@ -11,7 +11,6 @@
 
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
-#include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 
@@ -149,9 +148,7 @@ void TCustomizeCols::done(int result) {
 
 bool TCustomizeCols::Execute(IUi& ui, TColumnList& columns, bool fileMode, QWidget* owner) {
   TCustomizeCols dialog(ui, columns, fileMode, owner);
-  const bool ok = dialog.exec() == QDialog::Accepted;
-  SettingsStore().Save();
-  return ok;
+  return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace vant

@@ -25,8 +25,8 @@ class TCustomizeCols : public QDialog {
 
   const TCustomizeColsLogic& Logic() const { return logic_; }
 
-  // Opens the dialog modally on `columns`; true after OK. The configuration (which
-  // holds the column lists) is saved either way.
+  // Opens the dialog modally on `columns`; true after OK. Saving the column lists is
+  // the caller's.
   static bool Execute(IUi& ui, TColumnList& columns, bool fileMode, QWidget* owner);
 
  protected:

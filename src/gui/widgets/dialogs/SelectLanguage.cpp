@@ -15,7 +15,7 @@
 
 namespace vant {
 
-TSelectLanguage::TSelectLanguage(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
+TSelectLanguage::TSelectLanguage(IUi& ui, const std::string& shown, QWidget* owner) : QDialog(owner), ui_(ui) {
   setObjectName(QStringLiteral("SelectLanguage"));
   setWindowTitle(tr("Select Language"));
 
@@ -23,12 +23,11 @@ TSelectLanguage::TSelectLanguage(IUi& ui, QWidget* owner) : QDialog(owner), ui_(
   cbLanguage_->setMinimumWidth(220);
   cbLanguage_->setMaxVisibleItems(16);
   const std::vector<TLanguage>& languages = TLang::Languages();
-  const std::string language = SettingsStore().Language();
   int selected = -1;
   int english = -1;
   for (size_t i = 0; i < languages.size(); ++i) {
     cbLanguage_->addItem(ToQString(languages[i].Name));
-    if (languages[i].Code == language) selected = static_cast<int>(i);
+    if (languages[i].Code == shown) selected = static_cast<int>(i);
     if (languages[i].Code == "en") english = static_cast<int>(i);
   }
   cbLanguage_->setCurrentIndex(selected >= 0 ? selected : english);
@@ -56,10 +55,20 @@ void TSelectLanguage::btnOKClick() {
   if (index >= 0 && index < static_cast<int>(languages.size())) {
     const std::string problem = TLang::SetLanguage(languages[index].Code);
     if (!problem.empty()) ui_.ShowMessage(TMessageKind::Warning, problem);
-    SettingsStore().SetLanguage(languages[index].Code);
-    SettingsStore().Save();
+    chosen_ = languages[index].Code;
   }
   accept();
+}
+
+bool AskStartupLanguage(IUi& ui) {
+  TSelectLanguage dialog(ui, SettingsStore().Language(), nullptr);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  if (!dialog.Chosen().empty()) {
+    SettingsStore().SetLanguage(dialog.Chosen());
+    // Start-up goes on when the file cannot be written; the user is told why.
+    SettingsStore().Save(ui);
+  }
+  return true;
 }
 
 }  // namespace vant

@@ -34,7 +34,6 @@
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/main/VantMain.h"
 #include "platform/Errors.h"
-#include "platform/FolderWalk.h"
 #include "platform/Paths.h"
 
 namespace vant {
@@ -183,7 +182,8 @@ void AddRow(QFormLayout* form, const QString& caption, QWidget* field) {
 
 }  // namespace
 
-TSettings::TSettings(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
+TSettings::TSettings(IUi& ui, const TSettingsShown& shown, QWidget* owner)
+    : QDialog(owner), ui_(ui), shown_(shown) {
   setObjectName(QStringLiteral("Settings"));
   setWindowTitle(tr("Settings"));
   TAppGuiHelper::SetHelpKeyword(this, "settings");
@@ -218,7 +218,7 @@ TSettings::TSettings(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   connect(cbMenuSizing_, &QComboBox::currentIndexChanged, this, [this] { UpdateMenuGroupNames(); });
   TAppGuiHelper::InstallHelpKey(ui_, this);
 
-  ShowSettings(SettingsStore().Program());
+  ShowSettings(shown_.Program);
   TAppGuiHelper::RestoreWindowSize(this);
 }
 
@@ -344,8 +344,6 @@ QWidget* TSettings::BuildEditorPage() {
 }
 
 void TSettings::ShowSettings(const TProgramSettings& c) {
-  canChangeLocation_ = SettingsStore().CanChangeSettingsLocation();
-
   cbLanguage_->clear();
   int language = -1;
   const std::vector<TLanguage>& languages = TLang::Languages();
@@ -384,22 +382,20 @@ void TSettings::ShowSettings(const TProgramSettings& c) {
   edtEditorFontSize_->setText(Number(c.ScriptEditorFontSize));
   UpdateMenuGroupNames();
 
-  const bool portable = canChangeLocation_ && SettingsStore().SettingsLocation() == 1;
+  const bool portable = shown_.CanChangeLocation && shown_.Location == 1;
   rbProgramFolder_->setChecked(portable);
   rbPersonalFolder_->setChecked(!portable);
-  rbPersonalFolder_->setVisible(canChangeLocation_);
-  rbProgramFolder_->setVisible(canChangeLocation_);
+  rbPersonalFolder_->setVisible(shown_.CanChangeLocation);
+  rbProgramFolder_->setVisible(shown_.CanChangeLocation);
 
-  shownContextMenu_ = SettingsStore().IsContextMenuRegistered();
-  shownAssociation_ = SettingsStore().IsFileAssociated();
-  chkExplorerContextMenu_->setChecked(shownContextMenu_);
-  chkVantFileAssociation_->setChecked(shownAssociation_);
+  chkExplorerContextMenu_->setChecked(shown_.ContextMenu);
+  chkVantFileAssociation_->setChecked(shown_.FileAssociation);
 }
 
 void TSettings::UpdateMenuGroupNames() { chkMenuGroupNames_->setEnabled(cbMenuSizing_->currentIndex() != 0); }
 
 void TSettings::btnOKClick() {
-  TProgramSettings settings = SettingsStore().Program();
+  TProgramSettings settings = shown_.Program;
   const std::vector<TLanguage>& languages = TLang::Languages();
   const int language = cbLanguage_->currentIndex();
   if (language >= 0 && language < static_cast<int>(languages.size()) && !languages[language].Code.empty()) {
@@ -439,46 +435,11 @@ void TSettings::btnOKClick() {
   settings.ScriptEditorTabSize = WholeNumber(edtTabIndentSize_->text()).value_or(settings.ScriptEditorTabSize);
   settings.ScriptEditorFontSize = WholeNumber(edtEditorFontSize_->text()).value_or(settings.ScriptEditorFontSize);
   storeChecks(kEditorChecks);
-  SettingsStore().SetProgram(settings);
-  SettingsStore().Save();
-
-  StoreLocation();
-  StoreRegistration();
+  answer_.Program = settings;
+  answer_.Location = rbProgramFolder_->isChecked() ? 1 : 0;
+  answer_.ContextMenu = chkExplorerContextMenu_->isChecked();
+  answer_.FileAssociation = chkVantFileAssociation_->isChecked();
   accept();
-}
-
-void TSettings::StoreLocation() {
-  if (!canChangeLocation_) return;
-  const int chosen = rbProgramFolder_->isChecked() ? 1 : 0;
-  if (chosen == SettingsStore().SettingsLocation()) return;
-  // A folder that cannot be made is reported before anything changes.
-  const std::string target = GetDataFolderForLocation(chosen);
-  if (!ForceDirectories(target)) {
-    ui_.ShowMessage(TMessageKind::Error, TLang::Text("msg_error_coultnotcreatefolder") + "\n" + target);
-    return;
-  }
-  SettingsStore().SetSettingsLocation(chosen);
-  if (ui_.Ask(TLang::Text("msg_confirm_settingspathchanged"), TQuestionButtons::YesNo) != TAnswer::Yes) return;
-  const std::string source = GetDataFolder();
-  ForgetDataFolder();
-  CopyFolder(source, GetDataFolder(), false);
-}
-
-void TSettings::StoreRegistration() {
-  // Each switch on its own: a failure of one is reported and the other still runs.
-  if (chkExplorerContextMenu_->isChecked() != shownContextMenu_) {
-    RunGuarded(ui_, [this] { SettingsStore().SetContextMenu(chkExplorerContextMenu_->isChecked()); });
-  }
-  if (chkVantFileAssociation_->isChecked() != shownAssociation_) {
-    const bool add = chkVantFileAssociation_->isChecked();
-    try {
-      SettingsStore().SetFileAssociation(add);
-    } catch (const std::exception& e) {
-      ui_.ShowMessage(TMessageKind::Error,
-                      TLang::Text(add ? "msg_error_addfileassociation" : "msg_error_removefileassociation") +
-                          "\n\n" + e.what());
-    }
-  }
 }
 
 void TSettings::btnSetDefaultClick() {
@@ -506,7 +467,7 @@ void TSettings::done(int result) {
 }
 
 void OpenSettings(TVantMain& window) {
-  TSettings dialog(window.Ui(), &window);
+  TSettings dialog(window.Ui(), ShownSettings(SettingsStore()), &window);
   const int result = dialog.exec();
   if (dialog.ClearSettingsRequested()) {
     // The started instance waits for this process to end before it deletes anything,
@@ -522,6 +483,7 @@ void OpenSettings(TVantMain& window) {
     return;
   }
   if (result != QDialog::Accepted) return;
+  StoreSettingsAnswer(window.Ui(), SettingsStore(), dialog.Shown(), dialog.Answer());
   TAppGuiHelper::FillBatchModeCombo(window.BatchModeCombo(), window.Controller().FileMode());
   window.ApplySettings();
   window.RefreshItems();

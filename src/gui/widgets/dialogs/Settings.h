@@ -3,12 +3,13 @@
 // settings command around it.
 //
 // The dialog shows the program settings (TProgramSettings) on five pages and hands
-// them back to the settings store on OK, which saves them; Cancel stores nothing. Besides the
-// settings it moves the data folder between the per-user and the portable location
-// (only where "globalsettings" beside the program allows it), switches the per-user
-// desktop registration (file-manager entries, ".vant" association) and asks for the
-// clearing of all settings, which the window's command carries out by starting the
-// program with "clearsettings" and closing. Created for one use.
+// them back after OK (Answer()); Cancel hands back nothing. Besides the settings it
+// offers the data folder's place, per-user or beside the program (only where
+// "globalsettings" beside the program allows it), the per-user desktop registration
+// (file-manager entries, ".vant" association) and the clearing of all settings. The
+// window's command opens it with what the store holds, stores the answer
+// (SettingsLogic), and carries out a clearing by starting the program with
+// "clearsettings" and closing. Created for one use.
 //
 // Texts that are not whole numbers: the item limit becomes 25000, the GPS population,
 // tab size and font size keep their previous values.
@@ -18,6 +19,8 @@
 
 #include <array>
 #include <string>
+
+#include "gui/core/SettingsLogic.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,19 +33,22 @@ class QTabWidget;
 namespace vant {
 
 class IUi;
-struct TProgramSettings;
 class TVantMain;
 
 class TSettings : public QDialog {
   Q_OBJECT
 
  public:
-  // Fills the controls from the stored settings. `ui` must outlive the dialog.
-  TSettings(IUi& ui, QWidget* owner);
+  // Fills the controls from `shown`. `ui` must outlive the dialog.
+  TSettings(IUi& ui, const TSettingsShown& shown, QWidget* owner);
 
-  // Fills every control from `settings`; the location, the registration boxes and the
-  // language list come from the machine.
+  // Fills every control from `settings`; the location and the registration boxes
+  // from what the dialog was opened with, the language list from the machine.
   void ShowSettings(const TProgramSettings& settings);
+
+  const TSettingsShown& Shown() const { return shown_; }
+  // What the controls held when OK was pressed.
+  const TSettingsAnswer& Answer() const { return answer_; }
 
   // The user confirmed "Clear settings..": the dialog has closed with Cancel.
   bool ClearSettingsRequested() const { return clearRequested_; }
@@ -63,13 +69,10 @@ class TSettings : public QDialog {
   QWidget* BuildEditorPage();
   QCheckBox* CheckBox(const char* name, QWidget* page);
   void UpdateMenuGroupNames();
-  void StoreLocation();
-  void StoreRegistration();
 
   IUi& ui_;
-  bool canChangeLocation_ = false;
-  bool shownContextMenu_ = false;
-  bool shownAssociation_ = false;
+  const TSettingsShown shown_;
+  TSettingsAnswer answer_;
   bool clearRequested_ = false;
 
   QTabWidget* pcSettings_ = nullptr;
@@ -98,8 +101,8 @@ class TSettings : public QDialog {
   QPushButton* btnSetDefault_ = nullptr;
 };
 
-// The settings command: shows the dialog; after OK refills the batch-mode selector
-// and applies the settings; after a confirmed "Clear settings.." starts this program
+// The settings command: shows the dialog; after OK stores its answer, refills the
+// batch-mode selector and applies the settings; after a confirmed "Clear settings.." starts this program
 // with "clearsettings" (naming this process, which it waits for) and closes the
 // window.
 void OpenSettings(TVantMain& window);

@@ -14,7 +14,6 @@
 #include "core/methods/MethodScriptQuickJS.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
-#include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/editors/CodeEditor.h"
@@ -28,7 +27,7 @@ constexpr int kDescriptionGap = 12;
 
 }  // namespace
 
-TfrmJSConsole::TfrmJSConsole(IUi& ui, const TBatchList& items, QWidget* owner)
+TfrmJSConsole::TfrmJSConsole(IUi& ui, const TBatchList& items, const TJSConsoleSettings& shown, QWidget* owner)
     : QDialog(owner), ui_(ui), items_(items) {
   setObjectName(QStringLiteral("frmJSConsole"));
   setWindowTitle(tr("JS Console"));
@@ -98,10 +97,9 @@ TfrmJSConsole::TfrmJSConsole(IUi& ui, const TBatchList& items, QWidget* owner)
   timerChange_->setInterval(kChangeDelayMs);
   connect(timerChange_, &QTimer::timeout, this, Guarded(ui_, [this] { FilterChanged(); }));
 
-  const TJSConsoleSettings settings = SettingsStore().JSConsole();
-  cbFilter_->setCurrentIndex(settings.FilterIndex);
-  edtMatch_->setText(ToQString(settings.Match));
-  edtMatchNumber_->setText(ToQString(settings.MatchNumber));
+  cbFilter_->setCurrentIndex(shown.FilterIndex);
+  edtMatch_->setText(ToQString(shown.Match));
+  edtMatchNumber_->setText(ToQString(shown.MatchNumber));
   connect(cbFilter_, &QComboBox::currentIndexChanged, this, Guarded(ui_, [this] { FilterChanged(); }));
   connect(edtMatch_, &QLineEdit::textEdited, this, [this] { ActivateTimer(); });
   connect(edtMatchNumber_, &QLineEdit::textEdited, this, [this] { ActivateTimer(); });
@@ -144,8 +142,6 @@ void TfrmJSConsole::FilterChanged() {
 
 void TfrmJSConsole::done(int result) {
   TAppGuiHelper::SaveWindowSize(this);
-  SettingsStore().SetJSConsole(Settings());
-  SettingsStore().Save(ui_);
   QDialog::done(result);
 }
 

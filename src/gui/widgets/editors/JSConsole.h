@@ -7,8 +7,9 @@
 // the number of matching items). What is shown is a snapshot (JSConsoleLogic in
 // gui/core computes it); it is rebuilt when the filter changes and 500 ms after the
 // last keystroke in a match field. An expression that does not compile shows its
-// error beside the field and leaves the view as it was. The filter is restored from
-// the configuration when the console is created and stored when it closes.
+// error beside the field and leaves the view as it was. The console opens with the
+// filter its caller hands in and hands back the one it closes with (Settings()); the
+// console command keeps it in the settings.
 #pragma once
 
 #include <QDialog>
@@ -31,9 +32,9 @@ class TfrmJSConsole : public QDialog {
   Q_OBJECT
 
  public:
-  // `items` (borrowed) is the list whose logs are shown; `ui` and `items` must
-  // outlive the console.
-  TfrmJSConsole(IUi& ui, const TBatchList& items, QWidget* owner);
+  // `items` (borrowed) is the list whose logs are shown, through the filter `shown`;
+  // `ui` and `items` must outlive the console.
+  TfrmJSConsole(IUi& ui, const TBatchList& items, const TJSConsoleSettings& shown, QWidget* owner);
 
   // The filter as the controls hold it.
   TJSConsoleSettings Settings() const;

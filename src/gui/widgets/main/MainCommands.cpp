@@ -15,6 +15,7 @@
 #include "gui/core/MainCommandsLogic.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "gui/core/UpdateCheck.h"
 #include "gui/widgets/common/GuiHelper.h"
@@ -111,8 +112,11 @@ void TMainCommands::OpenMetadataEditor() {
 }
 
 void TMainCommands::OpenJSConsole() {
-  TfrmJSConsole console(ui_, window_.Controller().Items(), &window_);
+  TfrmJSConsole console(ui_, window_.Controller().Items(), SettingsStore().JSConsole(), &window_);
   console.exec();
+  // The filter is kept however the console closed.
+  SettingsStore().SetJSConsole(console.Settings());
+  SettingsStore().Save(ui_);
 }
 
 void TMainCommands::OpenCommandLineBuilder() {
@@ -132,7 +136,7 @@ void TMainCommands::CheckForNewVersion() {
 }
 
 void TMainCommands::ShowAbout() {
-  if (about_ == nullptr) about_ = new TAbout(ui_, &window_);
+  if (about_ == nullptr) about_ = new TAbout(ui_, SettingsStore().SettingsLocation() == 1, &window_);
   about_->show();
   about_->raise();
 }

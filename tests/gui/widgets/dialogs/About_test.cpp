@@ -21,7 +21,7 @@ TEST(About, ShowsTheVersionAndOpensTheLinksInTheBrowser) {
   test::FakeUi ui;
   QWidget owner;
   owner.setGeometry(50, 50, 900, 700);
-  QPointer<TAbout> about = new TAbout(ui, &owner);
+  QPointer<TAbout> about = new TAbout(ui, false, &owner);
   EXPECT_EQ(about->objectName(), QStringLiteral("About"));
   EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
   auto* name = about->findChild<QLabel*>(QStringLiteral("lblProgramName"));
@@ -61,11 +61,22 @@ TEST(About, ShowsTheVersionAndOpensTheLinksInTheBrowser) {
   Config.WindowSizes.FreeAll();
 }
 
+// The name marks settings kept beside the program, as its caller says they are.
+TEST(About, TheNameMarksPortableSettings) {
+  test::FakeUi ui;
+  for (const bool portable : {false, true}) {
+    TAbout about(ui, portable, nullptr);
+    about.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("lblProgramName"))->text(),
+              portable ? QStringLiteral("Vantrel 4.04.00p") : QStringLiteral("Vantrel 4.04.00"));
+  }
+}
+
 TEST(About, DarkLinksTakeTheTextColour) {
   const TThemeColours saved = ThemeColours();
   SetThemeColours(MakeThemeColours(true, QColor(Qt::black), QColor(Qt::white)));
   test::FakeUi ui;
-  auto* about = new TAbout(ui, nullptr);
+  auto* about = new TAbout(ui, false, nullptr);
   about->show();
   const QString text = about->palette().color(QPalette::WindowText).name();
   EXPECT_TRUE(about->findChild<QLabel*>(QStringLiteral("lblForumLink"))->text().contains(text));

@@ -16,6 +16,7 @@
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/GuiStrings.h"
 #include "platform/Paths.h"
 
@@ -87,9 +88,7 @@ TEST_F(AddDir, SeveralFoldersAreReturnedInTreeOrderWithTheOptions) {
 
 TEST_F(AddDir, NotMatchingNeedsAnExpressionAndCancelStoresTheOptions) {
   Config.AddDirRegex = "";
-  {
-    TAddDir dialog(ui_, nullptr);
-    dialog.show();
+  AnswerNextDialog([](TAddDir& dialog) {
     auto* regex = Find<QLineEdit>(dialog, "edtRegExMatch");
     auto* notMatching = Find<QCheckBox>(dialog, "chkNotMatching");
     EXPECT_FALSE(notMatching->isEnabled());
@@ -99,7 +98,8 @@ TEST_F(AddDir, NotMatchingNeedsAnExpressionAndCancelStoresTheOptions) {
     Find<QLineEdit>(dialog, "edtMask")->setText(QStringLiteral("*.png"));
     Find<QCheckBox>(dialog, "chkIncludeSubFolders")->setChecked(false);
     Find<QPushButton>(dialog, "btnCancel")->click();
-  }
+  });
+  EXPECT_FALSE(TAddDir::Ask(ui_, nullptr, TAddDirRequest{}));
   ResetConfig();
   Config.LoadConfig();
   EXPECT_EQ(Config.AddDirRegex, "^DSC");
@@ -110,7 +110,7 @@ TEST_F(AddDir, NotMatchingNeedsAnExpressionAndCancelStoresTheOptions) {
 
 TEST_F(AddDir, NewFolderCreatesItBelowTheSelectedOne) {
   test::WriteFile(files_ / "A/file", "x");
-  TAddDir dialog(ui_, nullptr);
+  TAddDir dialog(ui_, SettingsStore().AddDir(), nullptr);
   dialog.SetNewFolderVisible(true);
   ASSERT_TRUE(dialog.GoToFolder(Folder("A")));
   auto* newFolder = Find<QPushButton>(dialog, "btnNewFolder");
@@ -132,7 +132,7 @@ TEST_F(AddDir, NewFolderCreatesItBelowTheSelectedOne) {
 
 TEST_F(AddDir, APathFieldFollowsTheTreeAndReturnGoesToATypedFolder) {
   test::WriteFile(files_ / "A/B/file", "x");
-  TAddDir dialog(ui_, nullptr);
+  TAddDir dialog(ui_, SettingsStore().AddDir(), nullptr);
   dialog.show();
   // Nothing chosen before: the dialog starts at home, not at the top of the system.
   EXPECT_EQ(dialog.SelectedFolder(), ExcludeTrailingSlash(ToUtf8(QDir::homePath())));
@@ -151,7 +151,7 @@ TEST_F(AddDir, APathFieldFollowsTheTreeAndReturnGoesToATypedFolder) {
 TEST_F(AddDir, OnlyFoldersWithSubfoldersOfferToExpand) {
   test::WriteFile(files_ / "A/B/file", "x");
   test::WriteFile(files_ / "A/C/.hidden/file", "x");
-  TAddDir dialog(ui_, nullptr);
+  TAddDir dialog(ui_, SettingsStore().AddDir(), nullptr);
   ASSERT_TRUE(dialog.GoToFolder(Folder("A/B")));
   auto* model = qobject_cast<QFileSystemModel*>(Find<QTreeView>(dialog, "treeFolders")->model());
   ASSERT_NE(model, nullptr);

@@ -12,6 +12,8 @@
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
+#include "gui/core/SettingsStore.h"
 
 namespace vant {
 namespace {
@@ -30,7 +32,7 @@ TEST_F(AddFolderChoice, NeitherFolderBoxStoredChecksAddRootFolders) {
   Config.AddFolderChoiceFiles = "folders";
   Config.AddFolderChoiceAddRootFolders = false;
   Config.AddFolderChoiceAddSubfolders = false;
-  TfrmAddFolderChoice dialog(ui_, nullptr);
+  TfrmAddFolderChoice dialog(ui_, SettingsStore().AddFolderChoice(), nullptr);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add folder"));
   EXPECT_TRUE(Find<QRadioButton>(dialog, "rbAddFolders")->isChecked());
   EXPECT_TRUE(Find<QCheckBox>(dialog, "chkAddRootFolders")->isChecked());
@@ -42,7 +44,7 @@ TEST_F(AddFolderChoice, NeitherFolderBoxStoredChecksAddRootFolders) {
 
 TEST_F(AddFolderChoice, FoldersWithoutEitherBoxAreRefusedAndTheDialogStays) {
   Config.AddFolderChoiceFiles = "folders";
-  TfrmAddFolderChoice dialog(ui_, nullptr);
+  TfrmAddFolderChoice dialog(ui_, SettingsStore().AddFolderChoice(), nullptr);
   dialog.show();
   Find<QCheckBox>(dialog, "chkAddRootFolders")->setChecked(false);
   Find<QCheckBox>(dialog, "chkAddSubfolders")->setChecked(false);
@@ -64,7 +66,7 @@ TEST_F(AddFolderChoice, FoldersWithoutEitherBoxAreRefusedAndTheDialogStays) {
 
 TEST_F(AddFolderChoice, NotMatchingNeedsAnExpressionAndTheFilesChoice) {
   Config.AddFolderChoiceFiles = "files";
-  TfrmAddFolderChoice dialog(ui_, nullptr);
+  TfrmAddFolderChoice dialog(ui_, SettingsStore().AddFolderChoice(), nullptr);
   auto* regex = Find<QLineEdit>(dialog, "edtRegEx");
   auto* notMatching = Find<QCheckBox>(dialog, "chkNotMatching");
   EXPECT_TRUE(regex->text().isEmpty());
@@ -77,16 +79,16 @@ TEST_F(AddFolderChoice, NotMatchingNeedsAnExpressionAndTheFilesChoice) {
 }
 
 TEST_F(AddFolderChoice, CancelStillStoresTheOptions) {
-  {
-    TfrmAddFolderChoice dialog(ui_, nullptr);
-    dialog.show();
+  QObject context;
+  test::WhenModal<TfrmAddFolderChoice>(&context, [](TfrmAddFolderChoice& dialog) {
     Find<QRadioButton>(dialog, "rbAddFolders")->setChecked(true);
     Find<QCheckBox>(dialog, "chkAddSubfolders")->setChecked(true);
     Find<QLineEdit>(dialog, "edtMask")->setText(QStringLiteral("*.jpg"));
     Find<QLineEdit>(dialog, "edtRegEx")->setText(QStringLiteral("x"));
     Find<QPushButton>(dialog, "btnCancel")->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-  }
+  });
+  EXPECT_FALSE(TfrmAddFolderChoice::Ask(ui_, nullptr));
   EXPECT_EQ(Config.AddFolderChoiceFiles, "folders");
   EXPECT_TRUE(Config.AddFolderChoiceAddSubfolders);
   EXPECT_EQ(Config.AddFolderChoiceMask, "*.jpg");

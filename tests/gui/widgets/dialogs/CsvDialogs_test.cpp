@@ -27,6 +27,7 @@
 #include "gui/TreeRows.h"
 #include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
 #include "gui/widgets/dialogs/CsvDialogs.h"
@@ -81,8 +82,7 @@ TEST_F(CsvDialogs, SettingsShowTheStoredOptionsAndKeepWhatWasTypedAfterCancel) {
   Config.CsvSettingsSeparator = ",";
   Config.CsvSettingsQuote = "'";
   Config.CsvSettingsHeader = false;
-  {
-    TfrmCSVSettings dialog(nullptr);
+  AnswerNextDialog<TfrmCSVSettings>([](TfrmCSVSettings& dialog) {
     TCsvOptions shown = dialog.Options();
     EXPECT_EQ(shown.Encoding, ceAnsi);
     EXPECT_EQ(shown.Delimiter, ",");
@@ -100,7 +100,8 @@ TEST_F(CsvDialogs, SettingsShowTheStoredOptionsAndKeepWhatWasTypedAfterCancel) {
     EXPECT_TRUE(typed.QuoteAll);
     EXPECT_EQ(typed.Encoding, ceUtf16);
     FindChild<QPushButton>(dialog, "btnCancel")->click();
-  }
+  });
+  EXPECT_FALSE(TfrmCSVSettings::Ask(nullptr));
   EXPECT_EQ(Config.CsvSettingsEncoding, 1);
   EXPECT_EQ(Config.CsvSettingsSeparator, "");
   EXPECT_EQ(Config.CsvSettingsQuote, "");
@@ -113,22 +114,24 @@ TEST_F(CsvDialogs, DataRowsGoToTheItemsInListOrder) {
   for (const char* name : {"1.txt", "2.txt", "3.txt"}) items.Add(std::make_unique<TRenInfo>(files_ / name, true));
   items[2]->Extra().CsvValues = {"kept"};
   Config.CsvImportSeparator = "";  // parses with ";"
-  TfrmCSVImportData dialog(ui_, items, nullptr);
-  auto* list = FindChild<QTreeWidget>(dialog, "lstCSV");
-  auto* import = FindChild<QPushButton>(dialog, "btnOK");
-  EXPECT_FALSE(import->isEnabled());
-  Load(dialog, files_ / "data.csv");
-  EXPECT_EQ(Captions(list), (Strings{"1", "2"}));
-  EXPECT_EQ(TreeRows(list), (Strings{"a|b", "c|d"}));
-  EXPECT_TRUE(import->isEnabled());
+  AnswerNextDialog<TfrmCSVImportData>([this](TfrmCSVImportData& dialog) {
+    auto* list = FindChild<QTreeWidget>(dialog, "lstCSV");
+    auto* import = FindChild<QPushButton>(dialog, "btnOK");
+    EXPECT_FALSE(import->isEnabled());
+    Load(dialog, files_ / "data.csv");
+    EXPECT_EQ(Captions(list), (Strings{"1", "2"}));
+    EXPECT_EQ(TreeRows(list), (Strings{"a|b", "c|d"}));
+    EXPECT_TRUE(import->isEnabled());
 
-  FindChild<QCheckBox>(dialog, "chkFirstLineHeader")->setChecked(true);
-  EXPECT_TRUE(dialog.ParseFileTimer()->isActive());
-  dialog.ParseFileTimerTimer();
-  EXPECT_EQ(Captions(list), (Strings{"1: a", "2: b"}));
-  EXPECT_EQ(TreeRows(list), (Strings{"c|d"}));
-  import->click();
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    FindChild<QCheckBox>(dialog, "chkFirstLineHeader")->setChecked(true);
+    EXPECT_TRUE(dialog.ParseFileTimer()->isActive());
+    dialog.ParseFileTimerTimer();
+    EXPECT_EQ(Captions(list), (Strings{"1: a", "2: b"}));
+    EXPECT_EQ(TreeRows(list), (Strings{"c|d"}));
+    import->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  });
+  EXPECT_TRUE(TfrmCSVImportData::Execute(ui_, items, nullptr));
   EXPECT_EQ(items[0]->ExtraOrEmpty().CsvValues, (Strings{"c", "d"}));
   EXPECT_FALSE(items[1]->HasExtra());
   EXPECT_EQ(items[2]->GetCsvValue(1), "kept");
@@ -141,7 +144,7 @@ TEST_F(CsvDialogs, TooManyColumnsShowsTheRowsBefore) {
   for (int i = 1; i < 2049; ++i) wide += ";x";
   test::WriteFile(files_ / "wide.csv", "a;b\n" + wide + "\nc;d\n");
   TBatchList items;
-  TfrmCSVImportData dialog(ui_, items, nullptr);
+  TfrmCSVImportData dialog(ui_, items, SettingsStore().CsvImport(), nullptr);
   FindChild<QLineEdit>(dialog, "edtFilename")->setText(QString::fromStdString(files_ / "wide.csv"));
   try {
     dialog.LoadFileTimerTimer();
@@ -158,7 +161,7 @@ TEST_F(CsvDialogs, ARefusedFileLeavesTheListEmptyWithOneMessage) {
   test::WriteFile(files_ / "image.csv", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
   TBatchList items;
   items.Add(std::make_unique<TRenInfo>(files_ / "1.txt", true));
-  TfrmCSVImportData dialog(ui_, items, nullptr);
+  TfrmCSVImportData dialog(ui_, items, SettingsStore().CsvImport(), nullptr);
   auto* edit = FindChild<QLineEdit>(dialog, "edtFilename");
   QTest::keyClicks(edit, QString::fromStdString(files_ / "image.csv"));
   EXPECT_TRUE(dialog.LoadFileTimer()->isActive());

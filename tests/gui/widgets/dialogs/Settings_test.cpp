@@ -20,7 +20,9 @@
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsLogic.h"
 #include "gui/widgets/dialogs/SelectLanguage.h"
 #include "platform/Paths.h"
 #include "support/Catalogues.h"
@@ -49,6 +51,12 @@ class Settings : public test::MainWindowTest {
     return test::FindChild<W>(dialog, name);
   }
 
+  // OK, and what the settings command does with the answer.
+  void Accept(TSettings& dialog) {
+    dialog.btnOKClick();
+    StoreSettingsAnswer(ui_, SettingsStore(), dialog.Shown(), dialog.Answer());
+  }
+
   static nlohmann::json SavedConfig() { return nlohmann::json::parse(test::ReadFile(GetAppPath(apConfigJson))); }
 
   test::TempDir program_;
@@ -66,7 +74,7 @@ TEST_F(Settings, SettingsRoundTripThroughConfigJson) {
   Config.LoadConfig();
   const nlohmann::json before = SavedConfig();
 
-  TSettings dialog(ui_, nullptr);
+  TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Settings"));
   EXPECT_EQ(Find<QTabWidget>(dialog, "pcSettings")->currentIndex(), 1);
   EXPECT_EQ(Find<QComboBox>(dialog, "cbLanguage")->currentText(), QStringLiteral("German"));
@@ -79,7 +87,7 @@ TEST_F(Settings, SettingsRoundTripThroughConfigJson) {
   EXPECT_EQ(Find<QLineEdit>(dialog, "edtGpsPopulationMinimum")->text(), QStringLiteral("5000"));
   EXPECT_EQ(Find<QLineEdit>(dialog, "edtReplaceWith")->text(), QStringLiteral("#"));
 
-  dialog.btnOKClick();
+  Accept(dialog);
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_TRUE(ui_.Messages.empty());
   const nlohmann::json after = SavedConfig();
@@ -89,7 +97,7 @@ TEST_F(Settings, SettingsRoundTripThroughConfigJson) {
 TEST_F(Settings, ChoicesAreStoredAsTheirValues) {
   Config.MenuSizing = "supercompact";
   Config.AddFilesAfterBatch = 100;
-  TSettings dialog(ui_, nullptr);
+  TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   auto* sizing = Find<QComboBox>(dialog, "cbMenuSizing");
   auto* groupNames = Find<QCheckBox>(dialog, "chkMenuGroupNames");
   EXPECT_EQ(sizing->currentText(), QStringLiteral("Super compact"));
@@ -100,7 +108,7 @@ TEST_F(Settings, ChoicesAreStoredAsTheirValues) {
 
   Find<QComboBox>(dialog, "cbEXIFFieldForImageDate")->setCurrentIndex(2);  // "Date original"
   Find<QLineEdit>(dialog, "edtItemLimit")->setText(QStringLiteral("1000"));
-  dialog.btnOKClick();
+  Accept(dialog);
   const nlohmann::json saved = SavedConfig();
   EXPECT_EQ(saved.at("image.datefield"), "datetimeoriginal");
   EXPECT_EQ(saved.at("main.list.limit"), 1000);
@@ -111,7 +119,7 @@ TEST_F(Settings, ChoicesAreStoredAsTheirValues) {
 
 // A limit below 25000 was stored and then silently read back as 25000.
 TEST_F(Settings, TheItemLimitSaysItsMinimum) {
-  TSettings dialog(ui_, nullptr);
+  TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   dialog.show();
   auto* note = Find<QLabel>(dialog, "lblItemLimitMinimum");
   EXPECT_EQ(note->text(), QStringLiteral("(at least 25000; a smaller number counts as 25000)"));
@@ -129,11 +137,11 @@ TEST_F(Settings, TextsThatAreNotWholeNumbers) {
   Config.GpsPopulationMin = 700;
   Config.ScriptEditorTabSize = 3;
   Config.ScriptEditorFontSize = 11;
-  TSettings dialog(ui_, nullptr);
+  TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   for (const char* name : {"edtItemLimit", "edtGpsPopulationMinimum", "edtTabIndentSize", "edtEditorFontSize"}) {
     Find<QLineEdit>(dialog, name)->setText(QStringLiteral("1x"));
   }
-  dialog.btnOKClick();
+  Accept(dialog);
   EXPECT_EQ(Config.ListLimit, 25000);
   EXPECT_EQ(Config.GpsPopulationMin, 700);
   EXPECT_EQ(Config.ScriptEditorTabSize, 3);
@@ -142,10 +150,10 @@ TEST_F(Settings, TextsThatAreNotWholeNumbers) {
 
 TEST_F(Settings, LanguageAndColourModeChangesAreAnnounced) {
   Config.ColorMode = "";
-  TSettings dialog(ui_, nullptr);
+  TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   Find<QComboBox>(dialog, "cbLanguage")->setCurrentIndex(1);   // German
   Find<QComboBox>(dialog, "cbColorMode")->setCurrentIndex(2);  // Light
-  dialog.btnOKClick();
+  Accept(dialog);
   ASSERT_EQ(ui_.Messages.size(), 2u);
   EXPECT_EQ(ui_.Messages[0].Text, "Language change is applied when the program has been restarted.");
   EXPECT_EQ(ui_.Messages[1].Text, "Color mode will be changed the next time the program is restarted.");
@@ -156,36 +164,36 @@ TEST_F(Settings, LanguageAndColourModeChangesAreAnnounced) {
 }
 
 TEST_F(Settings, RegistrationChangesOnlyWhenItsBoxChanged) {
-  TSettings unchanged(ui_, nullptr);
-  unchanged.btnOKClick();
+  TSettings unchanged(ui_, ShownSettings(SettingsStore()), nullptr);
+  Accept(unchanged);
   EXPECT_FALSE(IsContextMenuRegistered());
   EXPECT_FALSE(test::Exists(GetUserDataHome() + "kio/servicemenus/vantrel-add.desktop"));
 
-  TSettings dialog(ui_, nullptr);
+  TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   auto* menu = Find<QCheckBox>(dialog, "chkExplorerContextMenu");
   EXPECT_EQ(menu->text(), QStringLiteral("&File manager context menu"));
   menu->setChecked(true);
   Find<QCheckBox>(dialog, "chkVantFileAssociation")->setChecked(true);
-  dialog.btnOKClick();
+  Accept(dialog);
   EXPECT_TRUE(IsContextMenuRegistered());
   EXPECT_TRUE(IsFileAssociated());
 
-  TSettings again(ui_, nullptr);
+  TSettings again(ui_, ShownSettings(SettingsStore()), nullptr);
   EXPECT_TRUE(Find<QCheckBox>(again, "chkExplorerContextMenu")->isChecked());
   Find<QCheckBox>(again, "chkExplorerContextMenu")->setChecked(false);
   Find<QCheckBox>(again, "chkVantFileAssociation")->setChecked(false);
-  again.btnOKClick();
+  Accept(again);
   EXPECT_FALSE(IsContextMenuRegistered());
   EXPECT_FALSE(IsFileAssociated());
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
 TEST_F(Settings, WithoutGlobalSettingsTheLocationIsFixed) {
-  TSettings dialog(ui_, nullptr);
+  TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   EXPECT_TRUE(Find<QRadioButton>(dialog, "rbPersonalFolder")->isHidden());
   EXPECT_TRUE(Find<QRadioButton>(dialog, "rbProgramFolder")->isHidden());
   Find<QRadioButton>(dialog, "rbProgramFolder")->setChecked(true);
-  dialog.btnOKClick();
+  Accept(dialog);
   EXPECT_FALSE(test::Exists(program_ / "globalsettings"));
   EXPECT_EQ(Config.GetSettingsLocation(), 0);
 }
@@ -193,12 +201,12 @@ TEST_F(Settings, WithoutGlobalSettingsTheLocationIsFixed) {
 TEST_F(Settings, MovingTheDataFolderCopiesTheSettingsWhenAsked) {
   test::WriteFile(program_ / "globalsettings", "[globalsettings]\nlocation=0\n");
   Config.SaveConfig();
-  TSettings dialog(ui_, nullptr);
+  TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   ASSERT_FALSE(Find<QRadioButton>(dialog, "rbProgramFolder")->isHidden());
   Find<QRadioButton>(dialog, "rbProgramFolder")->setChecked(true);
   Find<QCheckBox>(dialog, "chkShowGrid")->setChecked(true);
   ui_.Answers = {TAnswer::Yes};
-  dialog.btnOKClick();
+  Accept(dialog);
   EXPECT_EQ(Config.GetSettingsLocation(), 1);
   EXPECT_EQ(GetAppPath(apDataFolder), program_ / "VtrData/");
   EXPECT_EQ(SavedConfig().at("main.list.grid"), true);
@@ -207,9 +215,9 @@ TEST_F(Settings, MovingTheDataFolderCopiesTheSettingsWhenAsked) {
 TEST_F(Settings, AFolderThatCannotBeCreatedIsReportedAndNothingMoves) {
   test::WriteFile(program_ / "globalsettings", "[globalsettings]\nlocation=0\n");
   test::WriteFile(program_ / "VtrData", "a file where the folder would go");
-  TSettings dialog(ui_, nullptr);
+  TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   Find<QRadioButton>(dialog, "rbProgramFolder")->setChecked(true);
-  dialog.btnOKClick();
+  Accept(dialog);
   ASSERT_EQ(ui_.Messages.size(), 1u);
   EXPECT_EQ(ui_.Messages[0].Text, "Could not create folder\n" + program_ / "VtrData/");
   EXPECT_EQ(Config.GetSettingsLocation(), 0);
@@ -217,7 +225,7 @@ TEST_F(Settings, AFolderThatCannotBeCreatedIsReportedAndNothingMoves) {
 
 TEST_F(Settings, DefaultClearAndOpenFolder) {
   Config.ListGrid = true;
-  TSettings dialog(ui_, nullptr);
+  TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   ui_.Answers = {TAnswer::Yes, TAnswer::No, TAnswer::Yes};
   dialog.btnSetDefaultClick();
   EXPECT_FALSE(Find<QCheckBox>(dialog, "chkShowGrid")->isChecked());
@@ -238,12 +246,18 @@ TEST_F(Settings, DefaultClearAndOpenFolder) {
 
 TEST_F(Settings, TheLanguageChoiceSwitchesAtOnceAndStoresTheCode) {
   Config.Language = "";
-  TSelectLanguage dialog(ui_, nullptr);
-  auto* languages = Find<QComboBox>(dialog, "cbLanguage");
-  EXPECT_EQ(languages->currentText(), QStringLiteral("English"));
-  languages->setCurrentIndex(1);
-  dialog.btnOKClick();
-  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  QObject context;
+  bool shown = false;
+  test::WhenModal<TSelectLanguage>(&context, [&shown](TSelectLanguage& dialog) {
+    shown = true;
+    auto* languages = Find<QComboBox>(dialog, "cbLanguage");
+    EXPECT_EQ(languages->currentText(), QStringLiteral("English"));
+    languages->setCurrentIndex(1);
+    dialog.btnOKClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  });
+  EXPECT_TRUE(AskStartupLanguage(ui_));
+  EXPECT_TRUE(shown);
   EXPECT_EQ(TLang::CurrentLanguage(), "de");
   EXPECT_EQ(SavedConfig().at("language"), "de");
 }

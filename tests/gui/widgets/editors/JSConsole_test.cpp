@@ -18,6 +18,7 @@
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/editors/CodeEditor.h"
 
 namespace vant {
@@ -48,7 +49,7 @@ class JSConsoleTest : public test::MainWindowTest {
 };
 
 TEST_F(JSConsoleTest, FiltersShowTheirControlsAndLogs) {
-  TfrmJSConsole console(ui_, items_, nullptr);
+  TfrmJSConsole console(ui_, items_, SettingsStore().JSConsole(), nullptr);
   EXPECT_EQ(console.windowTitle(), QStringLiteral("JS Console"));
   auto* filter = Find<QComboBox>(console, "cbFilter");
   ASSERT_EQ(filter->count(), 4);
@@ -83,7 +84,7 @@ TEST_F(JSConsoleTest, FiltersShowTheirControlsAndLogs) {
 
 TEST_F(JSConsoleTest, TypingRebuildsTheViewAfterAPause) {
   Config.JsConsoleFilterIndex = 2;
-  TfrmJSConsole console(ui_, items_, nullptr);
+  TfrmJSConsole console(ui_, items_, SettingsStore().JSConsole(), nullptr);
   console.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
   auto* match = Find<QLineEdit>(console, "edtMatch");
@@ -100,16 +101,18 @@ TEST_F(JSConsoleTest, TypingRebuildsTheViewAfterAPause) {
 
 TEST_F(JSConsoleTest, RemembersTheFilterAcrossOpenings) {
   {
-    TfrmJSConsole console(ui_, items_, nullptr);
+    TfrmJSConsole console(ui_, items_, SettingsStore().JSConsole(), nullptr);
     Find<QComboBox>(console, "cbFilter")->setCurrentIndex(1);
     Find<QLineEdit>(console, "edtMatchNumber")->setText(QStringLiteral("3"));
     Find<QLineEdit>(console, "edtMatch")->setText(QStringLiteral("b.jpg"));
     console.reject();
+    // As the console command does with what the console closed with.
+    SettingsStore().SetJSConsole(console.Settings());
   }
   EXPECT_EQ(Config.JsConsoleFilterIndex, 1);
   EXPECT_EQ(Config.JsConsoleFilterMatchIndex, 3);
   EXPECT_EQ(Config.JsConsoleFilterMatch, "b.jpg");
-  TfrmJSConsole again(ui_, items_, nullptr);
+  TfrmJSConsole again(ui_, items_, SettingsStore().JSConsole(), nullptr);
   EXPECT_EQ(again.Settings(), (TJSConsoleSettings{1, "b.jpg", "3"}));
   EXPECT_EQ(again.Editor()->toPlainText(), QStringLiteral("log c\n"));
 }
@@ -118,7 +121,7 @@ TEST_F(JSConsoleTest, TheFilterBoxSitsRightAfterItsLabel) {
   for (const int filter : {0, 2}) {
     SCOPED_TRACE(filter);
     Config.JsConsoleFilterIndex = filter;
-    TfrmJSConsole console(ui_, items_, nullptr);
+    TfrmJSConsole console(ui_, items_, SettingsStore().JSConsole(), nullptr);
     console.resize(900, 480);
     console.show();
     QApplication::processEvents();
