@@ -17,7 +17,9 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QSet>
 #include <QTreeView>
 #include <QPixmap>
 #include <QTabWidget>
@@ -646,17 +648,28 @@ QWidget* ScriptFrameLongLine(IUi& ui, QWidget* owner) {
   return window;
 }
 
-// Lets a tree over the file system load the rows below `folder` (it reads them in the
-// background), for at most two seconds.
+// Lets a tree over the file system read every folder from the root down to `folder`
+// (it reads them in the background, and each one that arrives moves the rows below
+// it), for at most five seconds. Rows of `folder` alone are not enough: a root read
+// later pushes the chosen row down, out of the middle. REQUIRES: no events were
+// handled since the tree started reading (a folder read already would be waited for
+// in vain), and every folder on the way is expanded.
 void WaitForTreeRows(QTreeView* tree, const std::string& folder) {
   auto* model = tree ? qobject_cast<QFileSystemModel*>(tree->model()) : nullptr;
   if (model == nullptr) return;
+  QSet<QString> pending;
+  for (QString path = QDir::cleanPath(ToQString(folder)); QDir::isAbsolutePath(path); path = QFileInfo(path).path()) {
+    pending.insert(path);
+    if (path == QLatin1String("/")) break;
+  }
+  const QMetaObject::Connection loaded = QObject::connect(
+      model, &QFileSystemModel::directoryLoaded, [&pending](const QString& path) { pending.remove(path); });
   QElapsedTimer timer;
   timer.start();
-  const QModelIndex index = model->index(ToQString(folder));
-  while (timer.elapsed() < 2000 && (model->rowCount(index) == 0 || model->canFetchMore(index))) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  while (timer.elapsed() < 5000 && !pending.isEmpty()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QObject::disconnect(loaded);
+  if (!pending.isEmpty()) std::fprintf(stderr, "folder tree: %s not read\n", qPrintable(pending.values().join(", ")));
+  // The model sorts what it read a turn later.
   for (int i = 0; i < 10; ++i) QApplication::processEvents();
 }
 
@@ -726,13 +739,15 @@ QWidget* CsvImportDialog(IUi& ui, QWidget* owner) {
 }
 
 QWidget* MainWindowWithFolderPanel(IUi& ui) {
-  Config.FolderPanelPath = PictureFolders() + "2024";
+  const std::string folder = PictureFolders() + "2024";
+  Config.FolderPanelPath = folder;
   auto* window = new TVantMain(ui, {});
   window->ShowLeftPage(TVantMain::lpFolderPanel);
   window->show();
   TFolderPanel& panel = window->FolderPanel();
   panel.Tree()->expand(panel.Tree()->currentIndex());
-  WaitForTreeRows(panel.Tree(), Config.FolderPanelPath);
+  // Not the setting: the window writes its panel's path back into it.
+  WaitForTreeRows(panel.Tree(), folder);
   return window;
 }
 

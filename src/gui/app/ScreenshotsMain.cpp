@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
   if (argc == 5) vant::SetSampleRoot(argv[4]);
   QApplication::setApplicationName(QStringLiteral("Vantrel"));
   vant::TVantApplication app(argc, argv);
+  // A caret that blinks is in the picture or not by the moment of the grab; this one
+  // stays on.
+  QApplication::setCursorFlashTime(0);
   vant::TWidgetUi ui;
   app.SetUi(&ui);
   vant::LoadDefaultStatusTexts();
