@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
@@ -1107,6 +1109,9 @@ int RenderScreenshots(IUi& ui, const QString& folder, const QString& tag) {
   QWidget owner;
   owner.setObjectName(QStringLiteral("ScreenshotOwner"));
   owner.resize(1000, 700);
+  // The pointer starts in the middle of the screen, where the dialogs open: a button
+  // under it would be drawn hovered or not by how soon the window saw it come in.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) QCursor::setPos(screen->geometry().bottomRight());
   int written = 0;
   for (const TScreenshotWindow& entry : ScreenshotWindows()) {
     QWidget* window = entry.Create(ui, &owner);
