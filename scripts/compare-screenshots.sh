@@ -13,8 +13,10 @@
 set -euo pipefail
 
 usage() { echo "usage: $0 [--diff DIR] DIR_A DIR_B | --self-test" >&2; exit 2; }
-command -v compare >/dev/null && command -v identify >/dev/null ||
-  { echo "$0: ImageMagick's compare and identify are needed (scripts/install-deps.sh)" >&2; exit 2; }
+if ! command -v compare >/dev/null || ! command -v identify >/dev/null; then
+  echo "$0: ImageMagick's compare and identify are needed (scripts/install-deps.sh)" >&2
+  exit 2
+fi
 
 # The number of differing pixels of two pictures of one size, else a reason.
 pixels() {
@@ -92,5 +94,5 @@ case "${1:-}" in
   --self-test) [ $# -eq 1 ] || usage; self_test; exit ;;
   --diff) [ $# -ge 2 ] || usage; diff_dir=$2; shift 2 ;;
 esac
-[ $# -eq 2 ] && [ -d "$1" ] && [ -d "$2" ] || usage
+if [ $# -ne 2 ] || [ ! -d "$1" ] || [ ! -d "$2" ]; then usage; fi
 compare_folders "$1" "$2" "$diff_dir"

@@ -43,6 +43,7 @@ export TZ=UTC
 # One render: program, output folder, tag, scheme, scale. Run in the private world,
 # where /tmp is already the new ramfs; the X server's files go to a hidden folder, so
 # /tmp lists the samples' folder alone.
+# shellcheck disable=SC2016  # expanded by the shell inside the private world
 render='
   set -eu
   mkdir -p /tmp/.home/config /tmp/.home/data /tmp/.home/runtime /tmp/.xvfb
@@ -55,6 +56,7 @@ export SCREEN_SIZE="${SCREEN:-2560x1600}x24"
 # The namespace's root mounts the ramfs; the render itself runs as the calling user
 # again (a nested namespace maps the user back), so files keep their usual permissions.
 private() {
+  # shellcheck disable=SC2016  # expanded by the namespace's own shell
   unshare --user --map-root-user --mount --net bash -c \
     'mount -t ramfs ramfs /tmp && chmod 1777 /tmp && exec unshare --user --map-user="$0" --map-group="$1" "${@:2}"' \
     "$(id -u)" "$(id -g)" "$@"
