@@ -17,8 +17,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # Desktop program: Qt 6 (Widgets, DBus, Network, Test come with qt6-base-dev), the
   # offscreen and X11 platform plugins, a font so text renders without a desktop,
-  # and a virtual X display (with xauth for xvfb-run) for the screenshots.
-  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth
+  # and a virtual X display (with xauth for xvfb-run) for the screenshots, and
+  # ImageMagick to compare two sets of them.
+  qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth imagemagick
 )
 
 missing=()

@@ -3,11 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
@@ -16,7 +19,9 @@
 #include <QScreen>
 #include <QTextCursor>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QSet>
 #include <QTreeView>
 #include <QPixmap>
 #include <QTabWidget>
@@ -26,6 +31,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,11 +102,52 @@
 #include "gui/widgets/main/VantMain.h"
 #include "metadata/MetaKeys.h"
 #include "platform/AtomicFile.h"
+#include "platform/DateTime.h"
 #include "platform/Paths.h"
 
 namespace vant {
 
 namespace {
+
+// Where the windows' sample files are made (SetSampleRoot), else a temporary folder
+// made on first use.
+std::string& SampleRootSetting() {
+  static std::string root;
+  return root;
+}
+
+// The sample folder `name` (created), with a trailing slash. With a fixed root every
+// run shows the same paths.
+std::string SampleFolder(const std::string& name) {
+  std::string& root = SampleRootSetting();
+  if (root.empty()) {
+    static QTemporaryDir fallback;
+    root = ToUtf8(fallback.path());
+  }
+  const std::string folder = root + "/" + name + "/";
+  ForceDirectories(folder);
+  return folder;
+}
+
+// The moment the sample files were last changed and the windows' "now": fixed, so
+// that every run draws the same dates (2024-07-14 10:31:02 UTC).
+constexpr std::time_t kSampleTime = 1720953062;
+
+TDateTime SampleNow() { return UnixToDateTime(kSampleTime); }
+
+// Gives `path` and everything below it the sample time as its access and
+// modification time. Called once a fixture's files are written: writing into a
+// folder moves its time again.
+void StampSampleTimes(const std::string& path) {
+  const timespec times[2] = {{kSampleTime, 0}, {kSampleTime, 0}};
+  const auto stamp = [&times](const std::string& entry) {
+    ::utimensat(AT_FDCWD, entry.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  };
+  QDirIterator entries(ToQString(path), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+  while (entries.hasNext()) stamp(ToUtf8(entries.next()));
+  stamp(path);
+}
 
 // The settings dialog on one of its pages.
 template <int Page>
@@ -115,8 +163,7 @@ QWidget* SettingsPage(IUi& ui, QWidget* owner) {
 // the rows below the preview's own results take the other status codes, one colour
 // each; one item is unmarked and one row selected.
 QWidget* MainWindowWithItems(IUi& ui) {
-  static QTemporaryDir folder;
-  const std::string base = ToUtf8(folder.path()) + "/";
+  const std::string base = SampleFolder("items");
   const char* const names[] = {"holiday photo.jpg", "IMG 0001.JPG", "IMG 0001.xmp", "notes.txt",      "readme",
                                "Report 2024.pdf",   "song.mp3",     "clip.mp4",     "archive old.zip", "draft.txt",
                                "scan 1.png",        "scan 2.png",   "budget.ods"};
@@ -126,6 +173,7 @@ QWidget* MainWindowWithItems(IUi& ui) {
     WriteFileAtomic(path, name);
     paths.push_back(path);
   }
+  StampSampleTimes(base);
   auto* window = new TVantMain(ui, {});
   TVantMainController& controller = window->Controller();
   controller.AddToList(paths);
@@ -156,8 +204,7 @@ QWidget* MainWindowWithItems(IUi& ui) {
 // The main window on its item-details page for one item: a photo and a song from the
 // metadata samples the tests use, or a folder holding the photo.
 QWidget* MainWindowWithDetails(IUi& ui, const char* sample, bool asFolder) {
-  static QTemporaryDir folder;
-  const std::string base = ToUtf8(folder.path()) + "/";
+  const std::string base = SampleFolder("details");
   const std::string samples = VANT_SAMPLE_DIR "/";
   std::string path = base + sample;
   if (asFolder) {
@@ -167,6 +214,7 @@ QWidget* MainWindowWithDetails(IUi& ui, const char* sample, bool asFolder) {
   } else {
     QFile::copy(ToQString(samples + sample), ToQString(path));
   }
+  StampSampleTimes(base);
   auto* window = new TVantMain(ui, {});
   TVantMainController& controller = window->Controller();
   controller.SetFileMode(!asFolder);
@@ -386,8 +434,7 @@ QWidget* CollisionRuleDialog(IUi& ui, QWidget* owner) {
 // again; a damaged undo file is listed below the runs. Each picture has a folder of its
 // own (`state`): runs saved for one must not be listed in the other.
 QWidget* UndoDialogIn(IUi& ui, QWidget* owner, const char* state) {
-  static QTemporaryDir folder;
-  const std::string base = ToUtf8(folder.path()) + "/" + state + "/";
+  const std::string base = SampleFolder(state);
   const std::string undo = base + "UndoLists/";
   const std::string photos = base + "Pictures/";
   const char* const names[] = {"IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg", "IMG_0004.jpg", "IMG_0005.jpg"};
@@ -401,7 +448,7 @@ QWidget* UndoDialogIn(IUi& ui, QWidget* owner, const char* state) {
   }
   ::unlink((photos + "Beach 0004.jpg").c_str());
   WriteFileAtomic(photos + "IMG_0005.jpg", "a new photo under the old name");
-  const std::time_t now = std::time(nullptr);
+  const std::time_t now = kSampleTime;
   TUndoList older;
   older.BatchMode = TBatchMode::Move;
   older.Add(photos + "notes.txt", base + "Documents/notes.txt");
@@ -409,7 +456,8 @@ QWidget* UndoDialogIn(IUi& ui, QWidget* owner, const char* state) {
   older.SaveToUndoFolder(undo, now - 3600);
   list.SaveToUndoFolder(undo, now);
   WriteFileAtomic(undo + "1765000000.json", "{\"datetime\": ");
-  auto* dialog = new TUndoBatchForm(ui, owner, undo);
+  StampSampleTimes(base);
+  auto* dialog = new TUndoBatchForm(ui, owner, undo, SampleNow);
   dialog->SelectJob(0);
   return dialog;
 }
@@ -456,16 +504,15 @@ QWidget* GpsValuesDialog(IUi& ui, QWidget* owner) {
 // chosen and a new value copied to every row but the second; `run` writes them, so
 // the rows show each kind of status.
 QWidget* MetaDataBatchDialog(IUi& ui, QWidget* owner, bool run) {
-  static QTemporaryDir folder;
   static std::vector<std::unique_ptr<TRenInfo>> items;
-  const std::string base = ToUtf8(folder.path()) + (run ? "/done/" : "/ready/");
-  QDir().mkpath(ToQString(base));
+  const std::string base = SampleFolder(run ? "metadata/done" : "metadata/ready");
   const char* samples[] = {"xmp.jpg", "exif-ii.jpg", "exif-mm.jpg", "iptc.jpg"};
   std::vector<TRenInfo*> borrowed;
   for (size_t i = 0; i < std::size(samples); ++i) {
     const std::string path = base + "IMG_04" + std::to_string(12 + i) + ".jpg";
     QFile::copy(ToQString(std::string(VANT_SAMPLE_DIR "/") + samples[i]), ToQString(path));
     QFile::setPermissions(ToQString(path), i == 2 ? QFile::ReadOwner : QFile::ReadOwner | QFile::WriteOwner);
+    StampSampleTimes(path);
     items.push_back(std::make_unique<TRenInfo>(path, true));
     items.back()->LoadFileInfo();
     borrowed.push_back(items.back().get());
@@ -543,14 +590,14 @@ QWidget* MainWindowWithResult(IUi& ui) {
 // The main window after a real batch over long names, the items added again: the
 // columns the batch changed are fitted to the rows, the last one reaches the edge.
 QWidget* MainWindowAfterBatch(IUi& ui) {
-  static QTemporaryDir folder;
-  const std::string base = ToUtf8(folder.path()) + "/";
+  const std::string base = SampleFolder("batch");
   std::vector<std::string> paths;
   for (const char* name : {"Summer holiday 2024 at the beach with the whole family.jpg", "notes.txt",
                            "Scan of the signed rental agreement (second page).pdf"}) {
     WriteFileAtomic(base + name, name);
     paths.push_back(base + name);
   }
+  StampSampleTimes(base);
   auto* window = new TVantMain(ui, {});
   TVantMainController& controller = window->Controller();
   TBatchMethodReplace replace;
@@ -602,27 +649,38 @@ QWidget* ScriptFrameLongLine(IUi& ui, QWidget* owner) {
   return window;
 }
 
-// Lets a tree over the file system load the rows below `folder` (it reads them in the
-// background), for at most two seconds.
+// Lets a tree over the file system read every folder from the root down to `folder`
+// (it reads them in the background, and each one that arrives moves the rows below
+// it), for at most five seconds. Rows of `folder` alone are not enough: a root read
+// later pushes the chosen row down, out of the middle. REQUIRES: no events were
+// handled since the tree started reading (a folder read already would be waited for
+// in vain), and every folder on the way is expanded.
 void WaitForTreeRows(QTreeView* tree, const std::string& folder) {
   auto* model = tree ? qobject_cast<QFileSystemModel*>(tree->model()) : nullptr;
   if (model == nullptr) return;
+  QSet<QString> pending;
+  for (QString path = QDir::cleanPath(ToQString(folder)); QDir::isAbsolutePath(path); path = QFileInfo(path).path()) {
+    pending.insert(path);
+    if (path == QLatin1String("/")) break;
+  }
+  const QMetaObject::Connection loaded = QObject::connect(
+      model, &QFileSystemModel::directoryLoaded, [&pending](const QString& path) { pending.remove(path); });
   QElapsedTimer timer;
   timer.start();
-  const QModelIndex index = model->index(ToQString(folder));
-  while (timer.elapsed() < 2000 && (model->rowCount(index) == 0 || model->canFetchMore(index))) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
+  while (timer.elapsed() < 5000 && !pending.isEmpty()) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QObject::disconnect(loaded);
+  if (!pending.isEmpty()) std::fprintf(stderr, "folder tree: %s not read\n", qPrintable(pending.values().join(", ")));
+  // The model sorts what it read a turn later.
   for (int i = 0; i < 10; ++i) QApplication::processEvents();
 }
 
 // A small picture library: the folder tree's content in the add-folder screenshots.
 std::string PictureFolders() {
-  static QTemporaryDir folder;
-  const std::string base = ToUtf8(folder.path()) + "/Pictures/";
+  const std::string base = SampleFolder("Pictures");
   for (const char* name : {"2023/Winter", "2024/Spring", "2024/Summer", "2024/Summer/Beach", "Scans", "Screenshots"}) {
     ForceDirectories(base + name);
   }
+  StampSampleTimes(base);
   return base;
 }
 
@@ -648,6 +706,7 @@ QWidget* AddDirDialog(IUi& ui, QWidget* owner, bool folderMode) {
 QWidget* ShowingCsvFile(TCsvImportForm* dialog, const char* name, const std::string& text) {
   const std::string file = PictureFolders() + "Scans/" + name;
   WriteFileAtomic(file, text);
+  StampSampleTimes(PictureFolders());
   dialog->findChild<QLineEdit*>(QStringLiteral("edtColumnSeparator"))->setText(QStringLiteral(";"));
   dialog->findChild<QCheckBox*>(QStringLiteral("chkFirstLineHeader"))->setChecked(true);
   dialog->findChild<QLineEdit*>(QStringLiteral("edtFilename"))->setText(ToQString(file));
@@ -668,6 +727,7 @@ QWidget* CsvImportDataDialog(IUi& ui, QWidget* owner) {
 QWidget* CsvImportDialog(IUi& ui, QWidget* owner) {
   const std::string scans = PictureFolders() + "Scans/";
   for (const char* name : {"scan001.jpg", "scan002.jpg", "scan004.jpg"}) WriteFileAtomic(scans + name, "");
+  StampSampleTimes(scans);
   Config.CsvImportBaseFolder = scans;
   Config.CsvImportColumnOriginal = 1;
   Config.CsvImportColumnNew = 2;
@@ -681,13 +741,15 @@ QWidget* CsvImportDialog(IUi& ui, QWidget* owner) {
 }
 
 QWidget* MainWindowWithFolderPanel(IUi& ui) {
-  Config.FolderPanelPath = PictureFolders() + "2024";
+  const std::string folder = PictureFolders() + "2024";
+  Config.FolderPanelPath = folder;
   auto* window = new TVantMain(ui, {});
   window->ShowLeftPage(TVantMain::lpFolderPanel);
   window->show();
   TFolderPanel& panel = window->FolderPanel();
   panel.Tree()->expand(panel.Tree()->currentIndex());
-  WaitForTreeRows(panel.Tree(), Config.FolderPanelPath);
+  // Not the setting: the window writes its panel's path back into it.
+  WaitForTreeRows(panel.Tree(), folder);
   return window;
 }
 
@@ -752,6 +814,7 @@ TVantMain* MainWindowOverPhotos(IUi& ui, const std::string& folder, int count, c
     WriteFileAtomic(path, "not a real photo");
     paths.push_back(path);
   }
+  StampSampleTimes(folder);
   auto* window = new TVantMain(ui, {});
   TVantMainController& controller = window->Controller();
   // No preview before the screenshot's own: it would read the files already.
@@ -767,8 +830,7 @@ TVantMain* MainWindowOverPhotos(IUi& ui, const std::string& folder, int count, c
 // fast, so the progress shows at the first turns whatever the machine's speed; the
 // picture is taken once the bar has moved and the status bar has laid it out.
 QWidget* MainWindowInLongPreview(IUi& ui) {
-  static QTemporaryDir folder;
-  TVantMain* window = MainWindowOverPhotos(ui, ToUtf8(folder.path()) + "/", 400, "Holiday <Inc Nr:1>");
+  TVantMain* window = MainWindowOverPhotos(ui, SampleFolder("preview"), 400, "Holiday <Inc Nr:1>");
   window->RunControl().Clock = [now = std::chrono::steady_clock::now()]() mutable {
     return now += std::chrono::milliseconds(45);
   };
@@ -791,8 +853,7 @@ void DuringLongPreview(QWidget* window, const std::function<void()>& grab) {
 // A read through an exiftool that prints the first photo's values and then hangs:
 // after half a second the adding window shows over the main window.
 QWidget* MainWindowWithSlowExifTool(IUi& ui) {
-  static QTemporaryDir folder;
-  const std::string base = ToUtf8(folder.path()) + "/";
+  const std::string base = SampleFolder("exiftool");
   const std::string program = base + "bin/exiftool";
   QDir().mkpath(ToQString(base + "bin"));
   QDir().mkpath(ToQString(base + "photos"));
@@ -834,6 +895,8 @@ void DuringSlowExifToolRead(QWidget* window, const std::function<void()>& grab) 
 }
 
 }  // namespace
+
+void SetSampleRoot(const std::string& folder) { SampleRootSetting() = folder; }
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows() {
   static const std::vector<TScreenshotWindow> windows = {
@@ -1052,6 +1115,9 @@ int RenderScreenshots(IUi& ui, const QString& folder, const QString& tag) {
   QWidget owner;
   owner.setObjectName(QStringLiteral("ScreenshotOwner"));
   owner.resize(1000, 700);
+  // The pointer starts in the middle of the screen, where the dialogs open: a button
+  // under it would be drawn hovered or not by how soon the window saw it come in.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) QCursor::setPos(screen->geometry().bottomRight());
   int written = 0;
   for (const TScreenshotWindow& entry : ScreenshotWindows()) {
     QWidget* window = entry.Create(ui, &owner);

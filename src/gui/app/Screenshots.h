@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -27,6 +28,12 @@ struct TScreenshotWindow {
 };
 
 const std::vector<TScreenshotWindow>& ScreenshotWindows();
+
+// Makes the windows' sample files below `folder` (created, best new and empty: the
+// pictures show its paths) instead of below a new temporary folder; call it before
+// the first window is made. With a fixed folder, and the sample files' fixed times,
+// two runs draw the same pictures.
+void SetSampleRoot(const std::string& folder);
 
 // Shows each window, lets it lay out, and writes "<folder>/<name>-<tag>.png".
 // Returns how many files were written; a window that could not be saved is reported

@@ -33,13 +33,13 @@ const char* ByMode(TBatchMode mode, const char* rename, const char* move, const 
 
 }  // namespace
 
-TUndoBatchLogic::TUndoBatchLogic(IUi& ui, std::string folder)
-    : ui_(ui), folder_(std::move(folder)), states_{TLang::Text("txtok"), TLang::Text("txtitemrevertedok")} {}
+TUndoBatchLogic::TUndoBatchLogic(IUi& ui, std::string folder, std::function<TDateTime()> clock)
+    : ui_(ui), folder_(std::move(folder)), clock_(std::move(clock)), states_{TLang::Text("txtok"), TLang::Text("txtitemrevertedok")} {}
 
 void TUndoBatchLogic::LoadJobs() {
   ClearSelection();
   jobRows_.clear();
-  jobs_.LoadFromUndoFolder(folder_);
+  jobs_.LoadFromUndoFolder(folder_, clock_());
   for (size_t i = 0; i < jobs_.Jobs.size(); ++i) jobRows_.push_back({JobCaption(jobs_.Jobs[i]), false, i});
   // Put aside once, told for as long as the dialog is open.
   damaged_.insert(damaged_.end(), jobs_.Warnings.begin(), jobs_.Warnings.end());

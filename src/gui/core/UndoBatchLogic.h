@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/methods/Undo.h"
+#include "platform/DateTime.h"
 
 namespace vant {
 
@@ -85,8 +86,9 @@ struct TUndoJobRow {
 
 class TUndoBatchLogic {
  public:
-  // `folder` empty: the data folder's undo folder.
-  explicit TUndoBatchLogic(IUi& ui, std::string folder = {});
+  // `folder` empty: the data folder's undo folder. `clock` gives the local time the
+  // 30-day purge counts back from (the screenshot tool's runs carry fixed dates).
+  explicit TUndoBatchLogic(IUi& ui, std::string folder = {}, std::function<TDateTime()> clock = Now);
   // Waits for the reads that were given up (they end on their own).
   ~TUndoBatchLogic();
   TUndoBatchLogic(const TUndoBatchLogic&) = delete;
@@ -169,6 +171,7 @@ class TUndoBatchLogic {
 
   IUi& ui_;
   std::string folder_;
+  std::function<TDateTime()> clock_;
   TUndoJobList jobs_;
   std::vector<TUndoJobRow> jobRows_;
   std::vector<std::string> damaged_;

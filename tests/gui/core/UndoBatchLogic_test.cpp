@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <future>
 #include <set>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "gui/RunControlFixture.h"
+#include "platform/DateTime.h"
 #include "platform/FileSystem.h"
 
 namespace vant {
@@ -160,6 +162,23 @@ TEST_F(UndoBatch, ADamagedUndoFileIsListedAsDamagedAndTheOtherRunsStillShow) {
   EXPECT_TRUE(test::Exists(UndoFolder() + "1700000000.json.damaged"));
   ASSERT_EQ(logic.JobRows().size(), 1u);
   EXPECT_TRUE(logic.JobRows()[0].Damaged);
+}
+
+// A run two days before the logic's clock is listed with its date, one 40 days before
+// it is purged, whatever day the test runs on.
+TEST_F(UndoBatch, TheThirtyDayPurgeCountsBackFromTheGivenClock) {
+  const std::time_t now = 1720953062;  // 2024-07-14 10:31:02 UTC
+  TUndoList recent;
+  recent.Add(folder_ + "a.txt", folder_ + "b.txt");
+  recent.SaveToUndoFolder(UndoFolder(), now - 2 * 86400);
+  TUndoList old;
+  old.Add(folder_ + "c.txt", folder_ + "d.txt");
+  old.SaveToUndoFolder(UndoFolder(), now - 40 * 86400);
+  TUndoBatchLogic logic(dialogUi_, {}, [now] { return UnixToDateTime(now); });
+  logic.LoadJobs();
+  ASSERT_EQ(logic.JobRows().size(), 1u);
+  EXPECT_EQ(logic.Jobs()[0].DateTime, UnixToDateTime(now - 2 * 86400));
+  EXPECT_EQ(UndoFiles().size(), 1u);
 }
 
 TEST_F(UndoBatch, DeleteRemovesTheRunsFileWithoutAsking) {

@@ -32,8 +32,8 @@ std::vector<int> DesignWidths() { return {188, 188, 150, 188, 188}; }
 
 }  // namespace
 
-TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder)
-    : QDialog(owner), ui_(ui), logic_(ui, std::move(folder)) {
+TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder, std::function<TDateTime()> clock)
+    : QDialog(owner), ui_(ui), logic_(ui, std::move(folder), std::move(clock)) {
   setObjectName(QStringLiteral("UndoBatchForm"));
   setWindowTitle(tr("Undo Batch"));
   TAppGuiHelper::SetHelpKeyword(this, "undobatch");

@@ -5,12 +5,14 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "gui/core/UndoBatchLogic.h"
 #include "gui/core/UndoRowsModel.h"
 #include "gui/core/WindowWait.h"
+#include "platform/DateTime.h"
 
 class QLabel;
 class QListWidget;
@@ -26,8 +28,9 @@ class TUndoBatchForm : public QDialog {
   Q_OBJECT
 
  public:
-  // `ui` must outlive the dialog; `folder` empty: the data folder's undo folder.
-  TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder = {});
+  // `ui` must outlive the dialog; `folder` empty: the data folder's undo folder;
+  // `clock`: the local time the 30-day purge counts back from.
+  TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder = {}, std::function<TDateTime()> clock = Now);
 
   TUndoBatchLogic& Logic() { return logic_; }
   // The job list again and no selection.
