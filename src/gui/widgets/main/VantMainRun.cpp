@@ -22,6 +22,7 @@
 #include "gui/widgets/main/BatchWindows.h"
 #include "gui/widgets/main/CollisionRuleGroup.h"
 #include "gui/widgets/main/MainCommands.h"
+#include "gui/widgets/main/MainMenuBar.h"
 #include "gui/widgets/main/MainStatusBar.h"
 #include "gui/widgets/main/ResultPanel.h"
 #include "gui/widgets/main/VantMain.h"
@@ -35,7 +36,7 @@ QWidget* TVantMain::BuildTestButtons() {
   AutoRefresh_->setToolTip(tr("Auto test"));
   mniTestNames_ = Named(new QAction(tr("&Refresh"), this), "mniTestNames");
   mniTestNames_->setToolTip(tr("Refresh"));
-  return AddMenuGroup(tr("&Options"), "pnlMenuOptions", "lblToolbarOptions", {AutoRefresh_, mniTestNames_});
+  return menuBar_->AddGroup(tr("&Options"), "pnlMenuOptions", "lblToolbarOptions", {AutoRefresh_, mniTestNames_});
 }
 
 void TVantMain::BindRunControl() {
