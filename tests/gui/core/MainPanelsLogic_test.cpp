@@ -1,7 +1,7 @@
 // The widget-free halves of the main window's panels: the status bar, the left
 // panel, the batch-mode panel, the menu bar, the "List" group, the collision-rule
 // group, the getting-started and result panels, the "Tools" and "Help" commands, the
-// grid's pop-up menu and the adding commands.
+// grid's pop-up menu, the adding commands and the presets combo.
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
@@ -25,6 +25,7 @@
 #include "gui/core/MainCommandsLogic.h"
 #include "gui/core/MainController.h"
 #include "gui/core/MenuBarLogic.h"
+#include "gui/core/PresetsComboLogic.h"
 #include "gui/core/ResultPanelLogic.h"
 #include "gui/core/StatusBarLogic.h"
 #include "metadata/ExifToolUtil.h"
@@ -581,6 +582,74 @@ TEST_F(AddCommandsLogic, TheCsvImportTakesFoldersInFolderModeAndAddsTheSourcesIt
   EXPECT_TRUE(logic.CsvSourcesAreFolders());
   logic.ImportNames({files_ / "a.txt", files_ / "folder"}, {"new a", "new folder"});
   EXPECT_EQ(Names(controller.Items()), std::vector<std::string>{"folder"});
+}
+
+class PresetsComboLogic : public test::MainWindowTest {
+ protected:
+  test::FakeUi ui_;
+};
+
+TEST_F(PresetsComboLogic, TheComboShowsTheNamedPresetOrKeepsItsEntryButNeverThePlaceholder) {
+  TVantMainController controller(ui_);
+  TPresetsComboLogic logic(controller);
+  EXPECT_EQ(TPresetsComboLogic::Entries(), std::vector<QString>{QStringLiteral("No recently used presets")});
+  EXPECT_EQ(logic.Refill(QStringLiteral("No recently used presets")), -1);
+  EXPECT_TRUE(logic.Shown().isEmpty());
+
+  Config.MethodsRecent.Items = {"/lists/Holiday.vant", "/lists/work.vant"};
+  const struct {
+    QString Select;
+    int Index;
+    QString Shown;
+  } steps[] = {
+      {QStringLiteral("WORK"), 1, QStringLiteral("work")},  // any case, shown as the entry reads
+      {QString(), 1, QStringLiteral("work")},               // an empty name keeps the entry
+      {QStringLiteral("holiday"), 0, QStringLiteral("Holiday")},
+      {QStringLiteral("gone"), -1, QString()},
+      {QString(), -1, QString()},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(logic.Refill(step.Select), step.Index) << step.Select.toStdString();
+    EXPECT_EQ(logic.Shown(), step.Shown) << step.Select.toStdString();
+  }
+}
+
+TEST_F(PresetsComboLogic, EditedMethodsLeaveTheComboEmptyButTheSaveStartsAtTheirPreset) {
+  TVantMainController controller(ui_);
+  TPresetsComboLogic logic(controller);
+  EXPECT_EQ(logic.SaveTarget(0), -1);  // no presets: nothing to start at
+  Config.MethodsRecent.Items = {"/lists/a.vant", "/lists/b.vant"};
+  EXPECT_EQ(logic.Refill(QStringLiteral("b")), 1);
+  EXPECT_EQ(logic.SaveTarget(1), 1);
+  EXPECT_FALSE(logic.MethodsEdited(-1));  // showing none, nothing to clear
+  EXPECT_TRUE(logic.MethodsEdited(1));
+  EXPECT_TRUE(logic.Shown().isEmpty());
+  EXPECT_EQ(logic.SaveTarget(-1), 1);
+  EXPECT_EQ(logic.SaveTarget(0), 0);  // a preset shown again is the one saved
+  // A refill that shows a preset forgets the edited one; one that shows none keeps it.
+  EXPECT_EQ(logic.Refill(QString()), -1);
+  EXPECT_EQ(logic.SaveTarget(-1), 1);
+  EXPECT_EQ(logic.Refill(QStringLiteral("a")), 0);
+  EXPECT_EQ(logic.SaveTarget(-1), -1);
+  EXPECT_TRUE(logic.MethodsEdited(0));
+  logic.SelectionCleared();
+  EXPECT_EQ(logic.SaveTarget(-1), -1);
+}
+
+TEST_F(PresetsComboLogic, AChoiceLoadsItsListAndARefusedOneShowsTheEntryShownBefore) {
+  WriteMethodList(files_ / "kept.vant", "IMG");
+  Config.MethodsRecent.Items = {files_ / "kept.vant", files_ / "other.vant"};
+  TVantMainController controller(ui_);
+  TPresetsComboLogic logic(controller);
+  EXPECT_EQ(logic.Refill(QStringLiteral("other")), 1);
+  EXPECT_EQ(logic.Refused(), 1);
+  logic.Choose(0);
+  ASSERT_EQ(controller.Methods.size(), 1u);
+  EXPECT_TRUE(logic.CanSave());
+  logic.Showing(QStringLiteral("kept"));
+  EXPECT_EQ(logic.Refused(), TPresetsComboLogic::IndexOf(QStringLiteral("kept")));
+  logic.Showing(QString());
+  EXPECT_EQ(logic.Refused(), -1);
 }
 
 }  // namespace

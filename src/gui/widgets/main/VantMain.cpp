@@ -34,6 +34,7 @@
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/ItemsModel.h"
 #include "gui/core/MainController.h"
+#include "gui/core/PresetsComboLogic.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/UpdateCheck.h"
 #include "gui/core/ListCommands.h"
@@ -58,6 +59,7 @@
 #include "gui/widgets/main/MainMenuBar.h"
 #include "gui/widgets/methods/MethodAccordion.h"
 #include "gui/widgets/main/NameServer.h"
+#include "gui/widgets/main/PresetsCombo.h"
 #include "gui/widgets/main/SignalCloser.h"
 #include "platform/Paths.h"
 
@@ -124,7 +126,11 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   methodAccordion_ = new TMethodAccordion(ui_, controller_->MethodList(), leftPanel_->MethodsArea(),
                                           leftPanel_->NoMethodsLabel(), leftPanel_->MethodsQuickAddBar(), this);
   leftPanel_->SetMethodBar(methodAccordion_->MethodBar());
-  BindPresets();
+  presetsLogic_ = std::make_unique<TPresetsComboLogic>(*controller_);
+  presets_ = new TPresetsCombo(ui_, *presetsLogic_, *controller_, *leftPanel_, this);
+  // Reading the settings again may have changed the recent list.
+  connect(this, &TVantMain::SettingsApplied, this, Guarded(ui_, [this] { FillPresetsCombo(QString()); }));
+  FillPresetsCombo(QString());
   BindRunControl();
   BindListCommands();
   listLogic_->Bind(itemsHelper_.get(), listMenuLogic_->Commands());
@@ -214,6 +220,8 @@ void TVantMain::BindListCommands() {
   }
   listMenu_->Build(*lstItems_);
 }
+
+void TVantMain::FillPresetsCombo(const QString& selectName) { presets_->Fill(selectName); }
 
 TListCommands& TVantMain::ListCommands() const { return *listMenuLogic_->Commands(); }
 

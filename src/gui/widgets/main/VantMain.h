@@ -89,6 +89,8 @@ class TMainCommands;
 class TMainMenuBar;
 class TMainStatusBar;
 class TNameServer;
+class TPresetsCombo;
+class TPresetsComboLogic;
 class TResultPanel;
 class TRunControl;
 class TVantMainController;
@@ -211,7 +213,7 @@ class TVantMain : public QMainWindow {
   // may change both), the GPS values and the CSV data dialogs.
   void RefreshItems();
 
-  // --- Presets and method lists (VantMainPresets.cpp) ----------------------------
+  // --- Presets and method lists (PresetsCombo.h) ----------------------------------
   // `PresetsCombo` in the methods page's title row: one entry per recent method list,
   // or "No recently used presets"; only the user's choice loads one.
   QComboBox* PresetsCombo() const;
@@ -279,8 +281,6 @@ class TVantMain : public QMainWindow {
   // controls, from the controller.
   void UpdateModeControls();
   void ScheduleIncomingNames();
-  // The presets combo and the method-list commands (VantMainPresets.cpp).
-  void BindPresets();
   // Pair renaming's action (VantMainBatch.cpp).
   void BuildBatchActions();
 
@@ -325,10 +325,8 @@ class TVantMain : public QMainWindow {
   std::unique_ptr<TBatchModePanelLogic> batchModeLogic_;
   TFileFolderModeRow* modeRow_ = nullptr;       // pnlFileFolderMode
   TBatchModePanel* batchModePanel_ = nullptr;  // pnlBatchMode
-  // The preset the combo showed before the user's last choice.
-  QString presetShown_;
-  // The preset the methods came from before they were edited: saving starts at its file.
-  QString presetEdited_;
+  std::unique_ptr<TPresetsComboLogic> presetsLogic_;
+  TPresetsCombo* presets_ = nullptr;  // PresetsCombo with the method-list commands
   QAction* mniPairRenaming_ = nullptr;
   std::unique_ptr<TListGroupLogic> listLogic_;
   TListGroup* listGroup_ = nullptr;  // pnlMenuList
