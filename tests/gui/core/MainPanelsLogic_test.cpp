@@ -1,7 +1,7 @@
 // The widget-free halves of the main window's panels: the status bar, the left
 // panel, the batch-mode panel, the menu bar, the "List" group, the collision-rule
 // group, the getting-started and result panels, the "Tools" and "Help" commands, the
-// grid's pop-up menu, the adding commands and the presets combo.
+// grid's pop-up menu, the adding commands, the presets combo and the "Options" group.
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
@@ -25,6 +25,7 @@
 #include "gui/core/MainCommandsLogic.h"
 #include "gui/core/MainController.h"
 #include "gui/core/MenuBarLogic.h"
+#include "gui/core/OptionsGroupLogic.h"
 #include "gui/core/PresetsComboLogic.h"
 #include "gui/core/ResultPanelLogic.h"
 #include "gui/core/StatusBarLogic.h"
@@ -650,6 +651,33 @@ TEST_F(PresetsComboLogic, AChoiceLoadsItsListAndARefusedOneShowsTheEntryShownBef
   EXPECT_EQ(logic.Refused(), TPresetsComboLogic::IndexOf(QStringLiteral("kept")));
   logic.Showing(QString());
   EXPECT_EQ(logic.Refused(), -1);
+}
+
+class OptionsGroupLogic : public test::RunControlTest {};
+
+TEST_F(OptionsGroupLogic, RefreshIsOfferedWithoutAutoTestAndPreviewsOnlyOnceBound) {
+  EXPECT_TRUE(TOptionsGroupLogic::RefreshShown(false));
+  EXPECT_FALSE(TOptionsGroupLogic::RefreshShown(true));
+  TOptionsGroupLogic logic;
+  Prepare("<Name>X", {"a.txt"});
+  const size_t previews = control_->PreviewCount();
+  // Before the run control is bound (and after the window unbinds it) nothing runs.
+  logic.AutoTestSwitched(false);
+  logic.Refresh();
+  EXPECT_TRUE(control_->AutoRefresh());
+  EXPECT_EQ(control_->PreviewCount(), previews);
+
+  logic.Bind(control_.get());
+  logic.AutoTestSwitched(false);
+  EXPECT_FALSE(control_->AutoRefresh());
+  logic.Refresh();
+  EXPECT_EQ(control_->PreviewCount(), previews + 1);
+  EXPECT_EQ(controller_->Items()[0]->NewName, "aX.txt");
+  logic.AutoTestSwitched(true);
+  EXPECT_TRUE(control_->AutoRefresh());
+  logic.Bind(nullptr);
+  logic.Refresh();
+  EXPECT_EQ(control_->PreviewCount(), previews + 2);  // switching on previewed once
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/ItemsModel.h"
 #include "gui/core/MainController.h"
+#include "gui/core/OptionsGroupLogic.h"
 #include "gui/core/PresetsComboLogic.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/UpdateCheck.h"
@@ -233,6 +234,7 @@ TVantMain::~TVantMain() {
   // The list group lets go of the grid's helper and the list commands; the run control
   // and the batch windows go before the controller and the grid they borrow.
   if (listLogic_) listLogic_->Bind(nullptr, nullptr);
+  if (optionsLogic_) optionsLogic_->Bind(nullptr);
   if (listMenuLogic_) listMenuLogic_->Unbind();
   runControl_.reset();
   batchWindows_.reset();

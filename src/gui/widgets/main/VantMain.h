@@ -30,8 +30,8 @@
 //   - the adding commands (TAddCommands): the "Add" group `pnlMenuAdd` of the menu bar,
 //     the list menu's "Add..." and "Load List...", names dropped on the window.
 // Previews and batch runs (VantMainRun.cpp) are the run control's; the window gives it
-// "Auto test" / "Refresh", "Start batch" (F9), the status texts under the grid and the
-// result panel.
+// the "Options" group's "Auto test" / "Refresh" (TOptionsGroup), "Start batch" (F9),
+// the status texts under the grid and the result panel.
 #pragma once
 
 #include <QMainWindow>
@@ -89,6 +89,7 @@ class TMainCommands;
 class TMainMenuBar;
 class TMainStatusBar;
 class TNameServer;
+class TOptionsGroupLogic;
 class TPresetsCombo;
 class TPresetsComboLogic;
 class TResultPanel;
@@ -268,13 +269,10 @@ class TVantMain : public QMainWindow {
   void BindItemsGrid();
   void BuildLeftPanel(QSplitter* splitter);
   void BuildListArea(QSplitter* splitter);
-  // The "Auto test" / "Refresh" group of the menu bar (VantMainRun.cpp).
-  QWidget* BuildTestButtons();
   // Connects the run control to the window's controls (VantMainRun.cpp).
   void BindRunControl();
   // The list's pop-up menu and the list commands, and the item details they show.
   void BindListCommands();
-  void UpdateTestButtons();
   void FirstShow();
   void UpdateNoMethodsLabel();
   // The mode buttons' captions and weight, the batch-mode combo and the output-folder
@@ -334,8 +332,7 @@ class TVantMain : public QMainWindow {
   TCollisionRuleGroup* ruleGroup_ = nullptr;  // pnlMenuNameCollisionRule
   TResultPanel* resultPanel_ = nullptr;       // pnlLastResult
   TMainStatusBar* statusBar_ = nullptr;  // pnlStatusBar
-  QAction* AutoRefresh_ = nullptr;
-  QAction* mniTestNames_ = nullptr;
+  std::unique_ptr<TOptionsGroupLogic> optionsLogic_;  // pnlMenuOptions
   QAction* startBatch_ = nullptr;
 };
 

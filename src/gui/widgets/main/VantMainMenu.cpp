@@ -18,6 +18,7 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/ListGroupLogic.h"
 #include "gui/core/MainController.h"
+#include "gui/core/OptionsGroupLogic.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/editors/InsertTagWnd.h"
@@ -28,6 +29,7 @@
 #include "gui/widgets/main/ListMenu.h"
 #include "gui/widgets/main/MainCommands.h"
 #include "gui/widgets/main/MainMenuBar.h"
+#include "gui/widgets/main/OptionsGroup.h"
 #include "gui/widgets/main/VantMain.h"
 
 namespace vant {
@@ -42,7 +44,8 @@ void TVantMain::BuildMenuBar() {
   listLogic_ = std::make_unique<TListGroupLogic>(*controller_);
   listGroup_ = new TListGroup(ui_, *listLogic_, *this);
   menuGroups_[1] = listGroup_->Build(*menuBar_);
-  menuGroups_[2] = BuildTestButtons();
+  optionsLogic_ = std::make_unique<TOptionsGroupLogic>();
+  menuGroups_[2] = (new TOptionsGroup(ui_, *optionsLogic_, *this))->Build(*menuBar_);
   ruleLogic_ = std::make_unique<TCollisionRuleGroupLogic>(*controller_);
   ruleGroup_ = new TCollisionRuleGroup(ui_, *ruleLogic_, this, menuBar_->GroupsBox());
   menuBar_->AddOwnGroup(ruleGroup_, ruleGroup_->Caption(), 1);
