@@ -157,6 +157,12 @@ TEST_F(MenuBarLogic, TheBarMovesOnlyWhenItsPlaceChanges) {
   EXPECT_TRUE(logic.AtTop());
 }
 
+// The grid's row `row` becomes the focused and only selected one.
+void FocusRow(TItemsListHelper& helper, int row) {
+  helper.Selection().setCurrentIndex(helper.Model().index(row, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 class ListGroupLogic : public test::RunControlTest {
  protected:
   void SetUp() override {
@@ -170,10 +176,7 @@ class ListGroupLogic : public test::RunControlTest {
     commands_.reset();
     RunControlTest::TearDown();
   }
-  void Focus(int row) {
-    helper_->Selection().setCurrentIndex(helper_->Model().index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                                             QItemSelectionModel::Rows);
-  }
+  void Focus(int row) { FocusRow(*helper_, row); }
   // The pop-up's entry of the grid's Path column.
   std::optional<TColumnMenuEntry> PathEntry() const {
     for (const TColumnMenuEntry& entry : logic_->ColumnMenu()) {
@@ -393,10 +396,7 @@ class ListMenuLogic : public test::RunControlTest {
     logic_.Unbind();
     RunControlTest::TearDown();
   }
-  void Focus(int row) {
-    helper_->Selection().setCurrentIndex(helper_->Model().index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                                             QItemSelectionModel::Rows);
-  }
+  void Focus(int row) { FocusRow(*helper_, row); }
   std::vector<bool> Marks() const {
     std::vector<bool> marks;
     for (size_t i = 0; i < controller_->Items().Count(); ++i) marks.push_back(controller_->Items()[i]->Checked);
