@@ -1,9 +1,12 @@
 // The widget-free halves of the main window's panels: the status bar, the left
 // panel, the batch-mode panel, the menu bar, the "List" group, the collision-rule
-// group, the getting-started and result panels, the "Tools" and "Help" commands.
+// group, the getting-started and result panels, the "Tools" and "Help" commands, the
+// grid's pop-up menu, the adding commands, the presets combo and the "Options" group.
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
+
+#include <filesystem>
 
 #include "core/items/list/Columns.h"
 #include "core/items/list/RenInfo.h"
@@ -12,14 +15,18 @@
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/RunControlFixture.h"
+#include "gui/core/AddCommandsLogic.h"
 #include "gui/core/BatchModePanelLogic.h"
 #include "gui/core/CollisionRuleGroupLogic.h"
 #include "gui/core/GettingStartedPanelLogic.h"
 #include "gui/core/LeftPanelLogic.h"
 #include "gui/core/ListGroupLogic.h"
+#include "gui/core/ListMenuLogic.h"
 #include "gui/core/MainCommandsLogic.h"
 #include "gui/core/MainController.h"
 #include "gui/core/MenuBarLogic.h"
+#include "gui/core/OptionsGroupLogic.h"
+#include "gui/core/PresetsComboLogic.h"
 #include "gui/core/ResultPanelLogic.h"
 #include "gui/core/StatusBarLogic.h"
 #include "metadata/ExifToolUtil.h"
@@ -150,6 +157,12 @@ TEST_F(MenuBarLogic, TheBarMovesOnlyWhenItsPlaceChanges) {
   EXPECT_TRUE(logic.AtTop());
 }
 
+// The grid's row `row` becomes the focused and only selected one.
+void FocusRow(TItemsListHelper& helper, int row) {
+  helper.Selection().setCurrentIndex(helper.Model().index(row, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 class ListGroupLogic : public test::RunControlTest {
  protected:
   void SetUp() override {
@@ -163,10 +176,7 @@ class ListGroupLogic : public test::RunControlTest {
     commands_.reset();
     RunControlTest::TearDown();
   }
-  void Focus(int row) {
-    helper_->Selection().setCurrentIndex(helper_->Model().index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                                             QItemSelectionModel::Rows);
-  }
+  void Focus(int row) { FocusRow(*helper_, row); }
   // The pop-up's entry of the grid's Path column.
   std::optional<TColumnMenuEntry> PathEntry() const {
     for (const TColumnMenuEntry& entry : logic_->ColumnMenu()) {
@@ -370,6 +380,304 @@ TEST_F(MainCommandsLogic, TheMetadataEditorOpensOnTheWholeListOrIsRefused) {
   target = TMainCommandsLogic::MetadataTarget(list);
   EXPECT_EQ(target.Refusal, "All items in the list must have the same file extension");
   EXPECT_TRUE(target.Items.empty());
+}
+
+class ListMenuLogic : public test::RunControlTest {
+ protected:
+  void SetUp() override {
+    RunControlTest::SetUp();
+    helper_->SetColumns(&Config.ColumnsFiles);
+    logic_.AskPattern = [this](const TPatternRequest& request) -> std::optional<TPatternAnswer> {
+      captions_.push_back(request.Caption);
+      return TPatternAnswer{pattern_, false};
+    };
+  }
+  void TearDown() override {
+    logic_.Unbind();
+    RunControlTest::TearDown();
+  }
+  void Focus(int row) { FocusRow(*helper_, row); }
+  std::vector<bool> Marks() const {
+    std::vector<bool> marks;
+    for (size_t i = 0; i < controller_->Items().Count(); ++i) marks.push_back(controller_->Items()[i]->Checked);
+    return marks;
+  }
+
+  TListMenuLogic logic_;
+  std::string pattern_;
+  std::vector<std::string> captions_;
+};
+
+TEST_F(ListMenuLogic, TheEntriesThatNeedAFocusedItemWaitForOne) {
+  using E = TListMenuEntry;
+  const E focusedOnly[] = {E::Remove,         E::ClearList,       E::MarkMenu,          E::MarkSelected,
+                           E::UnmarkSelected, E::MoveMenu,        E::OverrideNewName,   E::OpenContainingFolder,
+                           E::SaveToFile,     E::SaveToCsvFile};
+  const E always[] = {E::RemoveErrors, E::RemoveUnchanged, E::RemoveUnmarked, E::RemoveByPattern,
+                      E::MarkAll,      E::MarkNone,        E::InverseMarks,   E::MarkByPattern,
+                      E::SelectAll,    E::SelectNone,      E::MoveTop,        E::SortByPattern,
+                      E::RandomizeSorting};
+  logic_.Bind(*controller_, *helper_, *control_);
+  Prepare("<Name>", {"a.txt", "b.txt"});
+  for (E entry : focusedOnly) {
+    EXPECT_TRUE(TListMenuLogic::NeedsFocusedItem(entry)) << static_cast<int>(entry);
+    EXPECT_FALSE(logic_.Enabled(entry)) << static_cast<int>(entry);
+  }
+  for (E entry : always) {
+    EXPECT_FALSE(TListMenuLogic::NeedsFocusedItem(entry)) << static_cast<int>(entry);
+    EXPECT_TRUE(logic_.Enabled(entry)) << static_cast<int>(entry);
+  }
+  Focus(1);
+  for (E entry : focusedOnly) EXPECT_TRUE(logic_.Enabled(entry)) << static_cast<int>(entry);
+  // Without the commands (the window closing) nothing needing an item is offered.
+  logic_.Unbind();
+  EXPECT_EQ(logic_.Commands(), nullptr);
+  for (E entry : focusedOnly) EXPECT_FALSE(logic_.Enabled(entry)) << static_cast<int>(entry);
+}
+
+TEST_F(ListMenuLogic, EachEntryRunsItsCommandOnTheList) {
+  using E = TListMenuEntry;
+  struct Case {
+    std::vector<E> entries;
+    int focus;
+    std::vector<std::string> names;
+    std::vector<bool> marks;
+  };
+  // Items a.txt, b.txt, c.txt, all marked; the pattern window answers "b".
+  const Case cases[] = {
+      {{E::Remove}, 0, {"b.txt", "c.txt"}, {true, true}},
+      {{E::ClearList}, 0, {}, {}},
+      {{E::MarkNone}, 0, {"a.txt", "b.txt", "c.txt"}, {false, false, false}},
+      {{E::MarkNone, E::MarkAll}, 0, {"a.txt", "b.txt", "c.txt"}, {true, true, true}},
+      {{E::MarkNone, E::MarkSelected}, 1, {"a.txt", "b.txt", "c.txt"}, {false, true, false}},
+      {{E::UnmarkSelected}, 1, {"a.txt", "b.txt", "c.txt"}, {true, false, true}},
+      {{E::UnmarkSelected, E::InverseMarks}, 1, {"a.txt", "b.txt", "c.txt"}, {false, true, false}},
+      {{E::UnmarkSelected, E::RemoveUnmarked}, 1, {"a.txt", "c.txt"}, {true, true}},
+      {{E::RemoveByPattern}, 0, {"a.txt", "c.txt"}, {true, true}},
+      {{E::MarkNone, E::MarkByPattern}, 0, {"a.txt", "b.txt", "c.txt"}, {false, true, false}},
+      {{E::UnmarkByPattern}, 0, {"a.txt", "b.txt", "c.txt"}, {true, false, true}},
+      {{E::MarkNone, E::MarkNotMatchingPattern}, 0, {"a.txt", "b.txt", "c.txt"}, {true, false, true}},
+      {{E::SelectAll, E::Remove}, 0, {}, {}},
+      {{E::SelectAll, E::SelectNone, E::Remove}, 0, {"a.txt", "b.txt", "c.txt"}, {true, true, true}},
+      {{E::MoveBottom}, 0, {"b.txt", "c.txt", "a.txt"}, {true, true, true}},
+      {{E::MoveDown}, 0, {"b.txt", "a.txt", "c.txt"}, {true, true, true}},
+      {{E::MoveTop}, 2, {"c.txt", "a.txt", "b.txt"}, {true, true, true}},
+      {{E::MoveUp}, 2, {"a.txt", "c.txt", "b.txt"}, {true, true, true}},
+      // The sub-menus and the CSV file (the window's dialog) run nothing.
+      {{E::MarkMenu, E::MoveMenu, E::SaveToCsvFile}, 0, {"a.txt", "b.txt", "c.txt"}, {true, true, true}},
+  };
+  logic_.Bind(*controller_, *helper_, *control_);
+  pattern_ = "b";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.entries.back()));
+    Prepare("<Name>", {"a.txt", "b.txt", "c.txt"});
+    Focus(c.focus);
+    for (E entry : c.entries) logic_.Run(entry, "Caption");
+    EXPECT_EQ(ListNames(), c.names);
+    EXPECT_EQ(Marks(), c.marks);
+    controller_->Items().Clear();
+    helper_->Refresh();
+  }
+  // The pattern window is titled by the entry's caption.
+  captions_.clear();
+  Prepare("<Name>", {"b.txt", "a.txt"});
+  pattern_ = "<Name>";
+  logic_.Run(E::SortByPattern, "Pattern");
+  EXPECT_EQ(captions_, std::vector<std::string>{"Pattern"});
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"a.txt", "b.txt"}));
+  logic_.Run(E::RandomizeSorting);
+  EXPECT_EQ(ListNames().size(), 2u);
+}
+
+TEST_F(ListMenuLogic, TheFocusedItemsFolderOpensAndTheListIsSavedAsText) {
+  logic_.Bind(*controller_, *helper_, *control_);
+  Prepare("<Name>", {"a.txt"});
+  Focus(0);
+  logic_.Run(TListMenuEntry::OpenContainingFolder);
+  ASSERT_EQ(ui_.OpenedUrls.size(), 1u);
+  EXPECT_NE(ui_.OpenedUrls[0].find(folder_.substr(0, folder_.size() - 1)), std::string::npos) << ui_.OpenedUrls[0];
+  const std::string target = home_ / "list.txt";
+  ui_.FileNames.push_back(target);
+  logic_.Run(TListMenuEntry::SaveToFile);
+  EXPECT_EQ(test::ReadFile(target), folder_ + "a.txt\n");
+}
+
+TEST_F(ListMenuLogic, SortByColumnOffersTheGridsColumnsAndSortsByOne) {
+  EXPECT_TRUE(logic_.SortColumns().empty());
+  logic_.Bind(*controller_, *helper_, *control_);
+  const std::vector<TColumn*> columns = logic_.SortColumns();
+  ASSERT_EQ(columns.size(), Config.ColumnsFiles.Count());
+  for (size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i], &Config.ColumnsFiles[i]) << i;
+  EXPECT_EQ(logic_.Columns(), &Config.ColumnsFiles);
+  EXPECT_EQ(logic_.Items(), &controller_->Items());
+
+  Prepare("<Name>", {"b.txt", "c.txt", "a.txt"});
+  TColumn* filename = nullptr;
+  for (TColumn* column : columns) {
+    if (column->Kind() == ckName) filename = column;
+  }
+  ASSERT_NE(filename, nullptr);
+  logic_.SortByColumn(filename);
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+class AddCommandsLogic : public test::MainWindowTest {
+ protected:
+  static std::vector<std::string> Names(const TBatchList& list) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < list.Count(); ++i) names.push_back(list[i]->Name + list[i]->Ext);
+    return names;
+  }
+  test::FakeUi ui_;
+};
+
+TEST_F(AddCommandsLogic, DroppedNamesAreSortedOnlyWhenTheSettingSays) {
+  test::WriteFile(files_ / "z.txt", "z");
+  test::WriteFile(files_ / "a.txt", "a");
+  const struct {
+    bool Sort;
+    std::vector<std::string> Expected;
+  } cases[] = {{true, {"a.txt", "z.txt"}}, {false, {"z.txt", "a.txt"}}};
+  for (const auto& c : cases) {
+    TVantMainController controller(ui_);
+    TAddCommandsLogic logic(controller);
+    Config.DragDropSort = c.Sort;
+    logic.AddDropped({files_ / "z.txt", files_ / "a.txt"});
+    EXPECT_EQ(Names(controller.Items()), c.Expected) << c.Sort;
+  }
+  EXPECT_FALSE(TAddCommandsLogic::AcceptsDrop({}));
+  EXPECT_TRUE(TAddCommandsLogic::AcceptsDrop({files_ / "a.txt"}));
+}
+
+TEST_F(AddCommandsLogic, EachAddCommandAsksItsOwnDialog) {
+  test::WriteFile(files_ / "a.txt", "a");
+  test::WriteFile(files_ / "b.txt", "b");
+  test::WriteFile(files_ / "list.txt", files_ / "b.txt" + "\n");
+  TVantMainController controller(ui_);
+  TAddCommandsLogic logic(controller);
+  ui_.FileLists.push_back(std::vector<std::string>{files_ / "a.txt"});
+  logic.AddFiles();
+  EXPECT_EQ(Names(controller.Items()), std::vector<std::string>{"a.txt"});
+  ui_.FileNames.push_back(files_ / "list.txt");
+  logic.LoadList();
+  EXPECT_EQ(Names(controller.Items()), (std::vector<std::string>{"a.txt", "b.txt"}));
+  int folderDialogs = 0;
+  controller.AskAddDir = [&](const TAddDirRequest&) -> std::optional<TAddDirResult> {
+    ++folderDialogs;
+    return std::nullopt;
+  };
+  logic.AddFolders();
+  EXPECT_EQ(folderDialogs, 1);
+  EXPECT_EQ(Names(controller.Items()), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(AddCommandsLogic, TheCsvImportTakesFoldersInFolderModeAndAddsTheSourcesItNames) {
+  test::WriteFile(files_ / "a.txt", "a");
+  std::filesystem::create_directories(std::string(files_ / "folder"));
+  TVantMainController controller(ui_);
+  TAddCommandsLogic logic(controller);
+  EXPECT_FALSE(logic.CsvSourcesAreFolders());
+  logic.ImportNames({files_ / "a.txt", files_ / "folder"}, {"new a", "new folder"});
+  EXPECT_EQ(Names(controller.Items()), std::vector<std::string>{"a.txt"});
+  ASSERT_TRUE(controller.SetFileMode(false));
+  EXPECT_TRUE(logic.CsvSourcesAreFolders());
+  logic.ImportNames({files_ / "a.txt", files_ / "folder"}, {"new a", "new folder"});
+  EXPECT_EQ(Names(controller.Items()), std::vector<std::string>{"folder"});
+}
+
+class PresetsComboLogic : public test::MainWindowTest {
+ protected:
+  test::FakeUi ui_;
+};
+
+TEST_F(PresetsComboLogic, TheComboShowsTheNamedPresetOrKeepsItsEntryButNeverThePlaceholder) {
+  TVantMainController controller(ui_);
+  TPresetsComboLogic logic(controller);
+  EXPECT_EQ(TPresetsComboLogic::Entries(), std::vector<QString>{QStringLiteral("No recently used presets")});
+  EXPECT_EQ(logic.Refill(QStringLiteral("No recently used presets")), -1);
+  EXPECT_TRUE(logic.Shown().isEmpty());
+
+  Config.MethodsRecent.Items = {"/lists/Holiday.vant", "/lists/work.vant"};
+  const struct {
+    QString Select;
+    int Index;
+    QString Shown;
+  } steps[] = {
+      {QStringLiteral("WORK"), 1, QStringLiteral("work")},  // any case, shown as the entry reads
+      {QString(), 1, QStringLiteral("work")},               // an empty name keeps the entry
+      {QStringLiteral("holiday"), 0, QStringLiteral("Holiday")},
+      {QStringLiteral("gone"), -1, QString()},
+      {QString(), -1, QString()},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(logic.Refill(step.Select), step.Index) << step.Select.toStdString();
+    EXPECT_EQ(logic.Shown(), step.Shown) << step.Select.toStdString();
+  }
+}
+
+TEST_F(PresetsComboLogic, EditedMethodsLeaveTheComboEmptyButTheSaveStartsAtTheirPreset) {
+  TVantMainController controller(ui_);
+  TPresetsComboLogic logic(controller);
+  EXPECT_EQ(logic.SaveTarget(0), -1);  // no presets: nothing to start at
+  Config.MethodsRecent.Items = {"/lists/a.vant", "/lists/b.vant"};
+  EXPECT_EQ(logic.Refill(QStringLiteral("b")), 1);
+  EXPECT_EQ(logic.SaveTarget(1), 1);
+  EXPECT_FALSE(logic.MethodsEdited(-1));  // showing none, nothing to clear
+  EXPECT_TRUE(logic.MethodsEdited(1));
+  EXPECT_TRUE(logic.Shown().isEmpty());
+  EXPECT_EQ(logic.SaveTarget(-1), 1);
+  EXPECT_EQ(logic.SaveTarget(0), 0);  // a preset shown again is the one saved
+  // A refill that shows a preset forgets the edited one; one that shows none keeps it.
+  EXPECT_EQ(logic.Refill(QString()), -1);
+  EXPECT_EQ(logic.SaveTarget(-1), 1);
+  EXPECT_EQ(logic.Refill(QStringLiteral("a")), 0);
+  EXPECT_EQ(logic.SaveTarget(-1), -1);
+  EXPECT_TRUE(logic.MethodsEdited(0));
+  logic.SelectionCleared();
+  EXPECT_EQ(logic.SaveTarget(-1), -1);
+}
+
+TEST_F(PresetsComboLogic, AChoiceLoadsItsListAndARefusedOneShowsTheEntryShownBefore) {
+  WriteMethodList(files_ / "kept.vant", "IMG");
+  Config.MethodsRecent.Items = {files_ / "kept.vant", files_ / "other.vant"};
+  TVantMainController controller(ui_);
+  TPresetsComboLogic logic(controller);
+  EXPECT_EQ(logic.Refill(QStringLiteral("other")), 1);
+  EXPECT_EQ(logic.Refused(), 1);
+  logic.Choose(0);
+  ASSERT_EQ(controller.Methods.size(), 1u);
+  EXPECT_TRUE(logic.CanSave());
+  logic.Showing(QStringLiteral("kept"));
+  EXPECT_EQ(logic.Refused(), TPresetsComboLogic::IndexOf(QStringLiteral("kept")));
+  logic.Showing(QString());
+  EXPECT_EQ(logic.Refused(), -1);
+}
+
+class OptionsGroupLogic : public test::RunControlTest {};
+
+TEST_F(OptionsGroupLogic, RefreshIsOfferedWithoutAutoTestAndPreviewsOnlyOnceBound) {
+  EXPECT_TRUE(TOptionsGroupLogic::RefreshShown(false));
+  EXPECT_FALSE(TOptionsGroupLogic::RefreshShown(true));
+  TOptionsGroupLogic logic;
+  Prepare("<Name>X", {"a.txt"});
+  const size_t previews = control_->PreviewCount();
+  // Before the run control is bound (and after the window unbinds it) nothing runs.
+  logic.AutoTestSwitched(false);
+  logic.Refresh();
+  EXPECT_TRUE(control_->AutoRefresh());
+  EXPECT_EQ(control_->PreviewCount(), previews);
+
+  logic.Bind(control_.get());
+  logic.AutoTestSwitched(false);
+  EXPECT_FALSE(control_->AutoRefresh());
+  logic.Refresh();
+  EXPECT_EQ(control_->PreviewCount(), previews + 1);
+  EXPECT_EQ(controller_->Items()[0]->NewName, "aX.txt");
+  logic.AutoTestSwitched(true);
+  EXPECT_TRUE(control_->AutoRefresh());
+  logic.Bind(nullptr);
+  logic.Refresh();
+  EXPECT_EQ(control_->PreviewCount(), previews + 2);  // switching on previewed once
 }
 
 }  // namespace

@@ -32,14 +32,20 @@
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemIcons.h"
 #include "gui/core/ItemsListHelper.h"
+#include "gui/core/ItemsModel.h"
 #include "gui/core/MainController.h"
+#include "gui/core/OptionsGroupLogic.h"
+#include "gui/core/PresetsComboLogic.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/UpdateCheck.h"
 #include "gui/core/ListCommands.h"
 #include "gui/core/RunControl.h"
+#include "gui/core/AddCommandsLogic.h"
 #include "gui/core/BatchModePanelLogic.h"
 #include "gui/core/CollisionRuleGroupLogic.h"
 #include "gui/core/ListGroupLogic.h"
+#include "gui/core/ListMenuLogic.h"
+#include "gui/widgets/main/AddCommands.h"
 #include "gui/widgets/main/BatchModePanel.h"
 #include "gui/widgets/main/BatchWindows.h"
 #include "gui/widgets/main/CollisionRuleGroup.h"
@@ -50,9 +56,11 @@
 #include "gui/widgets/main/ItemsGrid.h"
 #include "gui/widgets/main/LeftPanel.h"
 #include "gui/widgets/main/ListGroup.h"
+#include "gui/widgets/main/ListMenu.h"
 #include "gui/widgets/main/MainMenuBar.h"
 #include "gui/widgets/methods/MethodAccordion.h"
 #include "gui/widgets/main/NameServer.h"
+#include "gui/widgets/main/PresetsCombo.h"
 #include "gui/widgets/main/SignalCloser.h"
 #include "platform/Paths.h"
 
@@ -119,12 +127,16 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   methodAccordion_ = new TMethodAccordion(ui_, controller_->MethodList(), leftPanel_->MethodsArea(),
                                           leftPanel_->NoMethodsLabel(), leftPanel_->MethodsQuickAddBar(), this);
   leftPanel_->SetMethodBar(methodAccordion_->MethodBar());
-  BindPresets();
+  presetsLogic_ = std::make_unique<TPresetsComboLogic>(*controller_);
+  presets_ = new TPresetsCombo(ui_, *presetsLogic_, *controller_, *leftPanel_, this);
+  // Reading the settings again may have changed the recent list.
+  connect(this, &TVantMain::SettingsApplied, this, Guarded(ui_, [this] { FillPresetsCombo(QString()); }));
+  FillPresetsCombo(QString());
   BindRunControl();
-  BindListCommands(findChild<QMenu*>(QStringLiteral("PopupList")));
-  listLogic_->Bind(itemsHelper_.get(), listCommands_.get());
+  BindListCommands();
+  listLogic_->Bind(itemsHelper_.get(), listMenuLogic_->Commands());
   // The move buttons follow the focused item (the list commands report every change).
-  connect(listCommands_.get(), &TListCommands::SelectionChanged, this,
+  connect(listMenuLogic_->Commands(), &TListCommands::SelectionChanged, this,
           Guarded(ui_, [this] { listGroup_->UpdateMoveActions(); }));
   connect(itemsHelper_.get(), &TItemsListHelper::ListUpdated, this,
           Guarded(ui_, [this] { listGroup_->UpdateMoveActions(); }));
@@ -187,15 +199,43 @@ void TVantMain::BindItemsGrid() {
 
   // The list menu is filled by the list commands; the columns menu starts with the
   // grid's own command.
-  grid->SetListMenu(findChild<QMenu*>(QStringLiteral("PopupList")));
+  grid->SetListMenu(listMenu_->Menu());
   grid->SetColumnsMenu(listGroup_->BuildColumnsMenu());
 }
+
+void TVantMain::BindListCommands() {
+  listMenuLogic_->Bind(*controller_, *itemsHelper_, *runControl_);
+  // The details follow the focused item only while their page is shown; any change of
+  // the list clears them first, so they never hold an item the list has freed.
+  listMenuLogic_->DetailsShown = [this] { return CurrentLeftPage() == lpItemDetails; };
+  connect(listMenuLogic_->Commands(), &TListCommands::ItemDetailsDue, this,
+          Guarded(ui_, [this](TRenInfo* item) { frmItemDetails_->SetItem(item); }));
+  TItemsModel& model = itemsHelper_->Model();
+  const auto clearDetails = [this] { frmItemDetails_->SetItem(nullptr); };
+  connect(&model, &QAbstractItemModel::modelAboutToBeReset, this, clearDetails);
+  connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, clearDetails);
+  connect(&model, &QAbstractItemModel::rowsInserted, this, clearDetails);
+  connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, this, clearDetails);
+  for (auto signal : {&TVantMainController::ItemsChanged, &TVantMainController::ItemsAboutToBeRead}) {
+    connect(controller_.get(), signal, this, clearDetails);
+  }
+  listMenu_->Build(*lstItems_);
+}
+
+void TVantMain::FillPresetsCombo(const QString& selectName) { presets_->Fill(selectName); }
+
+TListCommands& TVantMain::ListCommands() const { return *listMenuLogic_->Commands(); }
+
+void TVantMain::dragEnterEvent(QDragEnterEvent* event) { addCommands_->DragEnter(event); }
+
+void TVantMain::dropEvent(QDropEvent* event) { addCommands_->Drop(event); }
 
 TVantMain::~TVantMain() {
   // The list group lets go of the grid's helper and the list commands; the run control
   // and the batch windows go before the controller and the grid they borrow.
   if (listLogic_) listLogic_->Bind(nullptr, nullptr);
-  listCommands_.reset();
+  if (optionsLogic_) optionsLogic_->Bind(nullptr);
+  if (listMenuLogic_) listMenuLogic_->Unbind();
   runControl_.reset();
   batchWindows_.reset();
   // Nothing may show an item after this point; the controller frees them.

@@ -25,12 +25,13 @@
 //   - the menu bar's "List" group `pnlMenuList` with the grid header's column pop-up
 //     (TListGroup), its collision-rule group `pnlMenuNameCollisionRule`
 //     (TCollisionRuleGroup) and its "Tools" and "Help" commands (TMainCommands);
-//   - the item grid `lstItems` (ItemsView), refreshed on the controller's ItemsChanged;
-//   - the adding commands: the "Add" group `pnlMenuAdd` of the menu bar, the list
-//     menu's "Add..." and "Load List...", files dropped on the window.
+//   - the item grid `lstItems` (ItemsView), refreshed on the controller's ItemsChanged,
+//     with its pop-up menu `PopupList` (TListMenu), which owns the list commands;
+//   - the adding commands (TAddCommands): the "Add" group `pnlMenuAdd` of the menu bar,
+//     the list menu's "Add..." and "Load List...", names dropped on the window.
 // Previews and batch runs (VantMainRun.cpp) are the run control's; the window gives it
-// "Auto test" / "Refresh", "Start batch" (F9), the status texts under the grid and the
-// result panel. The list's pop-up menu (VantMainList.cpp) runs the list commands.
+// the "Options" group's "Auto test" / "Refresh" (TOptionsGroup), "Start batch" (F9),
+// the status texts under the grid and the result panel.
 #pragma once
 
 #include <QMainWindow>
@@ -38,7 +39,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +64,8 @@ class QToolButton;
 namespace vant {
 
 class IUi;
+class TAddCommands;
+class TAddCommandsLogic;
 class TBatchModePanel;
 class TBatchModePanelLogic;
 class TBatchResultFrame;
@@ -81,10 +83,15 @@ class TGettingStartedPanel;
 class TLeftPanel;
 class TListGroup;
 class TListGroupLogic;
+class TListMenu;
+class TListMenuLogic;
 class TMainCommands;
 class TMainMenuBar;
 class TMainStatusBar;
 class TNameServer;
+class TOptionsGroupLogic;
+class TPresetsCombo;
+class TPresetsComboLogic;
 class TResultPanel;
 class TRunControl;
 class TVantMainController;
@@ -122,7 +129,7 @@ class TVantMain : public QMainWindow {
   TItemsListHelper& ItemsHelper() const { return *itemsHelper_; }
   IUi& Ui() const { return ui_; }
   // The commands of the item list (PopupList, the grid's keys).
-  TListCommands& ListCommands() const { return *listCommands_; }
+  TListCommands& ListCommands() const;
   // Previews and batch runs.
   TRunControl& RunControl() const { return *runControl_; }
   // The progress window and the other windows of a real batch.
@@ -207,15 +214,7 @@ class TVantMain : public QMainWindow {
   // may change both), the GPS values and the CSV data dialogs.
   void RefreshItems();
 
-  // "Files from CSV": the CSV import of new names (sources must be folders in folder
-  // mode); after Import the ticked sources are added and a List method names each
-  // item it imported (TVantMainController::ImportNamesFromCsv).
-  void mniImportFilesCSVFileClick();
-  // "Data from CSV": the CSV values of the current list's items; after Import the
-  // names are previewed again.
-  void mniImportCsvDataClick();
-
-  // --- Presets and method lists (VantMainPresets.cpp) ----------------------------
+  // --- Presets and method lists (PresetsCombo.h) ----------------------------------
   // `PresetsCombo` in the methods page's title row: one entry per recent method list,
   // or "No recently used presets"; only the user's choice loads one.
   QComboBox* PresetsCombo() const;
@@ -256,43 +255,30 @@ class TVantMain : public QMainWindow {
   // The list area's resizes place the menu bar.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  // Files and folders dropped from outside are added (local files only).
+  // Files and folders dropped from outside are added (local files only; TAddCommands).
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildLayout();
   // The menu bar (MainMenuBar.h) with its six groups' commands (VantMainMenu.cpp).
-  void BuildMenuBar(QMenu* popupList);
-  // A group of the bar: its caption over columns of buttons, one per action.
-  QWidget* AddMenuGroup(const QString& caption, const char* name, const char* captionName,
-                        const std::vector<QAction*>& actions);
+  void BuildMenuBar();
   // A long preview's progress bar, Cancel button and input.
   void BindPreviewProgress();
   // Binds the grid to its controller, the current list and the mode's columns.
   void BindItemsGrid();
   void BuildLeftPanel(QSplitter* splitter);
   void BuildListArea(QSplitter* splitter);
-  // The "Auto test" / "Refresh" group of the menu bar (VantMainRun.cpp).
-  QWidget* BuildTestButtons();
   // Connects the run control to the window's controls (VantMainRun.cpp).
   void BindRunControl();
-  // The list's pop-up menu and its commands (VantMainList.cpp).
-  void BindListCommands(QMenu* popupList);
-  // The pattern window of the list commands.
-  std::optional<TPatternAnswer> AskPattern(const TPatternRequest& request);
-  void UpdateTestButtons();
-  // The "Add" group of the menu bar with "Import", and the adding entries of the
-  // list's menu; the controller's dialogs.
-  void BuildAddCommands(QMenu* listMenu);
+  // The list's pop-up menu and the list commands, and the item details they show.
+  void BindListCommands();
   void FirstShow();
   void UpdateNoMethodsLabel();
   // The mode buttons' captions and weight, the batch-mode combo and the output-folder
   // controls, from the controller.
   void UpdateModeControls();
   void ScheduleIncomingNames();
-  // The presets combo and the method-list commands (VantMainPresets.cpp).
-  void BindPresets();
   // Pair renaming's action (VantMainBatch.cpp).
   void BuildBatchActions();
 
@@ -303,7 +289,8 @@ class TVantMain : public QMainWindow {
   // The run control borrows the two above and the batch windows.
   std::unique_ptr<TBatchWindows> batchWindows_;
   std::unique_ptr<TRunControl> runControl_;
-  std::unique_ptr<TListCommands> listCommands_;
+  // Owns the list commands, which borrow the three above.
+  std::unique_ptr<TListMenuLogic> listMenuLogic_;
   std::vector<std::string> args_;
   std::string base_;
   bool shownOnce_ = false;
@@ -325,8 +312,9 @@ class TVantMain : public QMainWindow {
   // The groups as they are built, handed to the bar: pnlMenuAdd, ...List, ...Options,
   // ...NameCollisionRule, ...Tools, ...Help.
   std::array<QWidget*, 6> menuGroups_{};
-  QAction* mniImport_ = nullptr;
-  QMenu* popupImport_ = nullptr;
+  std::unique_ptr<TAddCommandsLogic> addLogic_;
+  TAddCommands* addCommands_ = nullptr;  // pnlMenuAdd
+  TListMenu* listMenu_ = nullptr;        // PopupList
   TEditPopup* editPopup_ = nullptr;
   TMainCommands* commands_ = nullptr;
   bool placingMenu_ = false;
@@ -335,10 +323,8 @@ class TVantMain : public QMainWindow {
   std::unique_ptr<TBatchModePanelLogic> batchModeLogic_;
   TFileFolderModeRow* modeRow_ = nullptr;       // pnlFileFolderMode
   TBatchModePanel* batchModePanel_ = nullptr;  // pnlBatchMode
-  // The preset the combo showed before the user's last choice.
-  QString presetShown_;
-  // The preset the methods came from before they were edited: saving starts at its file.
-  QString presetEdited_;
+  std::unique_ptr<TPresetsComboLogic> presetsLogic_;
+  TPresetsCombo* presets_ = nullptr;  // PresetsCombo with the method-list commands
   QAction* mniPairRenaming_ = nullptr;
   std::unique_ptr<TListGroupLogic> listLogic_;
   TListGroup* listGroup_ = nullptr;  // pnlMenuList
@@ -346,8 +332,7 @@ class TVantMain : public QMainWindow {
   TCollisionRuleGroup* ruleGroup_ = nullptr;  // pnlMenuNameCollisionRule
   TResultPanel* resultPanel_ = nullptr;       // pnlLastResult
   TMainStatusBar* statusBar_ = nullptr;  // pnlStatusBar
-  QAction* AutoRefresh_ = nullptr;
-  QAction* mniTestNames_ = nullptr;
+  std::unique_ptr<TOptionsGroupLogic> optionsLogic_;  // pnlMenuOptions
   QAction* startBatch_ = nullptr;
 };
 

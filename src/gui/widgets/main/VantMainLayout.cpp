@@ -5,19 +5,20 @@
 // (ResultPanel.h), the status bar (MainStatusBar.h) and the batch-mode panel
 // (BatchModePanel.h), top to bottom.
 #include <QAction>
-#include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/MainController.h"
 #include "gui/core/BatchModePanelLogic.h"
+#include "gui/core/ListMenuLogic.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/widgets/main/BatchModePanel.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/main/GettingStartedPanel.h"
 #include "gui/widgets/main/ItemsGrid.h"
 #include "gui/widgets/main/LeftPanel.h"
+#include "gui/widgets/main/ListMenu.h"
 #include "gui/widgets/main/MainMenuBar.h"
 #include "gui/widgets/main/MainStatusBar.h"
 #include "gui/widgets/main/ResultPanel.h"
@@ -52,7 +53,9 @@ void TVantMain::BuildLeftPanel(QSplitter* splitter) {
   frmItemDetails_ = &leftPanel_->ItemDetails();
   // The details page shows the focused item after the usual delay.
   connect(leftPanel_, &TLeftPanel::PageShown, this, [this](TLeftPage page) {
-    if (page == lpItemDetails && listCommands_) listCommands_->FileInfoTimer().start();
+    if (page == lpItemDetails && listMenuLogic_ && listMenuLogic_->Commands()) {
+      listMenuLogic_->Commands()->FileInfoTimer().start();
+    }
   });
 }
 
@@ -61,8 +64,9 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   QVBoxLayout* layout = PageLayout(Panel3_);
 
   // The menu bar and its compact form (VantMainMenu.cpp).
-  auto* popupList = Named(new QMenu(this), "PopupList");
-  BuildMenuBar(popupList);
+  listMenuLogic_ = std::make_unique<TListMenuLogic>();
+  listMenu_ = new TListMenu(ui_, *listMenuLogic_, *this);
+  BuildMenuBar();
   layout->addWidget(menuBar_);
   // The mode buttons sit in a row of their own: beside the menu groups they would
   // widen the list area at the left panel's cost.

@@ -1,9 +1,9 @@
 // VantMainMenu: the main window's menu bar and what hangs off it.
 //
 // The bar itself (MainMenuBar.h) lays out six groups and mirrors them in its compact
-// row; this file fills it: the "List" group (ListGroup.h), the collision-rule group
-// (CollisionRuleGroup.h), the "Tools" and "Help" groups (MainCommands.h), the
-// keyboard's way into the bar; and it places the bar above the list area or above the
+// row; this file fills it: the "Add" group (AddCommands.h), the "List" group
+// (ListGroup.h), the collision-rule group (CollisionRuleGroup.h), the "Tools" and
+// "Help" groups (MainCommands.h), the keyboard's way into the bar; and it places the bar above the list area or above the
 // whole content. The edit pop-up of text fields lives here too.
 #include <QAction>
 #include <QEvent>
@@ -13,36 +13,39 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "gui/core/AddCommandsLogic.h"
 #include "gui/core/CollisionRuleGroupLogic.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/ListGroupLogic.h"
 #include "gui/core/MainController.h"
+#include "gui/core/OptionsGroupLogic.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/editors/InsertTagWnd.h"
+#include "gui/widgets/main/AddCommands.h"
 #include "gui/widgets/main/CollisionRuleGroup.h"
 #include "gui/widgets/main/EditPopup.h"
 #include "gui/widgets/main/ListGroup.h"
+#include "gui/widgets/main/ListMenu.h"
 #include "gui/widgets/main/MainCommands.h"
 #include "gui/widgets/main/MainMenuBar.h"
+#include "gui/widgets/main/OptionsGroup.h"
 #include "gui/widgets/main/VantMain.h"
 
 namespace vant {
 
-QWidget* TVantMain::AddMenuGroup(const QString& caption, const char* name, const char* captionName,
-                                 const std::vector<QAction*>& actions) {
-  return menuBar_->AddGroup(caption, name, captionName, actions);
-}
-
-void TVantMain::BuildMenuBar(QMenu* popupList) {
+void TVantMain::BuildMenuBar() {
   menuBar_ = new TMainMenuBar(ui_, Panel3_);
   connect(menuBar_, &TMainMenuBar::LayoutApplied, this, Guarded(ui_, [this] { PlaceMenuBar(); }));
 
-  BuildAddCommands(popupList);
+  addLogic_ = std::make_unique<TAddCommandsLogic>(*controller_);
+  addCommands_ = new TAddCommands(ui_, *addLogic_, *this);
+  menuGroups_[0] = addCommands_->Build(*menuBar_, *listMenu_->Menu());
   listLogic_ = std::make_unique<TListGroupLogic>(*controller_);
   listGroup_ = new TListGroup(ui_, *listLogic_, *this);
   menuGroups_[1] = listGroup_->Build(*menuBar_);
-  menuGroups_[2] = BuildTestButtons();
+  optionsLogic_ = std::make_unique<TOptionsGroupLogic>();
+  menuGroups_[2] = (new TOptionsGroup(ui_, *optionsLogic_, *this))->Build(*menuBar_);
   ruleLogic_ = std::make_unique<TCollisionRuleGroupLogic>(*controller_);
   ruleGroup_ = new TCollisionRuleGroup(ui_, *ruleLogic_, this, menuBar_->GroupsBox());
   menuBar_->AddOwnGroup(ruleGroup_, ruleGroup_->Caption(), 1);
@@ -50,7 +53,8 @@ void TVantMain::BuildMenuBar(QMenu* popupList) {
   commands_ = new TMainCommands(ui_, *this);
   menuGroups_[4] = commands_->BuildToolsGroup(*menuBar_);
   menuGroups_[5] = commands_->BuildHelpGroup(*menuBar_);
-  menuBar_->Finish(menuGroups_, popupImport_, commands_->HelpMenu(), mniImport_, ruleGroup_->DialogAction(),
+  menuBar_->Finish(menuGroups_, addCommands_->ImportMenu(), commands_->HelpMenu(), addCommands_->ImportAction(),
+                   ruleGroup_->DialogAction(),
                    mniPairRenaming_, listGroup_->MoveActions());
 
   // The keyboard's way into the bar: Alt and a group's letter, F10 for the first group.

@@ -1,5 +1,5 @@
-// VantMainRun: the main window's side of previews and batch runs: the "Auto test" and
-// "Refresh" buttons, "Start batch" (and F9), the status texts under the grid, the
+// VantMainRun: the main window's side of previews and batch runs: the "Options" group
+// (OptionsGroup.h) bound to the run control, "Start batch" (and F9), the status texts under the grid, the
 // result panel of the last batch, and "GPS Values", offered once a run needed place
 // names. What runs when is the run control's (gui/core); this file only connects it to
 // the controls.
@@ -16,6 +16,7 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
+#include "gui/core/OptionsGroupLogic.h"
 #include "gui/core/RunControl.h"
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/main/BatchModePanel.h"
@@ -27,16 +28,6 @@
 #include "gui/widgets/main/VantMain.h"
 
 namespace vant {
-
-QWidget* TVantMain::BuildTestButtons() {
-  AutoRefresh_ = Named(new QAction(tr("&Auto test"), this), "AutoRefresh");
-  AutoRefresh_->setCheckable(true);
-  AutoRefresh_->setChecked(true);
-  AutoRefresh_->setToolTip(tr("Auto test"));
-  mniTestNames_ = Named(new QAction(tr("&Refresh"), this), "mniTestNames");
-  mniTestNames_->setToolTip(tr("Refresh"));
-  return AddMenuGroup(tr("&Options"), "pnlMenuOptions", "lblToolbarOptions", {AutoRefresh_, mniTestNames_});
-}
 
 void TVantMain::BindRunControl() {
   batchWindows_ = std::make_unique<TBatchWindows>(ui_, this);
@@ -53,12 +44,7 @@ void TVantMain::BindRunControl() {
   connect(controller_.get(), &TVantMainController::ItemsAdding, this,
           Guarded(ui_, [this] { ShowResultPanel(false); }));
 
-  connect(AutoRefresh_, &QAction::triggered, this, Guarded(ui_, [this](bool on) {
-            UpdateTestButtons();
-            runControl_->SetAutoRefresh(on);
-          }));
-  connect(mniTestNames_, &QAction::triggered, this, Guarded(ui_, [this] { runControl_->RunBatch(true); }));
-  UpdateTestButtons();
+  optionsLogic_->Bind(runControl_.get());
 
   startBatch_ = Named(new QAction(tr("Start batch"), this), "actStartBatch");
   startBatch_->setShortcut(Qt::Key_F9);
@@ -114,10 +100,6 @@ void TVantMain::BindPreviewProgress() {
 }
 
 void TVantMain::RefreshItems() { runControl_->RefreshItems(); }
-
-void TVantMain::UpdateTestButtons() {
-  mniTestNames_->setVisible(!AutoRefresh_->isChecked());
-}
 
 void TVantMain::ShowBatchResult(const TBatchResultLists& lists) {
   resultPanel_->ShowResult(lists, static_cast<bool>(OpenUndoDialog));
