@@ -7,19 +7,10 @@
 
 #include "gui/core/GuiStrings.h"
 #include "gui/core/Theme.h"
+#include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 
 namespace vant {
-
-namespace {
-
-void SetTextColour(QLabel* label, const QColor& colour) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-}
-
-}  // namespace
 
 TMainStatusBar::TMainStatusBar(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlStatusBar"));
@@ -65,8 +56,8 @@ void TMainStatusBar::ShowTexts(const TStatusTexts& texts) {
   lblStatusErrors_->setText(ToQString(texts.Errors));
   lblStatusStatus_->setText(ToQString(texts.Status));
   const QColor colour = logic_.ErrorColour() ? ThemeColours().ErrorText : palette().color(QPalette::WindowText);
-  SetTextColour(lblStatusErrors_, colour);
-  SetTextColour(lblStatusStatus_, colour);
+  SetLabelColour(lblStatusErrors_, colour);
+  SetLabelColour(lblStatusStatus_, colour);
 }
 
 bool TMainStatusBar::ShowResult(bool wanted, bool hasResult) {
