@@ -7,7 +7,7 @@
 # they are: position independent when they are shared libraries.
 function(vant_pch holder)
   cmake_parse_arguments(ARG "PROGRAMS" "" "LINKS;DEFINES;HEADERS" ${ARGN})
-  if(NOT VANT_USE_PCH OR TARGET ${holder})
+  if(NOT VANT_USE_PCH OR TARGET ${holder} OR (NOT ARG_PROGRAMS AND NOT VANT_LIB_PCH))
     return()
   endif()
   set(source ${CMAKE_BINARY_DIR}/${holder}.cpp)
@@ -28,7 +28,8 @@ endfunction()
 # picked up by glob so that a new file needs no edit here. Include paths are rooted at
 # src/ ("platform/Utf8.h").
 # PCH names the vant_pch holder whose header the library's files reuse (when
-# VANT_USE_PCH is on).
+# VANT_LIB_PCH is on, that is without VANT_UNITY). With VANT_UNITY the sources are
+# compiled VANT_UNITY_BATCH at a time.
 function(vant_library name dir)
   cmake_parse_arguments(ARG "" "PCH" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -43,9 +44,14 @@ function(vant_library name dir)
     endif()
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_UNPARSED_ARGUMENTS})
-    if(VANT_USE_PCH AND ARG_PCH)
+    if(VANT_LIB_PCH AND ARG_PCH)
       target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
       target_compile_options(${name} PRIVATE ${VANT_PCH_QUIET})
+    endif()
+    if(VANT_UNITY)
+      # A file's internal names (anonymous namespace, static) share the batch's scope:
+      # two files of one library must not give the same internal name two meanings.
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANT_UNITY_BATCH})
     endif()
   else()
     add_library(${name} INTERFACE)
