@@ -64,7 +64,9 @@ endfunction()
 # tests/support/*.cpp are shared helpers, compiled once as an object library (objects
 # are always linked, so the global test environment they register is never dropped).
 # GUI tests pass GUI: they get the test main that creates the QApplication, run on
-# Qt's offscreen platform (the main chooses it) and have Qt's code generators on.
+# Qt's offscreen platform (the main chooses it). Qt's meta-object compiler runs for a
+# GUI test file that declares a class of its own with Q_OBJECT or Q_GADGET (seen when
+# CMake configures: a test that starts to declare one needs a new cmake run).
 # With VANT_USE_PCH the tests share one precompiled header (GoogleTest, JSON, fmt, the
 # standard library), the GUI tests another (the same and Qt): GoogleTest and JSON are
 # most of what a test file costs to read. Every folder links the same test support, so
@@ -99,7 +101,13 @@ function(vant_tests dir lib)
     add_executable(${tname} ${t})
     target_link_libraries(${tname} PRIVATE ${links})
     if(ARG_GUI)
-      set_target_properties(${tname} PROPERTIES AUTOMOC ON)
+      # For a test without such a class the generator still wrote and compiled an empty
+      # source per test, which with the tests' precompiled header cost 11-15 CPU seconds
+      # each, seventy and more times.
+      file(STRINGS ${t} declares_qobject REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
+      if(declares_qobject)
+        set_target_properties(${tname} PROPERTIES AUTOMOC ON)
+      endif()
     endif()
     target_compile_definitions(${tname} PRIVATE ${defines})
     if(VANT_USE_PCH)
