@@ -7,7 +7,7 @@
 # they are: position independent when they are shared libraries.
 function(vant_pch holder)
   cmake_parse_arguments(ARG "PROGRAMS" "" "LINKS;DEFINES;HEADERS" ${ARGN})
-  if(NOT VANT_USE_PCH OR TARGET ${holder})
+  if(NOT VANT_USE_PCH OR TARGET ${holder} OR (NOT ARG_PROGRAMS AND NOT VANT_LIB_PCH))
     return()
   endif()
   set(source ${CMAKE_BINARY_DIR}/${holder}.cpp)
@@ -28,7 +28,8 @@ endfunction()
 # picked up by glob so that a new file needs no edit here. Include paths are rooted at
 # src/ ("platform/Utf8.h").
 # PCH names the vant_pch holder whose header the library's files reuse (when
-# VANT_USE_PCH is on).
+# VANT_LIB_PCH is on, that is without VANT_UNITY). With VANT_UNITY the sources are
+# compiled VANT_UNITY_BATCH at a time.
 function(vant_library name dir)
   cmake_parse_arguments(ARG "" "PCH" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -43,9 +44,14 @@ function(vant_library name dir)
     endif()
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_UNPARSED_ARGUMENTS})
-    if(VANT_USE_PCH AND ARG_PCH)
+    if(VANT_LIB_PCH AND ARG_PCH)
       target_precompile_headers(${name} REUSE_FROM ${ARG_PCH})
       target_compile_options(${name} PRIVATE ${VANT_PCH_QUIET})
+    endif()
+    if(VANT_UNITY)
+      # A file's internal names (anonymous namespace, static) share the batch's scope:
+      # two files of one library must not give the same internal name two meanings.
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANT_UNITY_BATCH})
     endif()
   else()
     add_library(${name} INTERFACE)
@@ -58,7 +64,9 @@ endfunction()
 # tests/support/*.cpp are shared helpers, compiled once as an object library (objects
 # are always linked, so the global test environment they register is never dropped).
 # GUI tests pass GUI: they get the test main that creates the QApplication, run on
-# Qt's offscreen platform (the main chooses it) and have Qt's code generators on.
+# Qt's offscreen platform (the main chooses it). Qt's meta-object compiler runs for a
+# GUI test file that declares a class of its own with Q_OBJECT or Q_GADGET (seen when
+# CMake configures: a test that starts to declare one needs a new cmake run).
 # With VANT_USE_PCH the tests share one precompiled header (GoogleTest, JSON, fmt, the
 # standard library), the GUI tests another (the same and Qt): GoogleTest and JSON are
 # most of what a test file costs to read. Every folder links the same test support, so
@@ -93,7 +101,13 @@ function(vant_tests dir lib)
     add_executable(${tname} ${t})
     target_link_libraries(${tname} PRIVATE ${links})
     if(ARG_GUI)
-      set_target_properties(${tname} PROPERTIES AUTOMOC ON)
+      # For a test without such a class the generator still wrote and compiled an empty
+      # source per test, which with the tests' precompiled header cost 11-15 CPU seconds
+      # each, seventy and more times.
+      file(STRINGS ${t} declares_qobject REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
+      if(declares_qobject)
+        set_target_properties(${tname} PROPERTIES AUTOMOC ON)
+      endif()
     endif()
     target_compile_definitions(${tname} PRIVATE ${defines})
     if(VANT_USE_PCH)

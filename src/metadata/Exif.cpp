@@ -298,7 +298,6 @@ constexpr size_t kMaxDirectories = 64;
 // Embedded XMP/IPTC packets read per block; real files have one of each.
 constexpr int kMaxPackets = 8;
 // Values longer than a dictionary keeps are not read in full.
-constexpr uint64_t kMaxTextRead = kMaxMetaValueBytes + 4;
 
 std::optional<std::string>& SeparatorOverride() {
   static std::optional<std::string> value;
@@ -493,9 +492,9 @@ class TIfdWalker {
           uint64_t end;
           if (!CheckedAdd(offset, count, end) || end > s_.Size()) return;
           // Bytes the file's value budget could not store are not read either.
-          if (!MetaValueFits(std::min<uint64_t>(count, kMaxTextRead))) return;
+          if (!MetaValueFits(std::min<uint64_t>(count, kMaxMetaTextRead))) return;
           s_.Seek(offset);
-          bytes = s_.ReadBytes(std::min<uint64_t>(count, kMaxTextRead));
+          bytes = s_.ReadBytes(std::min<uint64_t>(count, kMaxMetaTextRead));
         }
         // ASCII by the standard, but editors write UTF-8 ("\xC2\xA9 2021") into ASCII
         // entries: text that is valid UTF-8 is taken as such, anything else as ASCII.

@@ -14,7 +14,7 @@ namespace vant {
 namespace {
 
 constexpr uint8_t kExtension = 0x21;
-constexpr uint8_t kImage = 0x2C;
+constexpr uint8_t kImageSeparator = 0x2C;
 constexpr uint8_t kTrailer = 0x3B;
 constexpr uint8_t kGraphicControl = 0xF9;
 constexpr uint8_t kApplication = 0xFF;
@@ -65,7 +65,7 @@ void TGifMeta::ReadFromStream(TStream& stream) {
           }
           break;
         }
-        case kImage:
+        case kImageSeparator:
           ReadImageDescriptor(stream);
           break;
         case kTrailer:

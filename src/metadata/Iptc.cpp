@@ -266,8 +266,6 @@ void TIptc::ReadFromStream(TStream& stream) {
 
 namespace {
 
-constexpr uint16_t kIptcResource = 0x0404;
-
 // Signatures of image resources: Photoshop's own and those other editors write.
 bool IsResourceSignature(std::string_view sig) {
   return sig == "8BIM" || sig == "MeSa" || sig == "PHUT" || sig == "AgHg" || sig == "DCSR";

@@ -14,6 +14,9 @@
 
 namespace vant {
 
+// The Photoshop image resource (in a PSD file or a JPEG's APP13) that holds the IPTC block.
+constexpr uint16_t kIptcResource = 0x0404;
+
 class TIptc : public TMetaData {
  public:
   std::string_view GroupName() const override { return "IPTC"; }

@@ -73,6 +73,9 @@ namespace vant {
 // boundary), longer keys and keys past the count are dropped.
 constexpr size_t kMaxMetaValueBytes = 64 * 1024;
 constexpr size_t kMaxMetaKeyBytes = 256;
+// What a reader takes of a text: a little more than a dictionary keeps, so the
+// dictionary still cuts at a character boundary.
+constexpr size_t kMaxMetaTextRead = kMaxMetaValueBytes + 4;
 constexpr size_t kMaxMetaValuesPerDictionary = 8192;
 // The most bytes of one text field worth reading: no text coding gives fewer than one
 // value byte for two it reads, so the bytes past this would only be cut off again.

@@ -12,14 +12,14 @@ namespace {
 // crafted file must not be able to grow process-wide state without bound.
 constexpr size_t kMaxRegisteredKeys = 65536;
 
-std::unordered_map<std::string, TMetaKey>& Registry() {
+std::unordered_map<std::string, TMetaKey>& KeyRegistry() {
   static std::unordered_map<std::string, TMetaKey> registry;
   return registry;
 }
 
 std::vector<std::string> SortedNames(bool all, TMetaFileType type) {
   std::vector<std::string> names;
-  for (const auto& [key, entry] : Registry()) {
+  for (const auto& [key, entry] : KeyRegistry()) {
     if (all || entry.FileTypes.Contains(type)) names.push_back(entry.Name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return MetaKeyLess(a, b); });
@@ -43,7 +43,7 @@ bool MetaKeyLess(std::string_view a, std::string_view b) {
 }
 
 void RegisterKey(const std::string& key, std::string_view name, TMetaFileTypes types) {
-  auto& reg = Registry();
+  auto& reg = KeyRegistry();
   auto it = reg.find(key);
   if (it != reg.end()) {
     it->second.FileTypes |= types;
@@ -54,7 +54,7 @@ void RegisterKey(const std::string& key, std::string_view name, TMetaFileTypes t
 }
 
 const TMetaKey* FindMetaKey(std::string_view key) {
-  auto& reg = Registry();
+  auto& reg = KeyRegistry();
   auto it = reg.find(std::string(key));
   return it == reg.end() ? nullptr : &it->second;
 }
@@ -63,8 +63,8 @@ std::vector<std::string> GetAllKeyNames() { return SortedNames(true, TMetaFileTy
 
 std::vector<std::string> GetKeyNamesForType(TMetaFileType type) { return SortedNames(false, type); }
 
-size_t MetaKeyCount() { return Registry().size(); }
+size_t MetaKeyCount() { return KeyRegistry().size(); }
 
-void ResetMetaKeyRegistry() { Registry().clear(); }
+void ResetMetaKeyRegistry() { KeyRegistry().clear(); }
 
 }  // namespace vant

@@ -19,6 +19,8 @@
 
 namespace vant {
 
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 enum class TTextCoding { Utf8, Ascii, Ansi, Utf16LE, Utf16BE, MacRoman };
 
 // Pure decoders (bytes to UTF-8).

@@ -10,7 +10,6 @@ namespace vant {
 
 namespace {
 
-constexpr uint16_t kIptcResource = 1028;
 constexpr uint16_t kExifResource = 1058;
 constexpr uint16_t kExifResource3 = 1059;
 constexpr uint16_t kXmpResource = 1060;

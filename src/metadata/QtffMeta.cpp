@@ -22,7 +22,6 @@ constexpr size_t kMaxExtentsPerItem = 256;
 // Bytes copied per file to join HEIF items stored in several extents.
 constexpr uint64_t kMaxItemBytesCopied = uint64_t{64} << 20;
 // Longest text read for one value: the dictionary keeps no more.
-constexpr uint32_t kMaxTextRead = kMaxMetaValueBytes + 4;
 
 // Atom types to key names. The first byte of the "\xA9" types is the copyright sign of
 // Mac Roman.
@@ -371,7 +370,7 @@ void TQtffMeta::ReadUserData(TStream& w) {
       // codes, and their texts are UTF-8; the older Macintosh codes mean Mac Roman.
       const uint16_t length = content.ReadU16BE();
       const uint16_t language = content.ReadU16BE();
-      const std::string bytes = content.ReadUpTo(std::min<uint32_t>(length, kMaxTextRead));
+      const std::string bytes = content.ReadUpTo(std::min<uint32_t>(length, kMaxMetaTextRead));
       AddValue(name, DecodeText(bytes, language < 0x400 ? TTextCoding::MacRoman : TTextCoding::Utf8));
     } else if (atom.Kind() == "meta") {
       ReadMeta(content);
@@ -414,7 +413,7 @@ void TQtffMeta::ReadKeys(TStream& w, TMetaLists& lists) {
   TAtomHeader key;
   while (lists.Keys.size() < kMaxListEntries && ReadHeader32(w, key)) {
     // The 4 bytes read as the type are the key's namespace.
-    lists.Keys.push_back(CleanQtffKeyName(ReadAnsiText(w, static_cast<uint32_t>(std::min<uint64_t>(key.Size - 8, kMaxTextRead)))));
+    lists.Keys.push_back(CleanQtffKeyName(ReadAnsiText(w, static_cast<uint32_t>(std::min<uint64_t>(key.Size - 8, kMaxMetaTextRead)))));
     w.Seek(key.End());
   }
 }
@@ -439,7 +438,7 @@ void TQtffMeta::ReadItemList(TStream& w, TMetaLists& lists) {
       const uint32_t locale = payload.ReadU32BE();
       if (locale == 0) {
         if (typeIndicator == 1) {
-          const std::string text = DecodeText(payload.ReadUpTo(kMaxTextRead), TTextCoding::Utf8);
+          const std::string text = DecodeText(payload.ReadUpTo(kMaxMetaTextRead), TTextCoding::Utf8);
           pair.Value = TrimControl(text);
         } else if (typeIndicator == 0 && (pair.Name == "trkn" || pair.Name == "disk") && payload.Remaining() >= 4) {
           // 2 bytes, the number, the total (when present).

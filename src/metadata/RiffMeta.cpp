@@ -15,7 +15,6 @@ namespace {
 // Lists inside lists; real files nest two or three deep.
 constexpr int kMaxListDepth = 16;
 // Longest text read for one value: the dictionary keeps no more.
-constexpr uint32_t kMaxTextRead = kMaxMetaValueBytes + 4;
 
 struct TInfoName {
   char Id[5];
@@ -98,7 +97,7 @@ void TRiffMeta::ReadChunk(TStream& s, int depth) {
   if (const char* name = InfoName(id)) {
     // The text keeps what the chunk holds, a terminating zero byte included. Recent
     // writers store UTF-8 here, older ones the Windows code page.
-    AddValue(name, ReadUtf8OrAnsiText(data, std::min<uint32_t>(size, kMaxTextRead)));
+    AddValue(name, ReadUtf8OrAnsiText(data, std::min<uint32_t>(size, kMaxMetaTextRead)));
   } else if (id == "LIST") {
     ReadList(data, depth);
   } else if (id == "avih") {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "metadata/MetaText.h"
 #include "metadata/XmlText.h"
 #include "metadata/Xmp.h"
 
@@ -12,24 +13,22 @@ namespace vant {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // [+-]digits[.digits][(e|E)[+-]digits], or [+-].digits...: a plain decimal number.
 bool IsPlainDecimal(std::string_view t) {
   size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
   size_t digits = 0;
-  while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+  while (i < t.size() && IsAsciiDigit(t[i])) ++i, ++digits;
   if (i < t.size() && t[i] == '.') {
     ++i;
-    while (i < t.size() && IsDigit(t[i])) ++i, ++digits;
+    while (i < t.size() && IsAsciiDigit(t[i])) ++i, ++digits;
   }
   if (digits == 0) return false;
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
     ++i;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     size_t exponent = 0;
-    while (i < t.size() && IsDigit(t[i])) ++i, ++exponent;
+    while (i < t.size() && IsAsciiDigit(t[i])) ++i, ++exponent;
     if (exponent == 0) return false;
   }
   return i == t.size();

@@ -35,8 +35,6 @@ const char* CompressionName(uint8_t c) {
   }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 void TXcfMeta::ReadFromStream(TStream& stream) {
@@ -53,7 +51,7 @@ bool TXcfMeta::ReadXcfHeader(TStream& s, uint32_t& version) {
   if (std::string_view(tag, 4) == "file") {
     version = 0;
   } else if (tag[0] == 'v' && tag[1] == '0') {
-    if (!IsDigit(tag[2]) || !IsDigit(tag[3]))
+    if (!IsAsciiDigit(tag[2]) || !IsAsciiDigit(tag[3]))
       throw EMetaFormat("Not a valid XCF version: " + DecodeText(std::string_view(tag + 2, 2), TTextCoding::Ascii));
     version = static_cast<uint32_t>((tag[2] - '0') * 10 + (tag[3] - '0'));
   } else {

@@ -4,8 +4,6 @@ namespace vant {
 
 namespace {
 
-bool IsText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
-
 bool AppendUpTo(std::string& out, std::string_view text, size_t limit) {
   if (out.size() >= limit) return false;
   out.append(text.substr(0, limit - out.size()));
@@ -23,10 +21,10 @@ void ParseXmlText(pugi::xml_document& doc, std::string_view text, std::string_vi
 }
 
 bool AppendXmlText(std::string& out, const pugi::xml_node& node, size_t limit) {
-  if (IsText(node)) return AppendUpTo(out, node.value(), limit);
+  if (IsXmlText(node)) return AppendUpTo(out, node.value(), limit);
   pugi::xml_node cur = node.first_child();
   while (cur && cur != node) {
-    if (IsText(cur) && !AppendUpTo(out, cur.value(), limit)) return false;
+    if (IsXmlText(cur) && !AppendUpTo(out, cur.value(), limit)) return false;
     if (cur.first_child()) {
       cur = cur.first_child();
       continue;

@@ -18,9 +18,10 @@
 
 namespace vant {
 
-// A little more than a dictionary keeps, so the dictionary still cuts at a character
-// boundary.
-constexpr size_t kXmlValueReadBytes = kMaxMetaValueBytes + 4;
+constexpr size_t kXmlValueReadBytes = kMaxMetaTextRead;
+
+// A text or CDATA node.
+inline bool IsXmlText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
 // Parses UTF-8 XML into `doc`. Throws EMetaFormat naming `what` when the text is not
 // well-formed.

@@ -49,14 +49,12 @@ TPacketCoding DetectCoding(std::string_view bytes) {
   return big ? TPacketCoding::Utf16BE : TPacketCoding::Utf16LE;
 }
 
-bool IsText(const pugi::xml_node& n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
-
 }  // namespace
 
 std::string XmpPropertyValue(const pugi::xml_node& element, size_t limit) {
   pugi::xml_node last = element.last_child();
   if (!last) return {};
-  if (IsText(last)) return XmlTextContent(last, limit);
+  if (IsXmlText(last)) return XmlTextContent(last, limit);
   if (last.type() != pugi::node_element) return {};
   std::string out;
   bool first = true;

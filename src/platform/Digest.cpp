@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 
 namespace vant {
@@ -45,23 +46,9 @@ std::string Finish(EVP_MD_CTX* ctx, THexCase hexCase) {
   return ToHex(out, len, hexCase);
 }
 
-class TFd {
- public:
-  explicit TFd(int fd) : fd_(fd) {}
-  ~TFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 std::string DigestFile(const std::string& path, const EVP_MD* md, THexCase hexCase) {
   // O_NONBLOCK keeps the open itself from hanging on a FIFO; the type check follows.
-  TFd fd(OpenForReading(path.c_str()));
+  TUniqueFd fd(OpenForReading(path.c_str()), CurrentFileSystem());
   if (fd.Get() < 0) throw EFileError(path, errno);
   struct stat st {};
   if (::fstat(fd.Get(), &st) != 0) throw EFileError(path, errno);

@@ -193,16 +193,16 @@ void TBatchMethodTimestamp::Apply(const TWorkList& items, bool /*testMode*/) {
 
 namespace {
 
-constexpr std::string_view kChangeTexts[] = {"created",  "accessed", "modified",        "image",
+constexpr std::string_view kTimestampChangeTexts[] = {"created",  "accessed", "modified",        "image",
                                              "absolute", "relative", "filenamepattern", "dirnamepattern"};
-constexpr std::string_view kApplyToTexts[] = {"created", "accessed", "modified"};
+constexpr std::string_view kTimestampApplyToTexts[] = {"created", "accessed", "modified"};
 // Spelled as the files of earlier versions spelled them.
-constexpr TOptionEnum kChangeEnum = {kChangeTexts, "TimestanmpChnage", "TimestanmpChange"};
-constexpr TOptionEnum kTimestampApplyToEnum = {kApplyToTexts, "TimestanmpApplyTo"};
+constexpr TOptionEnum kTimestampChangeEnum = {kTimestampChangeTexts, "TimestanmpChnage", "TimestanmpChange"};
+constexpr TOptionEnum kTimestampApplyToEnum = {kTimestampApplyToTexts, "TimestanmpApplyTo"};
 
 constexpr TMethodOption kTimestampOptions[] = {
     SetOption<&TBatchMethodTimestamp::ApplyTo>("applyto", kTimestampApplyToEnum),
-    EnumOption<&TBatchMethodTimestamp::Change>("change", kChangeEnum, static_cast<int>(TTimestampChange::Absolute)),
+    EnumOption<&TBatchMethodTimestamp::Change>("change", kTimestampChangeEnum, static_cast<int>(TTimestampChange::Absolute)),
     IntOption<&TBatchMethodTimestamp::Year>("year"),
     IntOption<&TBatchMethodTimestamp::Month>("month"),
     IntOption<&TBatchMethodTimestamp::Day>("day"),

@@ -9,7 +9,7 @@ namespace vant {
 
 namespace {
 
-constexpr std::string_view kLocationTexts[] = {"start_and_end", "start", "end", "all"};
+constexpr std::string_view kTrimLocationTexts[] = {"start_and_end", "start", "end", "all"};
 
 int32_t ClampOccurrence(int32_t occurrence) { return occurrence < 1 || occurrence > 10 ? 1 : occurrence; }
 
@@ -86,7 +86,7 @@ void TBatchMethodSwap::LoadFromJSON(const TJson& obj) {
 
 namespace {
 
-constexpr TOptionEnum kTrimLocationEnum = {kLocationTexts, "Location"};
+constexpr TOptionEnum kTrimLocationEnum = {kTrimLocationTexts, "Location"};
 
 // The legacy form holds no location and no inverse match.
 constexpr TMethodOption kTrimOptions[] = {

@@ -4,6 +4,7 @@
 
 #include "gui/core/CsvWriter.h"
 #include "gui/core/GuiStrings.h"
+#include "metadata/MetaText.h"
 #include "platform/FileIO.h"
 #include "platform/TextDecode.h"
 #include "platform/Utf8.h"
@@ -11,14 +12,6 @@
 namespace vant {
 
 namespace {
-
-std::string AsciiToUtf8(std::string_view bytes) {
-  std::string out(bytes);
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) > 0x7F) c = '?';
-  }
-  return out;
-}
 
 bool StartsWith(std::string_view text, size_t pos, std::string_view part) {
   return text.substr(pos, part.size()) == part;

@@ -29,13 +29,13 @@ struct TGeoState {
   bool HasFailedRun = false;
 };
 
-TGeoState& State() {
+TGeoState& GeoState() {
   static TGeoState state;
   return state;
 }
 
 std::string Fetch(const std::string& url) {
-  const TGeoFetcher& fetcher = State().Fetcher;
+  const TGeoFetcher& fetcher = GeoState().Fetcher;
   return fetcher ? fetcher(url) : FetchUrlText(url);
 }
 
@@ -65,7 +65,7 @@ class TGPSCacher {
   }
 
  private:
-  static bool DownloadFailedThisRun() { return State().HasFailedRun && State().FailedRun == BatchRunId(); }
+  static bool DownloadFailedThisRun() { return GeoState().HasFailedRun && GeoState().FailedRun == BatchRunId(); }
 
   std::vector<TPending> CollectPendingItems() {
     std::vector<TPending> pending;
@@ -73,7 +73,7 @@ class TGPSCacher {
       if (item == nullptr) continue;
       item->EnsureGpsParsed();
       if (!item->GpsExists || item->GpsLocationFetched) continue;
-      if (State().FailureCount > 9) {
+      if (GeoState().FailureCount > 9) {
         MarkFailed(*item, scNoGeoResult);
         continue;
       }
@@ -96,13 +96,13 @@ class TGPSCacher {
     }
     std::string reply = Fetch(BuildGeoRequestUrl(base, Config.GpsPopulationMin, keys));
     if (reply.empty()) {
-      State().HasFailedRun = true;
-      State().FailedRun = BatchRunId();
+      GeoState().HasFailedRun = true;
+      GeoState().FailedRun = BatchRunId();
       return;
     }
     nlohmann::json json = ParseJsonTextOrDiscard<nlohmann::json>(reply);
     if (!IsReadableReply(json)) {
-      ++State().FailureCount;
+      ++GeoState().FailureCount;
       for (size_t i = 0; i < count; ++i) MarkFailed(*chunk[i].Item, scNoGeoResult);
       return;
     }
@@ -144,7 +144,7 @@ class TGPSCacher {
 }  // namespace
 
 void FetchGpsLocations() {
-  const TGeoState& state = State();
+  const TGeoState& state = GeoState();
   if (state.HasFailedRun && state.FailedRun == BatchRunId()) return;
   TGPSCacher cacher(BatchItemList());
   cacher.FetchLocations();
@@ -160,10 +160,10 @@ std::string BuildGeoRequestUrl(const std::string& baseUrl, int32_t populationMin
   return url;
 }
 
-int32_t GeoFailureCount() { return State().FailureCount; }
+int32_t GeoFailureCount() { return GeoState().FailureCount; }
 
-void SetGeoFetcher(TGeoFetcher fetcher) { State().Fetcher = std::move(fetcher); }
+void SetGeoFetcher(TGeoFetcher fetcher) { GeoState().Fetcher = std::move(fetcher); }
 
-void ResetGeoCoding() { State() = TGeoState{}; }
+void ResetGeoCoding() { GeoState() = TGeoState{}; }
 
 }  // namespace vant

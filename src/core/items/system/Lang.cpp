@@ -113,7 +113,7 @@ struct TLangState {
   std::optional<std::vector<TLanguage>> Languages;
 };
 
-TLangState& State() {
+TLangState& LangState() {
   static TLangState state;
   return state;
 }
@@ -153,7 +153,7 @@ std::vector<std::pair<std::string, std::string>> FindCatalogues() {
 }  // namespace
 
 std::string TLang::SetLanguage(std::string_view code) {
-  TLangState& state = State();
+  TLangState& state = LangState();
   std::string wanted = utf8::LowerAscii(code);
   std::replace(wanted.begin(), wanted.end(), '_', '-');
   std::string problem;
@@ -173,10 +173,10 @@ std::string TLang::SetLanguage(std::string_view code) {
   return problem;
 }
 
-const std::string& TLang::CurrentLanguage() { return State().Current; }
+const std::string& TLang::CurrentLanguage() { return LangState().Current; }
 
 bool TLang::IsEnglish() {
-  const std::string& current = State().Current;
+  const std::string& current = LangState().Current;
   return current.empty() || current == "en";
 }
 
@@ -199,7 +199,7 @@ std::vector<TLanguage> TLang::GetLanguages() {
 }
 
 const std::vector<TLanguage>& TLang::Languages() {
-  auto& cached = State().Languages;
+  auto& cached = LangState().Languages;
   if (!cached) cached = GetLanguages();
   return *cached;
 }
@@ -213,7 +213,7 @@ std::map<std::string, std::string> TLang::GetLanguageTable() {
 void TLang::LoadStatusMessages() { LoadStatusTexts(); }
 
 std::string TLang::Translate(std::string_view identifier, std::string_view fallback) {
-  const auto& catalog = State().Catalog;
+  const auto& catalog = LangState().Catalog;
   if (catalog) {
     if (const std::string* t = catalog->FindContext(identifier)) return *t;
     if (!fallback.empty()) {
@@ -228,7 +228,7 @@ std::string TLang::Text(std::string_view identifier) {
   return Translate(identifier, english != nullptr ? std::string_view(english) : identifier);
 }
 
-void TLang::ResetForTesting() { State() = TLangState{}; }
+void TLang::ResetForTesting() { LangState() = TLangState{}; }
 
 std::string TLangServices::Translate(std::string_view id, std::string_view fallback) const {
   return TLang::Translate(id, fallback);

@@ -32,7 +32,7 @@ struct TBatchState {
   std::function<bool()> itemStep;
 };
 
-TBatchState& State() {
+TBatchState& BatchState() {
   static TBatchState state;
   return state;
 }
@@ -40,7 +40,7 @@ TBatchState& State() {
 }  // namespace
 
 void SetBatchValues(TBatchItemList items, uint32_t itemCount, TDateTime startTime, bool skipUnchecked) {
-  TBatchState& s = State();
+  TBatchState& s = BatchState();
   s.items = std::move(items);
   s.itemCount = itemCount;
   s.startTime = startTime;
@@ -50,20 +50,20 @@ void SetBatchValues(TBatchItemList items, uint32_t itemCount, TDateTime startTim
 }
 
 void ClearBatchItemList() {
-  TBatchState& s = State();
+  TBatchState& s = BatchState();
   s.items.clear();
   s.items.shrink_to_fit();
   s.checkedBefore.assign(1, 0);
 }
 
-const TBatchItemList& BatchItemList() { return State().items; }
-uint32_t BatchItemCount() { return State().itemCount; }
-TDateTime BatchStartTime() { return State().startTime; }
-uint64_t BatchRunId() { return State().runId; }
-bool BatchSkipsUnchecked() { return State().skipUnchecked; }
+const TBatchItemList& BatchItemList() { return BatchState().items; }
+uint32_t BatchItemCount() { return BatchState().itemCount; }
+TDateTime BatchStartTime() { return BatchState().startTime; }
+uint64_t BatchRunId() { return BatchState().runId; }
+bool BatchSkipsUnchecked() { return BatchState().skipUnchecked; }
 
 size_t CountCheckedBefore(size_t n) {
-  TBatchState& s = State();
+  TBatchState& s = BatchState();
   n = std::min(n, s.items.size());
   while (s.checkedBefore.size() <= n) {
     size_t i = s.checkedBefore.size() - 1;
@@ -73,7 +73,7 @@ size_t CountCheckedBefore(size_t n) {
 }
 
 int64_t NextFolderNumber(std::string_view folder, int64_t start, int64_t step) {
-  auto& counters = State().folderCounters;
+  auto& counters = BatchState().folderCounters;
   auto it = counters.find(folder);
   if (it == counters.end()) {
     counters.emplace(std::string(folder), start);
@@ -87,20 +87,20 @@ int64_t NextFolderNumber(std::string_view folder, int64_t start, int64_t step) {
 }
 
 void ClearNumberingCounters() {
-  auto& counters = State().folderCounters;
+  auto& counters = BatchState().folderCounters;
   counters.clear();
   counters.rehash(0);
 }
 
 bool BatchItemStep() {
-  const auto& step = State().itemStep;
+  const auto& step = BatchState().itemStep;
   return !step || step();
 }
 
-void SetBatchItemStepHook(std::function<bool()> hook) { State().itemStep = std::move(hook); }
+void SetBatchItemStepHook(std::function<bool()> hook) { BatchState().itemStep = std::move(hook); }
 
 void ResetBatchValues() {
-  State() = TBatchState{};
+  BatchState() = TBatchState{};
 }
 
 }  // namespace vant

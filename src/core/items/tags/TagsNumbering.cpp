@@ -20,11 +20,10 @@ namespace vant {
 
 namespace {
 
-constexpr int64_t kMaxRoman = 1000000;
 constexpr int64_t kMaxRandomLetters = 1024;
 
 // The first parameter of a numbering tag counts as absent when it is empty.
-const std::string* Param(const TTagParams& params, size_t i) {
+const std::string* NumberParam(const TTagParams& params, size_t i) {
   if (i >= params.size() || (i == 0 && params[0].empty())) return nullptr;
   return &params[i];
 }
@@ -61,9 +60,9 @@ struct TCounter {
   int64_t step = 1;
 
   explicit TCounter(const TTagParams& params) {
-    if (const std::string* p1 = Param(params, 0)) startText = *p1;
+    if (const std::string* p1 = NumberParam(params, 0)) startText = *p1;
     start = ParseTagInt(startText);
-    if (const std::string* p2 = Param(params, 1)) step = ParseTagInt(*p2);
+    if (const std::string* p2 = NumberParam(params, 1)) step = ParseTagInt(*p2);
   }
 
   // Characters of the start text, without a sign: "001" asks for three digits.
@@ -112,10 +111,10 @@ void TagDecNr(TTagParser&, std::string& value, const TTagParams& params, int ind
 
 void TagIncAlpha(TTagParser&, std::string& value, const TTagParams& params, int index, TRenInfo&) {
   std::string_view startText = "A";
-  if (const std::string* p1 = Param(params, 0)) startText = *p1;
+  if (const std::string* p1 = NumberParam(params, 0)) startText = *p1;
   bool lowerCase = startText[0] >= 'a' && startText[0] <= 'z';
   int64_t step = 1;
-  if (const std::string* p2 = Param(params, 1)) step = ParseTagInt(*p2);
+  if (const std::string* p2 = NumberParam(params, 1)) step = ParseTagInt(*p2);
   int64_t start = LettersToInt(startText, lowerCase);
   value = IntToLetters(CheckedSequence(start, step, NumberingPosition(index)), lowerCase);
 }
@@ -136,8 +135,8 @@ void TagIncRoman(TTagParser&, std::string& value, const TTagParams& params, int 
 
 void TagRand(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo&) {
   int64_t minimum = 0, maximum = 2147483647;
-  if (const std::string* p1 = Param(params, 0)) minimum = ParseTagInt(*p1);
-  if (const std::string* p2 = Param(params, 1)) maximum = ParseTagInt(*p2);
+  if (const std::string* p1 = NumberParam(params, 0)) minimum = ParseTagInt(*p1);
+  if (const std::string* p2 = NumberParam(params, 1)) maximum = ParseTagInt(*p2);
   int64_t low = std::min(minimum, maximum);
   uint64_t distance = static_cast<uint64_t>(std::max(minimum, maximum)) - static_cast<uint64_t>(low);
   int64_t number = low;
@@ -150,7 +149,7 @@ void TagRand(TTagParser&, std::string& value, const TTagParams& params, int, TRe
 
 void TagRandStr(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo&) {
   int64_t length = 8;
-  if (const std::string* p1 = Param(params, 0)) length = ParseTagInt(*p1);
+  if (const std::string* p1 = NumberParam(params, 0)) length = ParseTagInt(*p1);
   if (length < 0) length = 8;
   if (length > kMaxRandomLetters) throw ETagError("Random text too long");
   std::uniform_int_distribution<int> draw(0, 24);  // "a" to "y"

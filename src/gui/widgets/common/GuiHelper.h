@@ -21,6 +21,7 @@
 
 class QComboBox;
 class QHBoxLayout;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
@@ -60,6 +61,9 @@ QTreeWidgetItem* AddWholeTextRow(QTreeWidget* list, const QStringList& texts);
 // A caption with a mnemonic ("&Add") as rich text with that letter underlined, for a
 // label whose letter a shortcut of its window serves.
 QString MnemonicRichText(const QString& caption);
+
+// A label's text in `colour` (its palette's WindowText).
+void SetLabelColour(QLabel* label, const QColor& colour);
 
 class TAppGuiHelper {
  public:

@@ -31,7 +31,7 @@ namespace {
 constexpr int kEditWidth = 169;
 constexpr int kActionWidth = 93;
 constexpr int kStatusWidth = 260;
-constexpr int kRowHeight = 36;
+constexpr int kKeyRowHeight = 36;
 constexpr int kColumnGap = 6;
 constexpr int kRowMargin = 8;
 
@@ -60,7 +60,7 @@ QColor OkColour() { return ThemeColours().Dark ? QColor(0x6c, 0xd4, 0x6c) : QCol
 TMetaDataBatchPanel::TMetaDataBatchPanel(IUi& ui, TMetaDataBatch& batch, size_t index, QWidget* parent)
     : QWidget(parent), ui_(ui), batch_(batch), index_(index) {
   setObjectName(QStringLiteral("MetaDataBatchPanel"));
-  setFixedHeight(kRowHeight);
+  setFixedHeight(kKeyRowHeight);
   auto* layout = RowLayout(this);
   fileName_ = ShownValue(this, "edtFilename");
   originalValue_ = ShownValue(this, "edtOriginalValue");

@@ -165,7 +165,7 @@ QWidget* UpDownEdit(QLineEdit* edit, const char* upDownName, int low, int high, 
   return box;
 }
 
-QFormLayout* PageLayout(QWidget* page) {
+QFormLayout* FormPageLayout(QWidget* page) {
   auto* form = new QFormLayout(page);
   form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   form->setLabelAlignment(Qt::AlignLeft);
@@ -228,7 +228,7 @@ QCheckBox* TSettings::CheckBox(const char* name, QWidget* page) {
 
 QWidget* TSettings::BuildEnvironmentPage() {
   auto* page = new QWidget(this);
-  auto* form = PageLayout(page);
+  auto* form = FormPageLayout(page);
   cbLanguage_ = Named(new QComboBox(page), "cbLanguage");
   cbLanguage_->setMaxVisibleItems(16);
   cbLanguage_->setMinimumWidth(200);
@@ -259,7 +259,7 @@ QWidget* TSettings::BuildEnvironmentPage() {
 
 QWidget* TSettings::BuildProgramPage() {
   auto* page = new QWidget(this);
-  auto* form = PageLayout(page);
+  auto* form = FormPageLayout(page);
   edtItemLimit_ = Named(new QLineEdit(page), "edtItemLimit");
   edtItemLimit_->setMaxLength(10);
   edtItemLimit_->setMaximumWidth(100);
@@ -295,7 +295,7 @@ QWidget* TSettings::BuildProgramPage() {
 
 QWidget* TSettings::BuildRenamingPage() {
   auto* page = new QWidget(this);
-  auto* form = PageLayout(page);
+  auto* form = FormPageLayout(page);
   edtWordSeparator_ = Named(new QLineEdit(page), "edtWordSeparator");
   edtWordSeparator_->setMinimumWidth(160);
   AddRow(form, tr("Word separators:"), edtWordSeparator_);
@@ -314,7 +314,7 @@ QWidget* TSettings::BuildRenamingPage() {
 
 QWidget* TSettings::BuildMediaPage() {
   auto* page = new QWidget(this);
-  auto* form = PageLayout(page);
+  auto* form = FormPageLayout(page);
   cbEXIFFieldForImageDate_ = Named(new QComboBox(page), "cbEXIFFieldForImageDate");
   for (const char* text : kDateFieldTexts) cbEXIFFieldForImageDate_->addItem(ToQString(TLang::Text(text)));
   AddRow(form, tr("Field for image date time operations:"), cbEXIFFieldForImageDate_);
@@ -331,7 +331,7 @@ QWidget* TSettings::BuildMediaPage() {
 
 QWidget* TSettings::BuildEditorPage() {
   auto* page = new QWidget(this);
-  auto* form = PageLayout(page);
+  auto* form = FormPageLayout(page);
   edtTabIndentSize_ = Named(new QLineEdit(page), "edtTabIndentSize");
   AddRow(form, tr("Tab indent size:"), UpDownEdit(edtTabIndentSize_, "udTabIndentSize", 1, 9, page));
   edtEditorFontSize_ = Named(new QLineEdit(page), "edtEditorFontSize");

@@ -29,7 +29,7 @@ namespace vant {
 namespace {
 
 constexpr int kValidationDelayMs = 250;
-constexpr int kIndent = 20;
+constexpr int kOptionIndent = 20;
 
 struct TRegexRow {
   const char* MetaChar;
@@ -50,7 +50,7 @@ constexpr TRegexRow kRegexRows[] = {
 
 QHBoxLayout* Indented(QWidget* panel) {
   auto* row = new QHBoxLayout(panel);
-  row->setContentsMargins(kIndent, 0, 0, 0);
+  row->setContentsMargins(kOptionIndent, 0, 0, 0);
   return row;
 }
 
@@ -74,7 +74,7 @@ TInsertTagWnd::TInsertTagWnd(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) 
   rbPattern_ = Named(new QRadioButton(tr("Pattern"), this), "rbPattern");
   pnlPattern_ = Named(new QWidget(this), "pnlPattern");
   auto* pattern = new QVBoxLayout(pnlPattern_);
-  pattern->setContentsMargins(kIndent, 0, 0, 0);
+  pattern->setContentsMargins(kOptionIndent, 0, 0, 0);
   auto* patternRow = new QHBoxLayout;
   lblTags_ = Named(new QLabel(tr("Tags:"), pnlPattern_), "lblTags");
   edtPattern_ = Named(new QLineEdit(pnlPattern_), "edtPattern");

@@ -9,19 +9,10 @@
 
 #include "gui/core/GuiStrings.h"
 #include "gui/core/Theme.h"
+#include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 
 namespace vant {
-
-namespace {
-
-void SetTextColour(QLabel* label, const QColor& colour) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-}
-
-}  // namespace
 
 // The status text: whole wherever it fits, as a plain label; on a window too narrow for
 // it, cut with an ellipsis, the whole text in its tooltip. Its text() is the whole text.
@@ -122,8 +113,8 @@ void TMainStatusBar::ShowTexts(const TStatusTexts& texts) {
   lblStatusErrors_->setText(ToQString(texts.Errors));
   lblStatusStatus_->SetWholeText(ToQString(texts.Status));
   const QColor colour = logic_.ErrorColour() ? ThemeColours().ErrorText : palette().color(QPalette::WindowText);
-  SetTextColour(lblStatusErrors_, colour);
-  SetTextColour(lblStatusStatus_, colour);
+  SetLabelColour(lblStatusErrors_, colour);
+  SetLabelColour(lblStatusStatus_, colour);
 }
 
 bool TMainStatusBar::ShowResult(bool wanted, bool hasResult) {

@@ -30,12 +30,6 @@ constexpr int kErrorPageHeight = 400;
 
 int ToBar(size_t value) { return static_cast<int>(std::min<size_t>(value, INT_MAX)); }
 
-void SetTextColour(QLabel* label, const QColor& colour) {
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-}
-
 }  // namespace
 
 TProgress::TProgress(TBatchProgress& progress, QWidget* owner) : QDialog(owner), progress_(progress) {
@@ -177,8 +171,8 @@ void TProgress::ShowSummary() {
   const size_t errors = progress_.Lists().ErrorItems.size();
   lblErrorsFoundValue_->setText(QString::number(errors));
   if (errors > 0) {
-    SetTextColour(lblErrorsFound_, ThemeColours().ErrorText);
-    SetTextColour(lblErrorsFoundValue_, ThemeColours().ErrorText);
+    SetLabelColour(lblErrorsFound_, ThemeColours().ErrorText);
+    SetLabelColour(lblErrorsFoundValue_, ThemeColours().ErrorText);
   }
   // Resizable from now on.
   setMinimumSize(0, 0);
