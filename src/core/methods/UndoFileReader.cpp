@@ -16,15 +16,19 @@ namespace {
 
 using TJson = nlohmann::ordered_json;
 
-// The parser's events, turned into entries. Every handler returns false (give up) at
-// the first thing the plain shape does not have.
-class TPlainUndoSax {
- public:
+// The value types the parser hands its event handlers.
+struct TSaxTypes {
   using number_integer_t = TJson::number_integer_t;
   using number_unsigned_t = TJson::number_unsigned_t;
   using number_float_t = TJson::number_float_t;
   using string_t = TJson::string_t;
   using binary_t = TJson::binary_t;
+};
+
+// The parser's events, turned into entries. Every handler returns false (give up) at
+// the first thing the plain shape does not have.
+class TPlainUndoSax : public TSaxTypes {
+ public:
 
   bool null() { return Scalar(); }
   bool boolean(bool) { return Scalar(); }
@@ -173,13 +177,8 @@ class TPlainUndoSax {
 };
 
 // The parser's events, counted: only the top object's three keys are looked at.
-class TUndoSummarySax {
+class TUndoSummarySax : public TSaxTypes {
  public:
-  using number_integer_t = TJson::number_integer_t;
-  using number_unsigned_t = TJson::number_unsigned_t;
-  using number_float_t = TJson::number_float_t;
-  using string_t = TJson::string_t;
-  using binary_t = TJson::binary_t;
 
   explicit TUndoSummarySax(TUndoFileSummary& summary) : summary_(summary) {}
 
