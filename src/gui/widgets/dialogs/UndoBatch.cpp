@@ -46,6 +46,7 @@ TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder, std:
   lblUndoDesciption_->setWordWrap(true);
 
   listUndoJobs_ = Named(new QListWidget(this), "listUndoJobs");
+  listUndoJobs_->setAccessibleName(tr("Undo jobs"));
   listUndoJobs_->setSelectionMode(QAbstractItemView::SingleSelection);
   listUndoJobs_->setContextMenuPolicy(Qt::CustomContextMenu);
   listUndoJobs_->setMinimumWidth(170);
@@ -58,6 +59,7 @@ TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder, std:
   lblSelectUndoJob_->setAlignment(Qt::AlignCenter);
 
   listUndoFiles_ = Named(new QTreeView(this), "listUndoFiles");
+  listUndoFiles_->setAccessibleName(tr("Files of the undo job"));
   listUndoFiles_->setRootIsDecorated(false);
   listUndoFiles_->setUniformRowHeights(true);
   listUndoFiles_->setSelectionBehavior(QAbstractItemView::SelectRows);

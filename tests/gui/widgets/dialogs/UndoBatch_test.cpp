@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
@@ -166,6 +167,19 @@ TEST_F(UndoBatchForm, TheJobListNamesEachRunsItemCountAndMode) {
   const QString caption = FindChild<QListWidget>(form, "listUndoJobs")->item(0)->text();
   EXPECT_TRUE(caption.contains(QStringLiteral("2 Items"))) << caption.toStdString();
   EXPECT_TRUE(caption.contains(QStringLiteral("Rename"))) << caption.toStdString();
+}
+
+// A screen reader announced the two lists as "list" and "tree" and nothing more.
+TEST_F(UndoBatchForm, EveryControlTheKeyboardReachesHasAName) {
+  RecordRun();
+  TUndoBatchForm form(ui_, nullptr, undo_.Path());
+  for (QWidget* widget : form.findChildren<QWidget*>()) {
+    if (widget->focusPolicy() & Qt::TabFocus) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+      ASSERT_NE(accessible, nullptr) << widget->objectName().toStdString();
+      EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty()) << widget->objectName().toStdString();
+    }
+  }
 }
 
 TEST_F(UndoBatchForm, ColumnWidthsAreStoredOnCloseAndRestoredOnOpen) {
