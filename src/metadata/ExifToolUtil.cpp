@@ -415,10 +415,12 @@ std::vector<bool> TExifToolUtil::ParseOutput(std::string_view output, std::span<
     found[it->second] = true;
     TExifToolItem& item = *run[it->second];
     *item.Loaded = true;
-    item.Values->Clear();
+    TMetaDataDictionary* values = item.Values;
+    if (values == nullptr && item.ValuesOnDemand) values = &item.ValuesOnDemand();
+    if (values) values->Clear();
     TMetaData* reader = dynamic_cast<TExifToolMeta*>(item.Reader);
     for (auto [name, value] : section.Values) {
-      item.Values->AddValue(name, value);
+      if (values) values->AddValue(name, value);
       if (reader) reader->AddValue(name, value);
     }
   };

@@ -57,6 +57,9 @@ struct TExifToolItem {
   TMetaDataDictionary* Values = nullptr;  // the item's exiftool values
   TMetaData* Reader = nullptr;            // the item's reader: filled too when exiftool-only
   bool NoSection = false;                 // out: the run printed nothing for it (status 125)
+  // Where the values go when Values is null, asked only for a file the run printed:
+  // most files of a long list are never printed, and their owners need not make room.
+  std::function<TMetaDataDictionary&()> ValuesOnDemand = nullptr;
 };
 
 // What LoadCapabilities learnt; lives for the whole process.

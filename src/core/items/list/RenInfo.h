@@ -447,7 +447,7 @@ using TExifToolRunner = std::function<void(const std::vector<TRenInfo*>& items)>
 void SetExifToolRunner(TExifToolRunner runner);
 
 // The bridge's view of `item` (metadata/ExifToolUtil.h): its values go into the item's
-// ExifToolValues. Without `withValues` the item gets no extra record and the view
+// ExifToolValues, whose extra record is made only once the run prints the file. Without `withValues` the item gets no extra record and the view
 // only serves for checks such as TExifToolUtil::IsSupported.
 TExifToolItem ExifToolFileOf(TRenInfo& item, bool withValues = true);
 

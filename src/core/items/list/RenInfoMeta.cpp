@@ -405,10 +405,13 @@ void TRenInfo::ReadMetaAgain() {
 void SetExifToolRunner(TExifToolRunner runner) { ExifToolRunner() = std::move(runner); }
 
 TExifToolItem ExifToolFileOf(TRenInfo& item, bool withValues) {
-  return TExifToolItem{item.Filename,     item.isFile,
-                       item.Size,         item.LowerCaseExt,
-                       &item.ExifToolLoaded, withValues ? &item.Extra().ExifToolValues : nullptr,
-                       item.MetaData.get()};
+  TExifToolItem file{item.Filename, item.isFile, item.Size, item.LowerCaseExt, &item.ExifToolLoaded, nullptr,
+                     item.MetaData.get()};
+  // The extra record is made only for a file the run prints: a list of many files
+  // exiftool alone reads would otherwise make one for each before knowing whether
+  // exiftool runs at all.
+  if (withValues) file.ValuesOnDemand = [&item]() -> TMetaDataDictionary& { return item.Extra().ExifToolValues; };
+  return file;
 }
 
 void TRenInfo::CreateMetaReader(bool unlessRead) {

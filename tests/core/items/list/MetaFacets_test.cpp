@@ -10,7 +10,10 @@
 
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
 #include "core/items/settings/Config.h"
+#include "metadata/ExifToolFake.h"
+#include "metadata/ExifToolUtil.h"
 #include "metadata/MetaFileFactory.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
@@ -434,6 +437,46 @@ TEST_F(MetaFacetsTest, BatchFinishReportsEachWaitingItemOnceItTookInTheRunsValue
   });
   EXPECT_EQ(reports, (std::vector<std::pair<size_t, size_t>>{{1, 3}, {2, 3}, {3, 3}}));
   batch.Finish([&](size_t, size_t) { ADD_FAILURE() << "nothing waits any more"; });
+}
+
+// Ending the reading of a long list made every ExifTool-only item's extra record before
+// the bridge knew whether exiftool runs at all (it does not while its extensions are
+// unknown, or without the program); only a file the run printed needs one.
+TEST_F(MetaFacetsTest, BatchFinishMakesNoExtraRecordForAFileExifToolDidNotPrint) {
+  test::ExifToolFake fake;
+  fake.SetCapabilities("12.57\nSupported file extensions:\n  PDF\nWritable file extensions:\n  PDF\n");
+  struct Case {
+    const char* label;
+    bool program;
+    bool capabilities;
+    bool printed;  // exiftool ran and printed a.pdf only
+  };
+  for (const Case& c : {Case{"no program", false, true, false}, Case{"extensions unknown", true, false, false},
+                        Case{"a run", true, true, true}}) {
+    SCOPED_TRACE(c.label);
+    SetExifToolProgram(c.program ? fake.Program() : std::string(dir_ / "missing/exiftool"));
+    ResetExifToolCapabilities();
+    if (c.capabilities) TExifToolUtil().LoadCapabilities();
+    TBatchList list;
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
+      test::WriteFile(dir_ / name, "%PDF");
+      list.Add(std::make_unique<TRenInfo>(dir_ / name, true))->ExifToolItems = &list;
+    }
+    fake.SetReply(test::Section(list.GetItem(0)->Filename, {{"Artist", "Ann"}}));
+    {
+      TFileInfoBatch batch;
+      for (size_t i = 0; i < list.Count(); ++i) batch.Read(*list.GetItem(i));
+    }
+    EXPECT_EQ(list.GetItem(0)->HasExtra(), c.printed);
+    EXPECT_EQ(list.GetItem(0)->ExtraOrEmpty().ExifToolValues.GetValue("Artist"), c.printed ? "Ann" : "");
+    EXPECT_EQ(list.GetItem(0)->GetMetaValue("artist"), c.printed ? "Ann" : "");
+    for (size_t i : {1u, 2u}) {
+      EXPECT_FALSE(list.GetItem(i)->HasExtra()) << i;
+      EXPECT_EQ(list.GetItem(i)->ErrorCode, c.printed ? scExifToolError : scOk) << i;
+    }
+  }
+  SetExifToolProgram("");
+  ResetExifToolCapabilities();
 }
 
 TEST_F(MetaFacetsTest, LazyLookUpsFireOnlyWhenInstalledAndNeeded) {
