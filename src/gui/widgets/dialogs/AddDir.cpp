@@ -41,14 +41,16 @@ TAddDir::TAddDir(IUi& ui, const TAddDirOptions& shown, QWidget* owner) : QDialog
   setWindowTitle(tr("Add Folder"));
   TAppGuiHelper::SetHelpKeyword(this, "list");
 
-  treeFolders_ = Named(new QTreeView(this), "treeFolders");
-  QFileSystemModel* model = InstallFolderModel(treeFolders_, false);
-  model->setObjectName(QStringLiteral("AddDirModel"));
-  treeFolders_->setSelectionMode(QAbstractItemView::SingleSelection);
-  // A folder can be typed (or pasted) as well as found in the tree.
+  // A folder can be typed (or pasted) as well as found in the tree. The field is made
+  // first so that Tab reaches it before the tree, as they are laid out.
   lblPath_ = Named(new QLabel(tr("&Path:"), this), "lblPath");
   edtPath_ = Named(new QLineEdit(this), "edtPath");
   lblPath_->setBuddy(edtPath_);
+  treeFolders_ = Named(new QTreeView(this), "treeFolders");
+  treeFolders_->setAccessibleName(tr("Folders"));
+  QFileSystemModel* model = InstallFolderModel(treeFolders_, false);
+  model->setObjectName(QStringLiteral("AddDirModel"));
+  treeFolders_->setSelectionMode(QAbstractItemView::SingleSelection);
   auto* completer = new QCompleter(model, edtPath_);
   completer->setCompletionMode(QCompleter::InlineCompletion);
   edtPath_->setCompleter(completer);
@@ -112,14 +114,15 @@ TAddDir::TAddDir(IUi& ui, const TAddDirOptions& shown, QWidget* owner) : QDialog
   TAppGuiHelper::RestoreWindowSize(this);
   // A first use starts at home, not at the top of the file system.
   if (!GoToFolder(shown.Folder) && !GoToFolder(ToUtf8(QDir::homePath()))) SelectionChanged();
+  // It opens in the tree, where the arrows pick a folder; the field is a Shift+Tab away.
+  treeFolders_->setFocus();
 }
 
 bool TAddDir::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edtPath_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    // Return goes to the typed folder; once the tree is there, it is the dialog's OK.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !PathFieldShowsSelection()) {
-      RunGuarded(ui_, [this] { GoToTypedPath(); });
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      RunGuarded(ui_, [this] { ReturnInPathField(); });
       return true;
     }
   }
@@ -130,10 +133,26 @@ bool TAddDir::PathFieldShowsSelection() const {
   return ExcludeTrailingSlash(ToUtf8(edtPath_->text().trimmed())) == ExcludeTrailingSlash(SelectedFolder());
 }
 
+void TAddDir::ReturnInPathField() {
+  // OK only takes what the tree shows chosen: a folder typed (or completed) in the field
+  // is gone to first, and the next Return confirms it.
+  const bool completing = edtPath_->hasSelectedText() && edtPath_->selectionStart() > 0;
+  if (!completing && PathFieldShowsSelection()) {
+    if (btnOK_->isEnabled()) btnOK_->click();
+    return;
+  }
+  GoToTypedPath();
+}
+
 void TAddDir::GoToTypedPath() {
   std::string path = ToUtf8(edtPath_->text().trimmed());
   if (!path.empty() && path.front() == '~') path = ToUtf8(QDir::homePath()) + path.substr(1);
-  if (!GoToFolder(path)) QApplication::beep();
+  if (!GoToFolder(path)) {
+    QApplication::beep();
+    return;
+  }
+  // The field takes in its completion and shows the folder as the tree names it.
+  edtPath_->setText(ToQString(SelectedFolder()));
 }
 
 TAddDir::~TAddDir() {

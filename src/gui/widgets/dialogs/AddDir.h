@@ -5,7 +5,8 @@
 // The tree shows the file system's folders (dot-folders hidden, as the folder walks
 // skip them); it loads in the background and scrolls to the folder it starts in once
 // that folder's level is loaded: the last folder chosen, else the home folder. Above
-// it, a path field follows the tree; a folder typed there and Return go to it. Beside the tree: "Include subfolders", the mask, the
+// it, a path field follows the tree; a folder typed there and Return go to it, and
+// the next Return, once the tree shows it chosen, is OK. Beside the tree: "Include subfolders", the mask, the
 // regular expression with "Not matching", and "New folder...". Each use shows only
 // the rows it needs. The dialog opens with the options and the last folder it is
 // given and hands back what it closes with (Options()); its uses below (Ask and the
@@ -81,7 +82,9 @@ class TAddDir : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The path field: Return goes to the folder typed in it.
+  // The path field: Return goes to the folder typed in it; once the field names the
+  // folder the tree shows chosen, with nothing left to complete, Return is OK.
+  void ReturnInPathField();
   bool PathFieldShowsSelection() const;
   void GoToTypedPath();
   static std::string Pick(IUi& ui, QWidget* owner, const std::string& start, bool newFolder);

@@ -1,5 +1,7 @@
 #include "gui/widgets/editors/InsertTag.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -46,6 +48,52 @@ QString MoreText(const char* identifier) {
 
 // Inserts before the stretch that closes every page's list.
 void AddToList(QVBoxLayout* layout, QWidget* widget) { layout->insertWidget(layout->count() - 1, widget); }
+
+// The page buttons are checkable tool buttons, which a screen reader would announce as
+// check boxes; they switch pages, so they read as page tabs, the shown one selected.
+constexpr const char* kPageTabProperty = "vantPageTab";
+
+class TPageTabAccessible : public QAccessibleWidget {
+ public:
+  explicit TPageTabAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::PageTab) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) return Button()->text().remove(u'&');
+    return QAccessibleWidget::text(kind);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.selectable = true;
+    state.selected = Button()->isChecked();
+    return state;
+  }
+  QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
+  void doAction(const QString& name) override {
+    if (name == pressAction()) {
+      Button()->click();
+    } else {
+      QAccessibleWidget::doAction(name);
+    }
+  }
+
+ private:
+  QToolButton* Button() const { return static_cast<QToolButton*>(widget()); }
+};
+
+QAccessibleInterface* PageTabAccessible(const QString& className, QObject* object) {
+  if (className != QLatin1String("QToolButton") || object == nullptr) return nullptr;
+  if (!object->property(kPageTabProperty).toBool()) return nullptr;
+  return new TPageTabAccessible(static_cast<QToolButton*>(object));
+}
+
+void MarkAsPageTab(QToolButton* button) {
+  static const bool installed = [] {
+    QAccessible::installFactory(PageTabAccessible);
+    return true;
+  }();
+  (void)installed;
+  button->setProperty(kPageTabProperty, true);
+}
 
 }  // namespace
 
@@ -111,6 +159,8 @@ TInsertTag::TInsertTag(IUi& ui, QWidget* parent) : QWidget(parent), ui_(ui) {
   for (int page = 0; page < kTagPageCount; ++page) {
     const char* caption = TagPageInfo(page).Caption;
     auto* button = new QToolButton(pnlPages_);
+    // Before any change a screen reader is told of, which would make its reading.
+    MarkAsPageTab(button);
     button->setObjectName(QStringLiteral("tab") + QLatin1String(caption));
     button->setText(tr(caption));
     button->setCheckable(true);

@@ -161,7 +161,7 @@ void TMethodAccordion::BuildMethodMenus(QWidget* quickAddBar) {
     const QString name = ToQString(entry.MethodClass->Name);
     auto* add = new QAction(caption, this);
     add->setData(name);
-    connect(add, &QAction::triggered, this, Guarded(ui_, [this, add] { list_.AddFromIndex(ClassOf(add)); }));
+    connect(add, &QAction::triggered, this, Guarded(ui_, [this, add] { AddAndFocus(add); }));
     quickAdd->addAction(add);
     auto* button = new QToolButton(quickAdd);
     button->setDefaultAction(add);
@@ -243,6 +243,27 @@ void TMethodAccordion::InsertRow(int index) {
             popupMethod_->popup(title->mapToGlobal(pos));
           }));
   rows_.insert(rows_.begin() + index, std::move(row));
+  lastInserted_ = index;
+}
+
+void TMethodAccordion::AddAndFocus(const QAction* action) {
+  lastInserted_ = -1;
+  list_.AddFromIndex(ClassOf(action));
+  if (lastInserted_ >= 0 && static_cast<size_t>(lastInserted_) < rows_.size()) FocusFirstField(*rows_[lastInserted_]);
+}
+
+void TMethodAccordion::FocusFirstField(const TMethodUI& row) {
+  // The options' first stop; a method without options keeps it on its title row.
+  for (QWidget* part : {static_cast<QWidget*>(row.OptionsFrame()), static_cast<QWidget*>(row.HeaderFrame())}) {
+    if (part == nullptr) continue;
+    for (QWidget* w = part->nextInFocusChain(); w != part; w = w->nextInFocusChain()) {
+      if (!part->isAncestorOf(w)) continue;
+      if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(part)) {
+        w->setFocus(Qt::TabFocusReason);
+        return;
+      }
+    }
+  }
 }
 
 void TMethodAccordion::RemoveRow(int index) {

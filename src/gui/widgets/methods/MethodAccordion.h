@@ -73,6 +73,10 @@ class TMethodAccordion : public QObject {
   void OrderTabStops();
   void DetachAll();
   void ShowExpanded();
+  // Adds a method of the action's class and puts the focus in its first field, where a
+  // keyboard user goes on.
+  void AddAndFocus(const QAction* action);
+  static void FocusFirstField(const TMethodUI& row);
   void UpdateCommandStates();
   int IndexOf(const TMethodUI* row) const;
   // The method class an add or change action carries.
@@ -86,6 +90,7 @@ class TMethodAccordion : public QObject {
   QPointer<QWidget> inner_;
   QPointer<QVBoxLayout> innerLayout_;
   std::vector<std::unique_ptr<TMethodUI>> rows_;
+  int lastInserted_ = -1;  // the row InsertRow made last
 
   QToolBar* methodBar_ = nullptr;
   QWidget* quickAdd_ = nullptr;

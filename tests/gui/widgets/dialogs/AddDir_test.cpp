@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/GuiStrings.h"
 #include "platform/Paths.h"
@@ -160,6 +162,93 @@ TEST_F(AddDir, OnlyFoldersWithSubfoldersOfferToExpand) {
   EXPECT_FALSE(model->hasChildren(model->index(ToQString(Folder("A/B")))));
   // C holds a dot-folder only, which the tree hides.
   EXPECT_FALSE(model->hasChildren(model->index(ToQString(Folder("A/C")))));
+}
+
+// The tree was made before the path field, so Tab went to it first although the field
+// sits above it; and the tree had no name a screen reader could say.
+TEST_F(AddDir, TabWalksTheDialogInReadingOrderAndEveryStopHasAName) {
+  Config.AddDirRegex = "^DSC";
+  TAddDir dialog(ui_, SettingsStore().AddDir(), nullptr);
+  dialog.SetNewFolderVisible(true);
+  dialog.show();
+  auto* path = Find<QLineEdit>(dialog, "edtPath");
+  path->setFocus();
+  ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() == path; }));
+  std::vector<std::string> stops;
+  std::vector<std::string> unnamed;
+  QWidget* focus = path;
+  for (int i = 0; i < 50; ++i) {
+    stops.push_back(focus->objectName().toStdString());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(focus);
+    if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+      unnamed.push_back(stops.back());
+    }
+    QTest::keyClick(focus, Qt::Key_Tab);
+    focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    if (focus == path) break;
+  }
+  EXPECT_EQ(stops, (std::vector<std::string>{"edtPath", "treeFolders", "chkIncludeSubFolders", "edtMask",
+                                             "edtRegExMatch", "chkNotMatching", "btnNewFolder", "btnOK",
+                                             "btnCancel"}));
+  EXPECT_EQ(unnamed, std::vector<std::string>{});
+}
+
+// Typing a folder made the field complete it inline, and Return then had to go to the
+// folder, take in the completion and only then press OK: three presses for one folder.
+TEST_F(AddDir, ReturnGoesToATypedFolderAndTheNextReturnPressesOK) {
+  test::WriteFile(files_ / "Alpha/Inner/file", "x");
+  test::WriteFile(files_ / "Beta/file", "x");
+  TAddDir dialog(ui_, SettingsStore().AddDir(), nullptr);
+  ASSERT_TRUE(dialog.GoToFolder(Folder("Beta")));
+  dialog.show();
+  auto* tree = Find<QTreeView>(dialog, "treeFolders");
+  auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+  // The folder model loads on its own thread; the completion needs the level loaded.
+  model->fetchMore(model->index(ToQString(Folder("Alpha"))));
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return model->rowCount(model->index(ToQString(Folder("")))) == 2 &&
+           model->rowCount(model->index(ToQString(Folder("Alpha")))) == 1;
+  }));
+  auto* path = Find<QLineEdit>(dialog, "edtPath");
+  path->setFocus();
+  path->clear();
+  QTest::keyClicks(path, ToQString(Folder("Alp")));
+  // What the field completes is shown selected; the folder it names is not chosen yet.
+  EXPECT_EQ(dialog.SelectedFolder(), Folder("Beta"));
+
+  QTest::keyClick(path, Qt::Key_Return);
+  EXPECT_EQ(dialog.SelectedFolder(), Folder("Alpha"));
+  EXPECT_EQ(path->text().toStdString(), Folder("Alpha"));
+  EXPECT_FALSE(path->hasSelectedText());
+  EXPECT_TRUE(dialog.isVisible());
+
+  QTest::keyClick(path, Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.Result().Folders, std::vector<std::string>{Folder("Alpha")});
+}
+
+TEST_F(AddDir, ReturnPressesOKOnlyWhenTheFieldNamesTheFolderTheTreeShows) {
+  test::WriteFile(files_ / "Alpha/file", "x");
+  struct Case {
+    const char* Typed;  // "" keeps what the field shows
+    bool Accepted;
+    const char* Chosen;
+  };
+  for (const Case& c : {Case{"", true, "Alpha"}, Case{"Missing", false, "Alpha"}}) {
+    SCOPED_TRACE(c.Typed);
+    TAddDir dialog(ui_, SettingsStore().AddDir(), nullptr);
+    ASSERT_TRUE(dialog.GoToFolder(Folder("Alpha")));
+    dialog.show();
+    auto* path = Find<QLineEdit>(dialog, "edtPath");
+    path->setFocus();
+    if (*c.Typed != '\0') path->setText(ToQString(Folder(c.Typed)));
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_EQ(!dialog.isVisible(), c.Accepted);
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.Accepted);
+    EXPECT_EQ(dialog.SelectedFolder(), Folder(c.Chosen));
+  }
 }
 
 }  // namespace

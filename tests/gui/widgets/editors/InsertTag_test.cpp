@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -165,6 +167,25 @@ TEST_F(InsertTag, PagesInDisplayOrder) {
   EXPECT_EQ(video[5], "<Video Date:yyyy-mm-dd>");
   EXPECT_EQ(video.back(), "<Duration Sec>");
   EXPECT_TRUE(Labels(palette, tpFav).empty());
+}
+
+// The page buttons are checkable tool buttons, and a screen reader announced each as a
+// check box; they switch pages, as tabs do.
+TEST_F(InsertTag, PageButtonsReadAsPageTabsNamedByTheirCaption) {
+  Config.FavTags.Items = {"<Name>"};
+  TInsertTag palette(ui_, nullptr);
+  palette.SetActivePage(tpTime);
+  const QList<QToolButton*> buttons = palette.findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^tab")));
+  ASSERT_EQ(buttons.size(), kTagPageCount);
+  for (QToolButton* button : buttons) {
+    SCOPED_TRACE(button->objectName().toStdString());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), QAccessible::PageTab);
+    EXPECT_EQ(accessible->text(QAccessible::Name), button->text());
+    EXPECT_EQ(accessible->state().selected, button->objectName() == QStringLiteral("tabTime"));
+    EXPECT_FALSE(accessible->state().checkable);
+  }
 }
 
 TEST_F(InsertTag, PageIndexRoundTripWithAndWithoutFavourites) {

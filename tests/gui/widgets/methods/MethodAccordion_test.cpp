@@ -10,12 +10,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <nlohmann/json.hpp>
 
 #include "core/items/settings/AppPaths.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/main/ShownMainWindow.h"
@@ -86,6 +88,28 @@ TEST_F(MethodAccordion, TheAddActionsBuildRowsNumberedInOrderWithOneExpanded) {
     EXPECT_FALSE(Accordion().CommandAction(command)->isEnabled());
   }
   EXPECT_TRUE(Accordion().CommandAction(TMethodCommand::Clear)->isEnabled());
+}
+
+// Adding a method left the focus on the button that added it, so a keyboard user had to
+// Tab through the rest of the panel to reach the new method's options.
+TEST_F(MethodAccordion, AddingAMethodPutsTheFocusInItsFirstField) {
+  QWidget* quickAdd = window_->findChild<QWidget*>(QStringLiteral("mnuAddBatchMethod"));
+  for (const char* name : {"replace", "trim", "add"}) {
+    SCOPED_TRACE(name);
+    QToolButton* button = nullptr;
+    for (QToolButton* b : quickAdd->findChildren<QToolButton*>()) {
+      if (b->defaultAction() == AddAction(name)) button = b;
+    }
+    ASSERT_NE(button, nullptr);
+    button->setFocus();
+    ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() == button; }));
+    QTest::keyClick(button, Qt::Key_Space);
+    const TMethodUI& row = Accordion().Row(static_cast<size_t>(List().IndexOfExpanded()));
+    EXPECT_EQ(row.HeaderFrame()->Title().section(QLatin1Char(' '), 1).toLower().toStdString(), name);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(row.OptionsFrame()->isAncestorOf(focus)) << focus->objectName().toStdString();
+  }
 }
 
 TEST_F(MethodAccordion, DeletingTheOnlyMethodShowsTheLabelAndSavesAnEmptyList) {
