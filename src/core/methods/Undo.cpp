@@ -224,28 +224,34 @@ std::string TUndoList::SaveToUndoFolder(const std::string& folder, std::time_t e
   return path;
 }
 
-TJson TUndoList::ReadJSONFile(const std::string& fileName) {
-  std::string text = ReadFileBytes(fileName, kMaxUndoFileSize);
+namespace {
+
+// The document of an undo file's text, or an error naming the file and what is wrong.
+TJson ParseUndoText(const std::string& text, const std::string& fileName) {
   if (!JsonDepthAllowed(text)) throw EVantError(fileName + ": " + JsonTooDeepText());
   TJson json = TJson::parse(text);
   if (!json.is_object()) throw EVantError(fileName + ": not a JSON object");
   return json;
 }
 
+}  // namespace
+
+TJson TUndoList::ReadJSONFile(const std::string& fileName) {
+  return ParseUndoText(ReadFileBytes(fileName, kMaxUndoFileSize), fileName);
+}
+
 void TUndoList::LoadFromFile(const std::string& fileName) {
   Clear();
-  {
-    // A file as this program writes it is read without building its document; any
-    // other is read below, which names what is wrong with it.
-    const std::string text = ReadFileBytes(fileName, kMaxUndoFileSize);
-    if (JsonDepthAllowed(text) && ReadPlainUndoText(text, *this)) {
-      items_.shrink_to_fit();  // a run of 100,000 entries may be held a while
-      fileName_ = fileName;
-      return;
-    }
-    Clear();
+  // A file as this program writes it is read without building its document; any other
+  // is read below, which names what is wrong with it.
+  const std::string text = ReadFileBytes(fileName, kMaxUndoFileSize);
+  if (JsonDepthAllowed(text) && ReadPlainUndoText(text, *this)) {
+    items_.shrink_to_fit();  // a run of 100,000 entries may be held a while
+    fileName_ = fileName;
+    return;
   }
-  TJson json = ReadJSONFile(fileName);
+  Clear();
+  TJson json = ParseUndoText(text, fileName);
   fileName_ = fileName;
   UndoType = StrToUndoType(json.value("undotype", std::string()));
   BatchMode = StrToBatchMode(json.value("batchmode", std::string("Rename")));
@@ -322,7 +328,7 @@ void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) 
       if (!JsonDepthAllowed(text) || !ReadUndoSummaryText(text, summary)) {
         // Not as this program writes it: the document decides, as it always has.
         summary = {};
-        TJson json = TUndoList::ReadJSONFile(path);
+        TJson json = ParseUndoText(text, path);
         if (auto files = json.find("files"); files != json.end() && files->is_array()) summary.Count = files->size();
         if (auto batchMode = json.find("batchmode"); batchMode != json.end() && batchMode->is_string())
           summary.BatchMode = batchMode->get<std::string>();
