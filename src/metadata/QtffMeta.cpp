@@ -332,11 +332,64 @@ void TQtffMeta::ReadMovieHeader(TStream& w) {
 }
 
 void TQtffMeta::ReadTrack(TStream& w) {
+  TTrackTiming timing;
   TAtomHeader atom;
   while (ReadHeader32(w, atom)) {
+    TStream content = Content(w, atom);
     if (atom.Kind() == "tkhd") {
-      TStream content = Content(w, atom);
       ReadTrackHeader(content);
+    } else if (atom.Kind() == "mdia") {
+      ReadMedia(content, timing);
+    }
+    w.Seek(atom.End());
+  }
+  // The frame rate of the first video track: its frames over their play time in the
+  // track's own time units. Files that change their rate get the average, as players
+  // report it.
+  if (!timing.Video || timing.Scale == 0 || timing.Frames == 0 || timing.Units == 0) return;
+  const double perSecond = static_cast<double>(timing.Frames) * timing.Scale / static_cast<double>(timing.Units);
+  AddValue("VideoFrameRate", ThousandthsText(static_cast<uint64_t>(std::llround(perSecond * 1000))));
+}
+
+void TQtffMeta::ReadMedia(TStream& w, TTrackTiming& timing) {
+  TAtomHeader atom;
+  while (ReadHeader32(w, atom)) {
+    TStream content = Content(w, atom);
+    if (atom.Kind() == "mdhd") {
+      // Version, flags, two dates (32 or 64 bits by the version), the time scale.
+      content.Skip(content.ReadU8() == 1 ? 3 + 16 : 3 + 8);
+      timing.Scale = content.ReadU32BE();
+    } else if (atom.Kind() == "hdlr") {
+      content.Skip(8);  // version, flags, component type
+      char handler[4];
+      content.ReadExact(handler, 4);
+      timing.Video = std::memcmp(handler, "vide", 4) == 0;
+    } else if (atom.Kind() == "minf") {
+      ReadMediaInformation(content, timing);
+    }
+    w.Seek(atom.End());
+  }
+}
+
+void TQtffMeta::ReadMediaInformation(TStream& w, TTrackTiming& timing) {
+  TAtomHeader atom;
+  while (ReadHeader32(w, atom)) {
+    if (atom.Kind() == "stbl") {
+      TStream table = Content(w, atom);
+      TAtomHeader child;
+      while (ReadHeader32(table, child)) {
+        if (child.Kind() == "stts") {
+          // Runs of frames that last alike: count and duration in the media's units.
+          TStream runs = Content(table, child);
+          runs.Skip(4);  // version and flags
+          for (uint32_t count = runs.ReadU32BE(); count > 0 && runs.Remaining() >= 8; --count) {
+            const uint64_t frames = runs.ReadU32BE();
+            timing.Frames += frames;
+            timing.Units += frames * runs.ReadU32BE();
+          }
+        }
+        table.Seek(child.End());
+      }
     }
     w.Seek(atom.End());
   }

@@ -70,6 +70,14 @@ const TRow kRows[] = {
     {"gps.mp4", "<GPS Alt>", "Composite:GPSAltitude", TWant::Number, 0.5},
     {"xyz.mp4", "<GPS Lat>", "Composite:GPSLatitude", TWant::Number, 5e-5},
     {"xyz.mp4", "<GPS Lng>", "Composite:GPSLongitude", TWant::Number, 5e-5},
+    // MP4 and QuickTime frame rates from the video track's frame durations: whole,
+    // NTSC, and the average of a variable rate.
+    {"rate25.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
+    {"rate24.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
+    {"ntsc.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
+    {"vfr.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
+    {"clip.mov", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
+    {"xyz.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
     // AVI: whole and NTSC frame rates.
     {"clip.avi", "<FrameRate>", "RIFF:VideoFrameRate", TWant::Text},
     {"ntsc.avi", "<FrameRate>", "RIFF:VideoFrameRate", TWant::Text},
