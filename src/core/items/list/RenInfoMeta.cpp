@@ -708,7 +708,10 @@ void TRenInfo::NormalizeAudioMeta() {
       }
     }
   }
-  std::string year(YearOf(m.GetFirstValue({"year", "recording time", "date", "datecreated"})));
+  // A tag without a recording year still dates the song by its release: ID3 version
+  // 2.4's release time, then the original release (2.4's time, 2.3's and 2.2's year).
+  std::string year(YearOf(m.GetFirstValue({"year", "recording time", "date", "datecreated", "release time",
+                                           "original release time", "originalreleaseyear"})));
   m.AddValue("Year", year);
   if (HasExtra() || !year.empty()) Extra().id3Year = std::move(year);
   // ID3 writers end their texts with a zero ("3/12\0"): the numbers stop there.

@@ -114,6 +114,10 @@ const TRow kRows[] = {
     {"music-v24.mp3", "<Audio DiscCount>", "ID3v2_4:PartOfSet", TWant::Total},
     {"music-v24.mp3", "<Comment>", "ID3v2_4:Comment", TWant::Comment},
     {"music-v24.mp3", "<Duration Sec:s>", "FFprobe:Duration", TWant::Seconds},
+    // No recording time and no year frame: the release time (2.4) or the original
+    // release year (2.3) is the year the song is filed under.
+    {"music-tdrl.mp3", "<Audio Year>", "ID3v2_4:ReleaseTime", TWant::Year},
+    {"music-tory.mp3", "<Audio Year>", "ID3v2_3:OriginalReleaseYear", TWant::Year},
     // No frame-count header, but a length frame.
     {"music-tlen.mp3", "<Duration Sec:s>", "ID3v2_3:Length", TWant::Seconds},
     // ID3 version 1 only.
