@@ -137,7 +137,7 @@ struct TSongKey {
 const TSongKey kSongKeys[] = {
     {"Artist", {"artist", "lead performer", "author"}},
     {"Title", {"title", "name"}},
-    {"Album", {"album", "albumtitle"}},
+    {"Album", {"album", "albumtitle", "product"}},
     {"Genre", {"genre"}},
     {"Comment", {"comment", "comments", "description"}},
 };
@@ -698,7 +698,8 @@ void TRenInfo::NormalizeAudioMeta() {
   if (!MetaData) return;
   TMetaData& m = *MetaData;
   // The song's texts under the names users pick, whatever the format calls them: ID3's
-  // "Lead performer", an AIFF "NAME" or "AUTH" chunk, ASF's "Author" and "AlbumTitle".
+  // "Lead performer", an AIFF "NAME" or "AUTH" chunk, ASF's "Author" and "AlbumTitle",
+  // the "Product" (IPRD) in which WAV writers keep the album.
   for (const TSongKey& key : kSongKeys) {
     for (std::string_view source : key.Sources) {
       if (source.empty()) break;

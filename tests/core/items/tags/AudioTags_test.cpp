@@ -156,6 +156,7 @@ const TRow kRows[] = {
     // WAV: INFO texts (ICRD, ICMT), play time from the data size and byte rate.
     {"music.wav", "<Title>", "RIFF:Title", TWant::Text},
     {"music.wav", "<Artist>", "RIFF:Artist", TWant::Text},
+    {"music.wav", "<Album>", "RIFF:Product", TWant::Text},
     {"music.wav", "<Audio Year>", "RIFF:DateCreated", TWant::Year},
     {"music.wav", "<Genre>", "RIFF:Genre", TWant::Text},
     {"music.wav", "<Comment>", "RIFF:Comment", TWant::Text},
