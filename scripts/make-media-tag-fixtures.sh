@@ -5,7 +5,7 @@
 # pictures and movies are made by ffmpeg; exiftool then sets the metadata on files
 # another tool wrote, so neither the layout nor the values come from our own builders.
 # CI only needs the committed files, not these tools.
-# Needs: python3, ffmpeg (with libwebp and libx264), exiftool (Debian: libimage-exiftool-perl).
+# Needs: python3, ffmpeg (with libwebp and libx264), ImageMagick, exiftool (Debian: libimage-exiftool-perl).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out="$here/tests/fixtures/metadata"
@@ -48,6 +48,13 @@ ff -t 1 -f lavfi -i testsrc=size=32x16:rate=1 -c:v mpeg4 "${exact[@]}" -movflags
 # Lossless WebP (one "VP8L" frame, no extended header).
 ff -f lavfi -i testsrc=size=30x20 -frames:v 1 -c:v libwebp -lossless 1 "$out/lossless.webp"
 
+# PNG as ImageMagick writes it: 300 dots per inch in a "pHYs" chunk (pixels per
+# metre) and the standard texts in "tEXt" chunks after the image data, in UTF-8
+# where the format asks for Latin-1.
+convert -size 6x4 xc:teal -density 300 -units PixelsPerInch -set Title "Blåbær" -set Author "Åsa Öberg" \
+  -set Copyright "© 2024 Åsa" -set Description "Fjord view" -set comment "A comment" \
+  -define png:exclude-chunks=date,time "$out/texts.png"
+
 # SVG whose size is given in fractional pixels, as drawing programs write it.
 cat >"$out/fractional.svg" <<'SVG'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -59,6 +66,6 @@ SVG
 
 cd "$out"
 samples=(below-sea.jpg xyz.mp4 ntsc.avi rate25.mp4 rate24.mp4 ntsc.mp4 vfr.mp4 nodate.wmv phone.mov lossless.webp
-  fractional.svg)
+  texts.png fractional.svg)
 "$here/scripts/write-exiftool-json.sh" "${samples[@]}"
 ls -l "${samples[@]}"
