@@ -55,6 +55,9 @@ convert -size 6x4 xc:teal -density 300 -units PixelsPerInch -set Title "Blåbær
   -set Copyright "© 2024 Åsa" -set Description "Fjord view" -set comment "A comment" \
   -define png:exclude-chunks=date,time "$out/texts.png"
 
+# BMP at 96 dots per inch (3779 pixels per metre in its information header).
+convert -size 4x3 xc:green -density 96 -units PixelsPerInch "$out/density.bmp"
+
 # SVG whose size is given in fractional pixels, as drawing programs write it.
 cat >"$out/fractional.svg" <<'SVG'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -66,6 +69,6 @@ SVG
 
 cd "$out"
 samples=(below-sea.jpg xyz.mp4 ntsc.avi rate25.mp4 rate24.mp4 ntsc.mp4 vfr.mp4 nodate.wmv phone.mov lossless.webp
-  texts.png fractional.svg)
+  texts.png density.bmp fractional.svg)
 "$here/scripts/write-exiftool-json.sh" "${samples[@]}"
 ls -l "${samples[@]}"

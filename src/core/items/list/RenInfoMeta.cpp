@@ -189,16 +189,18 @@ double MetaNumber(std::string_view text) {
 }
 
 // Dots per inch of one block's resolution: its XResolution in its ResolutionUnit
-// (inches when it names none), or a PNG's pixels per metre. 0 when the block has no
-// resolution, or only an aspect ratio (unit "None": JFIF's unit 0, EXIF's and XMP's 1;
-// a PNG's "Unknown").
+// (inches when it names none), or a PNG's or BMP's pixels per metre. 0 when the block
+// has no resolution, or only an aspect ratio (unit "None": JFIF's unit 0, EXIF's and
+// XMP's 1; a PNG's "Unknown").
 double BlockDpi(const TMetaDataDictionary& values) {
   const std::string* x = values.Find("xresolution");
   if (!x) {
+    constexpr double kInchesPerMetre = 0.0254;
+    if (const std::string* bmp = values.Find("pixelspermeterx")) return MetaNumber(MetaValueText(*bmp)) * kInchesPerMetre;
     const std::string* perUnit = values.Find("pixelsperunitx");
     const std::string* unit = values.Find("pixelunits");
     if (!perUnit || !unit || MetaValueText(*unit) != "meters") return 0;
-    return MetaNumber(MetaValueText(*perUnit)) * 0.0254;
+    return MetaNumber(MetaValueText(*perUnit)) * kInchesPerMetre;
   }
   const double density = MetaNumber(MetaValueText(*x));
   if (!(density > 0)) return 0;

@@ -139,12 +139,22 @@ TEST_F(MediaTagsVsExiftoolTest, TagsGiveWhatExiftoolReads) {
   }
 }
 
-// ImageMagick keeps a PNG's density in pixels per metre and its texts in UTF-8, which
-// exiftool shows read as Latin-1: the texts are the ones the sample was made with.
-TEST_F(MediaTagsVsExiftoolTest, APngsDensityAndTextsGiveItsImageTags) {
-  const nlohmann::json reading = nlohmann::json::parse(test::ReadFile(FixturePath("texts.png.exiftool.json")));
-  const double perMetre = reading["num"]["PNG-pHYs:PixelsPerUnitX"].get<double>();
-  EXPECT_EQ(ExpandOver("texts.png", "<Img DPI>"), std::to_string(std::lround(perMetre * 0.0254)));
+// PNG and BMP files keep their density in pixels per metre.
+TEST_F(MediaTagsVsExiftoolTest, ThePixelsPerMetreOfPngAndBmpFilesGiveTheirDpi) {
+  const std::pair<const char*, const char*> rows[] = {{"texts.png", "PNG-pHYs:PixelsPerUnitX"},
+                                                      {"density.bmp", "File:PixelsPerMeterX"}};
+  for (const auto& [fixture, key] : rows) {
+    SCOPED_TRACE(fixture);
+    const nlohmann::json reading =
+        nlohmann::json::parse(test::ReadFile(FixturePath(std::string(fixture) + ".exiftool.json")));
+    const double perMetre = reading["num"][key].get<double>();
+    EXPECT_EQ(ExpandOver(fixture, "<Img DPI>"), std::to_string(std::lround(perMetre * 0.0254)));
+  }
+}
+
+// ImageMagick writes a PNG's texts in UTF-8, which exiftool shows read as Latin-1: the
+// texts are the ones the sample was made with.
+TEST_F(MediaTagsVsExiftoolTest, APngsTextsGiveItsImageTags) {
   EXPECT_EQ(ExpandOver("texts.png", "<Author>|<Title>|<Copyright>"),
             "\u00C5sa \u00D6berg|Bl\u00E5b\u00E6r|\u00A9 2024 \u00C5sa");
 }
