@@ -97,6 +97,10 @@ void WalkChildren(TStream& w, TVisit&& visit) {
   }
 }
 
+uint32_t ReadBE32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
 // Big-endian number of 0, 4 or 8 bytes (any other size reads nothing and gives 0).
 uint64_t ReadSized(TStream& s, unsigned size) {
   if (size == 4) return s.ReadU32BE();
@@ -380,12 +384,21 @@ void TQtffMeta::ReadMediaInformation(TStream& w, TTrackTiming& timing) {
       while (ReadHeader32(table, child)) {
         if (child.Kind() == "stts") {
           // Runs of frames that last alike: count and duration in the media's units.
+          // A movie of varying rate has one run per change, hundreds of thousands in a
+          // long recording: they are read a block at a time.
           TStream runs = Content(table, child);
           runs.Skip(4);  // version and flags
-          for (uint32_t count = runs.ReadU32BE(); count > 0 && runs.Remaining() >= 8; --count) {
-            const uint64_t frames = runs.ReadU32BE();
-            timing.Frames += frames;
-            timing.Units += frames * runs.ReadU32BE();
+          uint64_t left = std::min<uint64_t>(runs.ReadU32BE(), runs.Remaining() / 8);
+          unsigned char block[8 * 1024];
+          while (left > 0) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, sizeof block / 8));
+            runs.ReadExact(block, n * 8);
+            for (size_t i = 0; i < n; ++i) {
+              const uint64_t frames = ReadBE32(block + i * 8);
+              timing.Frames += frames;
+              timing.Units += frames * ReadBE32(block + i * 8 + 4);
+            }
+            left -= n;
           }
         }
         table.Seek(child.End());

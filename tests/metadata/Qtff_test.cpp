@@ -188,8 +188,14 @@ TEST(QtffTest, FrameRateIsTheFirstVideoTracksFramesOverTheirPlayTime) {
     std::string Tracks;
     const char* Rate;
   };
+  std::vector<std::pair<uint32_t, uint32_t>> manyRuns;
+  for (int i = 0; i < 1500; ++i) {
+    manyRuns.emplace_back(1, 400);
+    manyRuns.emplace_back(1, 600);
+  }
   const TCase cases[] = {
       {"whole", TimedTrak("vide", 12800, {{25, 512}}), "25"},
+      {"thousands of runs", TimedTrak("vide", 12000, manyRuns), "24"},
       {"NTSC", TimedTrak("vide", 30000, {{30, 1001}}), "29.97"},
       {"wide media header", TimedTrak("vide", 90000, {{3, 3000}}, 1), "30"},
       {"variable: the average", TimedTrak("vide", 12800, {{10, 1280}, {24, 512}, {1, 256}}), "17.677"},
