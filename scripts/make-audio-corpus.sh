@@ -12,7 +12,7 @@
 # is a couple of seconds of silence at 8 kHz, so each file stays a few kilobytes and
 # the play time is long enough to be worth comparing. CI only needs the committed
 # files.
-# Needs: ffmpeg (with libmp3lame) and ffprobe, id3v2, python3-mutagen (run by the system
+# Needs: ffmpeg (with libmp3lame) and ffprobe, id3v2, eyeD3, python3-mutagen (run by the system
 # /usr/bin/python3), flac (metaflac), python3,
 # exiftool.
 set -euo pipefail
@@ -77,8 +77,15 @@ ff "${silence[@]}" -t 2.6 -c:a wmav2 -b:a 24k -metadata title="Night Drive" \
   -metadata track="3/12" -metadata disc="1/2" -metadata genre="Rock" -metadata comment="Recorded live" \
   "$out/music.wma"
 
+# Only a release time (ID3 version 2.4 TDRL) or only an original release year (version
+# 2.3 TORY), as eyeD3 writes them: no recording time, no TYER.
+ff "${silence[@]}" -t 1 "${mp3[@]}" -write_id3v2 0 -write_xing 0 "$out/music-tdrl.mp3"
+eyeD3 -Q --to-v2.4 -t "Night Drive" -a "Ann Example" --release-date 2012 "$out/music-tdrl.mp3" >/dev/null
+ff "${silence[@]}" -t 1 "${mp3[@]}" -write_id3v2 0 -write_xing 0 "$out/music-tory.mp3"
+eyeD3 -Q --to-v2.3 -t "Night Drive" -a "Ann Example" --orig-release-date 1987 "$out/music-tory.mp3" >/dev/null
+
 files=("$out"/music-v23.mp3 "$out"/music-v24.mp3 "$out"/music-tlen.mp3 "$out"/music-v1.mp3 "$out"/music.flac
-  "$out"/music.m4a "$out"/music.wav "$out"/music.aiff "$out"/music.wma)
+  "$out"/music.m4a "$out"/music.wav "$out"/music.aiff "$out"/music.wma "$out"/music-tdrl.mp3 "$out"/music-tory.mp3)
 "$here/scripts/write-exiftool-json.sh" "${files[@]}"
 # exiftool takes the play time of an MP3 from its bit rate even when an Info header
 # counts the frames; the table test compares ours with ffprobe's, kept beside

@@ -19,6 +19,15 @@ void TBmpMeta::ReadFromStream(TStream& stream) {
   }
   Values.AddValue("ImageWidth", std::to_string(width));
   Values.AddValue("ImageHeight", std::to_string(height));
+  // Windows headers (40 bytes and more) go on with planes, bits per pixel, compression
+  // and image size, then the density in pixels per metre (<Img DPI>); writers that
+  // know none leave 0 there.
+  if (headerSize < 40 || stream.Remaining() < 20) return;
+  stream.Skip(12);
+  const uint32_t x = stream.ReadU32LE();
+  const uint32_t y = stream.ReadU32LE();
+  if (x != 0) Values.AddValue("PixelsPerMeterX", std::to_string(x));
+  if (y != 0) Values.AddValue("PixelsPerMeterY", std::to_string(y));
 }
 
 }  // namespace vant

@@ -47,8 +47,10 @@ TFrameFlags DecodeFormatFlags(uint8_t major, uint8_t format) {
 }
 
 // Frames the name table leaves out that users still name their files by: version 3
-// writers put the year in "TYER" (version 2 has "TYE" -> "Year" in the table).
-constexpr std::pair<std::string_view, std::string_view> kExtraFrameNames[] = {{"TYER", "Year"}};
+// writers put the year in "TYER" (version 2 has "TYE" -> "Year" in the table), and
+// the original release year in "TORY" (version 2's "TOR" has that key name).
+constexpr std::pair<std::string_view, std::string_view> kExtraFrameNames[] = {{"TYER", "Year"},
+                                                                              {"TORY", "OriginalReleaseYear"}};
 
 const std::string_view* FrameKeyName(std::string_view id) {
   if (const std::string_view* name = Id3FrameName(id)) return name;

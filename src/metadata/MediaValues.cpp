@@ -17,6 +17,16 @@ uint64_t DivRoundHalfEven(uint64_t numerator, uint64_t denominator) {
   return quotient;
 }
 
+std::string ThousandthsText(uint64_t thousandths) {
+  std::string text = std::to_string(thousandths / 1000);
+  if (const uint64_t fraction = thousandths % 1000; fraction != 0) {
+    std::string digits = std::to_string(1000 + fraction).substr(1);
+    while (digits.back() == '0') digits.pop_back();
+    text += '.' + digits;
+  }
+  return text;
+}
+
 std::string EpochSecondsText(int epochYear, uint64_t seconds) {
   // Days from the epoch to 9999-12-31 are far below 2^32; anything larger is no date.
   const TDateTime epoch = EncodeDateTime(epochYear, 1, 1);

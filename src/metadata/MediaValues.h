@@ -17,6 +17,10 @@ namespace vant {
 // REQUIRES: denominator > 0.
 uint64_t DivRoundHalfEven(uint64_t numerator, uint64_t denominator);
 
+// A number given in thousandths as decimal text without trailing zeros: 29970 gives
+// "29.97", 25000 gives "25" (frame rates, which NTSC makes fractional).
+std::string ThousandthsText(uint64_t thousandths);
+
 // "yyyy-mm-dd hh:nn:ss" of the wall-clock time `seconds` after midnight of January 1st
 // of `epochYear` (no time-zone conversion); empty when the result lies after the year
 // 9999.

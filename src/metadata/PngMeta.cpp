@@ -1,10 +1,13 @@
 #include "metadata/PngMeta.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "metadata/Exif.h"
+#include "metadata/MetaText.h"
 #include "metadata/Xmp.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -24,6 +27,13 @@ constexpr const char* kColorTypes[] = {"Grayscale", nullptr, "RGB", "Palette", "
 constexpr const char* kCompressions[] = {"Deflate/Inflate"};
 constexpr const char* kFilters[] = {"Adaptive"};
 constexpr const char* kInterlaces[] = {"Noninterlaced", "Adam7 Interlace"};
+constexpr const char* kPixelUnits[] = {"Unknown", "meters"};
+
+// The keywords the PNG format defines for its text chunks, as they are stored. Other
+// keywords are a program's own (ImageMagick's "date:create", whole profiles in hex)
+// and are left alone.
+constexpr std::string_view kTextKeywords[] = {"Title",    "Author",     "Description", "Copyright", "Creation Time",
+                                              "Software", "Disclaimer", "Warning",     "Source",    "Comment"};
 
 }  // namespace
 
@@ -60,6 +70,14 @@ void TPngMeta::ReadFromStream(TStream& stream) {
           Children.GetOrAddChild<TXmp>(kPriorityXmp).ReadFromStream(packet);
         }
       }
+    } else if (kind == "tEXt") {
+      TStream data = stream.Window(stream.Position(), length);
+      ReadText(data);
+    } else if (kind == "pHYs") {
+      if (length >= 9) {
+        TStream data = stream.Window(stream.Position(), length);
+        ReadPixelDensity(data);
+      }
     } else if (kind == "eXIf") {
       TStream block = stream.Window(stream.Position(), length);
       Children.GetOrAddChild<TExif>(kPriorityExif).ReadFromStream(block);
@@ -83,6 +101,28 @@ void TPngMeta::ReadHeader(TStream& data) {
   AddValue("Compression", Named(compression, kCompressions));
   AddValue("Filter", Named(filter, kFilters));
   AddValue("Interlace", Named(interlace, kInterlaces));
+}
+
+void TPngMeta::ReadText(TStream& data) {
+  // Keyword, a zero, the text. The format asks for Latin-1, but ImageMagick and others
+  // write UTF-8: a text that is UTF-8 as a whole is taken as such.
+  const std::string keyword = ReadZeroTerminatedText(data, TTextCoding::Ascii);
+  for (std::string_view known : kTextKeywords) {
+    if (utf8::LowerAscii(keyword) == utf8::LowerAscii(known)) {
+      const auto count = static_cast<uint32_t>(std::min<uint64_t>(data.Remaining(), kMaxMetaTextRead));
+      AddValue(known, ReadUtf8OrAnsiText(data, count));
+      return;
+    }
+  }
+}
+
+void TPngMeta::ReadPixelDensity(TStream& data) {
+  const uint32_t x = data.ReadU32BE();
+  const uint32_t y = data.ReadU32BE();
+  const uint8_t unit = data.ReadU8();
+  AddValue("PixelsPerUnitX", std::to_string(x));
+  AddValue("PixelsPerUnitY", std::to_string(y));
+  AddValue("PixelUnits", Named(unit, kPixelUnits));
 }
 
 }  // namespace vant

@@ -97,6 +97,10 @@ void WalkChildren(TStream& w, TVisit&& visit) {
   }
 }
 
+uint32_t ReadBE32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
 // Big-endian number of 0, 4 or 8 bytes (any other size reads nothing and gives 0).
 uint64_t ReadSized(TStream& s, unsigned size) {
   if (size == 4) return s.ReadU32BE();
@@ -332,11 +336,73 @@ void TQtffMeta::ReadMovieHeader(TStream& w) {
 }
 
 void TQtffMeta::ReadTrack(TStream& w) {
+  TTrackTiming timing;
   TAtomHeader atom;
   while (ReadHeader32(w, atom)) {
+    TStream content = Content(w, atom);
     if (atom.Kind() == "tkhd") {
-      TStream content = Content(w, atom);
       ReadTrackHeader(content);
+    } else if (atom.Kind() == "mdia") {
+      ReadMedia(content, timing);
+    }
+    w.Seek(atom.End());
+  }
+  // The frame rate of the first video track: its frames over their play time in the
+  // track's own time units. Files that change their rate get the average, as players
+  // report it.
+  if (!timing.Video || timing.Scale == 0 || timing.Frames == 0 || timing.Units == 0) return;
+  const double perSecond = static_cast<double>(timing.Frames) * timing.Scale / static_cast<double>(timing.Units);
+  AddValue("VideoFrameRate", ThousandthsText(static_cast<uint64_t>(std::llround(perSecond * 1000))));
+}
+
+void TQtffMeta::ReadMedia(TStream& w, TTrackTiming& timing) {
+  TAtomHeader atom;
+  while (ReadHeader32(w, atom)) {
+    TStream content = Content(w, atom);
+    if (atom.Kind() == "mdhd") {
+      // Version, flags, two dates (32 or 64 bits by the version), the time scale.
+      content.Skip(content.ReadU8() == 1 ? 3 + 16 : 3 + 8);
+      timing.Scale = content.ReadU32BE();
+    } else if (atom.Kind() == "hdlr") {
+      content.Skip(8);  // version, flags, component type
+      char handler[4];
+      content.ReadExact(handler, 4);
+      timing.Video = std::memcmp(handler, "vide", 4) == 0;
+    } else if (atom.Kind() == "minf") {
+      ReadMediaInformation(content, timing);
+    }
+    w.Seek(atom.End());
+  }
+}
+
+void TQtffMeta::ReadMediaInformation(TStream& w, TTrackTiming& timing) {
+  TAtomHeader atom;
+  while (ReadHeader32(w, atom)) {
+    if (atom.Kind() == "stbl") {
+      TStream table = Content(w, atom);
+      TAtomHeader child;
+      while (ReadHeader32(table, child)) {
+        if (child.Kind() == "stts") {
+          // Runs of frames that last alike: count and duration in the media's units.
+          // A movie of varying rate has one run per change, hundreds of thousands in a
+          // long recording: they are read a block at a time.
+          TStream runs = Content(table, child);
+          runs.Skip(4);  // version and flags
+          uint64_t left = std::min<uint64_t>(runs.ReadU32BE(), runs.Remaining() / 8);
+          unsigned char block[8 * 1024];
+          while (left > 0) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, sizeof block / 8));
+            runs.ReadExact(block, n * 8);
+            for (size_t i = 0; i < n; ++i) {
+              const uint64_t frames = ReadBE32(block + i * 8);
+              timing.Frames += frames;
+              timing.Units += frames * ReadBE32(block + i * 8 + 4);
+            }
+            left -= n;
+          }
+        }
+        table.Seek(child.End());
+      }
     }
     w.Seek(atom.End());
   }

@@ -3,7 +3,7 @@
 //
 // The walk is flat: the top level and the children of "moov" are looked at, and only
 // the atoms that carry what the program shows are opened: the brand ("ftyp"), the
-// movie header (play time, dates), the track headers (picture size), the classic
+// movie header (play time, dates), the tracks (picture size, video frame rate), the classic
 // user-data texts, the "meta" atom (iTunes-style item list, QuickTime metadata keys,
 // HEIF items) and XMP atoms. Embedded Exif and XMP blocks go to TExif and TXmp child
 // readers. A QuickTime location key ("LocationISO6709") is also turned into GPS keys.
@@ -85,12 +85,22 @@ class TQtffMeta : public TMetaData {
 
  private:
   struct TMetaLists;
+  // What a track's media atoms tell of its frames: the time units per second, whether
+  // it is a video track, its frame count and their total length in those units.
+  struct TTrackTiming {
+    uint32_t Scale = 0;
+    bool Video = false;
+    uint64_t Frames = 0;
+    uint64_t Units = 0;
+  };
 
   bool ReadFileType(TStream& s);
   bool ReadAtom(TStream& s);
   void ReadMovieHeader(TStream& w);
   void ReadTrack(TStream& w);
   void ReadTrackHeader(TStream& w);
+  void ReadMedia(TStream& w, TTrackTiming& timing);
+  void ReadMediaInformation(TStream& w, TTrackTiming& timing);
   void ReadUserData(TStream& w);
   void ReadXmp(TStream& block);
   void ReadMeta(TStream& w);

@@ -153,14 +153,7 @@ void TRiffMeta::ReadStreamHeader(TStream& w) {
   if (frameRate == 0) return;
   AddValue("FrameRate", std::to_string(frameRate));
   // The exact rate as well, to three decimals: NTSC's 30000 / 1001 is 29.97, not 30.
-  const uint64_t milli = DivRoundHalfEven(uint64_t{rate} * 1000, scale);
-  std::string exact = std::to_string(milli / 1000);
-  if (const uint64_t fraction = milli % 1000; fraction != 0) {
-    std::string digits = std::to_string(1000 + fraction).substr(1);
-    while (digits.back() == '0') digits.pop_back();
-    exact += '.' + digits;
-  }
-  AddValue("VideoFrameRate", exact);
+  AddValue("VideoFrameRate", ThousandthsText(DivRoundHalfEven(uint64_t{rate} * 1000, scale)));
   // The play time from the exact rate: length frames of scale / rate seconds each.
   if (rate != 0) AddValue("Duration", std::to_string(DivRoundHalfEven(uint64_t{length} * scale, rate)));
 }

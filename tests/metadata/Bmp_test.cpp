@@ -48,6 +48,28 @@ TEST(BmpTest, SizesByHeaderKind) {
   }
 }
 
+TEST(BmpTest, PixelDensityOfHeadersThatHoldIt) {
+  // After the size: planes, bits, compression, image size, then pixels per metre.
+  auto withDensity = [](uint32_t headerSize, uint32_t x, uint32_t y) {
+    test::ByteWriter w(false);
+    w.Bytes("BM").U32(14 + headerSize).U32(0).U32(14 + headerSize).U32(headerSize);
+    w.U32(4).U32(3).U16(1).U16(24).U32(0).U32(0).U32(x).U32(y);
+    w.Fill(headerSize - 32);
+    return w.Take();
+  };
+  auto bmp = ReadWith<TBmpMeta>(withDensity(40, 3779, 3780));
+  EXPECT_EQ(bmp->GetValue("PixelsPerMeterX"), "3779");
+  EXPECT_EQ(bmp->GetValue("PixelsPerMeterY"), "3780");
+  EXPECT_EQ(ReadWith<TBmpMeta>(withDensity(124, 2835, 2835))->GetValue("PixelsPerMeterX"), "2835");
+  // 0 is no density.
+  EXPECT_EQ(ReadWith<TBmpMeta>(withDensity(40, 0, 0))->Values.Count(), 2u);
+  // OS/2 1.x headers have no density; a header cut before it stores the size alone.
+  EXPECT_EQ(ReadWith<TBmpMeta>(Bmp(12, 4, 3))->GetValue("PixelsPerMeterX"), "");
+  auto cut = ReadWith<TBmpMeta>(withDensity(40, 3779, 3779).substr(0, 14 + 20));
+  EXPECT_EQ(cut->GetValue("ImageWidth"), "4");
+  EXPECT_EQ(cut->GetValue("PixelsPerMeterX"), "");
+}
+
 TEST(BmpTest, ForeignAndShortFiles) {
   std::string foreign = Bmp(40, 5, 5);
   foreign[1] = 'A';

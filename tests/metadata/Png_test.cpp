@@ -87,6 +87,49 @@ TEST(PngTest, OtherITxtKeywordsAndCompressedXmpStoreNothing) {
   EXPECT_EQ(compressed->GetValue("Title"), "");
 }
 
+TEST(PngTest, StandardTextsAndThePixelDensityAreRead) {
+  struct TCase {
+    const char* Name;
+    std::string Chunk;  // type and data
+    const char* Key;
+    const char* Value;
+  };
+  const TCase cases[] = {
+      {"Latin-1 as the format asks", "tEXtTitle\0Bl\xE5" "b\xE6r"s, "Title", "Bl\u00E5b\u00E6r"},
+      {"UTF-8 as ImageMagick writes", "tEXtAuthor\0\xC3\x85sa"s, "Author", "\u00C5sa"},
+      {"keyword in lower case", "tEXtcomment\0Hi"s, "Comment", "Hi"},
+      {"creation time", "tEXtCreation Time\0" "2024-05-06T07:08:09"s, "Creation Time", "2024-05-06T07:08:09"},
+      {"private keyword", "tEXtdate:create\0" "2024-05-06T07:08:09"s, "date:create", ""},
+      {"no text", "tEXtTitle"s, "Title", ""},
+      {"per metre", "pHYs\0\0\x2E\x23\0\0\x2E\x23\x01"s, "PixelsPerUnitX", "11811"},
+      {"per metre, its unit", "pHYs\0\0\x2E\x23\0\0\x2E\x23\x01"s, "PixelUnits", "meters"},
+      {"aspect ratio only", "pHYs\0\0\0\x02\0\0\0\x01\x00"s, "PixelUnits", "Unknown"},
+      {"short density chunk", "pHYs\0\0\x2E\x23"s, "PixelsPerUnitX", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string file =
+        PngBuilder().Ihdr(1, 1).Chunk(c.Chunk.substr(0, 4), c.Chunk.substr(4)).Idat(1, 1).Iend().Build();
+    auto png = ReadWith<TPngMeta>(file);
+    EXPECT_EQ(png->GetValue(c.Key), c.Value);
+  }
+}
+
+TEST(PngTest, ImageMagicksTextsAndDensityMatchExiftool) {
+  auto png = ReadWith<TPngMeta>(test::LoadFixture("texts.png"));
+  using test::TCompare;
+  test::ExpectMatchesExiftool(*png, "texts.png",
+                              {{"PixelsPerUnitX", "PNG-pHYs:PixelsPerUnitX", TCompare::Num},
+                               {"PixelsPerUnitY", "PNG-pHYs:PixelsPerUnitY", TCompare::Num},
+                               {"PixelUnits", "PNG-pHYs:PixelUnits", TCompare::Print},
+                               {"Description", "PNG:Description", TCompare::Print},
+                               {"Comment", "PNG:Comment", TCompare::Print}});
+  // ImageMagick wrote these in UTF-8, which exiftool shows read as Latin-1.
+  EXPECT_EQ(png->GetValue("Title"), "Bl\u00E5b\u00E6r");
+  EXPECT_EQ(png->GetValue("Author"), "\u00C5sa \u00D6berg");
+  EXPECT_EQ(png->GetValue("Copyright"), "\u00A9 2024 \u00C5sa");
+}
+
 TEST(PngTest, NothingAfterTheEndChunkIsRead) {
   auto png = ReadWith<TPngMeta>(PngBuilder().Iend().Ihdr(2, 2).Build());
   EXPECT_TRUE(png->Values.Empty());

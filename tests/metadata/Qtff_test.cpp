@@ -166,6 +166,53 @@ TEST(QtffTest, LargestTrackGivesThePictureSize) {
   EXPECT_EQ(v1->GetValue("ImageHeight"), "576");
 }
 
+// A track whose media header counts `scale` units a second, of handler `handler`
+// ("vide", "soun"), with runs of frames (count, duration in units); a version-1 media
+// header has 64-bit dates.
+std::string TimedTrak(const char* handler, uint32_t scale, const std::vector<std::pair<uint32_t, uint32_t>>& runs,
+                      uint8_t mdhdVersion = 0) {
+  const std::string dates = mdhdVersion == 1 ? Be64(1) + Be64(2) : Be32(1) + Be32(2);
+  const std::string length = mdhdVersion == 1 ? Be64(1000) : Be32(1000);
+  const std::string mdhd = FullAtom("mdhd", mdhdVersion, 0, dates + Be32(scale) + length + Be32(0));
+  const std::string hdlr = FullAtom("hdlr", 0, 0, Be32(0) + handler + std::string(12, '\0') + "\0"s);
+  std::string entries = Be32(static_cast<uint32_t>(runs.size()));
+  for (const auto& [count, duration] : runs) entries += Be32(count) + Be32(duration);
+  const std::string stbl = Atom("stbl", Atom("stsd", std::string(8, '\0')) + FullAtom("stts", 0, 0, entries));
+  const std::string tkhd = FullAtom("tkhd", 0, 3, std::string(72, '\0') + Be32(32u << 16) + Be32(16u << 16));
+  return Atom("trak", tkhd + Atom("mdia", mdhd + hdlr + Atom("minf", Atom("vmhd", std::string(12, '\0')) + stbl)));
+}
+
+TEST(QtffTest, FrameRateIsTheFirstVideoTracksFramesOverTheirPlayTime) {
+  struct TCase {
+    const char* Name;
+    std::string Tracks;
+    const char* Rate;
+  };
+  std::vector<std::pair<uint32_t, uint32_t>> manyRuns;
+  for (int i = 0; i < 1500; ++i) {
+    manyRuns.emplace_back(1, 400);
+    manyRuns.emplace_back(1, 600);
+  }
+  const TCase cases[] = {
+      {"whole", TimedTrak("vide", 12800, {{25, 512}}), "25"},
+      {"thousands of runs", TimedTrak("vide", 12000, manyRuns), "24"},
+      {"NTSC", TimedTrak("vide", 30000, {{30, 1001}}), "29.97"},
+      {"wide media header", TimedTrak("vide", 90000, {{3, 3000}}, 1), "30"},
+      {"variable: the average", TimedTrak("vide", 12800, {{10, 1280}, {24, 512}, {1, 256}}), "17.677"},
+      {"sound first", TimedTrak("soun", 44100, {{100, 1024}}) + TimedTrak("vide", 600, {{24, 25}}), "24"},
+      {"two videos", TimedTrak("vide", 1000, {{10, 40}}) + TimedTrak("vide", 1000, {{10, 20}}), "25"},
+      {"sound alone", TimedTrak("soun", 44100, {{100, 1024}}), ""},
+      {"no time scale", TimedTrak("vide", 0, {{25, 512}}), ""},
+      {"no frames", TimedTrak("vide", 12800, {}), ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto qt = ReadWith<TQtffMeta>(Movie(test::Mvhd(0, 0, 600, 600) + c.Tracks));
+    EXPECT_EQ(qt->GetValue("VideoFrameRate"), c.Rate);
+    EXPECT_EQ(qt->GetValue("ImageWidth"), "32");  // the track header is still read
+  }
+}
+
 // ---- user data, item lists, keys ----
 
 TEST(QtffTest, ClassicUserDataTexts) {

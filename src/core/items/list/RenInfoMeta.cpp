@@ -137,7 +137,7 @@ struct TSongKey {
 const TSongKey kSongKeys[] = {
     {"Artist", {"artist", "lead performer", "author"}},
     {"Title", {"title", "name"}},
-    {"Album", {"album", "albumtitle"}},
+    {"Album", {"album", "albumtitle", "product"}},
     {"Genre", {"genre"}},
     {"Comment", {"comment", "comments", "description"}},
 };
@@ -189,11 +189,19 @@ double MetaNumber(std::string_view text) {
 }
 
 // Dots per inch of one block's resolution: its XResolution in its ResolutionUnit
-// (inches when it names none). 0 when the block has no resolution, or only an aspect
-// ratio (unit "None": JFIF's unit 0, EXIF's and XMP's 1).
+// (inches when it names none), or a PNG's or BMP's pixels per metre. 0 when the block
+// has no resolution, or only an aspect ratio (unit "None": JFIF's unit 0, EXIF's and
+// XMP's 1; a PNG's "Unknown").
 double BlockDpi(const TMetaDataDictionary& values) {
   const std::string* x = values.Find("xresolution");
-  if (!x) return 0;
+  if (!x) {
+    constexpr double kInchesPerMetre = 0.0254;
+    if (const std::string* bmp = values.Find("pixelspermeterx")) return MetaNumber(MetaValueText(*bmp)) * kInchesPerMetre;
+    const std::string* perUnit = values.Find("pixelsperunitx");
+    const std::string* unit = values.Find("pixelunits");
+    if (!perUnit || !unit || MetaValueText(*unit) != "meters") return 0;
+    return MetaNumber(MetaValueText(*perUnit)) * kInchesPerMetre;
+  }
   const double density = MetaNumber(MetaValueText(*x));
   if (!(density > 0)) return 0;
   const std::string* unitText = values.Find("resolutionunit");
@@ -698,7 +706,8 @@ void TRenInfo::NormalizeAudioMeta() {
   if (!MetaData) return;
   TMetaData& m = *MetaData;
   // The song's texts under the names users pick, whatever the format calls them: ID3's
-  // "Lead performer", an AIFF "NAME" or "AUTH" chunk, ASF's "Author" and "AlbumTitle".
+  // "Lead performer", an AIFF "NAME" or "AUTH" chunk, ASF's "Author" and "AlbumTitle",
+  // the "Product" (IPRD) in which WAV writers keep the album.
   for (const TSongKey& key : kSongKeys) {
     for (std::string_view source : key.Sources) {
       if (source.empty()) break;
@@ -708,7 +717,10 @@ void TRenInfo::NormalizeAudioMeta() {
       }
     }
   }
-  std::string year(YearOf(m.GetFirstValue({"year", "recording time", "date", "datecreated"})));
+  // A tag without a recording year still dates the song by its release: ID3 version
+  // 2.4's release time, then the original release (2.4's time, 2.3's and 2.2's year).
+  std::string year(YearOf(m.GetFirstValue({"year", "recording time", "date", "datecreated", "release time",
+                                           "original release time", "originalreleaseyear"})));
   m.AddValue("Year", year);
   if (HasExtra() || !year.empty()) Extra().id3Year = std::move(year);
   // ID3 writers end their texts with a zero ("3/12\0"): the numbers stop there.

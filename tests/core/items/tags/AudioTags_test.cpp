@@ -114,6 +114,10 @@ const TRow kRows[] = {
     {"music-v24.mp3", "<Audio DiscCount>", "ID3v2_4:PartOfSet", TWant::Total},
     {"music-v24.mp3", "<Comment>", "ID3v2_4:Comment", TWant::Comment},
     {"music-v24.mp3", "<Duration Sec:s>", "FFprobe:Duration", TWant::Seconds},
+    // No recording time and no year frame: the release time (2.4) or the original
+    // release year (2.3) is the year the song is filed under.
+    {"music-tdrl.mp3", "<Audio Year>", "ID3v2_4:ReleaseTime", TWant::Year},
+    {"music-tory.mp3", "<Audio Year>", "ID3v2_3:OriginalReleaseYear", TWant::Year},
     // No frame-count header, but a length frame.
     {"music-tlen.mp3", "<Duration Sec:s>", "ID3v2_3:Length", TWant::Seconds},
     // ID3 version 1 only.
@@ -152,6 +156,7 @@ const TRow kRows[] = {
     // WAV: INFO texts (ICRD, ICMT), play time from the data size and byte rate.
     {"music.wav", "<Title>", "RIFF:Title", TWant::Text},
     {"music.wav", "<Artist>", "RIFF:Artist", TWant::Text},
+    {"music.wav", "<Album>", "RIFF:Product", TWant::Text},
     {"music.wav", "<Audio Year>", "RIFF:DateCreated", TWant::Year},
     {"music.wav", "<Genre>", "RIFF:Genre", TWant::Text},
     {"music.wav", "<Comment>", "RIFF:Comment", TWant::Text},

@@ -70,6 +70,14 @@ const TRow kRows[] = {
     {"gps.mp4", "<GPS Alt>", "Composite:GPSAltitude", TWant::Number, 0.5},
     {"xyz.mp4", "<GPS Lat>", "Composite:GPSLatitude", TWant::Number, 5e-5},
     {"xyz.mp4", "<GPS Lng>", "Composite:GPSLongitude", TWant::Number, 5e-5},
+    // MP4 and QuickTime frame rates from the video track's frame durations: whole,
+    // NTSC, and the average of a variable rate.
+    {"rate25.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
+    {"rate24.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
+    {"ntsc.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
+    {"vfr.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
+    {"clip.mov", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
+    {"xyz.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
     // AVI: whole and NTSC frame rates.
     {"clip.avi", "<FrameRate>", "RIFF:VideoFrameRate", TWant::Text},
     {"ntsc.avi", "<FrameRate>", "RIFF:VideoFrameRate", TWant::Text},
@@ -129,6 +137,26 @@ TEST_F(MediaTagsVsExiftoolTest, TagsGiveWhatExiftoolReads) {
         break;
     }
   }
+}
+
+// PNG and BMP files keep their density in pixels per metre.
+TEST_F(MediaTagsVsExiftoolTest, ThePixelsPerMetreOfPngAndBmpFilesGiveTheirDpi) {
+  const std::pair<const char*, const char*> rows[] = {{"texts.png", "PNG-pHYs:PixelsPerUnitX"},
+                                                      {"density.bmp", "File:PixelsPerMeterX"}};
+  for (const auto& [fixture, key] : rows) {
+    SCOPED_TRACE(fixture);
+    const nlohmann::json reading =
+        nlohmann::json::parse(test::ReadFile(FixturePath(std::string(fixture) + ".exiftool.json")));
+    const double perMetre = reading["num"][key].get<double>();
+    EXPECT_EQ(ExpandOver(fixture, "<Img DPI>"), std::to_string(std::lround(perMetre * 0.0254)));
+  }
+}
+
+// ImageMagick writes a PNG's texts in UTF-8, which exiftool shows read as Latin-1: the
+// texts are the ones the sample was made with.
+TEST_F(MediaTagsVsExiftoolTest, APngsTextsGiveItsImageTags) {
+  EXPECT_EQ(ExpandOver("texts.png", "<Author>|<Title>|<Copyright>"),
+            "\u00C5sa \u00D6berg|Bl\u00E5b\u00E6r|\u00A9 2024 \u00C5sa");
 }
 
 }  // namespace
