@@ -186,8 +186,9 @@ class TVantMain : public QMainWindow {
   TEditPopup& EditPopup() const { return *editPopup_; }
 
   // Reads config.json again and applies it: theme colours, grid lines, the quick-add
-  // bar, the getting-started panel, the start button's side; then SettingsApplied lets
-  // the other parts apply theirs (menu bar, presets, method frames, editors).
+  // bar, the getting-started panel, the start button's side, the pair-renaming switch;
+  // then SettingsApplied lets the other parts apply theirs (menu bar, presets, method
+  // frames, editors).
   void ApplySettings();
 
   // The list command "Refresh" (TRunControl::RefreshItems): every item's file
@@ -245,8 +246,8 @@ class TVantMain : public QMainWindow {
   void BindListCommands();
   void FirstShow();
   void UpdateNoMethodsLabel();
-  // The mode buttons' captions and weight, the batch-mode combo and the output-folder
-  // controls, from the controller.
+  // The mode buttons' captions and weight with the pair-renaming switch, the batch-mode
+  // combo and the output-folder controls, from the controller and the settings.
   void UpdateModeControls();
   void ScheduleIncomingNames();
 

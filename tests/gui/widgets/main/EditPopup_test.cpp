@@ -4,41 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTimer>
-
-#include <functional>
-#include <string>
 
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
 
 namespace vant {
 namespace {
 
 using test::FindChild;
+using test::ModalDuring;
 
 class EditPopupTest : public test::MainWindowTest {
  protected:
-  // The objectName of the modal window `run` opened (closed at once), or "".
-  static std::string ModalDuring(const std::function<void()>& run) {
-    std::string name;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        name = modal->objectName().toStdString();
-        modal->close();
-      }
-    });
-    timer.start();
-    run();
-    return name;
-  }
-
   test::FakeUi ui_;
 };
 
