@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 namespace vant::test {
 
@@ -42,6 +43,23 @@ void WhenModal(QObject* context, F act) {
     if (dialog != nullptr) act(*dialog);
   });
   poll->start(10);
+}
+
+// The objectName of the modal window that opens while `run` runs (closed at once), or
+// "".
+inline std::string ModalDuring(const std::function<void()>& run) {
+  std::string name;
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      name = modal->objectName().toStdString();
+      modal->close();
+    }
+  });
+  timer.start();
+  run();
+  return name;
 }
 
 }  // namespace vant::test

@@ -25,11 +25,13 @@
 #include "gui/core/HeapArenas.h"
 #include "gui/core/ItemIcons.h"
 #include "gui/core/SettingsStore.h"
+#include "gui/core/UpdateCheck.h"
 #include "gui/widgets/common/VantApplication.h"
 #include "gui/widgets/common/WidgetUi.h"
 #include "gui/widgets/dialogs/SelectLanguage.h"
 #include "gui/widgets/dialogs/UndoBatch.h"
-#include "gui/widgets/main/BackgroundUpdate.h"
+#include "gui/widgets/main/LeftPanel.h"
+#include "gui/widgets/main/UpdateBanner.h"
 #include "gui/widgets/main/VantMain.h"
 #include "platform/EngineServices.h"
 #include "platform/Paths.h"
@@ -238,7 +240,7 @@ int RunGuiApplication(int argc, char** argv) {
   trace.Step("language");
   std::unique_ptr<TVantMain> window = CreateMainWindow(ui, std::move(args));
   trace.Step("window built");
-  window->SetUpdateCheck(std::make_unique<TBackgroundUpdate>());
+  window->LeftPanel().UpdateBanner().SetUpdateCheck(std::make_unique<TBackgroundUpdateCheck>());
   ui.SetOwner(window.get());
   window->show();
   trace.Step("shown");

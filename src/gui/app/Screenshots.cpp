@@ -60,6 +60,7 @@
 #include "core/methods/Undo.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ItemsListHelper.h"
+#include "gui/core/ListMenuLogic.h"
 #include "gui/core/RunControl.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/MainController.h"
@@ -83,6 +84,7 @@
 #include "gui/widgets/editors/CodeEditor.h"
 #include "gui/widgets/editors/InsertTagWnd.h"
 #include "gui/widgets/main/ItemDetails.h"
+#include "gui/widgets/main/LeftPanel.h"
 #include "gui/widgets/editors/JSConsole.h"
 #include "gui/widgets/editors/JSScript.h"
 #include "gui/widgets/methods/MethodFrameScript.h"
@@ -90,6 +92,7 @@
 #include "gui/widgets/methods/MethodAccordion.h"
 #include "gui/widgets/methods/MethodFrame.h"
 #include "gui/widgets/main/NameCollisionRule.h"
+#include "gui/widgets/main/UpdateBanner.h"
 #include "gui/widgets/dialogs/Pattern.h"
 #include "gui/widgets/dialogs/UndoBatch.h"
 #include "gui/widgets/dialogs/CustomizeCols.h"
@@ -223,7 +226,7 @@ QWidget* MainWindowWithDetails(IUi& ui, const char* sample, bool asFolder) {
   TItemsListHelper& helper = window->ItemsHelper();
   helper.Selection().setCurrentIndex(helper.Model().index(0, 0),
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  window->ListCommands().FileInfoTimer().stop();
+  window->ListMenuLogic().Commands()->FileInfoTimer().stop();
   window->ItemDetails().SetItem(helper.GetFocusedItem());
   return window;
 }
@@ -765,7 +768,7 @@ QWidget* ListMenu(IUi& ui, QWidget*) {
 
 QWidget* MainWindowWithUpdateBanner(IUi& ui) {
   auto* window = new TVantMain(ui, {});
-  window->ShowUpdateBanner();
+  window->LeftPanel().UpdateBanner().ShowNewVersion();
   return window;
 }
 

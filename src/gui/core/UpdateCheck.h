@@ -9,9 +9,9 @@
 //     the version and time that gave it, and this installation's client id, so a
 //     known update is shown again at the next start without asking, and the
 //     endpoint is asked at most about once a day;
-//   - the daily background check (TBackgroundUpdateCheck): the start decision, one
-//     worker thread that performs only the request, and the completion on the main
-//     thread that stores the answer. The manual check (RunManualUpdateCheck) asks
+//   - the daily background check (TBackgroundUpdateCheck, the program's IUpdateCheck):
+//     the start decision, one worker thread that performs only the request, and the
+//     completion on the main thread that stores the answer. The manual check (RunManualUpdateCheck) asks
 //     synchronously and answers with a message; it neither reads nor writes the file.
 //
 // The endpoint's base address is the maker's web site, or VANTREL_UPDATE_URL when
@@ -87,16 +87,25 @@ enum class TUpdateStart { Nothing, ShowBanner, Check };
 // than a day ago), or a check.
 TUpdateStart DecideUpdateStart(const TUpdateState& state, TDateTime now);
 
+// What the update banner asks (UpdateBannerLogic.h); tests install their own.
+class IUpdateCheck {
+ public:
+  virtual ~IUpdateCheck() = default;
+  // Starts a check when one is due. `done(updateAvailable)` runs on the main thread,
+  // at once when the stored state already answers, or not at all when no check runs.
+  virtual void Start(std::function<void(bool updateAvailable)> done) = 0;
+};
+
 // The background check of one program start. Lives on the main thread; at most one
 // check runs. Its destructor cancels a running request and waits for the worker.
-class TBackgroundUpdateCheck {
+class TBackgroundUpdateCheck : public IUpdateCheck {
  public:
   // `statePath` gives the state file's path when asked (it follows a change of the
   // data location); `clock` gives the local time.
   explicit TBackgroundUpdateCheck(TUrlFetcher fetch = DefaultUpdateFetcher(),
                                   std::function<std::string()> statePath = {},
                                   std::function<TDateTime()> clock = Now);
-  ~TBackgroundUpdateCheck();
+  ~TBackgroundUpdateCheck() override;
   TBackgroundUpdateCheck(const TBackgroundUpdateCheck&) = delete;
   TBackgroundUpdateCheck& operator=(const TBackgroundUpdateCheck&) = delete;
 
@@ -104,7 +113,7 @@ class TBackgroundUpdateCheck {
   // `done(true)` runs at once when the stored state shows a known update; after a
   // check, `done(updateAvailable)` runs on the main thread once the answer is stored.
   // Without a check to make `done` is not called. A second call does nothing.
-  void Start(std::function<void(bool updateAvailable)> done);
+  void Start(std::function<void(bool updateAvailable)> done) override;
   bool Running() const { return worker_.joinable() && !finished_; }
 
  private:

@@ -1,7 +1,8 @@
 // The widget-free halves of the main window's panels: the status bar, the left
 // panel, the batch-mode panel, the menu bar, the "List" group, the collision-rule
 // group, the getting-started and result panels, the "Tools" and "Help" commands, the
-// grid's pop-up menu, the adding commands, the presets combo and the "Options" group.
+// grid's pop-up menu, the adding commands, the presets combo, the "Options" group and
+// the update banner.
 #include <gtest/gtest.h>
 
 #include <QItemSelectionModel>
@@ -29,6 +30,8 @@
 #include "gui/core/PresetsComboLogic.h"
 #include "gui/core/ResultPanelLogic.h"
 #include "gui/core/StatusBarLogic.h"
+#include "gui/core/UpdateBannerLogic.h"
+#include "gui/core/UpdateCheck.h"
 #include "metadata/ExifToolUtil.h"
 
 namespace vant {
@@ -51,6 +54,37 @@ TEST(StatusBarLogic, ErrorsTakeTheErrorColour) {
   EXPECT_EQ(logic.Texts().Errors, "1 Errors");
   logic.SetTexts({"   2 Items", "0 Errors", "Status: OK", false});
   EXPECT_FALSE(logic.ErrorColour());
+}
+
+TEST(StatusBarLogic, ALongPreviewsBarShowsFromItsFirstReportUntilItEnds) {
+  TStatusBarLogic logic;
+  EXPECT_FALSE(logic.PreviewShown());
+  logic.PreviewProgress(0);
+  EXPECT_TRUE(logic.PreviewShown());
+  logic.PreviewProgress(35);
+  EXPECT_TRUE(logic.PreviewShown());
+  EXPECT_EQ(logic.PreviewPercent(), 35);
+  logic.PreviewEnded();
+  EXPECT_FALSE(logic.PreviewShown());
+  logic.PreviewProgress(5);
+  EXPECT_TRUE(logic.PreviewShown());
+  EXPECT_EQ(logic.PreviewPercent(), 5);
+}
+
+TEST(StatusBarLogic, WhileAPreviewHasItsTurnOnlyCancelAndTheWheelOverTheGridReachTheWindow) {
+  using TTarget = TStatusBarLogic::TPreviewTarget;
+  const struct {
+    TTarget Target;
+    bool Wheel;
+    bool Passes;
+  } cases[] = {
+      {TTarget::CancelButton, false, true}, {TTarget::CancelButton, true, true}, {TTarget::Grid, true, true},
+      {TTarget::Grid, false, false},        {TTarget::Other, true, false},       {TTarget::Other, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TStatusBarLogic::PreviewInputPasses(c.Target, c.Wheel), c.Passes)
+        << static_cast<int>(c.Target) << " " << c.Wheel;
+  }
 }
 
 TEST(LeftPanelLogic, OnePageShowsAtATime) {
@@ -678,6 +712,59 @@ TEST_F(OptionsGroupLogic, RefreshIsOfferedWithoutAutoTestAndPreviewsOnlyOnceBoun
   logic.Bind(nullptr);
   logic.Refresh();
   EXPECT_EQ(control_->PreviewCount(), previews + 2);  // switching on previewed once
+}
+
+// A check that answers at once with `answer`, as the stored state of a known update
+// does, and counts how often it was asked.
+class AnsweringUpdateCheck : public IUpdateCheck {
+ public:
+  AnsweringUpdateCheck(int& starts, bool answer) : starts_(starts), answer_(answer) {}
+  void Start(std::function<void(bool)> done) override {
+    ++starts_;
+    done(answer_);
+  }
+
+ private:
+  int& starts_;
+  bool answer_;
+};
+
+class UpdateBannerLogic : public test::MainWindowTest {};
+
+TEST_F(UpdateBannerLogic, TheBannerShowsOnlyWhenAnAllowedCheckTellsOfANewVersion) {
+  const struct {
+    bool Setting;    // "main.checkforupdates"
+    bool Installed;  // a check was installed
+    bool Answer;     // a new version exists
+    int Starts;
+    bool Shown;
+  } cases[] = {
+      {true, true, true, 1, true},   {true, true, false, 1, false},  {false, true, true, 0, false},
+      {true, false, true, 0, false}, {false, false, false, 0, false},
+  };
+  for (const auto& c : cases) {
+    Config.CheckForUpdates = c.Setting;
+    int starts = 0;
+    int told = 0;
+    TUpdateBannerLogic logic;
+    if (c.Installed) logic.SetCheck(std::make_unique<AnsweringUpdateCheck>(starts, c.Answer));
+    logic.Start([&] {
+      ++told;
+      EXPECT_TRUE(logic.Shown());
+    });
+    EXPECT_EQ(starts, c.Starts) << c.Setting << c.Installed << c.Answer;
+    EXPECT_EQ(logic.Shown(), c.Shown) << c.Setting << c.Installed << c.Answer;
+    EXPECT_EQ(told, c.Shown ? 1 : 0) << c.Setting << c.Installed << c.Answer;
+  }
+}
+
+TEST_F(UpdateBannerLogic, CloseHidesTheBannerAKnownNewVersionShowed) {
+  TUpdateBannerLogic logic;
+  EXPECT_FALSE(logic.Shown());
+  logic.NewVersionFound();
+  EXPECT_TRUE(logic.Shown());
+  logic.Close();
+  EXPECT_FALSE(logic.Shown());
 }
 
 }  // namespace

@@ -24,8 +24,26 @@ void AnnounceIfChanged(QLineEdit* edit, const QString& before) {
   if (edit->text() != before) emit edit->textEdited(edit->text());
 }
 
-TFileFolderModeRow::TFileFolderModeRow(IUi& ui, TBatchModePanelLogic& logic, QAction* pairRenaming, QWidget* parent)
-    : QWidget(parent), logic_(logic) {
+TPairRenamingAction::TPairRenamingAction(IUi& ui, QObject* parent) : QAction(tr("&Pair renaming"), parent) {
+  setObjectName(QStringLiteral("mniPairRenaming"));
+  setCheckable(true);
+  connect(this, &QAction::triggered, this, Guarded(ui, [this] {
+            TBatchModePanelLogic::TogglePairRenaming();
+            ShowState();
+            emit Switched();
+          }));
+  ShowState();
+}
+
+void TPairRenamingAction::ShowState() {
+  const bool on = TBatchModePanelLogic::PairRenaming();
+  setChecked(on);
+  setIcon(SwitchIcon(on));
+}
+
+TFileFolderModeRow::TFileFolderModeRow(IUi& ui, TBatchModePanelLogic& logic, TPairRenamingAction* pairRenaming,
+                                       QWidget* parent)
+    : QWidget(parent), logic_(logic), pairRenaming_(pairRenaming) {
   setObjectName(QStringLiteral("pnlFileFolderMode"));
   auto* modeRow = new QHBoxLayout(this);
   modeRow->setContentsMargins(0, 0, 0, 0);
@@ -57,6 +75,7 @@ void TFileFolderModeRow::ShowModes() {
     button->setFont(font);
     button->setFixedWidth(QFontMetrics(font).horizontalAdvance(button->text()) + 20);
   }
+  pairRenaming_->ShowState();
 }
 
 TBatchModePanel::TBatchModePanel(IUi& ui, TBatchModePanelLogic& logic, QWidget* parent)

@@ -1,6 +1,7 @@
 // BatchModePanel: the main window's batch-mode panel, in two rows the user sees apart:
 //   - TFileFolderModeRow (`pnlFileFolderMode`) above the grid: the file and folder
-//     mode buttons and the pair-renaming switch;
+//     mode buttons and the pair-renaming switch (TPairRenamingAction, which the
+//     compact menu shares);
 //   - TBatchModePanel (`pnlBatchMode`) below the status bar: the batch mode, the
 //     output folder with its three buttons (folder picker, tags, saved patterns) and
 //     the start button, on the side the settings choose.
@@ -12,11 +13,11 @@
 // own refreshes of the edit write nothing back.
 #pragma once
 
+#include <QAction>
 #include <QWidget>
 
 #include <functional>
 
-class QAction;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -33,19 +34,40 @@ class TBatchModePanelLogic;
 // listeners as typing does.
 void AnnounceIfChanged(QLineEdit* edit, const QString& before);
 
+// "&Pair renaming" (`mniPairRenaming`, checkable): switches "rename.pairrename". The
+// mode row's button and the compact menu share it, so it is made before either; its
+// check mark and icon show the setting (ShowState).
+class TPairRenamingAction : public QAction {
+  Q_OBJECT
+
+ public:
+  TPairRenamingAction(IUi& ui, QObject* parent);
+
+  // The check mark and the switch's icon, from the setting (a loaded method list or the
+  // settings read again may have changed it).
+  void ShowState();
+
+ signals:
+  // The user switched it; the setting already holds the new state.
+  void Switched();
+};
+
 class TFileFolderModeRow : public QWidget {
   Q_OBJECT
 
  public:
-  // `pairRenaming` is the switch's action, shared with the compact menu; `logic` must
-  // outlive the row.
-  TFileFolderModeRow(IUi& ui, TBatchModePanelLogic& logic, QAction* pairRenaming, QWidget* parent);
+  // `pairRenaming` is the switch, shared with the compact menu; `logic` must outlive
+  // the row.
+  TFileFolderModeRow(IUi& ui, TBatchModePanelLogic& logic, TPairRenamingAction* pairRenaming, QWidget* parent);
 
-  // The captions and the current mode's weight, from the logic.
+  // The captions, the current mode's weight and the pair-renaming switch, from the
+  // logic and the settings.
   void ShowModes();
+  TPairRenamingAction* PairRenaming() const { return pairRenaming_; }
 
  private:
   TBatchModePanelLogic& logic_;
+  TPairRenamingAction* pairRenaming_;
   QToolButton* btnFileMode_ = nullptr;
   QToolButton* btnFolderMode_ = nullptr;
 };

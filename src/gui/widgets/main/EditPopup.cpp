@@ -13,6 +13,8 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/MenuLayout.h"
 #include "gui/widgets/common/WidgetNames.h"
+#include "gui/widgets/editors/InsertTagWnd.h"
+#include "gui/widgets/main/BatchModePanel.h"
 
 namespace vant {
 
@@ -98,7 +100,6 @@ void TEditPopup::PrepareFor(QWidget* field) {
     facts.CanUndo = edit->isUndoAvailable();
     facts.HasSelection = edit->hasSelectedText();
     facts.WholeTextSelected = edit->selectedText() == edit->text();
-    insertTag_->setEnabled(static_cast<bool>(InsertTagForEdit));
   } else if (auto* editor = qobject_cast<QPlainTextEdit*>(field)) {
     facts.IsEditor = true;
     const QTextCursor cursor = editor->textCursor();
@@ -107,7 +108,6 @@ void TEditPopup::PrepareFor(QWidget* field) {
     QString selected = cursor.selectedText();
     selected.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     facts.WholeTextSelected = selected == editor->toPlainText();
-    insertTag_->setEnabled(static_cast<bool>(InsertTagForEditor));
   }
   const TEditPopupStates states = EditPopupStates(facts);
   undo_->setEnabled(states.Undo);
@@ -117,14 +117,27 @@ void TEditPopup::PrepareFor(QWidget* field) {
   selectAll_->setEnabled(states.SelectAll);
 }
 
+void TEditPopup::InsertTagInto(QLineEdit* edit) {
+  if (edit == nullptr) return;
+  const QString before = edit->text();
+  TInsertTagWnd window(ui_, window_);
+  if (window.Execute(edit, false, nullptr)) AnnounceIfChanged(edit, before);
+}
+
+void TEditPopup::InsertTagInto(QPlainTextEdit* editor) {
+  TInsertTagWnd window(ui_, window_);
+  window.SetTargetEditor(editor);
+  window.exec();
+}
+
 void TEditPopup::Run(QAction* action) {
   QWidget* field = field_;
   if (field == nullptr) return;
   auto* edit = qobject_cast<QLineEdit*>(field);
   auto* editor = qobject_cast<QPlainTextEdit*>(field);
   if (action == insertTag_) {
-    if (edit != nullptr && InsertTagForEdit) InsertTagForEdit(edit);
-    if (editor != nullptr && InsertTagForEditor) InsertTagForEditor(editor);
+    if (edit != nullptr) InsertTagInto(edit);
+    if (editor != nullptr) InsertTagInto(editor);
   } else if (action == undo_) {
     edit ? edit->undo() : editor->undo();
   } else if (action == cut_) {

@@ -6,12 +6,13 @@
 // script editor inside the window it watches, including those of method frames made
 // later: it watches the application's context-menu requests and takes those of text
 // fields in that window. Which items are enabled follows gui/core/MenuLayout.
+//
+// "Insert &Tag" opens the tag window over the field; the window's other tag buttons
+// (the output folder's) open it through InsertTagInto as well.
 #pragma once
 
 #include <QMenu>
 #include <QPointer>
-
-#include <functional>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,10 +28,11 @@ class TEditPopup : public QMenu {
   // Serves the text fields inside `window` (which also owns the menu).
   TEditPopup(IUi& ui, QWidget* window);
 
-  // "Insert &Tag" for a one-line edit and for an editor; while unset the item is
-  // disabled for that kind of field.
-  std::function<void(QLineEdit*)> InsertTagForEdit;
-  std::function<void(QPlainTextEdit*)> InsertTagForEditor;
+  // The tag window for a one-line edit, modal; an edit it changed tells its listeners
+  // as if the user had typed the text.
+  void InsertTagInto(QLineEdit* edit);
+  // The tag window over an editor's selection; the editor reports its change.
+  void InsertTagInto(QPlainTextEdit* editor);
 
   // Fills the item states for `field` (a QLineEdit or a QPlainTextEdit) and makes it
   // the field the items act on (EditPopupPopup).

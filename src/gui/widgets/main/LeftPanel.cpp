@@ -17,6 +17,7 @@
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/main/FolderPanel.h"
 #include "gui/widgets/main/ItemDetails.h"
+#include "gui/widgets/main/UpdateBanner.h"
 
 namespace vant {
 
@@ -76,7 +77,7 @@ TLeftPanel::TLeftPanel(IUi& ui, std::function<void(const std::vector<std::string
   quickAdd->setContentsMargins(0, 0, 0, 0);
   quickAdd->addStretch(1);
   methods->addWidget(pnlMethodsAdd_);
-  BuildUpdateBanner(pnlMethodsOuter_);
+  pnlUpgrade_ = new TUpdateBanner(pnlMethodsOuter_);
   methods->addWidget(pnlUpgrade_);
 
   pnlMethods_ = Named(new QScrollArea(pnlMethodsOuter_), "pnlMethods");
@@ -146,34 +147,6 @@ QWidget* TLeftPanel::BuildMethodsTitleRow(QWidget* parent) {
   return row;
 }
 
-void TLeftPanel::BuildUpdateBanner(QWidget* parent) {
-  pnlUpgrade_ = Named(new QFrame(parent), "pnlUpgrade");
-  pnlUpgrade_->setFrameShape(QFrame::StyledPanel);
-  pnlUpgrade_->setAutoFillBackground(true);
-  // A tint of the selection colour over the window's: it stands out in the light and
-  // the dark scheme alike (the tool-tip colours of the dark scheme are the window's).
-  QPalette palette = pnlUpgrade_->palette();
-  const QColor window = palette.color(QPalette::Window);
-  const QColor tint = palette.color(QPalette::Highlight);
-  constexpr double kTint = 0.3;
-  palette.setColor(QPalette::Window, QColor::fromRgbF(window.redF() + (tint.redF() - window.redF()) * kTint,
-                                                      window.greenF() + (tint.greenF() - window.greenF()) * kTint,
-                                                      window.blueF() + (tint.blueF() - window.blueF()) * kTint));
-  pnlUpgrade_->setPalette(palette);
-  auto* layout = new QHBoxLayout(pnlUpgrade_);
-  layout->setContentsMargins(8, 4, 8, 4);
-  auto* text = Named(new QLabel(tr("A new version of Vantrel is available. "), pnlUpgrade_), "lblUpgrade");
-  text->setWordWrap(true);
-  auto* close = Named(new QLabel(QStringLiteral("<a href=\"close\">%1</a>").arg(tr("close")), pnlUpgrade_),
-                      "lblUpdateCloseBtn");
-  close->setTextFormat(Qt::RichText);
-  close->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-  connect(close, &QLabel::linkActivated, pnlUpgrade_, &QWidget::hide);
-  layout->addWidget(text, 1);
-  layout->addWidget(close, 0, Qt::AlignTop);
-  pnlUpgrade_->hide();
-}
-
 void TLeftPanel::SetMethodBar(QWidget* bar) {
   if (auto* methodsPage = qobject_cast<QBoxLayout*>(pnlMethodsOuter_->layout())) methodsPage->insertWidget(1, bar);
 }
@@ -187,9 +160,5 @@ void TLeftPanel::ShowPage(TLeftPage page) {
   }
   emit PageShown(page);
 }
-
-void TLeftPanel::ShowUpdateBanner() { pnlUpgrade_->show(); }
-
-bool TLeftPanel::UpdateBannerVisible() const { return !pnlUpgrade_->isHidden(); }
 
 }  // namespace vant

@@ -2,7 +2,7 @@
 // pages, one shown at a time (TLeftPanelLogic, gui/core):
 //   - the methods page `pnlMethodsOuter`: its title row with the presets combo and
 //     the method-list commands, the quick-add bar `pnlMethodsAdd`, the update banner
-//     `pnlUpgrade`, and the scroll area `pnlMethods` that holds the method accordion
+//     `pnlUpgrade` (UpdateBanner.h), and the scroll area `pnlMethods` that holds the method accordion
 //     (the window puts the accordion and its method bar there);
 //   - the item details page `FileInfoPanel` with the details frame;
 //   - the folder page `pnlFolderPanel` with the folder panel.
@@ -30,6 +30,7 @@ namespace vant {
 class IUi;
 class TFolderPanel;
 class TfrmItemDetails;
+class TUpdateBanner;
 
 // A column layout without margins, as the window's panels and pages use.
 QVBoxLayout* PageLayout(QWidget* page);
@@ -61,16 +62,14 @@ class TLeftPanel : public QWidget {
   QWidget* FolderPage() const { return pnlFolderPanel_; }
   TFolderPanel& FolderPanel() const { return *folderPanel_; }
 
-  // The banner that tells of a new version; its "close" link hides it.
-  void ShowUpdateBanner();
-  bool UpdateBannerVisible() const;
+  // The banner that tells of a new version, with the update check it asks.
+  TUpdateBanner& UpdateBanner() const { return *pnlUpgrade_; }
 
  signals:
   void PageShown(TLeftPanelLogic::TLeftPage page);
 
  private:
   QWidget* BuildMethodsTitleRow(QWidget* parent);
-  void BuildUpdateBanner(QWidget* parent);
 
   TLeftPanelLogic logic_;
   std::array<QToolButton*, TLeftPanelLogic::kPageCount> pageButtons_{};  // btnLeftPanelMethods, ...ItemDetails, ...Folders
@@ -80,7 +79,7 @@ class TLeftPanel : public QWidget {
   QAction* mniBatchMethodsSave_ = nullptr;
   QAction* mniBatchMethodsLoad_ = nullptr;
   QWidget* pnlMethodsAdd_ = nullptr;
-  QFrame* pnlUpgrade_ = nullptr;
+  TUpdateBanner* pnlUpgrade_ = nullptr;
   QScrollArea* pnlMethods_ = nullptr;
   QLabel* lblNoMethodsFound_ = nullptr;
   QWidget* FileInfoPanel_ = nullptr;

@@ -1,13 +1,17 @@
 #include "gui/widgets/main/MainStatusBar.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 
 #include "gui/core/GuiStrings.h"
+#include "gui/core/RunControl.h"
 #include "gui/core/Theme.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -85,8 +89,8 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QWidget(parent) {
   layout->addWidget(lblStatusItemCount_);
   layout->addWidget(lblStatusErrors_);
   layout->addWidget(lblStatusStatus_);
-  // A long preview's progress and its Cancel (Escape does the same); the window binds
-  // them to its run control.
+  // A long preview's progress and its Cancel (Escape does the same), bound to the run
+  // control by BindPreview.
   auto* previewProgress = Named(new TPreviewBar(this), "prgPreview");
   previewProgress->setRange(0, 100);
   previewProgress->setTextVisible(false);
@@ -103,6 +107,8 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QWidget(parent) {
   cancelPreview->hide();
   layout->addWidget(previewProgress, 1);
   layout->addWidget(cancelPreview);
+  prgPreview_ = previewProgress;
+  btnCancelPreview_ = cancelPreview;
   layout->addStretch(1);
   layout->addWidget(lblStatusLastResult_);
 }
@@ -121,6 +127,35 @@ bool TMainStatusBar::ShowResult(bool wanted, bool hasResult) {
   const bool visible = logic_.ShowResult(wanted, hasResult);
   lblStatusLastResult_->setVisible(logic_.LastResultLinkShown());
   return visible;
+}
+
+void TMainStatusBar::BindPreview(TRunControl& runs, const QAbstractScrollArea& grid) {
+  connect(&runs, &TRunControl::PreviewProgress, this, [this](int percent) {
+    logic_.PreviewProgress(percent);
+    ShowPreview();
+  });
+  connect(&runs, &TRunControl::PreviewProgressEnded, this, [this] {
+    logic_.PreviewEnded();
+    ShowPreview();
+  });
+  connect(btnCancelPreview_, &QPushButton::clicked, this, [&runs] { runs.CancelPreview(); });
+  runs.PreviewInputGate().Passes = [this, &grid](QObject* receiver, QEvent* event) {
+    using TTarget = TStatusBarLogic::TPreviewTarget;
+    TTarget target = TTarget::Other;
+    if (receiver == btnCancelPreview_) {
+      target = TTarget::CancelButton;
+    } else if (receiver == grid.viewport() || receiver == grid.verticalScrollBar() ||
+               receiver == grid.horizontalScrollBar()) {
+      target = TTarget::Grid;
+    }
+    return TStatusBarLogic::PreviewInputPasses(target, event->type() == QEvent::Wheel);
+  };
+}
+
+void TMainStatusBar::ShowPreview() {
+  if (logic_.PreviewShown()) prgPreview_->setValue(logic_.PreviewPercent());
+  prgPreview_->setVisible(logic_.PreviewShown());
+  btnCancelPreview_->setVisible(logic_.PreviewShown());
 }
 
 }  // namespace vant

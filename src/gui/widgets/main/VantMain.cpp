@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -37,7 +36,6 @@
 #include "gui/core/OptionsGroupLogic.h"
 #include "gui/core/PresetsComboLogic.h"
 #include "gui/core/SettingsStore.h"
-#include "gui/core/UpdateCheck.h"
 #include "gui/core/ListCommands.h"
 #include "gui/core/RunControl.h"
 #include "gui/core/AddCommandsLogic.h"
@@ -62,6 +60,7 @@
 #include "gui/widgets/main/NameServer.h"
 #include "gui/widgets/main/PresetsCombo.h"
 #include "gui/widgets/main/SignalCloser.h"
+#include "gui/widgets/main/UpdateBanner.h"
 #include "platform/Paths.h"
 
 namespace vant {
@@ -121,7 +120,6 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   }
   resize(size);
 
-  BuildBatchActions();
   BuildLayout();
   BindItemsGrid();
   methodAccordion_ = new TMethodAccordion(ui_, controller_->MethodList(), leftPanel_->MethodsArea(),
@@ -224,8 +222,6 @@ void TVantMain::BindListCommands() {
 
 void TVantMain::FillPresetsCombo(const QString& selectName) { presets_->Fill(selectName); }
 
-TListCommands& TVantMain::ListCommands() const { return *listMenuLogic_->Commands(); }
-
 void TVantMain::dragEnterEvent(QDragEnterEvent* event) { addCommands_->DragEnter(event); }
 
 void TVantMain::dropEvent(QDropEvent* event) { addCommands_->Drop(event); }
@@ -271,27 +267,10 @@ void TVantMain::ApplySettings() {
   leftPanel_->MethodsQuickAddBar()->setVisible(Config.MethodQuickAdd);
   gettingStarted_->Follow();
   batchModePanel_->PlaceStartButton();
+  modeRow_->ShowModes();
   ApplyMenuLayout();
   emit SettingsApplied();
 }
-
-void TVantMain::SetUpdateCheck(std::unique_ptr<IUpdateCheck> check) { updateCheck_ = std::move(check); }
-
-void TVantMain::CheckForUpdates() {
-  if (!Config.CheckForUpdates || !updateCheck_) return;
-  QPointer<TVantMain> self(this);
-  updateCheck_->Start([self](bool updateAvailable) {
-    if (self) self->UpdateCheckDone(updateAvailable);
-  });
-}
-
-void TVantMain::UpdateCheckDone(bool updateAvailable) {
-  if (updateAvailable) ShowUpdateBanner();
-}
-
-void TVantMain::ShowUpdateBanner() { leftPanel_->ShowUpdateBanner(); }
-
-bool TVantMain::UpdateBannerVisible() const { return leftPanel_->UpdateBannerVisible(); }
 
 bool TVantMain::IsIdle() const {
   return firstShowDone_ && !controller_->Busy && QApplication::activeModalWidget() == nullptr;
@@ -331,7 +310,7 @@ void TVantMain::FirstShow() {
   }
   RunGuarded(ui_, [&] { controller_->HandleCommandLine(args, base_); });
   firstShowDone_ = true;
-  CheckForUpdates();
+  leftPanel_->UpdateBanner().StartCheck();
   UpdateModeControls();
   ScheduleIncomingNames();
 }

@@ -13,25 +13,31 @@
 //   - the left panel `pnlLeft` (TLeftPanel, LeftPanel.h) with its pages: the methods
 //     page `pnlMethodsOuter` (the method accordion in `pnlMethods`, rebuilt on
 //     MethodsChanged, with `lblNoMethodsFound`, the quick-add bar `pnlMethodsAdd`, the
-//     presets combo and the update banner `pnlUpgrade`), the item details
-//     `FileInfoPanel` and the folder panel `pnlFolderPanel`;
+//     presets combo and the update banner `pnlUpgrade` (TUpdateBanner), whose check
+//     starts at the first showing), the item details `FileInfoPanel` and the folder
+//     panel `pnlFolderPanel`;
 //   - the menu bar `pnlListMenu` (MenuBarPane) at the top of the list area `Panel3`;
-//   - the mode row `pnlFileFolderMode` and the batch-mode panel `pnlBatchMode` below
-//     the list (TFileFolderModeRow, TBatchModePanel: `cbBatchMode`,
-//     `edtOutputFolder`, `btnStartBatch`);
-//   - the status bar `pnlStatusBar` (TMainStatusBar) under the grid, the result panel
-//     `pnlLastResult` (TResultPanel) above it and the getting-started panel
-//     `pnlHelpGettingStarted` (TGettingStartedPanel) above the grid;
+//   - the mode row `pnlFileFolderMode` above the grid with the pair-renaming switch
+//     (TFileFolderModeRow, TPairRenamingAction) and the batch-mode panel
+//     `pnlBatchMode` below it (TBatchModePanel: `cbBatchMode`, `edtOutputFolder`,
+//     `btnStartBatch`);
+//   - the status bar `pnlStatusBar` (TMainStatusBar) under the grid, with a long
+//     preview's progress and Cancel, the result panel `pnlLastResult` (TResultPanel)
+//     above it and the getting-started panel `pnlHelpGettingStarted`
+//     (TGettingStartedPanel) above the grid;
 //   - the menu bar's "List" group `pnlMenuList` with the grid header's column pop-up
 //     (TListGroup), its collision-rule group `pnlMenuNameCollisionRule`
 //     (TCollisionRuleGroup) and its "Tools" and "Help" commands (TMainCommands);
 //   - the item grid `lstItems` (ItemsView), refreshed on the controller's ItemsChanged,
-//     with its pop-up menu `PopupList` (TListMenu), which owns the list commands;
+//     with its pop-up menu `PopupList` (TListMenu; TListMenuLogic owns the list
+//     commands);
 //   - the adding commands (TAddCommands): the "Add" group `pnlMenuAdd` of the menu bar,
-//     the list menu's "Add..." and "Load List...", names dropped on the window.
+//     the list menu's "Add..." and "Load List...", names dropped on the window;
+//   - the pop-up menu of its text fields `EditPopup` (TEditPopup) with the tag window
+//     it and the output folder's tag button open.
 // Previews and batch runs (VantMainRun.cpp) are the run control's; the window gives it
 // the "Options" group's "Auto test" / "Refresh" (TOptionsGroup), "Start batch" (F9),
-// the status texts under the grid and the result panel.
+// the pair-renaming switch, the status bar and the result panel.
 #pragma once
 
 #include <QMainWindow>
@@ -43,23 +49,17 @@
 #include <vector>
 
 #include "gui/core/LeftPanelLogic.h"
-#include "gui/core/ListCommands.h"
 #include "gui/core/MenuLayout.h"
 
 class QAction;
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QPlainTextEdit;
 class QVBoxLayout;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
 class QTableView;
 class QTimer;
-class QToolButton;
 
 namespace vant {
 
@@ -74,7 +74,6 @@ class TCollisionRuleGroup;
 class TCollisionRuleGroupLogic;
 class TEditPopup;
 class TfrmItemDetails;
-class TItemsGrid;
 class TItemsListHelper;
 class TMethodAccordion;
 class TFileFolderModeRow;
@@ -90,22 +89,13 @@ class TMainMenuBar;
 class TMainStatusBar;
 class TNameServer;
 class TOptionsGroupLogic;
+class TPairRenamingAction;
 class TPresetsCombo;
 class TPresetsComboLogic;
 class TResultPanel;
 class TRunControl;
 class TVantMainController;
 struct TBatchResultLists;
-
-// The main window's side of the background update check; the check itself (state
-// file, request, thread) installs an implementation.
-class IUpdateCheck {
- public:
-  virtual ~IUpdateCheck() = default;
-  // Starts a check when one is due. `done(updateAvailable)` runs on the main thread,
-  // at once when the stored state already answers, or not at all when no check runs.
-  virtual void Start(std::function<void(bool updateAvailable)> done) = 0;
-};
 
 class TVantMain : public QMainWindow {
   Q_OBJECT
@@ -128,8 +118,9 @@ class TVantMain : public QMainWindow {
   // The item grid's controller (lists, selection, the grid's commands).
   TItemsListHelper& ItemsHelper() const { return *itemsHelper_; }
   IUi& Ui() const { return ui_; }
-  // The commands of the item list (PopupList, the grid's keys).
-  TListCommands& ListCommands() const;
+  // The grid's pop-up menu `PopupList` without widgets; it owns the commands of the
+  // item list (PopupList, the grid's keys).
+  TListMenuLogic& ListMenuLogic() const { return *listMenuLogic_; }
   // Previews and batch runs.
   TRunControl& RunControl() const { return *runControl_; }
   // The progress window and the other windows of a real batch.
@@ -191,23 +182,14 @@ class TVantMain : public QMainWindow {
   // Alt+letter and F10: the menu of bar group `group` (0 "Add" .. 5 "Help") opens
   // under the group, or under its button of the compact row.
   void OpenMenuGroup(int group);
-  // The pop-up menu of the window's text fields.
+  // The pop-up menu of the window's text fields, with their tag window.
   TEditPopup& EditPopup() const { return *editPopup_; }
-  // The tag window over an editor's selection; the editor reports its change.
-  void ShowInsertTagWindowForEditor(QPlainTextEdit* editor);
 
   // Reads config.json again and applies it: theme colours, grid lines, the quick-add
-  // bar, the getting-started panel, the start button's side; then SettingsApplied lets
-  // the other parts apply theirs (menu bar, presets, method frames, editors).
+  // bar, the getting-started panel, the start button's side, the pair-renaming switch;
+  // then SettingsApplied lets the other parts apply theirs (menu bar, presets, method
+  // frames, editors).
   void ApplySettings();
-
-  // The update check (a no-op without an installed IUpdateCheck or with
-  // "main.checkforupdates" off), its completion and the banner.
-  void SetUpdateCheck(std::unique_ptr<IUpdateCheck> check);
-  void CheckForUpdates();
-  void UpdateCheckDone(bool updateAvailable);
-  void ShowUpdateBanner();
-  bool UpdateBannerVisible() const;
 
   // The list command "Refresh" (TRunControl::RefreshItems): every item's file
   // information read again, then a preview. Also after the settings dialog (its choices
@@ -225,16 +207,6 @@ class TVantMain : public QMainWindow {
   // "Load Method List" (`mniBatchMethodsLoad`), beside the combo.
   QAction* SaveMethodListAction() const;
   QAction* LoadMethodListAction() const;
-
-  // --- Batch controls (VantMainBatch.cpp) ------------------------------------------
-  // The tag-insertion window for a one-line edit, modal; an edit it changed tells its
-  // listeners as if the user had typed the text.
-  void ShowInsertTagWindow(QLineEdit* edit);
-  // "Pair renaming" (`mniPairRenaming`, checkable): toggles "rename.pairrename"; the
-  // action is shared by the menu bar's button and the compact menu.
-  void mniPairRenamingClick();
-  void UpdatePairRenamingControls();
-  QAction* PairRenamingAction() const { return mniPairRenaming_; }
 
   // True when names from the file manager may be added now: the window was shown, no
   // run is busy and no modal dialog is open.
@@ -261,10 +233,9 @@ class TVantMain : public QMainWindow {
 
  private:
   void BuildLayout();
-  // The menu bar (MainMenuBar.h) with its six groups' commands (VantMainMenu.cpp).
-  void BuildMenuBar();
-  // A long preview's progress bar, Cancel button and input.
-  void BindPreviewProgress();
+  // The menu bar (MainMenuBar.h) with its six groups' commands (VantMainMenu.cpp); the
+  // compact menu shares the mode row's pair-renaming switch.
+  void BuildMenuBar(TPairRenamingAction& pairRenaming);
   // Binds the grid to its controller, the current list and the mode's columns.
   void BindItemsGrid();
   void BuildLeftPanel(QSplitter* splitter);
@@ -275,12 +246,10 @@ class TVantMain : public QMainWindow {
   void BindListCommands();
   void FirstShow();
   void UpdateNoMethodsLabel();
-  // The mode buttons' captions and weight, the batch-mode combo and the output-folder
-  // controls, from the controller.
+  // The mode buttons' captions and weight with the pair-renaming switch, the batch-mode
+  // combo and the output-folder controls, from the controller and the settings.
   void UpdateModeControls();
   void ScheduleIncomingNames();
-  // Pair renaming's action (VantMainBatch.cpp).
-  void BuildBatchActions();
 
   IUi& ui_;
   std::unique_ptr<TVantMainController> controller_;
@@ -296,7 +265,6 @@ class TVantMain : public QMainWindow {
   bool shownOnce_ = false;
   bool firstShowDone_ = false;
   bool stateSaved_ = false;
-  std::unique_ptr<IUpdateCheck> updateCheck_;
   TNameServer* nameServer_ = nullptr;
   TMethodAccordion* methodAccordion_ = nullptr;
   QTimer* incomingTimer_ = nullptr;
@@ -325,7 +293,6 @@ class TVantMain : public QMainWindow {
   TBatchModePanel* batchModePanel_ = nullptr;  // pnlBatchMode
   std::unique_ptr<TPresetsComboLogic> presetsLogic_;
   TPresetsCombo* presets_ = nullptr;  // PresetsCombo with the method-list commands
-  QAction* mniPairRenaming_ = nullptr;
   std::unique_ptr<TListGroupLogic> listLogic_;
   TListGroup* listGroup_ = nullptr;  // pnlMenuList
   std::unique_ptr<TCollisionRuleGroupLogic> ruleLogic_;

@@ -14,6 +14,7 @@
 #include "gui/core/ListMenuLogic.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/widgets/main/BatchModePanel.h"
+#include "gui/widgets/main/EditPopup.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/main/GettingStartedPanel.h"
 #include "gui/widgets/main/ItemsGrid.h"
@@ -66,12 +67,13 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   // The menu bar and its compact form (VantMainMenu.cpp).
   listMenuLogic_ = std::make_unique<TListMenuLogic>();
   listMenu_ = new TListMenu(ui_, *listMenuLogic_, *this);
-  BuildMenuBar();
+  auto* pairRenaming = new TPairRenamingAction(ui_, this);
+  BuildMenuBar(*pairRenaming);
   layout->addWidget(menuBar_);
   // The mode buttons sit in a row of their own: beside the menu groups they would
   // widen the list area at the left panel's cost.
   batchModeLogic_ = std::make_unique<TBatchModePanelLogic>(*controller_);
-  modeRow_ = new TFileFolderModeRow(ui_, *batchModeLogic_, mniPairRenaming_, Panel3_);
+  modeRow_ = new TFileFolderModeRow(ui_, *batchModeLogic_, pairRenaming, Panel3_);
   layout->addWidget(modeRow_);
 
   gettingStarted_ = new TGettingStartedPanel(ui_, *controller_, Panel3_);
@@ -89,7 +91,7 @@ void TVantMain::BuildListArea(QSplitter* splitter) {
   layout->addWidget(statusBar_);
 
   batchModePanel_ = new TBatchModePanel(ui_, *batchModeLogic_, Panel3_);
-  batchModePanel_->InsertTag = [this](QLineEdit* edit) { ShowInsertTagWindow(edit); };
+  batchModePanel_->InsertTag = [this](QLineEdit* edit) { editPopup_->InsertTagInto(edit); };
   layout->addWidget(batchModePanel_);
 }
 

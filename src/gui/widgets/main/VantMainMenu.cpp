@@ -3,13 +3,12 @@
 // The bar itself (MainMenuBar.h) lays out six groups and mirrors them in its compact
 // row; this file fills it: the "Add" group (AddCommands.h), the "List" group
 // (ListGroup.h), the collision-rule group (CollisionRuleGroup.h), the "Tools" and
-// "Help" groups (MainCommands.h), the keyboard's way into the bar; and it places the bar above the list area or above the
-// whole content. The edit pop-up of text fields lives here too.
+// "Help" groups (MainCommands.h), the keyboard's way into the bar; and it places the
+// bar above the list area or above the whole content. The edit pop-up of text fields
+// (EditPopup.h) is made here too.
 #include <QAction>
 #include <QEvent>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -21,8 +20,8 @@
 #include "gui/core/OptionsGroupLogic.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
-#include "gui/widgets/editors/InsertTagWnd.h"
 #include "gui/widgets/main/AddCommands.h"
+#include "gui/widgets/main/BatchModePanel.h"
 #include "gui/widgets/main/CollisionRuleGroup.h"
 #include "gui/widgets/main/EditPopup.h"
 #include "gui/widgets/main/ListGroup.h"
@@ -34,7 +33,7 @@
 
 namespace vant {
 
-void TVantMain::BuildMenuBar() {
+void TVantMain::BuildMenuBar(TPairRenamingAction& pairRenaming) {
   menuBar_ = new TMainMenuBar(ui_, Panel3_);
   connect(menuBar_, &TMainMenuBar::LayoutApplied, this, Guarded(ui_, [this] { PlaceMenuBar(); }));
 
@@ -55,7 +54,7 @@ void TVantMain::BuildMenuBar() {
   menuGroups_[5] = commands_->BuildHelpGroup(*menuBar_);
   menuBar_->Finish(menuGroups_, addCommands_->ImportMenu(), commands_->HelpMenu(), addCommands_->ImportAction(),
                    ruleGroup_->DialogAction(),
-                   mniPairRenaming_, listGroup_->MoveActions());
+                   &pairRenaming, listGroup_->MoveActions());
 
   // The keyboard's way into the bar: Alt and a group's letter, F10 for the first group.
   const struct {
@@ -72,8 +71,6 @@ void TVantMain::BuildMenuBar() {
   }
 
   editPopup_ = new TEditPopup(ui_, this);
-  editPopup_->InsertTagForEdit = [this](QLineEdit* edit) { ShowInsertTagWindow(edit); };
-  editPopup_->InsertTagForEditor = [this](QPlainTextEdit* editor) { ShowInsertTagWindowForEditor(editor); };
 }
 
 void TVantMain::OpenMenuGroup(int group) { menuBar_->OpenGroup(group); }
@@ -110,12 +107,6 @@ void TVantMain::ExpandMenu() {
 bool TVantMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Panel3_ && event->type() == QEvent::Resize) RunGuarded(ui_, [this] { PlaceMenuBar(); });
   return QMainWindow::eventFilter(watched, event);
-}
-
-void TVantMain::ShowInsertTagWindowForEditor(QPlainTextEdit* editor) {
-  TInsertTagWnd window(ui_, this);
-  window.SetTargetEditor(editor);
-  window.exec();
 }
 
 }  // namespace vant

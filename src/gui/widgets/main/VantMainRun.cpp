@@ -4,10 +4,7 @@
 // names. What runs when is the run control's (gui/core); this file only connects it to
 // the controls.
 #include <QAction>
-#include <QEvent>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableView>
 
 #include <string>
@@ -40,7 +37,7 @@ void TVantMain::BindRunControl() {
           Guarded(ui_, [this] { itemsHelper_->Model().SyncRows(); }));
   connect(runControl_.get(), &TRunControl::StatusTextsChanged, this,
           Guarded(ui_, [this] { statusBar_->ShowTexts(runControl_->StatusTexts()); }));
-  BindPreviewProgress();
+  statusBar_->BindPreview(*runControl_, *lstItems_);
   connect(controller_.get(), &TVantMainController::ItemsAdding, this,
           Guarded(ui_, [this] { ShowResultPanel(false); }));
 
@@ -71,32 +68,11 @@ void TVantMain::BindRunControl() {
           Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
   connect(ruleGroup_, &TCollisionRuleGroup::RuleEdited, this,
           Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
+  connect(modeRow_->PairRenaming(), &TPairRenamingAction::Switched, this,
+          Guarded(ui_, [this] { runControl_->RestartPreviewTimer(); }));
   connect(batchModePanel_, &TBatchModePanel::BatchModeChosen, this,
           Guarded(ui_, [this] { runControl_->RefreshRows(false); }));
   runControl_->UpdateStatusTexts();
-}
-
-void TVantMain::BindPreviewProgress() {
-  auto* progress = findChild<QProgressBar*>(QStringLiteral("prgPreview"));
-  auto* cancel = findChild<QPushButton*>(QStringLiteral("btnCancelPreview"));
-  connect(runControl_.get(), &TRunControl::PreviewProgress, this, [progress, cancel](int percent) {
-    progress->setValue(percent);
-    progress->show();
-    cancel->show();
-  });
-  connect(runControl_.get(), &TRunControl::PreviewProgressEnded, this, [progress, cancel] {
-    progress->hide();
-    cancel->hide();
-  });
-  connect(cancel, &QPushButton::clicked, this, [this] { runControl_->CancelPreview(); });
-  // While a preview has its turn, the Cancel button answers and the grid scrolls; the
-  // rest of the input waits for the preview to stop.
-  runControl_->PreviewInputGate().Passes = [this, cancel](QObject* receiver, QEvent* event) {
-    if (receiver == cancel) return true;
-    if (event->type() != QEvent::Wheel) return false;
-    return receiver == lstItems_->viewport() || receiver == lstItems_->verticalScrollBar() ||
-           receiver == lstItems_->horizontalScrollBar();
-  };
 }
 
 void TVantMain::RefreshItems() { runControl_->RefreshItems(); }

@@ -19,6 +19,7 @@
 #include "gui/ProcessUntil.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/ListCommands.h"
+#include "gui/core/ListMenuLogic.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/main/ShownMainWindow.h"
 #include "metadata/builders/ReaderCheck.h"
@@ -49,7 +50,7 @@ TEST_F(ItemDetailsFrame, FollowsTheFocusedItemOnlyOnItsPageAndClearsWhenTheListC
   EXPECT_FALSE(Find<QWidget>("pnlFileInfoMetdata")->isVisible());
 
   SelectRow(1);
-  EXPECT_FALSE(window_->ListCommands().FileInfoTimer().isActive());  // the methods page is shown
+  EXPECT_FALSE(window_->ListMenuLogic().Commands()->FileInfoTimer().isActive());  // the methods page is shown
   window_->ShowLeftPage(TVantMain::lpItemDetails);
   SelectRow(0);
   ASSERT_TRUE(test::ProcessUntil([&] { return Shown() != nullptr; }));
@@ -68,7 +69,7 @@ TEST_F(ItemDetailsFrame, FollowsTheFocusedItemOnlyOnItsPageAndClearsWhenTheListC
   EXPECT_GE(Find<QComboBox>("cbGroup")->findText("Metadata: ID3"), 0);
 
   // Removing items frees them: the frame lets go at once, before the delay ends.
-  window_->ListCommands().RemoveSelected();
+  window_->ListMenuLogic().Commands()->RemoveSelected();
   EXPECT_EQ(Shown(), nullptr);
   EXPECT_EQ(Label("FileInfoFilename"), "Select a file to show details");
 }

@@ -7,11 +7,17 @@
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QWheelEvent>
 
 #include <algorithm>
 
 #include "gui/FindChild.h"
+#include "gui/RunControlFixture.h"
+#include "gui/core/RunControl.h"
 
 namespace vant {
 namespace {
@@ -74,6 +80,54 @@ TEST(MainStatusBar, TheStatusTextStaysReadableWhileALongPreviewShowsItsBarOnANar
     EXPECT_EQ(status->text(), QStringLiteral("Status: Testing names..."));
     EXPECT_EQ(status->toolTip().isEmpty(), c.Whole);
     EXPECT_GE(progress->width(), c.BarAtLeast);
+  }
+}
+
+class MainStatusBarBound : public test::RunControlTest {};
+
+// The bar and Cancel follow the run control's long previews; while a preview has its
+// turn only Cancel and the wheel over the grid pass the run control's input gate.
+TEST_F(MainStatusBarBound, ALongPreviewsBarFollowsTheRunControlAndOnlyCancelAndTheGridsWheelPassItsGate) {
+  QWidget window;
+  auto* grid = new QTableView(&window);
+  auto& bar = *new TMainStatusBar(&window);
+  bar.BindPreview(*control_, *grid);
+  window.resize(800, 400);
+  window.show();
+  auto* progress = FindChild<QProgressBar>(bar, "prgPreview");
+  auto* cancel = FindChild<QPushButton>(bar, "btnCancelPreview");
+  EXPECT_TRUE(progress->isHidden());
+  EXPECT_TRUE(cancel->isHidden());
+  emit control_->PreviewProgress(40);
+  EXPECT_FALSE(progress->isHidden());
+  EXPECT_FALSE(cancel->isHidden());
+  EXPECT_EQ(progress->value(), 40);
+  emit control_->PreviewProgressEnded();
+  EXPECT_TRUE(progress->isHidden());
+  EXPECT_TRUE(cancel->isHidden());
+
+  const auto& passes = control_->PreviewInputGate().Passes;
+  ASSERT_TRUE(passes);
+  QWheelEvent wheel(QPointF(1, 1), QPointF(1, 1), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  const struct {
+    QObject* Receiver;
+    QEvent* Event;
+    bool Passes;
+  } cases[] = {
+      {cancel, &press, true},
+      {grid->viewport(), &wheel, true},
+      {grid->verticalScrollBar(), &wheel, true},
+      {grid->horizontalScrollBar(), &wheel, true},
+      {grid->viewport(), &press, false},
+      {&bar, &wheel, false},
+      {grid, &press, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(passes(c.Receiver, c.Event), c.Passes)
+        << c.Receiver->metaObject()->className() << " " << static_cast<int>(c.Event->type());
   }
 }
 

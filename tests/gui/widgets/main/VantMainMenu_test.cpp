@@ -41,6 +41,7 @@ namespace vant {
 namespace {
 
 using test::FindChild;
+using test::ModalDuring;
 using test::ProcessUntil;
 
 class VantMainMenu : public test::MainWindowTest {
@@ -58,22 +59,6 @@ class VantMainMenu : public test::MainWindowTest {
       if (!action->isSeparator()) actions.push_back(action);
     }
     return actions;
-  }
-
-  // The name of the modal window that opens while `run` runs (closed at once), or "".
-  static std::string ModalDuring(const std::function<void()>& run) {
-    std::string name;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        name = modal->objectName().toStdString();
-        modal->close();
-      }
-    });
-    timer.start();
-    run();
-    return name;
   }
 
   test::FakeUi ui_;

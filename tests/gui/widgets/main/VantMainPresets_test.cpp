@@ -18,6 +18,7 @@
 #include "core/items/settings/Config.h"
 #include "gui/FindChild.h"
 #include "gui/core/MainController.h"
+#include "gui/core/RunControl.h"
 #include "gui/widgets/dialogs/Pattern.h"
 #include "gui/widgets/editors/InsertTagWnd.h"
 #include "gui/widgets/main/NameCollisionRule.h"
@@ -251,6 +252,17 @@ TEST_F(VantMainPresets, PairRenamingFollowsTheSettingAndLoadedLists) {
   window_->Controller().LoadMethodsFile(files_ / "pairs.vant", false);
   EXPECT_TRUE(Config.PairRename);
   EXPECT_TRUE(pair->isChecked());
+}
+
+// Pair renaming changes which items pair up, so the new names are tested again.
+TEST_F(VantMainPresets, SwitchingPairRenamingTestsTheNewNamesAgain) {
+  QTimer& preview = window_->RunControl().PreviewTimer();
+  for (int i = 0; i < 2; ++i) {
+    preview.stop();
+    Action("mniPairRenaming")->trigger();
+    EXPECT_TRUE(preview.isActive());
+  }
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 }  // namespace

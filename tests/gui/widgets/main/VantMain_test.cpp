@@ -37,8 +37,11 @@
 #include "gui/MainTestSupport.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/MainController.h"
+#include "gui/core/UpdateCheck.h"
 #include "gui/widgets/dialogs/AddFolderChoice.h"
+#include "gui/widgets/main/LeftPanel.h"
 #include "gui/widgets/main/NameServer.h"
+#include "gui/widgets/main/UpdateBanner.h"
 
 namespace vant {
 namespace {
@@ -587,14 +590,14 @@ TEST_F(VantMainWindow, TheUpdateBannerShowsWhenTheCheckFindsANewVersion) {
     Config.CheckForUpdates = enabled;
     int starts = 0;
     TVantMain window(ui_, {});
-    window.SetUpdateCheck(std::make_unique<FakeUpdateCheck>(starts));
+    window.LeftPanel().UpdateBanner().SetUpdateCheck(std::make_unique<FakeUpdateCheck>(starts));
     window.show();
     ASSERT_TRUE(ProcessUntil([&] { return window.IsIdle(); }));
     EXPECT_EQ(starts, enabled ? 1 : 0);
-    EXPECT_EQ(window.UpdateBannerVisible(), enabled);
+    EXPECT_EQ(window.LeftPanel().UpdateBanner().Shown(), enabled);
     auto* close = window.findChild<QLabel*>(QStringLiteral("lblUpdateCloseBtn"));
     emit close->linkActivated(QStringLiteral("close"));
-    EXPECT_FALSE(window.UpdateBannerVisible());
+    EXPECT_FALSE(window.LeftPanel().UpdateBanner().Shown());
   }
 }
 
