@@ -8,6 +8,11 @@
 // only moment its Cancel is noticed. A cancelled adding takes back exactly the items it added; a cancelled
 // analysis keeps the items unread.
 //
+// Each loop also gives a turn at its last step (unless that step was one anyway): what
+// follows it (the grid taking in the rows, the exiftool values, the preview the change
+// starts) is long with many items, and must not run on in the same piece as the
+// loop's last period.
+//
 // Names that are not valid UTF-8 never become items: the engine speaks UTF-8, and a
 // name repaired for display would point at another file. They are listed in one
 // message after the adding, as are those a folder walk skipped.
@@ -162,7 +167,7 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
           ++alreadyListed;
         }
       }
-      if (progress && pacing.Take() && progress->Update(i + 1)) CancelRequested = true;
+      if (progress && pacing.TakeOrEnd(i + 1 == paths.size()) && progress->Update(i + 1)) CancelRequested = true;
       if (CancelRequested) break;
     }
     // Still busy: a preview this asks for waits for the analysis.
@@ -207,7 +212,7 @@ void TVantMainController::AnalyzeItems(int first, int last) {
       // fills up however many items were listed before.
       for (size_t j = 0; j < count; ++j) {
         batch.Read(*list[static_cast<size_t>(first) + j]);
-        if (progress && pacing.Take() && progress->Update(j + 1)) CancelRequested = true;
+        if (progress && pacing.TakeOrEnd(j + 1 == count) && progress->Update(j + 1)) CancelRequested = true;
         if (CancelRequested) break;
       }
     }
@@ -220,7 +225,7 @@ void TVantMainController::AnalyzeItems(int first, int last) {
     // Cancel ends nothing here: the rest is short, and an item left half read would
     // differ from what a reading in one piece gives.
     batch.Finish([&](size_t done, size_t total) {
-      if (pacing.Take()) wait.Turn(done, total);
+      if (pacing.TakeOrEnd(done == total)) wait.Turn(done, total);
     });
   }
   // The analysed rows show their sizes, dates and icons now.

@@ -31,6 +31,32 @@ class MainAdding : public test::MainWindowTest {
     return paths;
   }
 
+  // `count` documents only exiftool reads, written in the temporary folder.
+  std::vector<std::string> Documents(size_t count) const {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < count; ++i) {
+      paths.push_back(files_ / ("doc" + std::to_string(i) + ".pdf"));
+      test::WriteFile(paths.back(), "%PDF");
+    }
+    return paths;
+  }
+  // Stands in for exiftool until the scope ends: every file it is given has 7 pages.
+  struct TFakeExifTool {
+    size_t Runs = 0;
+    TFakeExifTool() {
+      SetExifToolRunner([this](const std::vector<TRenInfo*>& items) {
+        ++Runs;
+        for (TRenInfo* item : items) {
+          if (item->MetaData) item->MetaData->AddValue("PageCount", "7");
+          item->ExifToolLoaded = true;
+        }
+      });
+    }
+    ~TFakeExifTool() { SetExifToolRunner(nullptr); }
+    TFakeExifTool(const TFakeExifTool&) = delete;
+    TFakeExifTool& operator=(const TFakeExifTool&) = delete;
+  };
+
   // The controller's clock moves `step` at each reading: a step of a period or more
   // makes every step of a loop a turn, none makes no step one.
   void StepTheClock(TVantMainController& controller, std::chrono::milliseconds step) {
@@ -96,7 +122,8 @@ TEST_F(MainAdding, TheAddingWindowShowsFrom11PathsAndTheAnalysisFrom12Items) {
 TEST_F(MainAdding, TheAddingAndAnalysisLoopsGiveTheWindowATurnByElapsedTimeNotByCount) {
   // 100 paths, the clock stepping at each step of a loop: the bar moves (and Cancel is
   // noticed) once 40 ms have passed since the loop started or its last turn, at the
-  // count of steps done, in both windows alike.
+  // count of steps done, and at the last step once any time has passed since the last
+  // turn, in both windows alike.
   using std::chrono::milliseconds;
   struct Case {
     milliseconds Step;
@@ -104,7 +131,7 @@ TEST_F(MainAdding, TheAddingAndAnalysisLoopsGiveTheWindowATurnByElapsedTimeNotBy
   };
   const Case cases[] = {
       {milliseconds(0), {}},
-      {milliseconds(1), {40, 80}},
+      {milliseconds(1), {40, 80, 100}},
       {milliseconds(40), UpTo(100)},
   };
   for (const Case& c : cases) {
@@ -124,22 +151,8 @@ TEST_F(MainAdding, ItemsTakingInWhatExifToolReadGiveTheWindowTurnsRatherThanOneP
   // with the clock stepping a period per reading every item is a turn of the window
   // (shown at once here); without time passing there is none.
   constexpr size_t kCount = 60;
-  std::vector<std::string> paths;
-  for (size_t i = 0; i < kCount; ++i) {
-    paths.push_back(files_ / ("doc" + std::to_string(i) + ".pdf"));
-    test::WriteFile(paths.back(), "%PDF");
-  }
-  size_t runs = 0;
-  struct TRunnerReset {
-    ~TRunnerReset() { SetExifToolRunner(nullptr); }
-  } reset;
-  SetExifToolRunner([&](const std::vector<TRenInfo*>& items) {
-    ++runs;
-    for (TRenInfo* item : items) {
-      if (item->MetaData) item->MetaData->AddValue("PageCount", "7");
-      item->ExifToolLoaded = true;
-    }
-  });
+  const std::vector<std::string> paths = Documents(kCount);
+  TFakeExifTool exifTool;
   struct Case {
     std::chrono::milliseconds Step;
     std::vector<size_t> Positions;  // of the window after the analysis; none when empty
@@ -150,9 +163,9 @@ TEST_F(MainAdding, ItemsTakingInWhatExifToolReadGiveTheWindowTurnsRatherThanOneP
     TVantMainController controller(ui);
     controller.NormalizeShowAfterMs = 0;
     StepTheClock(controller, c.Step);
-    runs = 0;
+    exifTool.Runs = 0;
     controller.AddToList(paths);
-    EXPECT_EQ(runs, 1u) << c.Step.count() << " ms";
+    EXPECT_EQ(exifTool.Runs, 1u) << c.Step.count() << " ms";
     ASSERT_EQ(controller.FileItems.Count(), kCount);
     // Every item took in the run's values, turns or not.
     for (size_t i = 0; i < kCount; ++i) EXPECT_EQ(controller.FileItems[i]->GetMetaValue("pages"), "7") << i;
@@ -165,6 +178,48 @@ TEST_F(MainAdding, ItemsTakingInWhatExifToolReadGiveTheWindowTurnsRatherThanOneP
       EXPECT_FALSE(ui.ProgressWindows[2].Open);
     }
     EXPECT_FALSE(controller.Busy);
+  }
+}
+
+TEST_F(MainAdding, TheEndOfEachLoopIsATurnSoTheListChangeDoesNotRunOnInItsLastPeriod) {
+  // At 100,000 items the analysis's last period, the taking in of exiftool's values and
+  // the start of the grid's update and preview ran on as one piece of ~100 ms. With the
+  // clock stepping less than a period per reading, every window's last turn is at its
+  // last step, and the list's change is signalled right after that turn.
+  using std::chrono::milliseconds;
+  struct Case {
+    milliseconds Step;
+    bool Documents;  // items only exiftool reads, whose values are taken in after the loop
+  };
+  const Case cases[] = {{milliseconds(1), false}, {milliseconds(7), false}, {milliseconds(1), true},
+                        {milliseconds(13), true}};
+  TFakeExifTool exifTool;
+  for (const Case& c : cases) {
+    const std::string label = std::to_string(c.Step.count()) + (c.Documents ? " ms, documents" : " ms, plain");
+    test::FakeUi ui;
+    TVantMainController controller(ui);
+    controller.NormalizeShowAfterMs = 0;
+    StepTheClock(controller, c.Step);
+    std::vector<size_t> turnsAtChange;
+    QObject::connect(&controller, &TVantMainController::ItemsChanged,
+                     [&] { turnsAtChange.push_back(ui.ProgressUpdates); });
+    const std::vector<std::string> paths = c.Documents ? Documents(60) : Paths(100);
+    controller.AddToList(paths);
+
+    ASSERT_EQ(ui.ProgressWindows.size(), c.Documents ? 3u : 2u) << label;
+    for (const auto& window : ui.ProgressWindows) {
+      ASSERT_FALSE(window.Positions.empty()) << label << ", " << window.Text;
+      EXPECT_EQ(window.Positions.back(), window.Maximum) << label << ", " << window.Text;
+      // Still a turn per period, not per step.
+      EXPECT_LT(window.Positions.size(), window.Maximum / 2) << label << ", " << window.Text;
+    }
+    // Once after adding, once after reading: each time with no turn left to come.
+    const size_t adding = ui.ProgressWindows[0].Positions.size();
+    EXPECT_EQ(turnsAtChange, (std::vector<size_t>{adding, ui.ProgressUpdates})) << label;
+    ASSERT_EQ(controller.FileItems.Count(), paths.size()) << label;
+    if (c.Documents) {
+      EXPECT_EQ(controller.FileItems[59]->GetMetaValue("pages"), "7") << label;
+    }
   }
 }
 
