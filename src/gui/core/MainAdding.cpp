@@ -8,10 +8,10 @@
 // only moment its Cancel is noticed. A cancelled adding takes back exactly the items it added; a cancelled
 // analysis keeps the items unread.
 //
-// Each loop also gives a turn at its last step (unless that step was one anyway): what
-// follows it (the grid taking in the rows, the exiftool values, the preview the change
-// starts) is long with many items, and must not run on in the same piece as the
-// loop's last period.
+// Each loop's window also turns as soon as it opens, and at the loop's last step (unless
+// that step was one anyway): what comes before and after a loop (the grid taking in
+// the rows, the window's first paint, the exiftool values, the preview the change
+// starts) is long with many items, and must not run on in one piece with a period.
 //
 // Names that are not valid UTF-8 never become items: the engine speaks UTF-8, and a
 // name repaired for display would point at another file. They are listed in one
@@ -72,6 +72,11 @@ std::string SkippedNamesMessage(const std::vector<std::string>& skipped) {
   }
   return text;
 }
+
+// The window's turn as soon as it opens (none without a window): it paints at once, and
+// what ran before it (the grid taking in the rows just added) is a piece of its own
+// rather than the start of the loop's first period. True when the user cancelled.
+bool CancelledAtOpening(IProgressAdd* progress) { return progress && progress->Update(0); }
 
 // Sorted without regard to case (a byte-wise tie-break), each path once.
 void SortUniqueFolded(std::vector<std::string>& paths) {
@@ -146,11 +151,12 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
     TBusyScope busy(Busy);
     std::unique_ptr<IProgressAdd> progress;
     if (paths.size() >= kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtaddingfiles"), paths.size());
+    if (CancelledAtOpening(progress.get())) CancelRequested = true;
     TTurnPacing pacing(Clock);
     pacing.Restart();
     list.Reserve(paths.size());
     const std::string base = CurrentFolder();
-    for (size_t i = 0; i < paths.size(); ++i) {
+    for (size_t i = 0; i < paths.size() && !CancelRequested; ++i) {
       const std::string& given = paths[i];
       if (given.empty() || IsShortcutFile(given)) {
         // Skipped without a word, as the Part wants.
@@ -168,7 +174,6 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
         }
       }
       if (progress && pacing.TakeOrEnd(i + 1 == paths.size()) && progress->Update(i + 1)) CancelRequested = true;
-      if (CancelRequested) break;
     }
     // Still busy: a preview this asks for waits for the analysis.
     emit ItemsChanged();
@@ -206,14 +211,14 @@ void TVantMainController::AnalyzeItems(int first, int last) {
       std::unique_ptr<IProgressAdd> progress;
       const size_t count = static_cast<size_t>(last - first) + 1;
       if (count > kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtanalyzingfiles"), count);
+      if (CancelledAtOpening(progress.get())) CancelRequested = true;
       TTurnPacing pacing(Clock);
       pacing.Restart();
       // The bar counts from the first item read (not from the top of the list), so it
       // fills up however many items were listed before.
-      for (size_t j = 0; j < count; ++j) {
+      for (size_t j = 0; j < count && !CancelRequested; ++j) {
         batch.Read(*list[static_cast<size_t>(first) + j]);
         if (progress && pacing.TakeOrEnd(j + 1 == count) && progress->Update(j + 1)) CancelRequested = true;
-        if (CancelRequested) break;
       }
     }
     // The items exiftool read take in its values one by one after the run; with many

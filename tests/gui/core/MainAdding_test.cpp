@@ -71,6 +71,11 @@ class MainAdding : public test::MainWindowTest {
     std::iota(positions.begin(), positions.end(), size_t{1});
     return positions;
   }
+  // The turn as the window opens, then `positions`.
+  static std::vector<size_t> Opened(std::vector<size_t> positions) {
+    positions.insert(positions.begin(), 0);
+    return positions;
+  }
 
   test::FakeUi ui_;
   std::chrono::steady_clock::time_point now_{};
@@ -121,18 +126,18 @@ TEST_F(MainAdding, TheAddingWindowShowsFrom11PathsAndTheAnalysisFrom12Items) {
 
 TEST_F(MainAdding, TheAddingAndAnalysisLoopsGiveTheWindowATurnByElapsedTimeNotByCount) {
   // 100 paths, the clock stepping at each step of a loop: the bar moves (and Cancel is
-  // noticed) once 40 ms have passed since the loop started or its last turn, at the
-  // count of steps done, and at the last step once any time has passed since the last
-  // turn, in both windows alike.
+  // noticed) as the window opens (at 0), then once 40 ms have passed since the loop
+  // started or its last turn, at the count of steps done, and at the last step once any
+  // time has passed since the last turn, in both windows alike.
   using std::chrono::milliseconds;
   struct Case {
     milliseconds Step;
     std::vector<size_t> Positions;
   };
   const Case cases[] = {
-      {milliseconds(0), {}},
-      {milliseconds(1), {40, 80, 100}},
-      {milliseconds(40), UpTo(100)},
+      {milliseconds(0), {0}},
+      {milliseconds(1), {0, 40, 80, 100}},
+      {milliseconds(40), Opened(UpTo(100))},
   };
   for (const Case& c : cases) {
     test::FakeUi ui;
@@ -181,11 +186,13 @@ TEST_F(MainAdding, ItemsTakingInWhatExifToolReadGiveTheWindowTurnsRatherThanOneP
   }
 }
 
-TEST_F(MainAdding, TheEndOfEachLoopIsATurnSoTheListChangeDoesNotRunOnInItsLastPeriod) {
+TEST_F(MainAdding, ALoopsWindowTurnsAsItOpensAndAtItsLastStepSoNothingRunsOnInItsPeriods) {
   // At 100,000 items the analysis's last period, the taking in of exiftool's values and
-  // the start of the grid's update and preview ran on as one piece of ~100 ms. With the
-  // clock stepping less than a period per reading, every window's last turn is at its
-  // last step, and the list's change is signalled right after that turn.
+  // the start of the grid's update and preview ran on as one piece of ~100 ms, and the
+  // grid's taking in of the rows and a window's first paint ran on into a loop's first
+  // period. With the clock stepping less than a period per reading, every window's last
+  // turn is at its last step, the list's change is signalled right after that turn, and
+  // the loops' windows turn as they open.
   using std::chrono::milliseconds;
   struct Case {
     milliseconds Step;
@@ -207,6 +214,9 @@ TEST_F(MainAdding, TheEndOfEachLoopIsATurnSoTheListChangeDoesNotRunOnInItsLastPe
     controller.AddToList(paths);
 
     ASSERT_EQ(ui.ProgressWindows.size(), c.Documents ? 3u : 2u) << label;
+    // The adding and analysis windows turn as they open, before any item is made or read.
+    EXPECT_EQ(ui.ProgressWindows[0].Positions.front(), 0u) << label;
+    EXPECT_EQ(ui.ProgressWindows[1].Positions.front(), 0u) << label;
     for (const auto& window : ui.ProgressWindows) {
       ASSERT_FALSE(window.Positions.empty()) << label << ", " << window.Text;
       EXPECT_EQ(window.Positions.back(), window.Maximum) << label << ", " << window.Text;
@@ -235,7 +245,7 @@ TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {
   std::vector<std::string> paths = {files_ / "photo.xmp"};
   for (const std::string& path : Paths(99)) paths.push_back(path);
   StepTheClock(controller, std::chrono::milliseconds(40));
-  ui_.CancelAtUpdate = 35;  // at the 35th path
+  ui_.CancelAtUpdate = 36;  // the window's opening, then at the 35th path
   controller.AddToList(paths);
 
   EXPECT_EQ(Names(controller.FileItems), (std::vector<std::string>{files_ / "photo.jpg"}));
@@ -243,7 +253,7 @@ TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {
   EXPECT_EQ(controller.FileItems.Groups().size(), 1u);
   // No analysis after a cancelled adding, and nothing to report.
   ASSERT_EQ(ui_.ProgressWindows.size(), 1u);
-  EXPECT_EQ(ui_.ProgressWindows[0].Positions, UpTo(35));
+  EXPECT_EQ(ui_.ProgressWindows[0].Positions, Opened(UpTo(35)));
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
@@ -253,7 +263,7 @@ TEST_F(MainAdding, ACancelledAnalysisKeepsTheItemsUnread) {
     paths.push_back(files_ / ("f" + std::to_string(i) + ".txt"));
     test::WriteFile(paths.back(), "12345");
   }
-  ui_.CancelAtUpdate = 51;  // adding: one per path; analysis: its first update
+  ui_.CancelAtUpdate = 53;  // adding: its opening and one per path; analysis: its opening, its first item
   TVantMainController controller(ui_);
   StepTheClock(controller, std::chrono::milliseconds(40));
   controller.AddToList(paths);
