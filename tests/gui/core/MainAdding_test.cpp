@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -43,9 +46,11 @@ class MainAdding : public test::MainWindowTest {
   // Stands in for exiftool until the scope ends: every file it is given has 7 pages.
   struct TFakeExifTool {
     size_t Runs = 0;
+    std::function<void()> OnRun;  // called as a run starts
     TFakeExifTool() {
       SetExifToolRunner([this](const std::vector<TRenInfo*>& items) {
         ++Runs;
+        if (OnRun) OnRun();
         for (TRenInfo* item : items) {
           if (item->MetaData) item->MetaData->AddValue("PageCount", "7");
           item->ExifToolLoaded = true;
@@ -231,6 +236,34 @@ TEST_F(MainAdding, ALoopsWindowTurnsAsItOpensAndAtItsLastStepSoNothingRunsOnInIt
       EXPECT_EQ(controller.FileItems[59]->GetMetaValue("pages"), "7") << label;
     }
   }
+}
+
+TEST_F(MainAdding, ExifToolsRunAndTheTakingInOfItsValuesArePiecesOfTheirOwn) {
+  // At 100,000 items the scan of the list for exiftool's work list, making its file
+  // list and the first period of taking in the values ran on as one piece of up to
+  // 90 ms. With the clock stepping 1 ms per reading the event loop turns before the run
+  // and after it (the wait's window stays hidden: it has not waited long), then at 40
+  // and at the last of the 60 items. A zero-time timer counts the event loop's turns.
+  constexpr size_t kCount = 60;
+  const std::vector<std::string> paths = Documents(kCount);
+  TFakeExifTool exifTool;
+  QTimer ticker;
+  ticker.setInterval(0);
+  size_t turns = 0;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+  ticker.start();
+  std::vector<size_t> turnsAt;  // at each change of the list and at the run, in order
+  exifTool.OnRun = [&] { turnsAt.push_back(turns); };
+  TVantMainController controller(ui_);
+  StepTheClock(controller, std::chrono::milliseconds(1));
+  QObject::connect(&controller, &TVantMainController::ItemsChanged, [&] { turnsAt.push_back(turns); });
+  controller.AddToList(paths);
+  // The adding and analysis windows here are the test's, which run no event loop.
+  // After adding: none; at the run: one; at the end: three more.
+  EXPECT_EQ(turnsAt, (std::vector<size_t>{0, 1, 4}));
+  ASSERT_EQ(ui_.ProgressWindows.size(), 2u);
+  EXPECT_EQ(exifTool.Runs, 1u);
+  EXPECT_EQ(controller.FileItems[kCount - 1]->GetMetaValue("pages"), "7");
 }
 
 TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {
