@@ -72,22 +72,29 @@ void NoteUnreadable(std::vector<TFolderError>* unreadable, const std::string& fo
   if (unreadable != nullptr && err != 0 && !Vanished(err)) unreadable->push_back({folder, err});
 }
 
-// The visible entries of `folder` (trailing "/"), sorted. Returns 0, or an errno value
-// when the folder cannot be read (ENOTDIR when it is no folder). `followLink` allows the
-// folder itself to be a link (a folder the user named); folders found by a walk are not
-// followed when they have become links.
-int ReadFolder(const std::string& folder, bool followLink, std::vector<TEntry>& out, TDirId* id) {
-  out.clear();
-  TFileSystem& fs = CurrentFileSystem();
+bool IsHidden(const TFolderEntry& e) { return e.Name[0] == '.'; }
+
+// Every entry of `folder` (trailing "/") as the file system lists it. Returns 0, or an
+// errno value when the folder cannot be read (ENOTDIR when it is no folder).
+// `followLink` allows the folder itself to be a link (a folder the user named); folders
+// found by a walk are not followed when they have become links.
+int ListFolderEntries(TFileSystem& fs, const std::string& folder, bool followLink,
+                      std::vector<TFolderEntry>& listing, TDirId* id) {
   TFileStat st;
   if (int err = fs.Stat(folder, st, followLink)) return err;
   if (!st.IsDir()) return ENOTDIR;
   if (id) *id = {st.Dev, st.Ino};
+  return fs.ListFolder(folder, listing);
+}
+
+// The visible entries of `folder`, sorted; as ListFolderEntries otherwise.
+int ReadFolder(const std::string& folder, bool followLink, std::vector<TEntry>& out, TDirId* id) {
+  out.clear();
+  TFileSystem& fs = CurrentFileSystem();
   std::vector<TFolderEntry> listing;
-  if (int err = fs.ListFolder(folder, listing)) return err;
+  if (int err = ListFolderEntries(fs, folder, followLink, listing, id)) return err;
   for (const TFolderEntry& e : listing) {
-    if (e.Name[0] == '.') continue;  // hidden
-    out.push_back({e.Name, Classify(fs, folder, e)});
+    if (!IsHidden(e)) out.push_back({e.Name, Classify(fs, folder, e)});
   }
   std::sort(out.begin(), out.end(), [](const TEntry& a, const TEntry& b) { return NameLess(a.Name, b.Name); });
   return 0;
@@ -223,11 +230,18 @@ void ListSubfolders(const std::string& folder, std::vector<std::string>& list, b
 }
 
 TItemCount CountFolderEntries(const std::string& folder) {
-  std::vector<TEntry> entries;
+  // Only the kinds count: the names are neither copied nor sorted, which in a folder of
+  // 100,000 names is most of the time a count takes (the first item of a folder read
+  // while adding pays it).
   TItemCount count;
-  if (ReadFolder(IncludeTrailingSlash(folder), true, entries, nullptr) != 0) return count;
-  for (const TEntry& e : entries) {
-    if (e.Kind == TKind::Dir || e.Kind == TKind::LinkToDir) {
+  TFileSystem& fs = CurrentFileSystem();
+  const std::string path = IncludeTrailingSlash(folder);
+  std::vector<TFolderEntry> listing;
+  if (ListFolderEntries(fs, path, true, listing, nullptr) != 0) return count;
+  for (const TFolderEntry& e : listing) {
+    if (IsHidden(e)) continue;
+    const TKind kind = Classify(fs, path, e);
+    if (kind == TKind::Dir || kind == TKind::LinkToDir) {
       ++count.Dirs;
     } else {
       ++count.Files;

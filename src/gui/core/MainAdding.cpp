@@ -8,6 +8,11 @@
 // only moment its Cancel is noticed. A cancelled adding takes back exactly the items it added; a cancelled
 // analysis keeps the items unread.
 //
+// Each loop's window also turns as soon as it opens, and at the loop's last step (unless
+// that step was one anyway): what comes before and after a loop (the grid taking in
+// the rows, the window's first paint, the exiftool values, the preview the change
+// starts) is long with many items, and must not run on in one piece with a period.
+//
 // Names that are not valid UTF-8 never become items: the engine speaks UTF-8, and a
 // name repaired for display would point at another file. They are listed in one
 // message after the adding, as are those a folder walk skipped.
@@ -67,6 +72,11 @@ std::string SkippedNamesMessage(const std::vector<std::string>& skipped) {
   }
   return text;
 }
+
+// The window's turn as soon as it opens (none without a window): it paints at once, and
+// what ran before it (the grid taking in the rows just added) is a piece of its own
+// rather than the start of the loop's first period. True when the user cancelled.
+bool CancelledAtOpening(IProgressAdd* progress) { return progress && progress->Update(0); }
 
 // Sorted without regard to case (a byte-wise tie-break), each path once.
 void SortUniqueFolded(std::vector<std::string>& paths) {
@@ -141,11 +151,12 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
     TBusyScope busy(Busy);
     std::unique_ptr<IProgressAdd> progress;
     if (paths.size() >= kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtaddingfiles"), paths.size());
+    if (CancelledAtOpening(progress.get())) CancelRequested = true;
     TTurnPacing pacing(Clock);
     pacing.Restart();
     list.Reserve(paths.size());
     const std::string base = CurrentFolder();
-    for (size_t i = 0; i < paths.size(); ++i) {
+    for (size_t i = 0; i < paths.size() && !CancelRequested; ++i) {
       const std::string& given = paths[i];
       if (given.empty() || IsShortcutFile(given)) {
         // Skipped without a word, as the Part wants.
@@ -162,8 +173,7 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
           ++alreadyListed;
         }
       }
-      if (progress && pacing.Take() && progress->Update(i + 1)) CancelRequested = true;
-      if (CancelRequested) break;
+      if (progress && pacing.TakeOrEnd(i + 1 == paths.size()) && progress->Update(i + 1)) CancelRequested = true;
     }
     // Still busy: a preview this asks for waits for the analysis.
     emit ItemsChanged();
@@ -201,14 +211,14 @@ void TVantMainController::AnalyzeItems(int first, int last) {
       std::unique_ptr<IProgressAdd> progress;
       const size_t count = static_cast<size_t>(last - first) + 1;
       if (count > kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtanalyzingfiles"), count);
+      if (CancelledAtOpening(progress.get())) CancelRequested = true;
       TTurnPacing pacing(Clock);
       pacing.Restart();
       // The bar counts from the first item read (not from the top of the list), so it
       // fills up however many items were listed before.
-      for (size_t j = 0; j < count; ++j) {
+      for (size_t j = 0; j < count && !CancelRequested; ++j) {
         batch.Read(*list[static_cast<size_t>(first) + j]);
-        if (progress && pacing.Take() && progress->Update(j + 1)) CancelRequested = true;
-        if (CancelRequested) break;
+        if (progress && pacing.TakeOrEnd(j + 1 == count) && progress->Update(j + 1)) CancelRequested = true;
       }
     }
     // The items exiftool read take in its values one by one after the run; with many
@@ -219,9 +229,17 @@ void TVantMainController::AnalyzeItems(int first, int last) {
     pacing.Restart();
     // Cancel ends nothing here: the rest is short, and an item left half read would
     // differ from what a reading in one piece gives.
-    batch.Finish([&](size_t done, size_t total) {
-      if (pacing.Take()) wait.Turn(done, total);
-    });
+    // Between Finish's parts (the work list made, exiftool's run over) and at its end, a
+    // turn as soon as any time has passed: each part is a piece of its own. The wait
+    // (and its window's delay) starts with the taking in of the values, not before
+    // exiftool's run, which shows a window of its own when slow.
+    batch.Finish(
+        [&](size_t done, size_t total) {
+          if (pacing.TakeOrEnd(done == total)) wait.Turn(done, total);
+        },
+        [&] {
+          if (pacing.TakeOrEnd(true)) wait.Breathe(0);
+        });
   }
   // The analysed rows show their sizes, dates and icons now.
   emit ItemsChanged();

@@ -33,9 +33,14 @@ class TTurnPacing {
   // A period has passed since the last start; nothing is started.
   bool Due() const { return !last_ || clock_() - *last_ >= kPeriod; }
   // As Due, and a due answer starts the next period at the same reading of the clock.
-  bool Take() {
+  bool Take() { return TakeOrEnd(false); }
+  // As Take, but at the last step of a piece of work (`last`) it is due as soon as any
+  // time has passed since the last turn: what follows the piece (more work, or the
+  // handling of its result) starts a period of its own instead of adding to the rest of
+  // this one. A last step that was a turn anyway is not given a second.
+  bool TakeOrEnd(bool last) {
     const auto now = clock_();
-    if (last_ && now - *last_ < kPeriod) return false;
+    if (last_ && (last ? now == *last_ : now - *last_ < kPeriod)) return false;
     last_ = now;
     return true;
   }

@@ -17,6 +17,10 @@ bool TWindowWait::Turn(size_t position, size_t maximum) {
     asked_ = true;
     progress_ = ui_.ShowProgressAdd(TLang::Text(textKey_), maximum);
   }
+  return Breathe(position);
+}
+
+bool TWindowWait::Breathe(size_t position) {
   // The adding window is application-modal: only its Cancel takes input.
   if (progress_) return !progress_->Update(position);
   // Painting and timers, no user input.

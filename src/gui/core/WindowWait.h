@@ -44,6 +44,11 @@ class TWindowWait {
   // One turn of the wait, the first one starting it: `position` of `maximum` is done.
   // False once the user cancelled.
   bool Turn(size_t position, size_t maximum);
+  // A turn between two parts of the work that neither starts the wait nor shows its
+  // window: a part that ends before the wait shows (building a work list before a
+  // program runs beside the window) must not make the window show sooner after it.
+  // With the window shown, its bar moves to `position`. False once the user cancelled.
+  bool Breathe(size_t position);
   // Between the first Turn and End.
   bool Waiting() const { return elapsed_.isValid(); }
   // The wait ended: the adding window goes; the next Turn starts a new wait.

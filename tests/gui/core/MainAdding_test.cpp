@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -31,6 +34,34 @@ class MainAdding : public test::MainWindowTest {
     return paths;
   }
 
+  // `count` documents only exiftool reads, written in the temporary folder.
+  std::vector<std::string> Documents(size_t count) const {
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < count; ++i) {
+      paths.push_back(files_ / ("doc" + std::to_string(i) + ".pdf"));
+      test::WriteFile(paths.back(), "%PDF");
+    }
+    return paths;
+  }
+  // Stands in for exiftool until the scope ends: every file it is given has 7 pages.
+  struct TFakeExifTool {
+    size_t Runs = 0;
+    std::function<void()> OnRun;  // called as a run starts
+    TFakeExifTool() {
+      SetExifToolRunner([this](const std::vector<TRenInfo*>& items) {
+        ++Runs;
+        if (OnRun) OnRun();
+        for (TRenInfo* item : items) {
+          if (item->MetaData) item->MetaData->AddValue("PageCount", "7");
+          item->ExifToolLoaded = true;
+        }
+      });
+    }
+    ~TFakeExifTool() { SetExifToolRunner(nullptr); }
+    TFakeExifTool(const TFakeExifTool&) = delete;
+    TFakeExifTool& operator=(const TFakeExifTool&) = delete;
+  };
+
   // The controller's clock moves `step` at each reading: a step of a period or more
   // makes every step of a loop a turn, none makes no step one.
   void StepTheClock(TVantMainController& controller, std::chrono::milliseconds step) {
@@ -43,6 +74,11 @@ class MainAdding : public test::MainWindowTest {
   static std::vector<size_t> UpTo(size_t last) {
     std::vector<size_t> positions(last);
     std::iota(positions.begin(), positions.end(), size_t{1});
+    return positions;
+  }
+  // The turn as the window opens, then `positions`.
+  static std::vector<size_t> Opened(std::vector<size_t> positions) {
+    positions.insert(positions.begin(), 0);
     return positions;
   }
 
@@ -95,17 +131,18 @@ TEST_F(MainAdding, TheAddingWindowShowsFrom11PathsAndTheAnalysisFrom12Items) {
 
 TEST_F(MainAdding, TheAddingAndAnalysisLoopsGiveTheWindowATurnByElapsedTimeNotByCount) {
   // 100 paths, the clock stepping at each step of a loop: the bar moves (and Cancel is
-  // noticed) once 40 ms have passed since the loop started or its last turn, at the
-  // count of steps done, in both windows alike.
+  // noticed) as the window opens (at 0), then once 40 ms have passed since the loop
+  // started or its last turn, at the count of steps done, and at the last step once any
+  // time has passed since the last turn, in both windows alike.
   using std::chrono::milliseconds;
   struct Case {
     milliseconds Step;
     std::vector<size_t> Positions;
   };
   const Case cases[] = {
-      {milliseconds(0), {}},
-      {milliseconds(1), {40, 80}},
-      {milliseconds(40), UpTo(100)},
+      {milliseconds(0), {0}},
+      {milliseconds(1), {0, 40, 80, 100}},
+      {milliseconds(40), Opened(UpTo(100))},
   };
   for (const Case& c : cases) {
     test::FakeUi ui;
@@ -124,22 +161,8 @@ TEST_F(MainAdding, ItemsTakingInWhatExifToolReadGiveTheWindowTurnsRatherThanOneP
   // with the clock stepping a period per reading every item is a turn of the window
   // (shown at once here); without time passing there is none.
   constexpr size_t kCount = 60;
-  std::vector<std::string> paths;
-  for (size_t i = 0; i < kCount; ++i) {
-    paths.push_back(files_ / ("doc" + std::to_string(i) + ".pdf"));
-    test::WriteFile(paths.back(), "%PDF");
-  }
-  size_t runs = 0;
-  struct TRunnerReset {
-    ~TRunnerReset() { SetExifToolRunner(nullptr); }
-  } reset;
-  SetExifToolRunner([&](const std::vector<TRenInfo*>& items) {
-    ++runs;
-    for (TRenInfo* item : items) {
-      if (item->MetaData) item->MetaData->AddValue("PageCount", "7");
-      item->ExifToolLoaded = true;
-    }
-  });
+  const std::vector<std::string> paths = Documents(kCount);
+  TFakeExifTool exifTool;
   struct Case {
     std::chrono::milliseconds Step;
     std::vector<size_t> Positions;  // of the window after the analysis; none when empty
@@ -150,9 +173,9 @@ TEST_F(MainAdding, ItemsTakingInWhatExifToolReadGiveTheWindowTurnsRatherThanOneP
     TVantMainController controller(ui);
     controller.NormalizeShowAfterMs = 0;
     StepTheClock(controller, c.Step);
-    runs = 0;
+    exifTool.Runs = 0;
     controller.AddToList(paths);
-    EXPECT_EQ(runs, 1u) << c.Step.count() << " ms";
+    EXPECT_EQ(exifTool.Runs, 1u) << c.Step.count() << " ms";
     ASSERT_EQ(controller.FileItems.Count(), kCount);
     // Every item took in the run's values, turns or not.
     for (size_t i = 0; i < kCount; ++i) EXPECT_EQ(controller.FileItems[i]->GetMetaValue("pages"), "7") << i;
@@ -168,6 +191,81 @@ TEST_F(MainAdding, ItemsTakingInWhatExifToolReadGiveTheWindowTurnsRatherThanOneP
   }
 }
 
+TEST_F(MainAdding, ALoopsWindowTurnsAsItOpensAndAtItsLastStepSoNothingRunsOnInItsPeriods) {
+  // At 100,000 items the analysis's last period, the taking in of exiftool's values and
+  // the start of the grid's update and preview ran on as one piece of ~100 ms, and the
+  // grid's taking in of the rows and a window's first paint ran on into a loop's first
+  // period. With the clock stepping less than a period per reading, every window's last
+  // turn is at its last step, the list's change is signalled right after that turn, and
+  // the loops' windows turn as they open.
+  using std::chrono::milliseconds;
+  struct Case {
+    milliseconds Step;
+    bool Documents;  // items only exiftool reads, whose values are taken in after the loop
+  };
+  const Case cases[] = {{milliseconds(1), false}, {milliseconds(7), false}, {milliseconds(1), true},
+                        {milliseconds(13), true}};
+  TFakeExifTool exifTool;
+  for (const Case& c : cases) {
+    const std::string label = std::to_string(c.Step.count()) + (c.Documents ? " ms, documents" : " ms, plain");
+    test::FakeUi ui;
+    TVantMainController controller(ui);
+    controller.NormalizeShowAfterMs = 0;
+    StepTheClock(controller, c.Step);
+    std::vector<size_t> turnsAtChange;
+    QObject::connect(&controller, &TVantMainController::ItemsChanged,
+                     [&] { turnsAtChange.push_back(ui.ProgressUpdates); });
+    const std::vector<std::string> paths = c.Documents ? Documents(60) : Paths(100);
+    controller.AddToList(paths);
+
+    ASSERT_EQ(ui.ProgressWindows.size(), c.Documents ? 3u : 2u) << label;
+    // The adding and analysis windows turn as they open, before any item is made or read.
+    EXPECT_EQ(ui.ProgressWindows[0].Positions.front(), 0u) << label;
+    EXPECT_EQ(ui.ProgressWindows[1].Positions.front(), 0u) << label;
+    for (const auto& window : ui.ProgressWindows) {
+      ASSERT_FALSE(window.Positions.empty()) << label << ", " << window.Text;
+      EXPECT_EQ(window.Positions.back(), window.Maximum) << label << ", " << window.Text;
+      // Still a turn per period, not per step.
+      EXPECT_LT(window.Positions.size(), window.Maximum / 2) << label << ", " << window.Text;
+    }
+    // Once after adding, once after reading: each time with no turn left to come.
+    const size_t adding = ui.ProgressWindows[0].Positions.size();
+    EXPECT_EQ(turnsAtChange, (std::vector<size_t>{adding, ui.ProgressUpdates})) << label;
+    ASSERT_EQ(controller.FileItems.Count(), paths.size()) << label;
+    if (c.Documents) {
+      EXPECT_EQ(controller.FileItems[59]->GetMetaValue("pages"), "7") << label;
+    }
+  }
+}
+
+TEST_F(MainAdding, ExifToolsRunAndTheTakingInOfItsValuesArePiecesOfTheirOwn) {
+  // At 100,000 items the scan of the list for exiftool's work list, making its file
+  // list and the first period of taking in the values ran on as one piece of up to
+  // 90 ms. With the clock stepping 1 ms per reading the event loop turns before the run
+  // and after it (the wait's window stays hidden: it has not waited long), then at 40
+  // and at the last of the 60 items. A zero-time timer counts the event loop's turns.
+  constexpr size_t kCount = 60;
+  const std::vector<std::string> paths = Documents(kCount);
+  TFakeExifTool exifTool;
+  QTimer ticker;
+  ticker.setInterval(0);
+  size_t turns = 0;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+  ticker.start();
+  std::vector<size_t> turnsAt;  // at each change of the list and at the run, in order
+  exifTool.OnRun = [&] { turnsAt.push_back(turns); };
+  TVantMainController controller(ui_);
+  StepTheClock(controller, std::chrono::milliseconds(1));
+  QObject::connect(&controller, &TVantMainController::ItemsChanged, [&] { turnsAt.push_back(turns); });
+  controller.AddToList(paths);
+  // The adding and analysis windows here are the test's, which run no event loop.
+  // After adding: none; at the run: one; at the end: three more.
+  EXPECT_EQ(turnsAt, (std::vector<size_t>{0, 1, 4}));
+  ASSERT_EQ(ui_.ProgressWindows.size(), 2u);
+  EXPECT_EQ(exifTool.Runs, 1u);
+  EXPECT_EQ(controller.FileItems[kCount - 1]->GetMetaValue("pages"), "7");
+}
+
 TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {
   test::WriteFile(files_ / "photo.jpg", "jpeg");
   test::WriteFile(files_ / "photo.xmp", "xmp");
@@ -180,7 +278,7 @@ TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {
   std::vector<std::string> paths = {files_ / "photo.xmp"};
   for (const std::string& path : Paths(99)) paths.push_back(path);
   StepTheClock(controller, std::chrono::milliseconds(40));
-  ui_.CancelAtUpdate = 35;  // at the 35th path
+  ui_.CancelAtUpdate = 36;  // the window's opening, then at the 35th path
   controller.AddToList(paths);
 
   EXPECT_EQ(Names(controller.FileItems), (std::vector<std::string>{files_ / "photo.jpg"}));
@@ -188,7 +286,7 @@ TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {
   EXPECT_EQ(controller.FileItems.Groups().size(), 1u);
   // No analysis after a cancelled adding, and nothing to report.
   ASSERT_EQ(ui_.ProgressWindows.size(), 1u);
-  EXPECT_EQ(ui_.ProgressWindows[0].Positions, UpTo(35));
+  EXPECT_EQ(ui_.ProgressWindows[0].Positions, Opened(UpTo(35)));
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
@@ -198,7 +296,7 @@ TEST_F(MainAdding, ACancelledAnalysisKeepsTheItemsUnread) {
     paths.push_back(files_ / ("f" + std::to_string(i) + ".txt"));
     test::WriteFile(paths.back(), "12345");
   }
-  ui_.CancelAtUpdate = 51;  // adding: one per path; analysis: its first update
+  ui_.CancelAtUpdate = 53;  // adding: its opening and one per path; analysis: its opening, its first item
   TVantMainController controller(ui_);
   StepTheClock(controller, std::chrono::milliseconds(40));
   controller.AddToList(paths);

@@ -380,9 +380,11 @@ class TFileInfoBatch {
   // list (ExifToolItems) of a waiting item, every ExifTool-only item not yet loaded, and
   // every waiting item without one. Never throws: a failed run leaves the readers empty.
   // `normalized`, when given, is called after each waiting item is normalised with the
-  // count done and the total: the caller's chance to let its window breathe, as this
-  // part touches every waiting item (a fifth of a large list of mixed files).
-  void Finish(const std::function<void(size_t done, size_t total)>& normalized = {}) noexcept;
+  // count done and the total, and `betweenParts` once the work list is made and once
+  // the run is over: the caller's chances to let its window breathe, as each part
+  // touches every waiting item or the whole list (at 100,000 items tens of ms each).
+  void Finish(const std::function<void(size_t done, size_t total)>& normalized = {},
+              const std::function<void()>& betweenParts = {}) noexcept;
   // Leaves the item out of Finish (it is about to be freed).
   void Forget(const TRenInfo& item);
 

@@ -584,28 +584,41 @@ void TFileInfoBatch::Read(TRenInfo& item) { item.ReadFileInfo(this); }
 
 void TFileInfoBatch::Forget(const TRenInfo& item) { std::erase(waiting_, &item); }
 
-void TFileInfoBatch::Finish(const std::function<void(size_t done, size_t total)>& normalized) noexcept {
+void TFileInfoBatch::Finish(const std::function<void(size_t done, size_t total)>& normalized,
+                            const std::function<void()>& betweenParts) noexcept {
   if (waiting_.empty()) return;
+  const size_t total = waiting_.size();
   try {
     std::vector<TRenInfo*> work;
-    std::unordered_set<const TRenInfo*> inWork;
-    std::unordered_set<const TBatchList*> listsDone;  // one in practice
-    auto take = [&](TRenInfo* item) {
-      if (inWork.insert(item).second) work.push_back(item);
-    };
-    for (TRenInfo* item : waiting_) {
-      const TBatchList* list = item->ExifToolItems;
-      if (list == nullptr || list->Empty()) {
-        take(item);
-      } else if (listsDone.insert(list).second) {
-        ForEachUnloadedExifToolOnly(*list, take);
+    const TBatchList* first = waiting_.front()->ExifToolItems;
+    const bool oneList = first != nullptr && !first->Empty() &&
+                         std::all_of(waiting_.begin(), waiting_.end(),
+                                     [first](const TRenInfo* item) { return item->ExifToolItems == first; });
+    if (oneList) {
+      // The usual case (every item of one adding shares its list): the list's scan
+      // names each item once, without a set of those taken.
+      ForEachUnloadedExifToolOnly(*first, [&](TRenInfo* item) { work.push_back(item); });
+    } else {
+      std::unordered_set<const TRenInfo*> inWork;
+      std::unordered_set<const TBatchList*> listsDone;
+      auto take = [&](TRenInfo* item) {
+        if (inWork.insert(item).second) work.push_back(item);
+      };
+      for (TRenInfo* item : waiting_) {
+        const TBatchList* list = item->ExifToolItems;
+        if (list == nullptr || list->Empty()) {
+          take(item);
+        } else if (listsDone.insert(list).second) {
+          ForEachUnloadedExifToolOnly(*list, take);
+        }
       }
     }
+    if (betweenParts) betweenParts();
     RunExifTool(work);
   } catch (...) {
     // Silent, as for one item: the readers keep what the run stored, if anything.
   }
-  const size_t total = waiting_.size();
+  if (betweenParts) betweenParts();
   for (size_t i = 0; i < total; ++i) {
     try {
       waiting_[i]->NormalizeMeta();

@@ -439,6 +439,27 @@ TEST_F(MetaFacetsTest, BatchFinishReportsEachWaitingItemOnceItTookInTheRunsValue
   batch.Finish([&](size_t, size_t) { ADD_FAILURE() << "nothing waits any more"; });
 }
 
+TEST_F(MetaFacetsTest, BatchFinishLetsItsCallerInBeforeAndAfterTheRun) {
+  // Making the work list scans the whole list, and the run may be long: the caller gets
+  // its turn between them and before the values are taken in.
+  std::vector<std::string> events;
+  SetExifToolRunner([&](const std::vector<TRenInfo*>& items) {
+    events.push_back("run of " + std::to_string(items.size()));
+    for (TRenInfo* it : items) it->ExifToolLoaded = true;
+  });
+  TBatchList list;
+  for (const char* name : {"a.pdf", "b.txt", "c.pdf"}) {
+    test::WriteFile(dir_ / name, name);
+    list.Add(std::make_unique<TRenInfo>(dir_ / name, true))->ExifToolItems = &list;
+  }
+  TFileInfoBatch batch;
+  for (size_t i = 0; i < list.Count(); ++i) batch.Read(*list.GetItem(i));
+  batch.Finish([&](size_t done, size_t) { events.push_back("normalised " + std::to_string(done)); },
+               [&] { events.push_back("between"); });
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"between", "run of 2", "between", "normalised 1", "normalised 2"}));
+}
+
 // Ending the reading of a long list made every ExifTool-only item's extra record before
 // the bridge knew whether exiftool runs at all (it does not while its extensions are
 // unknown, or without the program); only a file the run printed needs one.
