@@ -159,7 +159,7 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
     for (size_t i = 0; i < paths.size() && !CancelRequested; ++i) {
       const std::string& given = paths[i];
       if (given.empty() || IsShortcutFile(given)) {
-        // Skipped without a word, as the Part wants.
+        // Empty names and shortcut files are skipped without a message: neither names an item.
       } else if (IsUnusableName(given)) {
         unusable.push_back(given);
       } else {
