@@ -131,6 +131,11 @@ void TItemsGrid::Bind(TItemsListHelper* helper, IUi& ui) {
   // Columns come and go with the column menu and the mode: the arrow follows its column.
   connect(&helper->Model(), &QAbstractItemModel::headerDataChanged, this, &TItemsGrid::ShowSortIndicator);
   connect(helper, &TItemsListHelper::SortChanged, this, &TItemsGrid::ShowSortIndicator);
+  // The selection and the current row follow their items to their new rows; the
+  // focused item is brought into view there, not left wherever the sort put it.
+  connect(helper, &TItemsListHelper::ListSorted, this, [this] {
+    if (currentIndex().isValid()) scrollTo(currentIndex());
+  });
   helper->SetGrid(this);
   ShowSortIndicator();
 }

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <fmt/format.h>
+
 #include "core/items/list/Columns.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
@@ -134,6 +136,31 @@ TEST_F(ItemsGridTest, SortingByAHeaderLosesNeitherTheSelectionNorTheFocusedItem)
   EXPECT_EQ(SelectedNames(Helper()), (std::vector<std::string>{"c", "a"}));
   ASSERT_NE(Helper().GetFocusedItem(), nullptr);
   EXPECT_EQ(Helper().GetFocusedItem()->Name, "c");
+}
+
+TEST_F(ItemsGridTest, SortingBringsTheFocusedItemIntoView) {
+  // More rows than the grid shows; the focused first row goes to the bottom when the
+  // list is sorted descending.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 200; ++i) {
+    const std::string path = files_ / fmt::format("d{:03}.txt", i);
+    test::WriteFile(path, "d");
+    paths.push_back(path);
+  }
+  window_->Controller().AddToList(paths);
+  ASSERT_TRUE(test::ProcessUntil([&] { return window_->IsIdle(); }));
+  grid_->selectionModel()->setCurrentIndex(grid_->model()->index(0, 1), QItemSelectionModel::ClearAndSelect |
+                                                                             QItemSelectionModel::Rows);
+  const std::string focused = Helper().GetFocusedItem()->Name;
+  QHeaderView* header = grid_->horizontalHeader();
+  for (int click = 0; click < 2; ++click) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(header->sectionViewportPosition(1) + 20, 8));
+  }
+  ASSERT_TRUE(test::ProcessUntil([&] { return window_->IsIdle(); }));
+  ASSERT_EQ(Helper().GetFocusedItem()->Name, focused);
+  ASSERT_GT(grid_->currentIndex().row(), 150);
+  const QRect cell = grid_->visualRect(grid_->currentIndex());
+  EXPECT_TRUE(grid_->viewport()->rect().contains(cell.center())) << cell.y();
 }
 
 TEST_F(ItemsGridTest, TheHeaderShowsWhichColumnTheListIsSortedByAndHow) {
