@@ -1,7 +1,8 @@
 // The longest time the desktop program's event loop waits (a "stall") during each
 // user action, over 25,000 and 100,000 files on tmpfs, on Qt's offscreen platform:
 // - Preview: the automatic test of the list (one New name method, "<Name>-1");
-// - Sort: a click on the Name header and the repaint;
+// - Sort: a click on the Name header and the repaint; SortKeepingSelection the same
+//   with 30 rows selected across the list;
 // - AddEnd: adding the paths to an empty list, reading them and the preview after, with
 //   the adding window the program shows;
 // - SelectAll, RemoveAll: selecting every row (Ctrl+A), then removing the selection
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QTimer>
 
 #include <cstdlib>
@@ -98,6 +100,35 @@ void BM_Sort(benchmark::State& state) {
   state.counters["stall_ms"] = stall;
 }
 BENCHMARK(BM_Sort)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same click with 30 rows selected across the list and one of them focused: the
+// selection follows its items, the focused one is brought into view.
+void BM_SortKeepingSelection(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  TTree& tree = TreeOf(count);
+  TMainParts parts("<Name>-1");
+  parts.control.SetAutoRefresh(false);
+  parts.controller.AddToList(tree.Paths());
+  QItemSelection selection;
+  for (int i = 0; i < 30; ++i) {
+    const QModelIndex row = parts.helper.Model().index(i * (count / 30), 0);
+    selection.select(row, row);
+  }
+  QItemSelectionModel& selected = parts.helper.Selection();
+  selected.select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selected.setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+  TStallMeter meter;
+  double stall = 0;
+  for (auto _ : state) {
+    meter.Begin();
+    parts.helper.HeaderClick(1);
+    parts.grid.viewport()->repaint();
+    stall = std::max(stall, meter.End());
+  }
+  if (parts.helper.SelectedRows().size() != 30) state.SkipWithError("the sort lost the selection");
+  state.counters["stall_ms"] = stall;
+}
+BENCHMARK(BM_SortKeepingSelection)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AddEnd(benchmark::State& state) {
   const std::vector<std::string> paths = TreeOf(static_cast<int>(state.range(0))).Paths();
