@@ -84,39 +84,22 @@ void BM_Preview(benchmark::State& state) {
 }
 BENCHMARK(BM_Preview)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Sort(benchmark::State& state) {
-  TTree& tree = TreeOf(static_cast<int>(state.range(0)));
-  TMainParts parts("<Name>-1");
-  parts.control.SetAutoRefresh(false);
-  parts.controller.AddToList(tree.Paths());
-  TStallMeter meter;
-  double stall = 0;
-  for (auto _ : state) {
-    meter.Begin();
-    parts.helper.HeaderClick(1);
-    parts.grid.viewport()->repaint();
-    stall = std::max(stall, meter.End());
-  }
-  state.counters["stall_ms"] = stall;
-}
-BENCHMARK(BM_Sort)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The same click with 30 rows selected across the list and one of them focused: the
-// selection follows its items, the focused one is brought into view.
-void BM_SortKeepingSelection(benchmark::State& state) {
+// A click on the Name header and the repaint, with `selected` rows selected across
+// the list and the first of them focused (the selection follows its items, the
+// focused one is brought into view).
+void SortStall(benchmark::State& state, int selected) {
   const int count = static_cast<int>(state.range(0));
-  TTree& tree = TreeOf(count);
   TMainParts parts("<Name>-1");
   parts.control.SetAutoRefresh(false);
-  parts.controller.AddToList(tree.Paths());
+  parts.controller.AddToList(TreeOf(count).Paths());
   QItemSelection selection;
-  for (int i = 0; i < 30; ++i) {
-    const QModelIndex row = parts.helper.Model().index(i * (count / 30), 0);
+  for (int i = 0; i < selected; ++i) {
+    const QModelIndex row = parts.helper.Model().index(i * (count / selected), 0);
     selection.select(row, row);
   }
-  QItemSelectionModel& selected = parts.helper.Selection();
-  selected.select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  selected.setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
+  QItemSelectionModel& rows = parts.helper.Selection();
+  rows.select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (selected > 0) rows.setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
   TStallMeter meter;
   double stall = 0;
   for (auto _ : state) {
@@ -125,9 +108,16 @@ void BM_SortKeepingSelection(benchmark::State& state) {
     parts.grid.viewport()->repaint();
     stall = std::max(stall, meter.End());
   }
-  if (parts.helper.SelectedRows().size() != 30) state.SkipWithError("the sort lost the selection");
+  if (parts.helper.SelectedRows().size() != static_cast<size_t>(selected)) {
+    state.SkipWithError("the sort lost the selection");
+  }
   state.counters["stall_ms"] = stall;
 }
+
+void BM_Sort(benchmark::State& state) { SortStall(state, 0); }
+BENCHMARK(BM_Sort)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SortKeepingSelection(benchmark::State& state) { SortStall(state, 30); }
 BENCHMARK(BM_SortKeepingSelection)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AddEnd(benchmark::State& state) {
