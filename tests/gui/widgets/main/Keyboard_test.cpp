@@ -196,7 +196,7 @@ TEST_F(Keyboard, EveryGroupOfTheMenuBarShowsTheLetterAltOpensItWith) {
 TEST_F(Keyboard, EveryCommandOfTheMenuBarHasItsOwnMnemonic) {
   auto window = Show();
   for (const char* name : {"PopupSmallMenuAdd", "PopupSmallMenuList", "PopupSmallMenuOptions", "PopupSmallMenuTools",
-                           "PopupHelp", "PopupList"}) {
+                           "PopupImport", "PopupHelp", "PopupList"}) {
     SCOPED_TRACE(name);
     std::set<QChar> letters;
     for (const QAction* action : FindChild<QMenu>(*window, name)->actions()) {
