@@ -1,7 +1,8 @@
 // The longest time the desktop program's event loop waits (a "stall") during each
 // user action, over 25,000 and 100,000 files on tmpfs, on Qt's offscreen platform:
 // - Preview: the automatic test of the list (one New name method, "<Name>-1");
-// - Sort: a click on the Name header and the repaint;
+// - Sort: a click on the Name header and the repaint; SortKeepingSelection the same
+//   with 30 rows selected across the list;
 // - AddEnd: adding the paths to an empty list, reading them and the preview after, with
 //   the adding window the program shows;
 // - SelectAll, RemoveAll: selecting every row (Ctrl+A), then removing the selection
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QTimer>
 
 #include <cstdlib>
@@ -82,11 +84,22 @@ void BM_Preview(benchmark::State& state) {
 }
 BENCHMARK(BM_Preview)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Sort(benchmark::State& state) {
-  TTree& tree = TreeOf(static_cast<int>(state.range(0)));
+// A click on the Name header and the repaint, with `selected` rows selected across
+// the list and the first of them focused (the selection follows its items, the
+// focused one is brought into view).
+void SortStall(benchmark::State& state, int selected) {
+  const int count = static_cast<int>(state.range(0));
   TMainParts parts("<Name>-1");
   parts.control.SetAutoRefresh(false);
-  parts.controller.AddToList(tree.Paths());
+  parts.controller.AddToList(TreeOf(count).Paths());
+  QItemSelection selection;
+  for (int i = 0; i < selected; ++i) {
+    const QModelIndex row = parts.helper.Model().index(i * (count / selected), 0);
+    selection.select(row, row);
+  }
+  QItemSelectionModel& rows = parts.helper.Selection();
+  rows.select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  if (selected > 0) rows.setCurrentIndex(selection.first().topLeft(), QItemSelectionModel::NoUpdate);
   TStallMeter meter;
   double stall = 0;
   for (auto _ : state) {
@@ -95,9 +108,17 @@ void BM_Sort(benchmark::State& state) {
     parts.grid.viewport()->repaint();
     stall = std::max(stall, meter.End());
   }
+  if (parts.helper.SelectedRows().size() != static_cast<size_t>(selected)) {
+    state.SkipWithError("the sort lost the selection");
+  }
   state.counters["stall_ms"] = stall;
 }
+
+void BM_Sort(benchmark::State& state) { SortStall(state, 0); }
 BENCHMARK(BM_Sort)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SortKeepingSelection(benchmark::State& state) { SortStall(state, 30); }
+BENCHMARK(BM_SortKeepingSelection)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AddEnd(benchmark::State& state) {
   const std::vector<std::string> paths = TreeOf(static_cast<int>(state.range(0))).Paths();

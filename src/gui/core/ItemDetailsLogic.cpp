@@ -69,9 +69,11 @@ void TItemDetails::FillFileInfo() {
   TRenInfo& item = *item_;
   FileName = item.isFile ? item.Name + item.Ext : item.Name;
   Directory = item.Path.size() > 1 && item.Path.back() == '/' ? item.Path.substr(0, item.Path.size() - 1) : item.Path;
-  DateCreated = item.CreatedDate != 0 ? FormatDateTime("ddddd tt", item.CreatedDate) : "";
+  // Both dates in one format, the one the grid's date columns read as well: two
+  // formats side by side read as two different kinds of date.
+  DateCreated = item.CreatedDate != 0 ? FormatDateTime(kDetailsDateFormat, item.CreatedDate) : "";
   if (item.isFile) {
-    DateModified = item.ModifiedDate != 0 ? FormatDateTime("yyyy-mm-dd hh:nn:ss", item.ModifiedDate) : "";
+    DateModified = item.ModifiedDate != 0 ? FormatDateTime(kDetailsDateFormat, item.ModifiedDate) : "";
     Size = item.GetSizeText();
   } else {
     DateModified.clear();

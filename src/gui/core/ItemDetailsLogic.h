@@ -36,6 +36,8 @@ class TItemDetails {
   // The group every item has, listed first.
   static constexpr const char* kAllGroup = "Metadata";
   static constexpr const char* kExifToolGroup = "ExifTool";
+  // The format of both dates (the grid's date columns show the same).
+  static constexpr const char* kDetailsDateFormat = "yyyy-mm-dd hh:nn:ss";
 
   // Shows `item`, or clears with nullptr. The same non-null item again does nothing
   // (returns false). Fills the file texts and the groups, keeping the selected group
@@ -48,6 +50,7 @@ class TItemDetails {
 
   // File information (all empty when cleared, but FileName, which then holds the
   // "Select a file to show details" text). A folder has no size and no modified date.
+  // The dates read as yyyy-mm-dd hh:nn:ss, whatever the locale.
   std::string FileName, FileType, Directory, Size, DateModified, DateCreated;
 
   const std::vector<TItemDetailsGroup>& Groups() const { return groups_; }

@@ -116,8 +116,22 @@ bool TItemsListHelper::SortByGridColumn(TColumn* column) {
   lastSortColumn_ = column;
   lastSortDescending_ = descending;
   model_.SyncRows();
+  emit SortChanged();
   emit ListSorted();
   return true;
+}
+
+void TItemsListHelper::ForgetSortColumn() {
+  lastSortColumn_ = nullptr;
+  emit SortChanged();
+}
+
+int TItemsListHelper::SortedGridColumn() const {
+  if (lastSortColumn_ == nullptr) return -1;
+  for (int c = 1; c < model_.columnCount(); ++c) {
+    if (GetColumn(c) == lastSortColumn_) return c;
+  }
+  return -1;
 }
 
 void TItemsListHelper::HeaderClick(int section) {

@@ -99,7 +99,11 @@ class TItemsListHelper : public QObject {
   // Nothing for a column that cannot sort. Returns whether the list was sorted.
   bool SortByGridColumn(TColumn* column);
   // The next column sort is ascending, whatever was sorted last (after a shuffle).
-  void ForgetSortColumn() { lastSortColumn_ = nullptr; }
+  void ForgetSortColumn();
+  // The grid column the list was sorted by last (-1 when none of the shown columns is)
+  // and whether that sort was descending: what the header's sort indicator shows.
+  int SortedGridColumn() const;
+  bool SortedDescending() const { return lastSortDescending_; }
   // A click on header `section` (nothing for the check-box column).
   void HeaderClick(int section);
   // The user resized `section` to `width`: returns the width the section must have
@@ -146,6 +150,8 @@ class TItemsListHelper : public QObject {
   void ListUpdated();
   // The list was sorted by a column (new names may depend on the order).
   void ListSorted();
+  // The column or direction the list counts as sorted by changed (SortedGridColumn).
+  void SortChanged();
 
  private:
   void ApplyMove(const TRowMove& move);

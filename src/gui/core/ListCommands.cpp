@@ -124,6 +124,8 @@ void TListCommands::SortByPattern(const std::string& caption) {
   if (!AskPattern) return;
   const std::optional<TPatternAnswer> answer = AskPattern({caption, "", false});
   if (!answer || answer->Text.empty()) return;
+  // Sorted by a pattern, the list is no longer in any column's order.
+  items_.ForgetSortColumn();
   vant::SortByPattern(controller_.Items(), answer->Text, false);
   AfterReorder();
 }

@@ -16,6 +16,7 @@
 #include "gui/core/ItemIcons.h"
 #include "metadata/ExifToolUtil.h"
 #include "metadata/builders/ReaderCheck.h"
+#include "platform/DateTime.h"
 #include "platform/EngineServices.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
@@ -169,7 +170,7 @@ TEST_F(ItemDetailsTest, FolderShowsCreatedDateButNoSizeOrModifiedDate) {
   details_.SetItem(&folder);
   EXPECT_EQ(details_.FileName, "album");
   EXPECT_EQ(details_.Directory + "/", dir_.Path());
-  EXPECT_EQ(details_.DateCreated, FormatDateTime("ddddd tt", folder.CreatedDate));
+  EXPECT_EQ(details_.DateCreated, FormatDateTime("yyyy-mm-dd hh:nn:ss", folder.CreatedDate));
   EXPECT_FALSE(details_.DateCreated.empty());
   EXPECT_TRUE(details_.Size.empty());
   EXPECT_TRUE(details_.DateModified.empty());
@@ -178,6 +179,17 @@ TEST_F(ItemDetailsTest, FolderShowsCreatedDateButNoSizeOrModifiedDate) {
   EXPECT_EQ(details_.Rows(), (Rows{{"No data", ""}}));
   EXPECT_EQ(details_.TagFor("No data"), "");
   EXPECT_EQ(details_.FolderToOpen(), dir_.Path());
+}
+
+TEST_F(ItemDetailsTest, CreatedAndModifiedDatesShowInOneFormat) {
+  // The locale's short date ("mm/dd/yy") once stood beside the modified date's
+  // yyyy-mm-dd: the two read as different kinds of date.
+  TRenInfo& text = AddFile("dated.txt", "x");
+  text.CreatedDate = EncodeDateTime(2024, 7, 14, 10, 31, 2);
+  text.ModifiedDate = EncodeDateTime(2024, 7, 15, 8, 5, 9);
+  ASSERT_TRUE(details_.SetItem(&text));
+  EXPECT_EQ(details_.DateCreated, "2024-07-14 10:31:02");
+  EXPECT_EQ(details_.DateModified, "2024-07-15 08:05:09");
 }
 
 TEST_F(ItemDetailsTest, FileShowsSizeAndModifiedDateAndClearingForgetsTheItem) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +14,7 @@
 #include "core/items/list/BatchList.h"
 #include "core/items/list/Columns.h"
 #include "core/items/list/RenInfo.h"
+#include "gui/core/ItemsListHelper.h"
 #include "gui/ProcessUntil.h"
 #include "gui/RunControlFixture.h"
 #include "platform/RegExpr.h"
@@ -208,6 +212,37 @@ TEST_F(ListCommands, AColumnSortAfterAShuffleIsAscendingAndReordersPreview) {
   EXPECT_EQ(control_->PreviewCount(), previews + 2);
   EXPECT_EQ(controller_->Items()[0]->NewName, "1.txt");
   EXPECT_EQ(controller_->Items()[2]->NewName, "3.txt");
+}
+
+TEST_F(ListCommands, SortingByAPatternOrShufflingLeavesNoColumnSorted) {
+  // The header's arrow stayed on the Filename column after the list was sorted by a
+  // pattern, and its next click sorted descending.
+  TColumnList columns = TColumnList::CreateDefaultSet();
+  helper_->SetColumns(&columns);
+  Prepare("<Name>", {"b2.txt", "a3.txt", "c1.txt"});
+  const struct {
+    const char* Reorder;
+    std::function<void()> Run;
+  } cases[] = {
+      {"pattern",
+       [&] {
+         patterns_.push_back(TPatternAnswer{"<Name>", false});
+         commands_->SortByPattern("Pattern...");
+       }},
+      {"shuffle", [&] { commands_->RandomizeSorting(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Reorder);
+    commands_->SortByColumn(helper_->GetColumn(1));
+    ASSERT_EQ(helper_->SortedGridColumn(), 1);
+    QSignalSpy changed(helper_.get(), &TItemsListHelper::SortChanged);
+    c.Run();
+    EXPECT_EQ(helper_->SortedGridColumn(), -1);
+    EXPECT_EQ(changed.count(), 1);
+    commands_->SortByColumn(helper_->GetColumn(1));
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"a3.txt", "b2.txt", "c1.txt"}));
+    EXPECT_FALSE(helper_->SortedDescending());
+  }
 }
 
 TEST_F(ListCommands, SortingByAPatternAndMovingTheSelection) {

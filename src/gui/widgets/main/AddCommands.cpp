@@ -53,9 +53,9 @@ QWidget* TAddCommands::Build(TMainMenuBar& bar, QMenu& listMenu) {
   // "Import" drops down the CSV imports.
   import_ = Named(new QAction(tr("&Import"), &window_), "mniImport");
   popupImport_ = Named(new QMenu(&window_), "PopupImport");
-  connect(Named(popupImport_->addAction(tr("Files from CSV")), "mniImportCsvFiles"), &QAction::triggered, this,
+  connect(Named(popupImport_->addAction(tr("&Files from CSV")), "mniImportCsvFiles"), &QAction::triggered, this,
           Guarded(ui_, [this] { ImportFilesFromCsv(); }));
-  connect(Named(popupImport_->addAction(tr("Data from CSV")), "mniImportCsvData"), &QAction::triggered, this,
+  connect(Named(popupImport_->addAction(tr("&Data from CSV")), "mniImportCsvData"), &QAction::triggered, this,
           Guarded(ui_, [this] { ImportCsvData(); }));
   import_->setMenu(popupImport_);
   QWidget* group = bar.AddGroup(tr("&Add"), "pnlMenuAdd", "lblToolbarAdd", {addFiles, addFolders, loadList, import_});

@@ -37,7 +37,6 @@ class TAddCommands : public QObject {
   // The group, added to the bar, and the list menu's two entries.
   QWidget* Build(TMainMenuBar& bar, QMenu& listMenu);
   // "Import" and its pop-up, which the compact row shows as well.
-  QAction* ImportAction() const { return import_; }
   QMenu* ImportMenu() const { return popupImport_; }
 
   // "Files from CSV": the CSV import of new names; after Import the ticked sources are

@@ -50,7 +50,13 @@ bool TBatchWindows::AskContinueWithErrors(const TProgressErrorList& errors) {
   return TProgressError::Ask(errors, progress_ ? static_cast<QWidget*>(progress_.get()) : owner_);
 }
 
-void TBatchWindows::FreeProgress() { progress_.reset(); }
+void TBatchWindows::FreeProgress() {
+  const bool had = progress_ != nullptr;
+  progress_.reset();
+  // The freed window may have been the active one (or the owner of the question that
+  // was): without another activated, keys would go nowhere.
+  if (had && owner_ != nullptr) owner_->activateWindow();
+}
 
 void TBatchWindows::ShowSummary() {
   if (progress_) progress_->ShowSummary();

@@ -80,6 +80,10 @@ TItemsGrid::TItemsGrid(QWidget* parent) : QTableView(parent) {
   header->setSectionsClickable(true);
   header->setHighlightSections(false);
   header->setSectionsMovable(false);
+  // The arrow shows the column the list was sorted by last and its direction; the
+  // helper decides, the header only shows (ShowSortIndicator).
+  header->setSortIndicatorShown(true);
+  header->setSortIndicator(-1, Qt::AscendingOrder);
   header->setMinimumSectionSize(kCheckColumnWidth);
   header->setMinimumHeight(kHeaderHeight);
   header->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -90,6 +94,9 @@ TItemsGrid::TItemsGrid(QWidget* parent) : QTableView(parent) {
     Guard([&] {
       if (helper_) helper_->HeaderClick(section);
     });
+    // The header turned its arrow to the clicked section before telling; a column that
+    // does not sort must not keep it.
+    ShowSortIndicator();
   });
   connect(header, &QHeaderView::sectionResized, this, [this](int section, int, int size) {
     if (applyingWidths_ || !helper_) return;
@@ -119,12 +126,34 @@ void TItemsGrid::Bind(TItemsListHelper* helper, IUi& ui) {
   connect(&helper->Model(), &QAbstractItemModel::modelReset, this, [this] {
     applyingWidths_ = false;
     ApplyColumnWidths();
+    ShowSortIndicator();
+  });
+  // Columns come and go with the column menu and the mode: the arrow follows its column.
+  connect(&helper->Model(), &QAbstractItemModel::headerDataChanged, this, &TItemsGrid::ShowSortIndicator);
+  connect(helper, &TItemsListHelper::SortChanged, this, &TItemsGrid::ShowSortIndicator);
+  // The selection and the current row follow their items to their new rows; the
+  // focused item is brought into view there, not left wherever the sort put it.
+  connect(helper, &TItemsListHelper::ListSorted, this, [this] {
+    if (currentIndex().isValid()) scrollTo(currentIndex());
   });
   helper->SetGrid(this);
+  ShowSortIndicator();
+}
+
+void TItemsGrid::ShowSortIndicator() {
+  const int section = helper_ ? helper_->SortedGridColumn() : -1;
+  const Qt::SortOrder order = helper_ && helper_->SortedDescending() ? Qt::DescendingOrder : Qt::AscendingOrder;
+  QHeaderView* header = horizontalHeader();
+  if (header->sortIndicatorSection() != section || header->sortIndicatorOrder() != order) {
+    header->setSortIndicator(section, order);
+  }
 }
 
 void TItemsGrid::Unbind() {
-  if (helper_) helper_->SetGrid(nullptr);
+  if (helper_) {
+    helper_->SetGrid(nullptr);
+    disconnect(helper_, nullptr, this, nullptr);
+  }
   helper_ = nullptr;
   setModel(nullptr);
 }

@@ -4,11 +4,12 @@
 // widget per item, so 100,000 rows cost what the visible ones cost. It turns the
 // user's gestures into the helper's commands: Enter opens the current item, Space
 // toggles its mark, Delete removes the selected items, Ctrl+A selects all rows; a
-// click on a header sorts, resizing a header stores the width; rows dragged inside
-// the grid move to where they are dropped; a right click on an item cell opens the
-// list menu, on the header the columns menu. Tab leaves the grid (the arrows move in
-// it), and the last column is shown wide enough to reach the grid's right edge. Names dragged in from elsewhere are left
-// to the window.
+// click on a header sorts (its arrow shows the sorted column and direction), resizing
+// a header stores the width; rows dragged inside the grid move to where they are
+// dropped; a right click on an item cell opens the list menu, on the header the
+// columns menu. Tab leaves the grid (the arrows move in it), and the last column is
+// shown wide enough to reach the grid's right edge. Names dragged in from elsewhere
+// are left to the window.
 //
 // The logic lives in TItemsListHelper (gui/core); this class only asks it and shows.
 #pragma once
@@ -71,6 +72,9 @@ class TItemsGrid : public QTableView, public IItemsGrid {
  private:
   // The last column takes the room the others leave (without storing that width).
   void FillLastColumn();
+  // The header's arrow on the column the list was sorted by last, in its direction
+  // (none when no shown column is).
+  void ShowSortIndicator();
   void HeaderContextMenu(const QPoint& pos);
   bool IsOwnDrag(const QDropEvent* event) const;
   void Guard(const std::function<void()>& handler);

@@ -56,7 +56,11 @@ QWidget* TMainCommands::BuildHelpGroup(TMainMenuBar& bar) {
   auto* column = new QVBoxLayout(group);
   column->setContentsMargins(0, 0, 0, 0);
   auto* help = Named(new QToolButton(group), "btnHelp");
-  help->setText(tr("Help"));
+  // The letter shows underlined like the other groups' captions, but the window's
+  // own Alt+H opens the group in either form of the bar: a mnemonic of the button's
+  // would make the two shortcuts ambiguous, and Alt+H would do nothing.
+  help->setText(tr("&Help"));
+  help->setShortcut(QKeySequence());
   help->setAutoRaise(true);
   help->setToolButtonStyle(Qt::ToolButtonTextOnly);
   popupHelp_ = Named(new QMenu(help), "PopupHelp");

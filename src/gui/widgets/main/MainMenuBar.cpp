@@ -159,8 +159,8 @@ QToolButton* TMainMenuBar::FoldImage(const char* name, Qt::ArrowType arrow, cons
   return image;
 }
 
-void TMainMenuBar::Finish(const TGroups& groups, QMenu* importMenu, QMenu* helpMenu, QAction* import,
-                          QAction* ruleDialog, QAction* pairRenaming, const std::array<QAction*, 4>& moves) {
+void TMainMenuBar::Finish(const TGroups& groups, QMenu* importMenu, QMenu* helpMenu, QAction* ruleDialog,
+                          QAction* pairRenaming, const std::array<QAction*, 4>& moves) {
   groups_ = groups;
   auto* row = static_cast<QBoxLayout*>(pnlListMenuScrollBox_->layout());
   row->addStretch(1);
@@ -172,7 +172,7 @@ void TMainMenuBar::Finish(const TGroups& groups, QMenu* importMenu, QMenu* helpM
   layout()->addWidget(pnlSmallMenu_);
   for (size_t i = 0; i < groups_.size(); ++i) {
     AddMirrorItems(groups_[i], pnlSmallMenuToolbar_->findChild<QToolButton*>(QLatin1String(kSmallMenuButtons[i])),
-                   helpMenu, import);
+                   helpMenu);
   }
   // Pair renaming sits beside the mode buttons; the compact menu offers it with the
   // options.
@@ -226,7 +226,7 @@ void TMainMenuBar::BuildSmallMenu(QMenu* importMenu, QMenu* helpMenu, QAction* r
   pnlSmallMenu_->hide();
 }
 
-void TMainMenuBar::AddMirrorItems(QWidget* panel, QToolButton* button, QMenu* helpMenu, QAction* import) {
+void TMainMenuBar::AddMirrorItems(QWidget* panel, QToolButton* button, QMenu* helpMenu) {
   QMenu* menu = button != nullptr ? button->menu() : nullptr;
   // The help drop-down is the help menu itself.
   if (menu == nullptr || menu == helpMenu) return;
@@ -234,8 +234,9 @@ void TMainMenuBar::AddMirrorItems(QWidget* panel, QToolButton* button, QMenu* he
   for (QToolButton* source : panel->findChildren<QToolButton*>()) {
     QAction* action = source->defaultAction();
     if (action == nullptr || source->toolButtonStyle() == Qt::ToolButtonIconOnly || action->text().isEmpty()) continue;
-    // Pair renaming has its own entries; Import has its own button in the compact row.
-    if (action->objectName() == QLatin1String("mniPairRenaming") || action == import) continue;
+    // Pair renaming has its own entries. Import is offered twice: in its group's menu
+    // (Alt+A), as a submenu, and on its own button of the compact row.
+    if (action->objectName() == QLatin1String("mniPairRenaming")) continue;
     menu->addAction(action);
   }
 }

@@ -52,10 +52,10 @@ class TMainMenuBar : public QWidget {
 
   // What is left once the six groups are in: the collapse image, the compact row
   // with its menus, which mirror the groups' commands. `ruleDialog` is the compact
-  // row's rule button, `pairRenaming` goes to its options menu, `import` and `help`
-  // have buttons of their own there, and `moves` join the list menu by name.
-  void Finish(const TGroups& groups, QMenu* importMenu, QMenu* helpMenu, QAction* import, QAction* ruleDialog,
-              QAction* pairRenaming, const std::array<QAction*, 4>& moves);
+  // row's rule button, `pairRenaming` goes to its options menu, `importMenu` and
+  // `helpMenu` have buttons of their own there, and `moves` join the list menu by name.
+  void Finish(const TGroups& groups, QMenu* importMenu, QMenu* helpMenu, QAction* ruleDialog, QAction* pairRenaming,
+              const std::array<QAction*, 4>& moves);
 
   // Applies "main.menu.sizing" and "main.menu.groupnames"; Placed follows.
   void ApplyLayout();
@@ -75,7 +75,7 @@ class TMainMenuBar : public QWidget {
 
  private:
   void BuildSmallMenu(QMenu* importMenu, QMenu* helpMenu, QAction* ruleDialog);
-  void AddMirrorItems(QWidget* panel, QToolButton* button, QMenu* helpMenu, QAction* import);
+  void AddMirrorItems(QWidget* panel, QToolButton* button, QMenu* helpMenu);
   void Scale(TMenuSizing sizing);
   // The image that folds (Collapse) or unfolds (Expand) the bar: `change` alters the
   // settings, the layout follows.

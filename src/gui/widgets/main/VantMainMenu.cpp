@@ -52,8 +52,7 @@ void TVantMain::BuildMenuBar(TPairRenamingAction& pairRenaming) {
   commands_ = new TMainCommands(ui_, *this);
   menuGroups_[4] = commands_->BuildToolsGroup(*menuBar_);
   menuGroups_[5] = commands_->BuildHelpGroup(*menuBar_);
-  menuBar_->Finish(menuGroups_, addCommands_->ImportMenu(), commands_->HelpMenu(), addCommands_->ImportAction(),
-                   ruleGroup_->DialogAction(),
+  menuBar_->Finish(menuGroups_, addCommands_->ImportMenu(), commands_->HelpMenu(), ruleGroup_->DialogAction(),
                    &pairRenaming, listGroup_->MoveActions());
 
   // The keyboard's way into the bar: Alt and a group's letter, F10 for the first group.

@@ -55,6 +55,10 @@ TPreRenaming::TPreRenaming(const TKeyValueRows& rows, std::function<bool()> tryS
 void TPreRenaming::done(int result) {
   TAppGuiHelper::SaveWindowSize(this);
   QDialog::done(result);
+  // A closed dialog stays the application's active window until another is activated
+  // (a platform without a window manager activates none): the keyboard would go
+  // nowhere. A run that starts shows its progress window over the owner anyway.
+  if (QWidget* owner = parentWidget()) owner->window()->activateWindow();
 }
 
 }  // namespace vant

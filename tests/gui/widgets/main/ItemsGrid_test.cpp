@@ -10,12 +10,15 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <fmt/format.h>
+
 #include "core/items/list/Columns.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
 #include "core/items/settings/Config.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/main/VantMain.h"
@@ -109,6 +112,101 @@ TEST_F(ItemsGridTest, HeaderClicksSort) {
                     QPoint(grid_->horizontalHeader()->sectionViewportPosition(1) + 20, 8));
   EXPECT_EQ(Items()[0]->Name, "c");
   EXPECT_EQ(grid_->model()->index(0, 1).data().toString(), QStringLiteral("c.png"));
+}
+
+// The selected items, by name, in row order.
+std::vector<std::string> SelectedNames(TItemsListHelper& helper) {
+  std::vector<std::string> names;
+  for (int row : helper.SelectedRows()) names.push_back(helper.GetItem(row)->Name);
+  return names;
+}
+
+TEST_F(ItemsGridTest, SortingByAHeaderLosesNeitherTheSelectionNorTheFocusedItem) {
+  // a and c selected by the mouse, c focused; two clicks sort by Filename descending:
+  // c, b, a.
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(0, 1));
+  QTest::mouseClick(grid_->viewport(), Qt::LeftButton, Qt::ControlModifier, CellCentre(2, 1));
+  ASSERT_EQ(SelectedNames(Helper()), (std::vector<std::string>{"a", "c"}));
+  for (int click = 0; click < 2; ++click) {
+    QTest::mouseClick(grid_->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(grid_->horizontalHeader()->sectionViewportPosition(1) + 20, 8));
+    ASSERT_TRUE(test::ProcessUntil([&] { return window_->IsIdle(); }));
+  }
+  ASSERT_EQ(Items()[0]->Name, "c");
+  EXPECT_EQ(SelectedNames(Helper()), (std::vector<std::string>{"c", "a"}));
+  ASSERT_NE(Helper().GetFocusedItem(), nullptr);
+  EXPECT_EQ(Helper().GetFocusedItem()->Name, "c");
+}
+
+TEST_F(ItemsGridTest, SortingBringsTheFocusedItemIntoView) {
+  // More rows than the grid shows; the focused first row goes to the bottom when the
+  // list is sorted descending.
+  std::vector<std::string> paths;
+  for (int i = 0; i < 200; ++i) {
+    const std::string path = files_ / fmt::format("d{:03}.txt", i);
+    test::WriteFile(path, "d");
+    paths.push_back(path);
+  }
+  window_->Controller().AddToList(paths);
+  ASSERT_TRUE(test::ProcessUntil([&] { return window_->IsIdle(); }));
+  grid_->selectionModel()->setCurrentIndex(grid_->model()->index(0, 1), QItemSelectionModel::ClearAndSelect |
+                                                                             QItemSelectionModel::Rows);
+  const std::string focused = Helper().GetFocusedItem()->Name;
+  QHeaderView* header = grid_->horizontalHeader();
+  for (int click = 0; click < 2; ++click) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(header->sectionViewportPosition(1) + 20, 8));
+  }
+  ASSERT_TRUE(test::ProcessUntil([&] { return window_->IsIdle(); }));
+  ASSERT_EQ(Helper().GetFocusedItem()->Name, focused);
+  ASSERT_GT(grid_->currentIndex().row(), 150);
+  const QRect cell = grid_->visualRect(grid_->currentIndex());
+  EXPECT_TRUE(grid_->viewport()->rect().contains(cell.center())) << cell.y();
+}
+
+TEST_F(ItemsGridTest, TheHeaderShowsWhichColumnTheListIsSortedByAndHow) {
+  QHeaderView* header = grid_->horizontalHeader();
+  // Another column that sorts, and the columns that do not (the check boxes, Error,
+  // New Filename, ...).
+  int sortable = -1;
+  std::vector<int> unsortable = {0};
+  for (size_t i = 0; i < Config.ColumnsFiles.Count(); ++i) {
+    const int section = static_cast<int>(i) + 1;
+    if (!Config.ColumnsFiles[i].Sortable()) {
+      unsortable.push_back(section);
+    } else if (section > 1 && sortable < 0) {
+      sortable = section;
+    }
+  }
+  ASSERT_GT(sortable, 1);
+  ASSERT_GT(unsortable.size(), 1u);
+  auto click = [&](int section) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(section) + 20, 8));
+  };
+  const struct {
+    int Section;
+    int ShownSection;
+    Qt::SortOrder ShownOrder;
+  } cases[] = {
+      {1, 1, Qt::AscendingOrder},
+      {1, 1, Qt::DescendingOrder},
+      {1, 1, Qt::AscendingOrder},
+      {sortable, sortable, Qt::AscendingOrder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Section);
+    click(c.Section);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), c.ShownSection);
+    EXPECT_EQ(header->sortIndicatorOrder(), c.ShownOrder);
+  }
+  // Columns that do not sort leave the indicator where the list is sorted.
+  for (int section : unsortable) {
+    SCOPED_TRACE(section);
+    click(section);
+    EXPECT_EQ(header->sortIndicatorSection(), sortable);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+  }
 }
 
 TEST_F(ItemsGridTest, RightClicksOpenTheListMenuOnCellsAndTheColumnsMenuOnTheHeader) {

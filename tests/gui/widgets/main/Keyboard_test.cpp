@@ -8,6 +8,8 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -148,7 +150,8 @@ TEST_F(Keyboard, AltLettersAndF10OpenTheMenuBarGroups) {
   };
   const Case cases[] = {{Qt::Key_F10, Qt::NoModifier, "mniAddFiles"}, {Qt::Key_A, Qt::AltModifier, "mniAddFiles"},
                         {Qt::Key_L, Qt::AltModifier, "mniListClear"}, {Qt::Key_O, Qt::AltModifier, "AutoRefresh"},
-                        {Qt::Key_T, Qt::AltModifier, "mniUndoBatch"}, {Qt::Key_H, Qt::AltModifier, "mniAbout"}};
+                        {Qt::Key_T, Qt::AltModifier, "mniUndoBatch"}, {Qt::Key_H, Qt::AltModifier, "mniAbout"},
+                        {Qt::Key_A, Qt::AltModifier, "mniImport"}};
   for (const bool compact : {false, true}) {
     if (compact) FindChild<QToolButton>(*window, "imgSmallMenuCollapse")->click();
     for (const Case& c : cases) {
@@ -171,10 +174,29 @@ TEST_F(Keyboard, AltLettersAndF10OpenTheMenuBarGroups) {
   }
 }
 
+TEST_F(Keyboard, EveryGroupOfTheMenuBarShowsTheLetterAltOpensItWith) {
+  // Help showed no letter: a mnemonic of its button's would have collided with the
+  // window's own Alt+H (the AltLetters test shows that still opens it).
+  auto window = Show();
+  const struct {
+    const char* Name;
+    const char* Letter;
+  } groups[] = {{"lblToolbarAdd", "A"}, {"lblToolbarList", "L"}, {"lblToolbarOptions", "O"},
+                {"lblToolbarNameCollisionRule", "C"}, {"lblToolbarTools", "T"}};
+  for (const auto& group : groups) {
+    SCOPED_TRACE(group.Name);
+    const QString text = FindChild<QLabel>(*window, group.Name)->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("<u>%1</u>").arg(QLatin1String(group.Letter)), Qt::CaseInsensitive))
+        << text.toStdString();
+  }
+  EXPECT_EQ(QKeySequence::mnemonic(FindChild<QToolButton>(*window, "btnHelp")->text()),
+            QKeySequence(Qt::ALT | Qt::Key_H));
+}
+
 TEST_F(Keyboard, EveryCommandOfTheMenuBarHasItsOwnMnemonic) {
   auto window = Show();
   for (const char* name : {"PopupSmallMenuAdd", "PopupSmallMenuList", "PopupSmallMenuOptions", "PopupSmallMenuTools",
-                           "PopupHelp", "PopupList"}) {
+                           "PopupImport", "PopupHelp", "PopupList"}) {
     SCOPED_TRACE(name);
     std::set<QChar> letters;
     for (const QAction* action : FindChild<QMenu>(*window, name)->actions()) {

@@ -178,7 +178,10 @@ TEST_F(VantMainMenu, TheCompactRowsMenusHoldTheBarsOwnActions) {
   auto window = Show();
   auto action = [&](const char* name) { return FindChild<QAction>(*window, name); };
   const std::vector<QAction*> add = MenuActions(*window, "PopupSmallMenuAdd");
-  EXPECT_EQ(add, (std::vector<QAction*>{action("mniAddFiles"), action("mniAddFolders"), action("mniLoadList")}));
+  EXPECT_EQ(add, (std::vector<QAction*>{action("mniAddFiles"), action("mniAddFolders"), action("mniLoadList"),
+                                        action("mniImport")}));
+  // Import opens its imports as a submenu there.
+  EXPECT_EQ(action("mniImport")->menu(), FindChild<QMenu>(*window, "PopupImport"));
   const std::vector<QAction*> list = MenuActions(*window, "PopupSmallMenuList");
   EXPECT_EQ(list, (std::vector<QAction*>{action("mniColumns"), action("mniListClear"), action("mniListTop"),
                                          action("mniListUp"), action("mniListDown"), action("mniListBottom")}));

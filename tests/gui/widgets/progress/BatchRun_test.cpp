@@ -169,6 +169,33 @@ TEST_F(BatchRunWindow, KeysReachTheMainWindowAgainOnceTheProgressWindowHasGone) 
   EXPECT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == window.get(); }));
 }
 
+TEST_F(BatchRunWindow, KeysReachTheMainWindowAgainWhenARunStopsAtAQuestion) {
+  // Cancel in the question before the run left no active window: the main window's
+  // shortcuts were dead until it was clicked.
+  const auto answer = [](const char* button) { return [button](QWidget* dialog) { Click(dialog, button); }; };
+  const struct {
+    const char* Question;
+    std::deque<ModalScript::Step> Steps;
+  } cases[] = {
+      {"PreRenaming", {{"PreRenaming", answer("btnCancel")}}},
+      {"ProgressError", {{"PreRenaming", answer("btnStart")}, {"ProgressError", answer("btnStop")}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Question);
+    auto window = Show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // b-1.txt exists: the run asks whether to go on with the error.
+    Prepare(*window, {"a.txt", "b.txt"}, {"b-1.txt"});
+    ModalScript script(c.Steps);
+    window->StartBatchButton()->click();
+    ASSERT_TRUE(ProcessUntil([&] { return script.Done() && !window->Controller().Busy; }));
+    ASSERT_TRUE(test::Exists(files_ / "a.txt"));
+
+    EXPECT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == window.get(); }));
+  }
+}
+
 TEST_F(BatchRunWindow, ErrorsAreAskedAboutThenSummarisedAndTheChoiceIsAddedAgain) {
   auto window = Show();
   Prepare(*window, {"a.txt", "b.txt", "c.txt"}, {"c-1.txt"});
