@@ -19,14 +19,16 @@ void TBatchRunnerGUI::OnBatchStart() {
   finished_ = false;
   stopped_ = false;
   cancelled_ = false;
+  checksStopped_ = false;
   reported_.clear();
   if (TestMode) {
     testStarted_ = true;
     windows_.PaintPending();
-  } else {
-    // The first item of a real run shows at once.
-    pacing_.Expire();
-    if (progress_) windows_.OpenProgress(*progress_);
+  } else if (progress_) {
+    windows_.OpenProgress(*progress_);
+    // Opening the window handled its events: the checks' first turn is a period away.
+    pacing_.Restart();
+    checking_ = true;
   }
 }
 
@@ -41,6 +43,26 @@ void TBatchRunnerGUI::TakeTurns(std::function<bool(double done)> turn) {
 
 void TBatchRunnerGUI::StageStarted(TRunStage stage, size_t total) {
   if (stage == TRunStage::Preview) previewTotal_ = total;
+  if (stage == TRunStage::FilePass) {
+    checking_ = false;
+    // The first item of a real run shows at once.
+    pacing_.Expire();
+  }
+}
+
+bool TBatchRunnerGUI::ChecksGoOn(size_t done) {
+  (void)done;
+  // Before its progress window is open, a turn would hand the main window its input.
+  if (!checking_) return true;
+  if (pacing_.Due()) {
+    windows_.ChecksTurn();
+    // The turn's own time is not the run's.
+    pacing_.Restart();
+  }
+  if (!progress_->StopRequested()) return true;
+  checking_ = false;
+  checksStopped_ = true;
+  return false;
 }
 
 bool TBatchRunnerGUI::TurnIfDue() {

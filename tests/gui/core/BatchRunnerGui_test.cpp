@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/methods/Undo.h"
 #include "gui/RunControlFixture.h"
 #include "gui/core/BatchProgress.h"
+#include "gui/core/TurnPacing.h"
 #include "platform/FileIO.h"
 
 namespace vant {
@@ -56,6 +58,42 @@ TEST_F(BatchRunnerGui, ARealBatchHandlesEventsByElapsedTimeNotAtEveryItem) {
   EXPECT_EQ(OnDisk(), expected);
 }
 
+// The checks before the first operation held the window until the file pass: with the
+// progress window open, they give it turns by elapsed time, as the file pass does.
+TEST_F(BatchRunnerGui, ARealBatchsChecksGiveTheWindowTurnsByElapsedTimeNotAtEveryItem) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back("f" + std::to_string(i) + ".txt");
+  auto turnsWithClockStep = [&](std::chrono::milliseconds step) {
+    TearDown();
+    SetUp();
+    Prepare("<Name>-1", names);
+    TBatchProgress progress(names.size());
+    TBatchRunnerGUI runner(ui_, windows_, &progress);
+    runner.FilesMode = true;
+    runner.BatchList = &controller_->Items();
+    runner.Methods = controller_->Methods;
+    runner.CollisionRule = controller_->CollisionRule.get();
+    std::chrono::steady_clock::time_point now{};
+    runner.Clock = [&] { return now += step; };
+    windows_.ChecksTurns = 0;
+    int openAtTurn = 0;
+    windows_.DuringChecks = [&] { openAtTurn += windows_.Progress == &progress ? 1 : 0; };
+    runner.Run(false);
+    EXPECT_TRUE(runner.Finished());
+    EXPECT_EQ(progress.Position(), names.size());
+    // Only once the progress window is open: before, the main window would take input.
+    EXPECT_EQ(openAtTurn, windows_.ChecksTurns);
+    return windows_.ChecksTurns;
+  };
+  const int frozen = turnsWithClockStep(0ms);
+  const int everyStep = turnsWithClockStep(TTurnPacing::kPeriod);
+  const int quarter = turnsWithClockStep(TTurnPacing::kPeriod / 4);
+  EXPECT_EQ(frozen, 0);
+  EXPECT_GE(everyStep, static_cast<int>(5 * names.size()));
+  EXPECT_GT(quarter, 0);
+  EXPECT_LT(3 * quarter, everyStep);
+}
+
 // What a real run left: the names on disk, and the undo entries with the folder taken
 // out of their paths.
 struct RunOutcome {
@@ -92,11 +130,21 @@ TEST_F(BatchRunnerGui, ARealBatchOfTheWindowEndsExactlyAsTheEnginesOwnRun) {
       {"<Name>", {"a.txt", "b.txt"}, {}},                      // nothing changes
       {"x<Name>", many, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Mask);
+  // Also with the window taking a turn at every step of the checks (each reading of the
+  // clock a period after the last).
+  std::chrono::steady_clock::time_point now{};
+  for (size_t run = 0; run < 2 * std::size(cases); ++run) {
+    const Case& c = cases[run % std::size(cases)];
+    const bool turns = run >= std::size(cases);
+    SCOPED_TRACE(c.Mask + (turns ? " with turns" : ""));
+    if (turns) control_->Clock = [&] { return now += TTurnPacing::kPeriod; };
     Prepare(c.Mask, c.Names, c.OnDiskOnly);
     const std::set<std::string> undoBefore = UndoFiles();
+    windows_.ChecksTurns = 0;
     control_->RunBatch(false);
+    if (turns) {
+      EXPECT_GE(windows_.ChecksTurns, static_cast<int>(5 * c.Names.size()));
+    }
     RunOutcome window{OnDisk(), {}};
     for (const std::string& name : UndoFiles()) {
       if (!undoBefore.contains(name)) window.Undo = UndoEntries(UndoFolder() + name, folder_);
