@@ -19,17 +19,22 @@ void TBatchRunnerGUI::OnBatchStart() {
   finished_ = false;
   stopped_ = false;
   cancelled_ = false;
-  checksStopped_ = false;
   reported_.clear();
   if (TestMode) {
     testStarted_ = true;
     windows_.PaintPending();
-  } else if (progress_) {
-    windows_.OpenProgress(*progress_);
-    // Opening the window handled its events: the checks' first turn is a period away.
-    pacing_.Restart();
-    checking_ = true;
+  } else {
+    OpenProgress();
   }
+}
+
+void TBatchRunnerGUI::OpenProgress() {
+  if (!progress_ || progressOpen_) return;
+  progressOpen_ = true;
+  windows_.OpenProgress(*progress_);
+  // Opening the window handled its events: the checks' first turn is a period away.
+  pacing_.Restart();
+  checking_ = true;
 }
 
 void TBatchRunnerGUI::OnBatchFinished() { finished_ = true; }
@@ -52,7 +57,9 @@ void TBatchRunnerGUI::StageStarted(TRunStage stage, size_t total) {
 
 bool TBatchRunnerGUI::ChecksGoOn(size_t done) {
   (void)done;
-  // Before its progress window is open, a turn would hand the main window its input.
+  // The window shows from the run's first step: resetting a long list's items takes a
+  // while. Before it is open, a turn would hand the main window its input.
+  if (!progressOpen_) OpenProgress();
   if (!checking_) return true;
   if (pacing_.Due()) {
     windows_.ChecksTurn();

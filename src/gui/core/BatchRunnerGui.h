@@ -75,6 +75,8 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   bool Confirm(const TConfirmation& question) override;
   bool ConfirmContinueWithErrors(const TConfirmation& question);
   bool ConfirmExtensionChange();
+  // Opens a real run's progress window, once.
+  void OpenProgress();
 
   IUi& ui_;
   IBatchWindows& windows_;
@@ -83,6 +85,7 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   bool stopped_ = false;
   bool cancelled_ = false;
   bool checksStopped_ = false;
+  bool progressOpen_ = false;
   bool checking_ = false;  // a real run's checks with its progress window open
   std::unordered_set<const TRenInfo*> reported_;
   bool testStarted_ = false;
