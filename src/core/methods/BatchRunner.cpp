@@ -880,6 +880,9 @@ void TBatchRunner::FilePass(TRun& run) {
     UndoFileName = operations.FinishJournalAfterFailure();
     throw;
   }
+  // Every operation is done: the observer may look in once more before the undo file of
+  // a long run is completed, which takes a while. A stop has nothing left to stop there.
+  if (Observer != nullptr && !TestMode) Observer->Progress(stage, run.Items.size());
   if (journal.IsOpen()) UndoFileName = journal.Finish();
   if (Observer != nullptr) Observer->StageFinished(stage);
 }

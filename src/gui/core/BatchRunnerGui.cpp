@@ -50,6 +50,7 @@ void TBatchRunnerGUI::StageStarted(TRunStage stage, size_t total) {
   if (stage == TRunStage::Preview) previewTotal_ = total;
   if (stage == TRunStage::FilePass) {
     checking_ = false;
+    filePassTotal_ = total;
     // The first item of a real run shows at once.
     pacing_.Expire();
   }
@@ -88,8 +89,15 @@ bool TBatchRunnerGUI::Progress(TRunStage stage, size_t done) {
       previewShare_ = static_cast<double>(done) / static_cast<double>(previewTotal_);
     return TurnIfDue();
   }
+  if (stage != TRunStage::FilePass || !progress_) return true;
+  // After the last operation, before the undo file is completed: unless the window had
+  // its turn a moment ago, it has one now.
+  if (done == filePassTotal_ && pacing_.HalfDue()) {
+    windows_.ProgressAdvanced();
+    pacing_.Restart();
+  }
   // Asked between two operations only, so the one under way is complete and journaled.
-  return stage != TRunStage::FilePass || !progress_ || !progress_->StopRequested();
+  return !progress_->StopRequested();
 }
 
 void TBatchRunnerGUI::OnItemDone(TRenInfo& item) {

@@ -87,6 +87,7 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   bool checksStopped_ = false;
   bool progressOpen_ = false;
   bool checking_ = false;  // a real run's checks with its progress window open
+  size_t filePassTotal_ = 0;  // the items of a real run's file pass
   std::unordered_set<const TRenInfo*> reported_;
   bool testStarted_ = false;
   TTurnPacing pacing_{Clock};

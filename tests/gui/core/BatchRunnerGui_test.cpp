@@ -22,7 +22,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class BatchRunnerGui : public test::RunControlTest {};
+class BatchRunnerGui : public test::RunControlTest {
+ protected:
+  // The runner over the controller's list and methods.
+  void SetUpRunner(TBatchRunnerGUI& runner) {
+    runner.FilesMode = true;
+    runner.BatchList = &controller_->Items();
+    runner.Methods = controller_->Methods;
+    runner.BatchMode = controller_->BatchMode;
+    runner.OutputFolderMethod = controller_->OutputFolderMethod.get();
+    runner.CollisionRule = controller_->CollisionRule.get();
+  }
+};
 
 TEST_F(BatchRunnerGui, ARealBatchHandlesEventsByElapsedTimeNotAtEveryItem) {
   // Ten files, the clock stepping 10 ms per item: the window is advanced at the first
@@ -33,12 +44,7 @@ TEST_F(BatchRunnerGui, ARealBatchHandlesEventsByElapsedTimeNotAtEveryItem) {
   Prepare("<Name>-1", names);
   TBatchProgress progress(names.size());
   TBatchRunnerGUI runner(ui_, windows_, &progress);
-  runner.FilesMode = true;
-  runner.BatchList = &controller_->Items();
-  runner.Methods = controller_->Methods;
-  runner.BatchMode = controller_->BatchMode;
-  runner.OutputFolderMethod = controller_->OutputFolderMethod.get();
-  runner.CollisionRule = controller_->CollisionRule.get();
+  SetUpRunner(runner);
   std::chrono::steady_clock::time_point now{};
   runner.Clock = [&] {
     const auto t = now;
@@ -69,10 +75,7 @@ TEST_F(BatchRunnerGui, ARealBatchsChecksGiveTheWindowTurnsByElapsedTimeNotAtEver
     Prepare("<Name>-1", names);
     TBatchProgress progress(names.size());
     TBatchRunnerGUI runner(ui_, windows_, &progress);
-    runner.FilesMode = true;
-    runner.BatchList = &controller_->Items();
-    runner.Methods = controller_->Methods;
-    runner.CollisionRule = controller_->CollisionRule.get();
+    SetUpRunner(runner);
     std::chrono::steady_clock::time_point now{};
     runner.Clock = [&] { return now += step; };
     windows_.ChecksTurns = 0;
@@ -92,6 +95,42 @@ TEST_F(BatchRunnerGui, ARealBatchsChecksGiveTheWindowTurnsByElapsedTimeNotAtEver
   EXPECT_GE(everyStep, static_cast<int>(5 * names.size()));
   EXPECT_GT(quarter, 0);
   EXPECT_LT(3 * quarter, everyStep);
+}
+
+// Completing the undo file of a long run takes a while after its last operation, and the
+// window waited through it on top of the time since its last turn.
+TEST_F(BatchRunnerGui, ARealBatchGivesTheWindowATurnBeforeItCompletesTheUndoFile) {
+  const struct {
+    std::chrono::milliseconds ClockStep;
+    std::vector<size_t> AdvancedAt;
+  } cases[] = {
+      // The last item's turn was a moment ago: no other.
+      {TTurnPacing::kPeriod / 4, {1}},
+      // More than half a period since: one more, before the undo file is complete.
+      {TTurnPacing::kPeriod * 3 / 4, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ClockStep.count());
+    TearDown();
+    SetUp();
+    Prepare("<Name>-1", {"a.txt"});
+    TBatchProgress progress(1);
+    TBatchRunnerGUI runner(ui_, windows_, &progress);
+    SetUpRunner(runner);
+    std::chrono::steady_clock::time_point now{};
+    runner.Clock = [&] { return now += c.ClockStep; };
+    std::vector<size_t> advancedAt;
+    bool undoFileDone = false;
+    windows_.DuringRun = [&] {
+      advancedAt.push_back(progress.Position());
+      undoFileDone = !runner.UndoFileName.empty();
+    };
+    runner.Run(false);
+    EXPECT_TRUE(runner.Finished());
+    EXPECT_EQ(advancedAt, c.AdvancedAt);
+    EXPECT_FALSE(undoFileDone);
+    EXPECT_FALSE(runner.UndoFileName.empty());
+  }
 }
 
 // What a real run left: the names on disk, and the undo entries with the folder taken
