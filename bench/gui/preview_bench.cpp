@@ -43,6 +43,7 @@ class TNoWindows : public IBatchWindows {
   bool ConfirmStart(const TKeyValueRows&, const std::function<bool()>&) override { return false; }
   void OpenProgress(TBatchProgress&) override {}
   void ProgressAdvanced() override {}
+  void ChecksTurn() override {}
   void PaintPending() override { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
   bool AskContinueWithErrors(const TProgressErrorList&) override { return false; }
   void FreeProgress() override {}

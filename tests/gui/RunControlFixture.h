@@ -31,12 +31,13 @@ class FakeBatchWindows : public IBatchWindows {
   // Script.
   bool SkipErrors = true;
   std::function<void()> DuringRun;  // runs at every progress step and question
+  std::function<void()> DuringChecks;  // runs at every turn of a real batch's checks
 
   // Record.
   std::vector<TKeyValueRows> StartRows;
   TBatchProgress* Progress = nullptr;
   std::vector<TProgressErrorList> ErrorQuestions;
-  int Opened = 0, Freed = 0, Summaries = 0, Hidden = 0, Results = 0, Paints = 0;
+  int Opened = 0, Freed = 0, Summaries = 0, Hidden = 0, Results = 0, Paints = 0, ChecksTurns = 0;
   TBatchResultLists LastResult;
 
   bool ConfirmStart(const TKeyValueRows& rows, const std::function<bool()>& tryStart) override {
@@ -51,6 +52,10 @@ class FakeBatchWindows : public IBatchWindows {
   }
   void ProgressAdvanced() override {
     if (DuringRun) DuringRun();
+  }
+  void ChecksTurn() override {
+    ++ChecksTurns;
+    if (DuringChecks) DuringChecks();
   }
   void PaintPending() override { ++Paints; }
   bool AskContinueWithErrors(const TProgressErrorList& errors) override {

@@ -338,7 +338,7 @@ bool TBatchRunner::DetectFeatures() {
 bool TBatchRunner::PrepareItems() {
   for (size_t i = 0; i < BatchList->Count(); ++i) {
     // A stop asked for here is seen once the items are all reset.
-    PreviewGoesOn(i);
+    StepGoesOn(i);
     TRenInfo& item = *BatchList->GetItem(i);
     item.SetErrorCode(scOk);
     item.NewName = ExtractFileName(item.Filename);
@@ -477,9 +477,9 @@ void TBatchRunner::StartBatch(TRun& run) {
   // Each step before the first pass walks or allocates for the whole list: over a long
   // list the observer looks in between them too. A stop asked for here is seen once the
   // items are reset, as one during the reset.
-  PreviewGoesOn(0);
+  StepGoesOn(0);
   SetBatchValues(run.WorkList, itemCount, Now(), Switches.IncNrSkipUnchecked);
-  PreviewGoesOn(0);
+  StepGoesOn(0);
   run.Dictionary.Reserve(run.Items.size());
   CollisionRule->SetBatchList(BatchList);
   PrepareItems();
@@ -495,13 +495,13 @@ bool TBatchRunner::ApplyMethods(TRun& run) {
     OutputFolderMethod->Execute(run.Items, TestMode);
     OnMethodDone();
   }
-  // A test run's observer may look in between two items of a method's pass too.
+  // The observer may look in between two items of a method's pass too. A method only
+  // computes names, so a real run stopped there has touched nothing.
   struct TStepHook {
     explicit TStepHook(std::function<bool()> hook) { SetBatchItemStepHook(std::move(hook)); }
     ~TStepHook() { SetBatchItemStepHook(nullptr); }
-  } stepHook{TestMode && Observer != nullptr
-                 ? std::function<bool()>([this, &run] { return PreviewGoesOn(run.Items.size()); })
-                 : std::function<bool()>()};
+  } stepHook{Observer != nullptr ? std::function<bool()>([this, &run] { return StepGoesOn(run.Items.size()); })
+                                 : std::function<bool()>()};
   size_t methodsDone = 0;
   for (const auto& method : Methods) {
     if (Cancelled || (Observer != nullptr && !Observer->Progress(TRunStage::Analysis, methodsDone))) {
@@ -536,10 +536,11 @@ void TBatchRunner::FollowLeaders(TRun& run) {
   }
 }
 
-bool TBatchRunner::PreviewGoesOn(size_t done) {
-  previewDone_ = done;
+bool TBatchRunner::StepGoesOn(size_t done) {
+  stepsDone_ = done;
   if (Cancelled) return false;
-  if (TestMode && Observer != nullptr && !Observer->Progress(TRunStage::Preview, done)) Cancelled = true;
+  if (Observer != nullptr && !(TestMode ? Observer->Progress(TRunStage::Preview, done) : Observer->ChecksGoOn(done)))
+    Cancelled = true;
   return !Cancelled;
 }
 
@@ -548,7 +549,7 @@ bool TBatchRunner::PreviewGoesOn(size_t done) {
 bool TBatchRunner::MarkDuplicates(TRun& run) {
   const size_t count = run.Items.size();
   for (size_t i = 0; i < count; ++i) {
-    if (!PreviewGoesOn(count + i)) return false;
+    if (!StepGoesOn(count + i)) return false;
     TRenInfo* item = run.Items[i];
     item->IsDuplicate = false;
     // Targets are compared as text from here on, so a new folder is made absolute
@@ -575,7 +576,7 @@ bool TBatchRunner::MarkDuplicates(TRun& run) {
       },
       [&](size_t i, const std::string& key) {
         TRenInfo* item = run.Items[i];
-        if (!PreviewGoesOn(2 * count + i) || !item->Checked) return;
+        if (!StepGoesOn(2 * count + i) || !item->Checked) return;
         auto [first, added] = run.Dictionary.TryEmplace(key, i);
         if (!added) {
           item->IsDuplicate = true;
@@ -593,7 +594,7 @@ void TBatchRunner::Validate(TRun& run) {
   TFolderLookupScope lookups;
   ExpectLookups(run);
   // A folder of many names is read in pieces, with the observer's look in between.
-  run.Entries.Between = [this] { return PreviewGoesOn(); };
+  run.Entries.Between = [this] { return StepGoesOn(); };
   for (size_t i = 0; i < run.Items.size(); ++i)
     if (run.Items[i]->IsDuplicate) run.Duplicates.Add(i);
   const bool ruleRenamesOthers = CollisionRule->Traits().RenamesOthers;
@@ -615,7 +616,7 @@ void TBatchRunner::Validate(TRun& run) {
     return !probe.Taken(target);
   };
   // Companions are checked after every leader: they take the name their leader ends with.
-  for (size_t i = 0; i < run.Items.size() && PreviewGoesOn(3 * run.Items.size() + i); ++i)
+  for (size_t i = 0; i < run.Items.size() && StepGoesOn(3 * run.Items.size() + i); ++i)
     if (run.LeaderOf[i] < 0) ValidateItem(run, i, ruleRenamesOthers);
   CollisionRule->NameIsFree = nullptr;
   if (Cancelled) return;
@@ -635,7 +636,7 @@ void TBatchRunner::Validate(TRun& run) {
 // the list was just read) and target folder.
 void TBatchRunner::ExpectLookups(TRun& run) {
   for (const TRenInfo* item : run.Items) {
-    if (!PreviewGoesOn()) return;
+    if (!StepGoesOn()) return;
     if (!item->Checked) continue;
     if (!Switches.SourcesJustRead) run.Entries.Expect(item->Path);
     run.Entries.Expect(item->NewPath);
@@ -751,7 +752,7 @@ void TBatchRunner::CheckTarget(TRun& run, TRenInfo& item, const std::string& tar
 // of them was already a collision of its leader.
 void TBatchRunner::ValidateCompanions(TRun& run) {
   for (const TRun::TPair& pair : run.Pairs) {
-    if (!PreviewGoesOn()) return;
+    if (!StepGoesOn()) return;
     const TRenInfo& main = *pair.MainItem;
     TRenInfo& item = *pair.Item;
     if (!WillBeTouched(item)) continue;
@@ -784,7 +785,7 @@ void TBatchRunner::RefuseSharedTargets(TRun& run) {
       },
       [&](size_t i, const std::string& key) {
         TRenInfo& item = *run.Items[i];
-        if (PreviewGoesOn(4 * count + i) && WillBeTouched(item) && !targets.Claim(i, key))
+        if (StepGoesOn(4 * count + i) && WillBeTouched(item) && !targets.Claim(i, key))
           item.SetErrorCode(scDuplicateName);
       });
 }
@@ -796,7 +797,7 @@ void TBatchRunner::RefuseSharedTargets(TRun& run) {
 // gets that member's status.
 void TBatchRunner::MoveGroupsTogether(TRun& run) {
   for (auto& [leaderPos, companions] : run.CompanionsOf) {
-    if (!PreviewGoesOn()) return;
+    if (!StepGoesOn()) return;
     TRenInfo& main = *run.Items[leaderPos];
     const TRenInfo* stays = main.Checked && !WillBeTouched(main) ? &main : nullptr;
     for (size_t k = 0; stays == nullptr && k < companions.size(); ++k)
@@ -879,6 +880,9 @@ void TBatchRunner::FilePass(TRun& run) {
     UndoFileName = operations.FinishJournalAfterFailure();
     throw;
   }
+  // Every operation is done: the observer may look in once more before the undo file of
+  // a long run is completed, which takes a while. A stop has nothing left to stop there.
+  if (Observer != nullptr && !TestMode) Observer->Progress(stage, run.Items.size());
   if (journal.IsOpen()) UndoFileName = journal.Finish();
   if (Observer != nullptr) Observer->StageFinished(stage);
 }

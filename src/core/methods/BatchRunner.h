@@ -183,14 +183,15 @@ class TBatchRunner {
   static void FollowLeaders(TRun& run);
   // False when the observer stopped the test run.
   bool MarkDuplicates(TRun& run);
-  // Between two items of a test run's passes: the observer may look in (a desktop
-  // program keeps its window answering) and stop the run, which then ends with
-  // Cancelled set and nothing further done. Always true in a real run: its checks
-  // before the file pass are never stopped half-way.
-  bool PreviewGoesOn(size_t done);
+  // Between two items of the passes before the file pass: the observer may look in (a
+  // desktop program keeps its window answering) and stop the run, which then ends with
+  // Cancelled set and nothing further done. A test run asks Progress(TRunStage::Preview),
+  // a real run ChecksGoOn, both with `done` counted the same way: a real run stopped
+  // here has touched no file and asks no question.
+  bool StepGoesOn(size_t done);
   // The same between two steps that are no item of a pass: the share of the passes done
   // stays where the last step left it.
-  bool PreviewGoesOn() { return PreviewGoesOn(previewDone_); }
+  bool StepGoesOn() { return StepGoesOn(stepsDone_); }
   // The passes over the items TRunStage::Preview counts: the items reset, their final
   // names, their duplicate keys, the checks, the last check of shared targets, the count.
   static constexpr size_t kPreviewPasses = 6;
@@ -213,7 +214,7 @@ class TBatchRunner {
 
   std::unique_ptr<TRun> run_;
   uint64_t startTick_ = 0;
-  size_t previewDone_ = 0;  // the steps of the passes a test run reported done last
+  size_t stepsDone_ = 0;  // the steps of the passes reported done last
   // The look-ups every item points to during a run.
   TRenInfo::TCallbacks callbacks_;
 };

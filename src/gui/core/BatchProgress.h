@@ -153,6 +153,10 @@ class IBatchWindows {
   // The progress advanced by one item: the window repaints and pending events run
   // (user input reaches the progress window only).
   virtual void ProgressAdvanced() = 0;
+  // A real batch's checks before its first operation go on: the progress window
+  // repaints and pending events run (user input reaches the progress window only, so
+  // its Stop is seen); the bar does not move.
+  virtual void ChecksTurn() = 0;
   // Paints what is pending before a preview starts; no user input is processed.
   virtual void PaintPending() = 0;
   // The errors question, modal: true for "Skip erroneous files".

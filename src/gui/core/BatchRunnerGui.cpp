@@ -24,10 +24,17 @@ void TBatchRunnerGUI::OnBatchStart() {
     testStarted_ = true;
     windows_.PaintPending();
   } else {
-    // The first item of a real run shows at once.
-    pacing_.Expire();
-    if (progress_) windows_.OpenProgress(*progress_);
+    OpenProgress();
   }
+}
+
+void TBatchRunnerGUI::OpenProgress() {
+  if (!progress_ || progressOpen_) return;
+  progressOpen_ = true;
+  windows_.OpenProgress(*progress_);
+  // Opening the window handled its events: the checks' first turn is a period away.
+  pacing_.Restart();
+  checking_ = true;
 }
 
 void TBatchRunnerGUI::OnBatchFinished() { finished_ = true; }
@@ -41,6 +48,29 @@ void TBatchRunnerGUI::TakeTurns(std::function<bool(double done)> turn) {
 
 void TBatchRunnerGUI::StageStarted(TRunStage stage, size_t total) {
   if (stage == TRunStage::Preview) previewTotal_ = total;
+  if (stage == TRunStage::FilePass) {
+    checking_ = false;
+    filePassTotal_ = total;
+    // The first item of a real run shows at once.
+    pacing_.Expire();
+  }
+}
+
+bool TBatchRunnerGUI::ChecksGoOn(size_t done) {
+  (void)done;
+  // The window shows from the run's first step: resetting a long list's items takes a
+  // while. Before it is open, a turn would hand the main window its input.
+  if (!progressOpen_) OpenProgress();
+  if (!checking_) return true;
+  if (pacing_.Due()) {
+    windows_.ChecksTurn();
+    // The turn's own time is not the run's.
+    pacing_.Restart();
+  }
+  if (!progress_->StopRequested()) return true;
+  checking_ = false;
+  checksStopped_ = true;
+  return false;
 }
 
 bool TBatchRunnerGUI::TurnIfDue() {
@@ -59,8 +89,15 @@ bool TBatchRunnerGUI::Progress(TRunStage stage, size_t done) {
       previewShare_ = static_cast<double>(done) / static_cast<double>(previewTotal_);
     return TurnIfDue();
   }
+  if (stage != TRunStage::FilePass || !progress_) return true;
+  // After the last operation, before the undo file is completed: unless the window had
+  // its turn a moment ago, it has one now.
+  if (done == filePassTotal_ && pacing_.HalfDue()) {
+    windows_.ProgressAdvanced();
+    pacing_.Restart();
+  }
   // Asked between two operations only, so the one under way is complete and journaled.
-  return stage != TRunStage::FilePass || !progress_ || !progress_->StopRequested();
+  return !progress_->StopRequested();
 }
 
 void TBatchRunnerGUI::OnItemDone(TRenInfo& item) {

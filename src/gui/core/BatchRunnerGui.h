@@ -6,9 +6,11 @@
 // batch advances the progress record. The window repaints and handles its events (its
 // buttons) when a period of TTurnPacing has passed since it last did, not at every
 // item: a batch of small files would otherwise spend more time on events than on its
-// files. A
-// test run gives the window its turns the same way (PreviewTurn), whose owner keeps
-// the input that could change the list from being handled meanwhile. The hooks only
+// files. Its checks before the first operation give the window its turns the same way
+// once the progress window is open, so Stop is seen there too and ends the batch before
+// any file is touched. A test run gives the window its turns the same way
+// (PreviewTurn), whose owner keeps the input that could change the list from being
+// handled meanwhile. The hooks only
 // record and repaint: nothing in them changes the item list, because the runner is
 // still walking it. Whatever
 // follows from a run (removing done items, the summary, adding items again, the next
@@ -52,6 +54,9 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   // The last real run was stopped by the Stop button between two operations: the
   // items it reported are done, NotDone lists the rest it would have touched.
   bool StoppedBetweenOperations() const { return cancelled_; }
+  // The last real run was stopped by the Stop button during its checks, before its
+  // first operation: nothing was touched and no undo file written.
+  bool StoppedDuringChecks() const { return checksStopped_; }
   // The items the last real run reported, done or failed.
   const std::unordered_set<const TRenInfo*>& Reported() const { return reported_; }
   // A test run has started (the status line says so until the run ends).
@@ -66,9 +71,12 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
  private:
   void StageStarted(TRunStage stage, size_t total) override;
   bool Progress(TRunStage stage, size_t done) override;
+  bool ChecksGoOn(size_t done) override;
   bool Confirm(const TConfirmation& question) override;
   bool ConfirmContinueWithErrors(const TConfirmation& question);
   bool ConfirmExtensionChange();
+  // Opens a real run's progress window, once.
+  void OpenProgress();
 
   IUi& ui_;
   IBatchWindows& windows_;
@@ -76,6 +84,10 @@ class TBatchRunnerGUI : public TBatchRunner, private TRunObserver {
   bool finished_ = false;
   bool stopped_ = false;
   bool cancelled_ = false;
+  bool checksStopped_ = false;
+  bool progressOpen_ = false;
+  bool checking_ = false;  // a real run's checks with its progress window open
+  size_t filePassTotal_ = 0;  // the items of a real run's file pass
   std::unordered_set<const TRenInfo*> reported_;
   bool testStarted_ = false;
   TTurnPacing pacing_{Clock};

@@ -142,6 +142,7 @@ bool TRunControl::RunBatch(bool testMode) {
   auto progress = std::make_unique<TBatchProgress>(controller_.Items().Count());
   TBatchRunnerGUI runner(controller_.Ui(), windows_, progress.get());
   SetUpRunner(runner);
+  runner.Clock = Clock;
 
   controller_.Busy = true;
   try {
@@ -161,9 +162,12 @@ bool TRunControl::RunBatch(bool testMode) {
     progress_ = std::move(progress);
     AfterRealRun(runner.Finished() ? nullptr : &runner);
   } else {
-    // Stopped at a question: nothing was touched; the window goes, input returns.
+    // Stopped at a question or during the checks: nothing was touched; the window goes,
+    // input returns.
     windows_.FreeProgress();
     progress_.reset();
+    // Checks stopped part-way leave the rows half computed: a preview shows them again.
+    if (runner.StoppedDuringChecks()) previewPending_ = true;
     UpdateStatusTexts();
   }
   RunPendingPreview();

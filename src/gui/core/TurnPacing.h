@@ -32,6 +32,9 @@ class TTurnPacing {
   void Expire() { last_.reset(); }
   // A period has passed since the last start; nothing is started.
   bool Due() const { return !last_ || clock_() - *last_ >= kPeriod; }
+  // More than half a period has passed: before a step known to be long, a turn now keeps
+  // the wait for the next one under about one and a half periods.
+  bool HalfDue() const { return !last_ || clock_() - *last_ > kPeriod / 2; }
   // As Due, and a due answer starts the next period at the same reading of the clock.
   bool Take() { return TakeOrEnd(false); }
   // As Take, but at the last step of a piece of work (`last`) it is due as soon as any

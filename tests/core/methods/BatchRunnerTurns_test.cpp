@@ -5,9 +5,11 @@
 #include "core/methods/BatchRunner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,19 @@ class TLookInRunner : public TBatchRunner, public TRunObserver {
   TLookInRunner() { Observer = this; }
   // Every look-in of a test run's passes; false stops the run.
   std::function<bool(size_t done)> LookIn;
+  // Every look-in of a real run's checks; false stops the run.
+  std::function<bool(size_t done)> Checks;
   std::function<void(const TRenInfo&)> ItemDone;
+  int Questions = 0;
 
  private:
   bool Progress(TRunStage stage, size_t done) override {
     return stage != TRunStage::Preview || !LookIn || LookIn(done);
+  }
+  bool ChecksGoOn(size_t done) override { return !Checks || Checks(done); }
+  bool Confirm(const TConfirmation&) override {
+    ++Questions;
+    return true;
   }
   void OnItemDone(TRenInfo& item) override {
     if (ItemDone) ItemDone(item);
@@ -173,6 +183,69 @@ TEST_F(BatchRunnerTurns, ATestRunLetsTheObserverInBeforeItSetsUpTheBatchValues) 
   ASSERT_FALSE(runIds.empty());
   EXPECT_EQ(runIds.front(), before);
   EXPECT_EQ(runIds.back(), before + 1);
+}
+
+// A real run over a long list walked its methods and checks in one piece before its
+// first operation: the observer (the window with its Stop button) was not asked once.
+TEST_F(BatchRunnerTurns, ARealRunLetsTheObserverInBetweenTheItemsOfItsChecksAndAStopThereTouchesNothing) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Files;
+    std::map<std::string, std::string> NewNames;
+    int Questions;  // asked by the whole run
+  } cases[] = {
+      {"lone files", {"a.txt", "b.txt", "c.txt", "d.txt"}, {{"a.txt", "a1.txt"}, {"c.txt", "c1.txt"}}, 0},
+      {"groups with companions",
+       {"p.jpg", "p.xmp", "q.jpg", "q.xmp", "r.txt"},
+       {{"p.jpg", "s.jpg"}, {"q.jpg", "t.jpg"}, {"r.txt", "u.txt"}},
+       0},
+      {"a shared new name and a changed extension",
+       {"a.txt", "b.txt", "c.txt"},
+       {{"a.txt", "x.txt"}, {"b.txt", "x.txt"}, {"c.txt", "c.md"}},
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto fresh = [&] {
+      list.Clear();
+      for (const std::string& name : Names(dir.Path())) ::unlink((dir / name).c_str());
+      for (const std::string& name : c.Files) AddFile(name);
+    };
+    methods.clear();
+    RenameBy(c.NewNames);
+    fresh();
+    const Files before = Folder();
+    size_t steps = 0;
+    runner.Checks = [&](size_t) {
+      ++steps;
+      return true;
+    };
+    runner.Questions = 0;
+    Run(false);
+    ASSERT_FALSE(runner.Cancelled);
+    EXPECT_EQ(runner.Questions, c.Questions);
+    EXPECT_NE(Folder(), before);
+    // Every item of every pass before the operations, at the least.
+    EXPECT_GE(steps, 5 * c.Files.size());
+    for (const std::string& name : Names(undo.Path())) ::unlink((undo / name).c_str());
+
+    for (size_t stopAt = 1; stopAt <= steps; ++stopAt) {
+      fresh();
+      size_t step = 0;
+      runner.Checks = [&](size_t) { return ++step < stopAt; };
+      int reported = 0;
+      runner.ItemDone = [&](const TRenInfo&) { ++reported; };
+      runner.Questions = 0;
+      Run(false);
+      EXPECT_TRUE(runner.Cancelled) << stopAt;
+      EXPECT_EQ(runner.Questions, 0) << stopAt;
+      EXPECT_EQ(reported, 0) << stopAt;
+      EXPECT_EQ(Folder(), before) << stopAt;
+      EXPECT_TRUE(runner.UndoFileName.empty()) << stopAt;
+      EXPECT_TRUE(Names(undo.Path()).empty()) << stopAt;
+    }
+    runner.ItemDone = nullptr;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/methods/Undo.h"
 #include "gui/RunControlFixture.h"
 #include "gui/core/BatchProgress.h"
+#include "gui/core/TurnPacing.h"
 #include "platform/FileIO.h"
 
 namespace vant {
@@ -20,7 +22,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class BatchRunnerGui : public test::RunControlTest {};
+class BatchRunnerGui : public test::RunControlTest {
+ protected:
+  // The runner over the controller's list and methods.
+  void SetUpRunner(TBatchRunnerGUI& runner) {
+    runner.FilesMode = true;
+    runner.BatchList = &controller_->Items();
+    runner.Methods = controller_->Methods;
+    runner.BatchMode = controller_->BatchMode;
+    runner.OutputFolderMethod = controller_->OutputFolderMethod.get();
+    runner.CollisionRule = controller_->CollisionRule.get();
+  }
+};
 
 TEST_F(BatchRunnerGui, ARealBatchHandlesEventsByElapsedTimeNotAtEveryItem) {
   // Ten files, the clock stepping 10 ms per item: the window is advanced at the first
@@ -31,12 +44,7 @@ TEST_F(BatchRunnerGui, ARealBatchHandlesEventsByElapsedTimeNotAtEveryItem) {
   Prepare("<Name>-1", names);
   TBatchProgress progress(names.size());
   TBatchRunnerGUI runner(ui_, windows_, &progress);
-  runner.FilesMode = true;
-  runner.BatchList = &controller_->Items();
-  runner.Methods = controller_->Methods;
-  runner.BatchMode = controller_->BatchMode;
-  runner.OutputFolderMethod = controller_->OutputFolderMethod.get();
-  runner.CollisionRule = controller_->CollisionRule.get();
+  SetUpRunner(runner);
   std::chrono::steady_clock::time_point now{};
   runner.Clock = [&] {
     const auto t = now;
@@ -54,6 +62,75 @@ TEST_F(BatchRunnerGui, ARealBatchHandlesEventsByElapsedTimeNotAtEveryItem) {
   std::set<std::string> expected;
   for (int i = 0; i < 10; ++i) expected.insert("f" + std::to_string(i) + "-1.txt");
   EXPECT_EQ(OnDisk(), expected);
+}
+
+// The checks before the first operation held the window until the file pass: with the
+// progress window open, they give it turns by elapsed time, as the file pass does.
+TEST_F(BatchRunnerGui, ARealBatchsChecksGiveTheWindowTurnsByElapsedTimeNotAtEveryItem) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 20; ++i) names.push_back("f" + std::to_string(i) + ".txt");
+  auto turnsWithClockStep = [&](std::chrono::milliseconds step) {
+    TearDown();
+    SetUp();
+    Prepare("<Name>-1", names);
+    TBatchProgress progress(names.size());
+    TBatchRunnerGUI runner(ui_, windows_, &progress);
+    SetUpRunner(runner);
+    std::chrono::steady_clock::time_point now{};
+    runner.Clock = [&] { return now += step; };
+    windows_.ChecksTurns = 0;
+    int openAtTurn = 0;
+    windows_.DuringChecks = [&] { openAtTurn += windows_.Progress == &progress ? 1 : 0; };
+    runner.Run(false);
+    EXPECT_TRUE(runner.Finished());
+    EXPECT_EQ(progress.Position(), names.size());
+    // Only once the progress window is open: before, the main window would take input.
+    EXPECT_EQ(openAtTurn, windows_.ChecksTurns);
+    return windows_.ChecksTurns;
+  };
+  const int frozen = turnsWithClockStep(0ms);
+  const int everyStep = turnsWithClockStep(TTurnPacing::kPeriod);
+  const int quarter = turnsWithClockStep(TTurnPacing::kPeriod / 4);
+  EXPECT_EQ(frozen, 0);
+  EXPECT_GE(everyStep, static_cast<int>(5 * names.size()));
+  EXPECT_GT(quarter, 0);
+  EXPECT_LT(3 * quarter, everyStep);
+}
+
+// Completing the undo file of a long run takes a while after its last operation, and the
+// window waited through it on top of the time since its last turn.
+TEST_F(BatchRunnerGui, ARealBatchGivesTheWindowATurnBeforeItCompletesTheUndoFile) {
+  const struct {
+    std::chrono::milliseconds ClockStep;
+    std::vector<size_t> AdvancedAt;
+  } cases[] = {
+      // The last item's turn was a moment ago: no other.
+      {TTurnPacing::kPeriod / 4, {1}},
+      // More than half a period since: one more, before the undo file is complete.
+      {TTurnPacing::kPeriod * 3 / 4, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ClockStep.count());
+    TearDown();
+    SetUp();
+    Prepare("<Name>-1", {"a.txt"});
+    TBatchProgress progress(1);
+    TBatchRunnerGUI runner(ui_, windows_, &progress);
+    SetUpRunner(runner);
+    std::chrono::steady_clock::time_point now{};
+    runner.Clock = [&] { return now += c.ClockStep; };
+    std::vector<size_t> advancedAt;
+    bool undoFileDone = false;
+    windows_.DuringRun = [&] {
+      advancedAt.push_back(progress.Position());
+      undoFileDone = !runner.UndoFileName.empty();
+    };
+    runner.Run(false);
+    EXPECT_TRUE(runner.Finished());
+    EXPECT_EQ(advancedAt, c.AdvancedAt);
+    EXPECT_FALSE(undoFileDone);
+    EXPECT_FALSE(runner.UndoFileName.empty());
+  }
 }
 
 // What a real run left: the names on disk, and the undo entries with the folder taken
@@ -92,11 +169,21 @@ TEST_F(BatchRunnerGui, ARealBatchOfTheWindowEndsExactlyAsTheEnginesOwnRun) {
       {"<Name>", {"a.txt", "b.txt"}, {}},                      // nothing changes
       {"x<Name>", many, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Mask);
+  // Also with the window taking a turn at every step of the checks (each reading of the
+  // clock a period after the last).
+  std::chrono::steady_clock::time_point now{};
+  for (size_t run = 0; run < 2 * std::size(cases); ++run) {
+    const Case& c = cases[run % std::size(cases)];
+    const bool turns = run >= std::size(cases);
+    SCOPED_TRACE(c.Mask + (turns ? " with turns" : ""));
+    if (turns) control_->Clock = [&] { return now += TTurnPacing::kPeriod; };
     Prepare(c.Mask, c.Names, c.OnDiskOnly);
     const std::set<std::string> undoBefore = UndoFiles();
+    windows_.ChecksTurns = 0;
     control_->RunBatch(false);
+    if (turns) {
+      EXPECT_GE(windows_.ChecksTurns, static_cast<int>(5 * c.Names.size()));
+    }
     RunOutcome window{OnDisk(), {}};
     for (const std::string& name : UndoFiles()) {
       if (!undoBefore.contains(name)) window.Undo = UndoEntries(UndoFolder() + name, folder_);

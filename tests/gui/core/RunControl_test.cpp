@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "gui/RunControlFixture.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
+#include "gui/core/TurnPacing.h"
 #include "support/NewNameList.h"
 
 namespace vant {
@@ -338,6 +340,61 @@ TEST_F(RunControl, StopPressedDuringARealRunEndsItAfterTheOperationUnderWay) {
   EXPECT_EQ(windows_.LastResult.SuccessfulItems, (std::vector<std::string>{folder_ + "a-1.txt"}));
   EXPECT_FALSE(controller_->Busy);
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// The checks of a real run before its first operation did not look at Stop: stopped at
+// any of their turns, the run ends there as at a question, with nothing renamed and no
+// undo file, and the rows show again what the preview showed.
+TEST_F(RunControl, StopPressedDuringTheChecksOfARealRunTouchesNothing) {
+  auto rows = [this] {
+    std::vector<std::string> shown;
+    const TBatchList& list = controller_->Items();
+    for (size_t i = 0; i < list.Count(); ++i)
+      shown.push_back(list[i]->NewName + " " + std::to_string(list[i]->ErrorCode));
+    return shown;
+  };
+  int stops = 0;
+  for (int stopAt = 1;; ++stopAt) {
+    SCOPED_TRACE(stopAt);
+    TearDown();
+    SetUp();
+    // Every reading of the clock is a period after the last: a turn at every step.
+    std::chrono::steady_clock::time_point now{};
+    control_->Clock = [&] { return now += TTurnPacing::kPeriod; };
+    // c.txt fails: the whole run would ask whether to skip it.
+    Prepare("<Name>-1", {"a.txt", "b.txt", "c.txt"}, {"c-1.txt"});
+    control_->RunBatch(true);
+    const std::vector<std::string> shown = rows();
+    const size_t previews = control_->PreviewCount();
+    const std::set<std::string> before = OnDisk();
+    const std::set<std::string> undoBefore = UndoFiles();
+    windows_ = FakeBatchWindows();
+    int turns = 0;
+    windows_.DuringChecks = [&] {
+      if (++turns == stopAt) windows_.Progress->RequestStop();
+    };
+    control_->StartBatch();
+    if (turns < stopAt) {
+      // The run went through: every turn of its checks was tried.
+      EXPECT_NE(OnDisk(), before);
+      break;
+    }
+    ++stops;
+    EXPECT_EQ(OnDisk(), before);
+    EXPECT_EQ(UndoFiles(), undoBefore);
+    EXPECT_TRUE(windows_.ErrorQuestions.empty());
+    EXPECT_EQ(windows_.Opened, 1);
+    EXPECT_EQ(windows_.Freed, 1);
+    EXPECT_EQ(windows_.Summaries, 0);
+    EXPECT_EQ(windows_.Results, 0);
+    EXPECT_EQ(control_->LastProgress(), nullptr);
+    EXPECT_FALSE(controller_->Busy);
+    EXPECT_EQ(ListNames(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(control_->PreviewCount(), previews + 1);
+    EXPECT_EQ(rows(), shown);
+  }
+  // Each of the three items in each pass before the operations, at the least.
+  EXPECT_GE(stops, 15);
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ class TRunObserver {
     return true;
   }
   virtual void StageFinished(TRunStage stage) { (void)stage; }
+  // A real run between two steps of its work before the file pass: the methods' items,
+  // the checks and the passes a test run reports as TRunStage::Preview (`done` counted
+  // as there). Return false to stop the run there: no question is asked, no file is
+  // touched and no undo file is written.
+  virtual bool ChecksGoOn(size_t done) {
+    (void)done;
+    return true;
+  }
   // Something the user should know that does not stop the run (a damaged undo journal
   // kept aside), one line of text.
   virtual void Warning(std::string_view text) { (void)text; }

@@ -44,6 +44,11 @@ void TBatchWindows::ProgressAdvanced() {
   QApplication::processEvents();
 }
 
+void TBatchWindows::ChecksTurn() {
+  if (!progress_) return;
+  QApplication::processEvents();
+}
+
 void TBatchWindows::PaintPending() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 bool TBatchWindows::AskContinueWithErrors(const TProgressErrorList& errors) {

@@ -43,6 +43,7 @@ class TBatchWindows : public IBatchWindows {
   bool ConfirmStart(const TKeyValueRows& rows, const std::function<bool()>& tryStart) override;
   void OpenProgress(TBatchProgress& progress) override;
   void ProgressAdvanced() override;
+  void ChecksTurn() override;
   void PaintPending() override;
   bool AskContinueWithErrors(const TProgressErrorList& errors) override;
   void FreeProgress() override;
