@@ -29,8 +29,8 @@
 #include "gui/widgets/common/VantApplication.h"
 #include "gui/widgets/common/WidgetUi.h"
 #include "gui/widgets/dialogs/SelectLanguage.h"
-#include "gui/widgets/dialogs/UndoBatch.h"
 #include "gui/widgets/main/LeftPanel.h"
+#include "gui/widgets/main/MainCommands.h"
 #include "gui/widgets/main/UpdateBanner.h"
 #include "gui/widgets/main/VantMain.h"
 #include "platform/EngineServices.h"
@@ -182,7 +182,7 @@ std::string ChooseStartupLanguage() {
 std::unique_ptr<TVantMain> CreateMainWindow(IUi& ui, std::vector<std::string> args) {
   auto window = std::make_unique<TVantMain>(ui, std::move(args), CurrentFolder());
   TVantMain* owner = window.get();
-  owner->OpenUndoDialog = [&ui, owner] { TUndoBatchForm::Execute(ui, owner); };
+  owner->OpenUndoDialog = [&ui, owner] { TMainCommands::OpenUndoBatch(ui, owner); };
   return window;
 }
 

@@ -234,7 +234,9 @@ QWidget* MainWindowWithDetails(IUi& ui, const char* sample, bool asFolder) {
 // The tag palette on one page, as it sits in a panel of the New-name frame's width.
 // The favourites and a few metadata keys are made up so those pages show something.
 QWidget* TagPalettePage(IUi& ui, QWidget* owner, int page) {
-  Config.FavTags.Items = {"<Name>", "<Inc Nr:1>", "<Date Modified:yyyy-mm-dd>"};
+  TConfigStringList favourites;
+  favourites.Items = {"<Name>", "<Inc Nr:1>", "<Date Modified:yyyy-mm-dd>"};
+  SettingsStore().SetFavouriteTags(favourites);
   for (const char* key : {"Bitrate", "SampleRate", "Channels", "Composer"}) {
     RegisterKey(LowerMetaKey(key), key, {TMetaFileType::mftAudio});
   }
@@ -609,14 +611,18 @@ QWidget* MainWindowAfterBatch(IUi& ui) {
   const TJson options = replace.SaveToJSON();
   controller.MethodList().AddMethod(TBatchMethodReplace::kClass, true, &options);
   controller.AddToList(paths);
-  Config.SkipPreRenaming = true;
-  Config.AddFilesAfterBatch = afAllItems;
+  TProgramSettings program = SettingsStore().Program();
+  program.SkipPreRenaming = true;
+  program.AddFilesAfterBatch = afAllItems;
+  SettingsStore().SetProgram(program);
   window->show();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   window->RunControl().StartBatch();
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  Config.SkipPreRenaming = false;
-  Config.AddFilesAfterBatch = afNone;
+  program = SettingsStore().Program();
+  program.SkipPreRenaming = false;
+  program.AddFilesAfterBatch = afNone;
+  SettingsStore().SetProgram(program);
   return window;
 }
 
@@ -731,10 +737,11 @@ QWidget* CsvImportDialog(IUi& ui, QWidget* owner) {
   const std::string scans = PictureFolders() + "Scans/";
   for (const char* name : {"scan001.jpg", "scan002.jpg", "scan004.jpg"}) WriteFileAtomic(scans + name, "");
   StampSampleTimes(scans);
-  Config.CsvImportBaseFolder = scans;
-  Config.CsvImportColumnOriginal = 1;
-  Config.CsvImportColumnNew = 2;
-  return ShowingCsvFile(new TfrmCSVImport(ui, false, owner), "names.csv",
+  TCsvImportSettings shown = SettingsStore().CsvImport();
+  shown.BaseFolder = scans;
+  shown.ColumnOriginal = 1;
+  shown.ColumnNew = 2;
+  return ShowingCsvFile(new TfrmCSVImport(ui, shown, false, owner), "names.csv",
                         "Old;New\n"
                         "scan001.jpg;Grandparents 1962.jpg\n"
                         "scan002.jpg;Wedding in Lyon 1965.jpg\n"
@@ -745,7 +752,9 @@ QWidget* CsvImportDialog(IUi& ui, QWidget* owner) {
 
 QWidget* MainWindowWithFolderPanel(IUi& ui) {
   const std::string folder = PictureFolders() + "2024";
-  Config.FolderPanelPath = folder;
+  TMainWindowState state = SettingsStore().MainWindow();
+  state.FolderPanelPath = folder;
+  SettingsStore().SetMainWindow(state);
   auto* window = new TVantMain(ui, {});
   window->ShowLeftPage(TVantMain::lpFolderPanel);
   window->show();
@@ -777,9 +786,9 @@ QWidget* MainWindowWithUpdateBanner(IUi& ui) {
 // width makes the window that wide (narrow enough, the bar moves above everything).
 QWidget* MainWindowWithMenu(IUi& ui, const char* sizing, const char* openMenu = nullptr, int width = 0) {
   auto* window = static_cast<TVantMain*>(MainWindowWithItems(ui));
-  Config.SetMenuSizing(sizing);
+  SettingsStore().SetMenuSizing(sizing);
   window->ApplyMenuLayout();
-  Config.SetMenuSizing("compact");
+  SettingsStore().SetMenuSizing("compact");
   // Never wider than the screen, as a user could not make it either.
   if (width > 0) window->resize(std::min(width, window->screen()->availableGeometry().width()), window->height());
   window->show();
@@ -796,7 +805,7 @@ QWidget* MainWindowWithMenu(IUi& ui, const char* sizing, const char* openMenu = 
 QWidget* MainWindowInMoveMode(IUi& ui, bool fileMode) {
   auto* window = new TVantMain(ui, {});
   // A few recent method lists (the window read the configuration), one of them chosen.
-  Config.MethodsRecent.Items = {"/home/user/Lists/Photos by year.vant", "/home/user/Lists/Scans.vant"};
+  SettingsStore().SetRecentMethodLists({"/home/user/Lists/Photos by year.vant", "/home/user/Lists/Scans.vant"});
   window->FillPresetsCombo(QStringLiteral("Photos by year"));
   TVantMainController& controller = window->Controller();
   controller.OutputFolderMethod->OutputFolder = "/home/user/Pictures/<Year>";
@@ -954,8 +963,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
        }},
       {"patterns",
        [](IUi& ui, QWidget* owner) -> QWidget* {
-         Config.Patterns.Items = {"<Name>_<Inc Nr:1>", "<Img Year>-<Img Month>-<Img Day> <Name>",
-                                  "<Artist> - <Title>"};
+         SettingsStore().SetPatterns(
+             {"<Name>_<Inc Nr:1>", "<Img Year>-<Img Month>-<Img Day> <Name>", "<Artist> - <Title>"});
          auto* dialog = new TfrmPattern(ui, owner);
          dialog->SetSelectedPattern(QStringLiteral("<Date Modified:yyyy-mm-dd>_<Name>"));
          return dialog;

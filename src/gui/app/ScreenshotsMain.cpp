@@ -13,10 +13,10 @@
 #include <cstring>
 
 #include "core/items/list/StatusCodes.h"
-#include "core/items/settings/Config.h"
 #include "gui/app/Screenshots.h"
 #include "gui/app/Startup.h"
 #include "gui/core/ItemIcons.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/VantApplication.h"
 #include "gui/widgets/common/WidgetUi.h"
 #include "platform/EngineServices.h"
@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
   // Items get their icons as in the program.
   static const vant::TDesktopServices services;
   vant::InstallEngineServices(&services);
-  vant::Config.ColorMode = argv[3];
+  vant::TProgramSettings program = vant::SettingsStore().Program();
+  program.ColorMode = argv[3];
+  vant::SettingsStore().SetProgram(program);
   vant::ApplyConfiguredColours(app);
   const int written = vant::RenderScreenshots(ui, QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
   const int expected = static_cast<int>(vant::ScreenshotWindows().size());

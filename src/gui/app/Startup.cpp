@@ -48,7 +48,7 @@ std::vector<std::string> LoadSettingsWithWarnings() {
     warnings = Config.LoadWarnings();
     std::string text = e.what();
     if (ConfigDoesNotParse()) {
-      Config.SetDefaults();
+      SettingsStore().SetDefaults();
       try {
         const std::string aside = MoveAside(GetAppPath(apConfigJson));
         text += "\n\nThe file was kept as " + aside + "; the settings start from their defaults.";

@@ -2,6 +2,7 @@
 
 #include "core/items/settings/Config.h"
 #include "gui/core/MainController.h"
+#include "gui/core/SettingsStore.h"
 
 namespace vant {
 
@@ -27,8 +28,8 @@ void TBatchModePanelLogic::SetOutputFolder(std::string folder) {
 
 bool TBatchModePanelLogic::StartButtonLeft() { return Config.StartButtonLeft; }
 
-bool TBatchModePanelLogic::PairRenaming() { return Config.PairRename; }
+bool TBatchModePanelLogic::PairRenaming() { return SettingsStore().PairRename(); }
 
-void TBatchModePanelLogic::TogglePairRenaming() { Config.PairRename = !Config.PairRename; }
+void TBatchModePanelLogic::TogglePairRenaming() { SettingsStore().SetPairRename(!SettingsStore().PairRename()); }
 
 }  // namespace vant

@@ -37,11 +37,11 @@ TVantMainController::TVantMainController(IUi& ui, QObject* parent)
   OutputFolderMethod = std::make_unique<TBatchMethodOutputFolder>();
   // Broken stored defaults cost only the defaults, never the start.
   RunGuarded(ui_, [this] {
-    if (const auto* defaults = Config.GetMethodDefaults(TBatchMethodOutputFolder::kClass.Name)) {
+    if (const auto* defaults = SettingsStore().MethodDefaults(TBatchMethodOutputFolder::kClass.Name)) {
       OutputFolderMethod->LoadFromJSON(*defaults);
     }
   });
-  fileMode_ = !Config.FolderMode;
+  fileMode_ = !SettingsStore().MainWindow().FolderMode;
 }
 
 TVantMainController::~TVantMainController() {
@@ -167,8 +167,9 @@ void TVantMainController::HandleIncomingNames() {
 
 void TVantMainController::StoreMethodDefaults() {
   methodList_->FlushFrames();
-  for (const auto& method : Methods) Config.SetMethodDefaults(method->GetMethodName(), method->SaveToJSON());
-  Config.SetMethodDefaults(std::string(TBatchMethodOutputFolder::kClass.Name), OutputFolderMethod->SaveToJSON());
+  for (const auto& method : Methods) SettingsStore().SetMethodDefaults(method->GetMethodName(), method->SaveToJSON());
+  SettingsStore().SetMethodDefaults(std::string(TBatchMethodOutputFolder::kClass.Name),
+                                    OutputFolderMethod->SaveToJSON());
 }
 
 void TVantMainController::SaveOnClose() {

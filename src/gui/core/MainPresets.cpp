@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "core/items/settings/AppPaths.h"
-#include "core/items/settings/Config.h"
 #include "core/items/system/Lang.h"
 #include "core/methods/BatchMethod.h"
 #include "gui/core/GuiStrings.h"
@@ -38,8 +37,9 @@ TFileDialogRequest MethodListDialog(const QString& title) {
 // The program's own folder for method lists is made when it is missing: a dialog told
 // to start in a folder that does not exist starts somewhere else entirely.
 std::string MethodsFolderStart() {
-  if (Config.MethodsFolder.empty()) return {};
-  const std::string folder = IncludeTrailingSlash(Config.MethodsFolder);
+  const std::string stored = SettingsStore().MethodsFolder();
+  if (stored.empty()) return {};
+  const std::string folder = IncludeTrailingSlash(stored);
   if (folder == IncludeTrailingSlash(GetAppPath(apBatchMethods))) ForceDirectories(folder);
   return folder;
 }
@@ -50,7 +50,7 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
   TMethodListData list;
   list.BatchMode = BatchMode;
   list.OutputFolder = OutputFolderMethod->OutputFolder;
-  list.PairRename = Config.PairRename;
+  list.PairRename = SettingsStore().PairRename();
   TBatchMethodPersist::LoadMethodFile(fileName, list);
   if (!list.Rule) list.Rule = std::make_unique<TNameCollisionRuleFail>();
   // Copy is offered for files only.
@@ -59,7 +59,7 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
   // The methods that go keep their options as defaults, as when the list is cleared.
   if (!Methods.empty()) {
     methodList_->FlushFrames();
-    for (const auto& method : Methods) Config.SetMethodDefaults(method->GetMethodName(), method->SaveToJSON());
+    for (const auto& method : Methods) SettingsStore().SetMethodDefaults(method->GetMethodName(), method->SaveToJSON());
     SettingsStore().Save();
   }
   emit PresetSelectionCleared();
@@ -71,7 +71,7 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
   BatchMode = list.BatchMode;
   UpdateNewPathColumn();
   OutputFolderMethod->OutputFolder = list.OutputFolder;
-  Config.PairRename = list.PairRename;
+  SettingsStore().SetPairRename(list.PairRename);
   if (addToRecent) AddRecentMethodsFile(fileName);
   emit MethodsChanged();
   emit BatchSettingsChanged();
@@ -86,7 +86,7 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
 void TVantMainController::SaveMethodsFile(const std::string& fileName, bool addToRecent) {
   SyncMethodsForSaving();
   TBatchMethodPersist::SaveMethodFile(fileName, Methods, *CollisionRule, BatchMode, OutputFolderMethod->OutputFolder,
-                                      Config.PairRename);
+                                      SettingsStore().PairRename());
   if (addToRecent) AddRecentMethodsFile(fileName);
 }
 
@@ -101,15 +101,16 @@ void TVantMainController::SyncMethodsForSaving() {
 std::string TVantMainController::MethodsText() {
   SyncMethodsForSaving();
   return TBatchMethodPersist::ToJSONText(Methods, *CollisionRule, BatchMode, OutputFolderMethod->OutputFolder,
-                                         Config.PairRename);
+                                         SettingsStore().PairRename());
 }
 
 void TVantMainController::AddRecentMethodsFile(const std::string& fileName) {
-  auto& recent = Config.MethodsRecent.Items;
+  std::vector<std::string> recent = SettingsStore().RecentMethodLists();
   // Paths on this system are case-sensitive: only an identical entry is the same file.
   std::erase(recent, fileName);
   recent.insert(recent.begin(), fileName);
   if (recent.size() > kMaxRecent) recent.resize(kMaxRecent);
+  SettingsStore().SetRecentMethodLists(std::move(recent));
   emit RecentMethodsChanged(ToQString(PresetName(fileName)));
 }
 
@@ -118,7 +119,7 @@ std::string TVantMainController::PresetName(const std::string& fileName) {
 }
 
 std::vector<std::string> TVantMainController::PresetNames() {
-  const auto& recent = Config.MethodsRecent.Items;
+  const auto& recent = SettingsStore().RecentMethodLists();
   if (recent.empty()) return {TLang::Text("txtnomethodpresets")};
   std::vector<std::string> names;
   names.reserve(recent.size());
@@ -127,7 +128,7 @@ std::vector<std::string> TVantMainController::PresetNames() {
 }
 
 void TVantMainController::PresetsComboSelect(int index) {
-  auto& recent = Config.MethodsRecent.Items;
+  const auto& recent = SettingsStore().RecentMethodLists();
   if (index < 0) return;
   if (recent.empty()) {
     emit PresetSelectionCleared();
@@ -139,7 +140,9 @@ void TVantMainController::PresetsComboSelect(int index) {
     LoadMethodsFile(path, true);
   } else {
     ui_.ShowMessage(TMessageKind::Error, TLang::Text("msg_error_filenotfound") + ": " + path);
-    recent.erase(recent.begin() + index);
+    std::vector<std::string> kept = recent;
+    kept.erase(kept.begin() + index);
+    SettingsStore().SetRecentMethodLists(std::move(kept));
     emit RecentMethodsChanged(QString());
   }
   emit PreviewRequested();
@@ -148,7 +151,7 @@ void TVantMainController::PresetsComboSelect(int index) {
 void TVantMainController::SaveMethodListCommand(int selectedPreset) {
   if (Methods.empty()) return;
   TFileDialogRequest request = MethodListDialog(tr("Save batch method"));
-  const auto& recent = Config.MethodsRecent.Items;
+  const auto& recent = SettingsStore().RecentMethodLists();
   if (selectedPreset >= 0 && static_cast<size_t>(selectedPreset) < recent.size()) {
     request.InitialPath = recent[static_cast<size_t>(selectedPreset)];
   } else {
@@ -156,7 +159,7 @@ void TVantMainController::SaveMethodListCommand(int selectedPreset) {
   }
   const std::optional<std::string> chosen = ui_.AskSaveFileName(request);
   if (!chosen) return;
-  Config.MethodsFolder = ExtractFilePath(*chosen);
+  SettingsStore().SetMethodsFolder(ExtractFilePath(*chosen));
   SaveMethodsFile(*chosen, true);
 }
 
@@ -165,7 +168,7 @@ void TVantMainController::LoadMethodListCommand() {
   request.InitialPath = MethodsFolderStart();
   const std::optional<std::string> chosen = ui_.AskOpenFileName(request);
   if (chosen && IsRegularFile(*chosen)) {
-    Config.MethodsFolder = ExtractFilePath(*chosen);
+    SettingsStore().SetMethodsFolder(ExtractFilePath(*chosen));
     LoadMethodsFile(*chosen, true);
   }
   emit PreviewRequested();

@@ -1,6 +1,7 @@
 #include "gui/core/MenuBarLogic.h"
 
 #include "core/items/settings/Config.h"
+#include "gui/core/SettingsStore.h"
 
 namespace vant {
 
@@ -11,10 +12,10 @@ TMenuSizing TMenuBarLogic::ApplySizing() {
 
 bool TMenuBarLogic::GroupNamesShown() { return Config.MenuGroupNames; }
 
-void TMenuBarLogic::Collapse() { Config.SetMenuSizing("supercompact"); }
+void TMenuBarLogic::Collapse() { SettingsStore().SetMenuSizing("supercompact"); }
 
 void TMenuBarLogic::Expand() {
-  if (!Config.MenuSizing2.empty()) Config.SetMenuSizing(Config.MenuSizing2);
+  if (!Config.MenuSizing2.empty()) SettingsStore().SetMenuSizing(Config.MenuSizing2);
 }
 
 bool TMenuBarLogic::Place(int listAreaWidth, int smallMenuWidth, int groupsWidth) {

@@ -62,7 +62,7 @@ bool TMethodList::CanRun(TMethodCommand command) const {
 }
 
 void TMethodList::StoreDefaults(const TBatchMethod& method) {
-  Config.SetMethodDefaults(method.GetMethodName(), method.SaveToJSON());
+  SettingsStore().SetMethodDefaults(method.GetMethodName(), method.SaveToJSON());
 }
 
 void TMethodList::SetExpanded(int index) {
@@ -73,7 +73,7 @@ void TMethodList::SetExpanded(int index) {
 
 std::unique_ptr<TBatchMethod> TMethodList::NewMethod(const TBatchMethodClass& cls, const TJson* options) {
   std::unique_ptr<TBatchMethod> method = cls.Create();
-  if (options == nullptr) options = Config.GetMethodDefaults(cls.Name);
+  if (options == nullptr) options = SettingsStore().MethodDefaults(cls.Name);
   if (options != nullptr) method->LoadFromJSON(*options);
   return method;
 }

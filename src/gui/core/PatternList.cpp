@@ -1,11 +1,10 @@
 #include "gui/core/PatternList.h"
 
-#include "core/items/settings/Config.h"
 #include "gui/core/SettingsStore.h"
 
 namespace vant {
 
-TPatternListEditor::TPatternListEditor() : patterns_(Config.Patterns.Items) {}
+TPatternListEditor::TPatternListEditor() : patterns_(SettingsStore().Patterns()) {}
 
 void TPatternListEditor::Select(int index) {
   selected_ = index >= 0 && index < static_cast<int>(patterns_.size()) ? index : -1;
@@ -34,7 +33,7 @@ void TPatternListEditor::DeleteSelected() {
 }
 
 void TPatternListEditor::Commit() const {
-  Config.Patterns.Items = patterns_;
+  SettingsStore().SetPatterns(patterns_);
   SettingsStore().Save();
 }
 

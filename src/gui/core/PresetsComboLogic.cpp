@@ -1,8 +1,8 @@
 #include "gui/core/PresetsComboLogic.h"
 
-#include "core/items/settings/Config.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
+#include "gui/core/SettingsStore.h"
 
 namespace vant {
 
@@ -20,7 +20,7 @@ int TPresetsComboLogic::IndexOf(const QString& name) {
   return -1;
 }
 
-bool TPresetsComboLogic::HasPresets() { return !Config.MethodsRecent.Items.empty(); }
+bool TPresetsComboLogic::HasPresets() { return !SettingsStore().RecentMethodLists().empty(); }
 
 int TPresetsComboLogic::Refill(const QString& selectName) {
   const QString name = selectName.isEmpty() ? shown_ : selectName;

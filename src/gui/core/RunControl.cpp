@@ -320,7 +320,7 @@ void TRunControl::RunPendingPreview() {
 void TRunControl::ProgressClosing(bool okButton) {
   if (!progress_ || !progress_->SummaryShown()) return;
   if (okButton && progress_->NeverAskAgain) {
-    Config.AddFilesAfterBatch = progress_->AddFilesIndex;
+    SettingsStore().SetAddFilesAfterBatch(progress_->AddFilesIndex);
     SettingsStore().Save();
   }
   if (progress_->Closed) return;

@@ -196,6 +196,70 @@ void TSettingsStore::SetContextMenu(bool doRegister) { config_.SetContextMenuEle
 
 void TSettingsStore::SetFileAssociation(bool add) { config_.SetFileAssociationElevated(add); }
 
+TMainWindowState TSettingsStore::MainWindow() const {
+  TMainWindowState state;
+  state.LeftPanelWidth = config_.LeftPanelWidth;
+  state.FolderMode = config_.FolderMode;
+  state.FolderPanelPath = config_.FolderPanelPath;
+  return state;
+}
+
+void TSettingsStore::SetMainWindow(const TMainWindowState& state) {
+  config_.LeftPanelWidth = state.LeftPanelWidth;
+  config_.FolderMode = state.FolderMode;
+  config_.FolderPanelPath = state.FolderPanelPath;
+}
+
+bool TSettingsStore::FolderPanelShowFiles() const { return config_.FolderPanelShowFiles; }
+
+void TSettingsStore::SetFolderPanelShowFiles(bool show) { config_.FolderPanelShowFiles = show; }
+
+std::string TSettingsStore::MethodsFolder() const { return config_.MethodsFolder; }
+
+void TSettingsStore::SetMethodsFolder(const std::string& folder) { config_.MethodsFolder = folder; }
+
+const std::vector<std::string>& TSettingsStore::RecentMethodLists() const { return config_.MethodsRecent.Items; }
+
+void TSettingsStore::SetRecentMethodLists(std::vector<std::string> paths) {
+  config_.MethodsRecent.Items = std::move(paths);
+}
+
+const nlohmann::ordered_json* TSettingsStore::MethodDefaults(std::string_view methodId) const {
+  return config_.GetMethodDefaults(methodId);
+}
+
+void TSettingsStore::SetMethodDefaults(const std::string& methodId, nlohmann::ordered_json options) {
+  config_.SetMethodDefaults(methodId, std::move(options));
+}
+
+bool TSettingsStore::PairRename() const { return config_.PairRename; }
+
+void TSettingsStore::SetPairRename(bool on) { config_.PairRename = on; }
+
+void TSettingsStore::SetAddFilesAfterBatch(int32_t choice) { config_.AddFilesAfterBatch = choice; }
+
+void TSettingsStore::SetMenuSizing(std::string_view sizing) { config_.SetMenuSizing(sizing); }
+
+const std::vector<std::string>& TSettingsStore::Patterns() const { return config_.Patterns.Items; }
+
+void TSettingsStore::SetPatterns(std::vector<std::string> patterns) { config_.Patterns.Items = std::move(patterns); }
+
+const TConfigStringList& TSettingsStore::FavouriteTags() const { return config_.FavTags; }
+
+void TSettingsStore::SetFavouriteTags(const TConfigStringList& favourites) { config_.FavTags.Items = favourites.Items; }
+
+int32_t TSettingsStore::TagPageIndex() const { return config_.InsertTagPageIndex; }
+
+void TSettingsStore::SetTagPageIndex(int32_t page) { config_.InsertTagPageIndex = page; }
+
+TWindowSize TSettingsStore::WindowSize(const std::string& name) { return config_.GetWindowSize(name); }
+
+void TSettingsStore::SetWindowSize(const std::string& name, const TWindowSize& size) {
+  config_.GetWindowSize(name) = size;
+}
+
+void TSettingsStore::SetDefaults() { config_.SetDefaults(); }
+
 TSettingsStore& SettingsStore() {
   static TSettingsStore store(Config);
   return store;

@@ -6,21 +6,29 @@
 // closes. The store puts those values into the process-wide TConfig under the keys the
 // file has always had, so the file a user's actions produce is the same byte for byte,
 // and saves at the moments the program always saved (a dialog closed, a method removed,
-// the window closed), so a setting a user changed survives a crash as before.
+// the window closed), so a setting a user changed survives a crash as before. What the
+// windows change as they are used (sizes, the main window's own state, method lists,
+// method defaults, the tag favourites) is written through the Set* calls here too, so
+// every change of a setting in the desktop program passes this one class.
 //
 // The Set* calls only change the settings; they reach the file with the next Save.
 // Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vant {
 
 class IUi;
 class TConfig;
+class TConfigStringList;
 struct TAddFolderChoice;
 struct TJSConsoleSettings;
+struct TWindowSize;
 
 // The add-folder tree's options ("adddir.*").
 struct TAddDirOptions {
@@ -88,6 +96,14 @@ struct TProgramSettings {
   friend bool operator==(const TProgramSettings&, const TProgramSettings&) = default;
 };
 
+// What the main window keeps of itself when it closes.
+struct TMainWindowState {
+  int32_t LeftPanelWidth = 360;  // "main.leftpanel.width", as stored
+  bool FolderMode = false;       // "main.foldermode"
+  std::string FolderPanelPath;   // "main.folderpanel.path"
+  friend bool operator==(const TMainWindowState&, const TMainWindowState&) = default;
+};
+
 class TSettingsStore {
  public:
   // `config` must outlive the store.
@@ -135,6 +151,43 @@ class TSettingsStore {
   static TProgramSettings DefaultProgram();
   // Whether the getting-started help shows at start.
   void SetHelpGettingStarted(bool show);
+
+  // The state the main window changes as it is used. The setters are the only writes
+  // of these settings in the desktop program.
+  TMainWindowState MainWindow() const;
+  void SetMainWindow(const TMainWindowState& state);
+  bool FolderPanelShowFiles() const;
+  void SetFolderPanelShowFiles(bool show);
+  // Where the method-list dialogs start ("main.methods.folder").
+  std::string MethodsFolder() const;
+  void SetMethodsFolder(const std::string& folder);
+  // The recently used method lists, newest first ("methods.recent").
+  const std::vector<std::string>& RecentMethodLists() const;
+  void SetRecentMethodLists(std::vector<std::string> paths);
+  // A method's default options, or nullptr; owned by the settings.
+  const nlohmann::ordered_json* MethodDefaults(std::string_view methodId) const;
+  // Drops "active", "description" and "condition" from `options`.
+  void SetMethodDefaults(const std::string& methodId, nlohmann::ordered_json options);
+  bool PairRename() const;
+  void SetPairRename(bool on);
+  // The answer of the "add the files again" question after a run.
+  void SetAddFilesAfterBatch(int32_t choice);
+  // Collapses or widens the menu; the last sizing other than "supercompact" is kept.
+  void SetMenuSizing(std::string_view sizing);
+  // The pattern lists of the pattern editor ("patterns").
+  const std::vector<std::string>& Patterns() const;
+  void SetPatterns(std::vector<std::string> patterns);
+  // The tag palette's favourites, shared by every palette ("fav_tags"), and its page.
+  const TConfigStringList& FavouriteTags() const;
+  void SetFavouriteTags(const TConfigStringList& favourites);
+  int32_t TagPageIndex() const;
+  void SetTagPageIndex(int32_t page);
+  // The stored size and place of the window `name` ("windowsizes"); asking for one
+  // not stored yet stores a default entry first, so the file lists every window opened.
+  TWindowSize WindowSize(const std::string& name);
+  void SetWindowSize(const std::string& name, const TWindowSize& size);
+  // Back to a fresh start's settings (a file that does not parse is set aside).
+  void SetDefaults();
 
   // Where the settings live (0 per-user, 1 portable) and whether that may change; see
   // TConfig.

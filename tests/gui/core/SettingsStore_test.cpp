@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,24 +45,33 @@ class SettingsStoreTest : public test::MainWindowTest {
   TSettingsStore store_{Config};
 };
 
-// Nothing in the desktop program but the store writes (or reads at start) the
-// settings file; a dialog that did would save at moments the store does not know of.
-TEST(SettingsStoreSource, OnlyTheStoreReadsAndSavesTheSettingsFile) {
+// "file:line: text" of every line of the desktop program's sources, but the store's
+// own, that `matches`.
+std::vector<std::string> GuiLinesOutsideTheStore(const std::function<bool(const std::string&)>& matches) {
   const fs::path gui = fs::path(VANT_SOURCE_DIR) / "src" / "gui";
   const fs::path store = gui / "core" / "SettingsStore.cpp";
-  std::vector<std::string> offenders;
+  std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(gui)) {
     if (!entry.is_regular_file() || entry.path() == store) continue;
     std::ifstream in(entry.path());
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-      for (const char* call : {"SaveConfig(", "LoadConfig(", "TryLoadConfig("}) {
-        if (line.find(call) != std::string::npos) {
-          offenders.push_back(fs::relative(entry.path(), gui).string() + ":" + std::to_string(number));
-        }
-      }
+      if (!matches(line)) continue;
+      found.push_back(fs::relative(entry.path(), gui).string() + ":" + std::to_string(number) + ": " + line);
     }
   }
+  return found;
+}
+
+// Nothing in the desktop program but the store writes (or reads at start) the
+// settings file; a dialog that did would save at moments the store does not know of.
+TEST(SettingsStoreSource, OnlyTheStoreReadsAndSavesTheSettingsFile) {
+  const std::vector<std::string> offenders = GuiLinesOutsideTheStore([](const std::string& line) {
+    for (const char* call : {"SaveConfig(", "LoadConfig(", "TryLoadConfig("}) {
+      if (line.find(call) != std::string::npos) return true;
+    }
+    return false;
+  });
   EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }
 
@@ -70,7 +81,8 @@ TEST(SettingsStoreSource, OnlyTheStoreReadsAndSavesTheSettingsFile) {
 TEST(SettingsStoreSource, DialogsThatTakeTheirOptionsLeaveTheSettingsAlone) {
   const fs::path widgets = fs::path(VANT_SOURCE_DIR) / "src" / "gui" / "widgets";
   for (const char* file : {"dialogs/About.cpp", "dialogs/About.h", "dialogs/CustomizeCols.cpp",
-                           "dialogs/CustomizeCols.h", "editors/JSConsole.cpp", "editors/JSConsole.h"}) {
+                           "dialogs/CustomizeCols.h", "dialogs/CsvImport.cpp", "dialogs/UndoBatch.cpp",
+                           "dialogs/UndoBatch.h", "editors/JSConsole.cpp", "editors/JSConsole.h"}) {
     std::ifstream in(widgets / file);
     ASSERT_TRUE(in) << file;
     std::ostringstream text;
@@ -79,6 +91,29 @@ TEST(SettingsStoreSource, DialogsThatTakeTheirOptionsLeaveTheSettingsAlone) {
       EXPECT_EQ(text.str().find(reach), std::string::npos) << file << " uses " << reach;
     }
   }
+}
+
+// The state the windows change as they are used (the window's own state, method lists
+// and their folder, method defaults, window sizes, the tag palette's favourites) is
+// written through the store alone: a write anywhere else is one the store, and a
+// reader of the code looking for where a setting changes, does not see.
+TEST(SettingsStoreSource, OnlyTheStoreWritesSettings) {
+  const std::regex writes[] = {
+      // a member assigned
+      std::regex(R"(\bConfig\.\w+(\.\w+)*\s*([-+|&]?=[^=]|\+\+|--))"),
+      // a member function that changes the settings
+      std::regex(R"(\bConfig\.(Set\w*|GetWindowSize|LoadSettings)\s*\()"),
+      // a list handed out by reference, so that any code could change it
+      std::regex(R"(\bConfig\.(MethodsRecent|Patterns|FavTags|WindowSizes)\b)"),
+  };
+  const std::vector<std::string> offenders = GuiLinesOutsideTheStore([&writes](const std::string& line) {
+    if (line.find("Config.") == std::string::npos) return false;
+    for (const std::regex& write : writes) {
+      if (std::regex_search(line, write)) return true;
+    }
+    return false;
+  });
+  EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
 }
 
 // Each user action as the program wrote it straight into the settings, and as it goes
@@ -234,6 +269,76 @@ TEST_F(SettingsStoreTest, StoredActionsWriteTheSameFileAsDirectWrites) {
       {"language chosen",
        [] { Config.Language = "de"; },
        [](TSettingsStore& s) { s.SetLanguage("de"); }},
+      {"main window closed in folder mode",
+       [] {
+         Config.LeftPanelWidth = 420;
+         Config.FolderMode = true;
+         Config.FolderPanelPath = "/home/user/Pictures";
+       },
+       [](TSettingsStore& s) { s.SetMainWindow({420, true, "/home/user/Pictures"}); }},
+      {"folder panel shows files",
+       [] { Config.FolderPanelShowFiles = true; },
+       [](TSettingsStore& s) { s.SetFolderPanelShowFiles(true); }},
+      {"method list saved in a folder",
+       [] {
+         Config.MethodsFolder = "/home/user/Lists/";
+         Config.MethodsRecent.Items = {"/home/user/Lists/b.vant", "/home/user/Lists/a.vant"};
+       },
+       [](TSettingsStore& s) {
+         s.SetMethodsFolder("/home/user/Lists/");
+         s.SetRecentMethodLists({"/home/user/Lists/b.vant", "/home/user/Lists/a.vant"});
+       }},
+      {"method removed keeps its options",
+       [] { Config.SetMethodDefaults("replace", {{"replace", "x"}, {"active", false}, {"description", "d"}}); },
+       [](TSettingsStore& s) {
+         s.SetMethodDefaults("replace", {{"replace", "x"}, {"active", false}, {"description", "d"}});
+       }},
+      {"pair renaming switched off",
+       [] { Config.PairRename = false; },
+       [](TSettingsStore& s) { s.SetPairRename(false); }},
+      {"never ask again after a run",
+       [] { Config.AddFilesAfterBatch = 2; },
+       [](TSettingsStore& s) { s.SetAddFilesAfterBatch(2); }},
+      {"menu collapsed and widened",
+       [] {
+         Config.SetMenuSizing("compact");
+         Config.SetMenuSizing("supercompact");
+       },
+       [](TSettingsStore& s) {
+         s.SetMenuSizing("compact");
+         s.SetMenuSizing("supercompact");
+       }},
+      {"patterns edited",
+       [] { Config.Patterns.Items = {"<Name>_1", "<Name>_2"}; },
+       [](TSettingsStore& s) { s.SetPatterns({"<Name>_1", "<Name>_2"}); }},
+      {"tag added to the favourites on another page",
+       [] {
+         Config.FavTags.Items = {"<Name>", "<Ext>"};
+         Config.InsertTagPageIndex = 4;
+       },
+       [](TSettingsStore& s) {
+         TConfigStringList favourites = s.FavouriteTags();
+         favourites.Items = {"<Name>", "<Ext>"};
+         s.SetFavouriteTags(favourites);
+         s.SetTagPageIndex(4);
+       }},
+      {"window moved",
+       [] {
+         TWindowSize& size = Config.GetWindowSize("frmPattern");
+         size.Width = 640;
+         size.Left = 12;
+         size.Maximized = true;
+       },
+       [](TSettingsStore& s) {
+         TWindowSize size = s.WindowSize("frmPattern");
+         size.Width = 640;
+         size.Left = 12;
+         size.Maximized = true;
+         s.SetWindowSize("frmPattern", size);
+       }},
+      {"window opened for the first time",
+       [] { Config.GetWindowSize("UndoBatchForm"); },
+       [](TSettingsStore& s) { s.WindowSize("UndoBatchForm"); }},
   };
 
   FreshDataFolder("untouched");
@@ -296,6 +401,54 @@ TEST_F(SettingsStoreTest, TypedOptionsRoundTripThroughTheFile) {
   EXPECT_EQ(store_.Language(), "fr");
   program.Language = "fr";
   EXPECT_EQ(store_.Program(), program);
+}
+
+// A file an earlier version left, loaded and saved with every window's state handed
+// back as read, comes out byte for byte as it was.
+TEST_F(SettingsStoreTest, AnOldFileSavedUnchangedStaysTheSame) {
+  FreshDataFolder("old");
+  Config.LeftPanelWidth = 300;
+  Config.FolderMode = true;
+  Config.FolderPanelPath = "/media/card";
+  Config.FolderPanelShowFiles = true;
+  Config.MethodsFolder = "/home/user/Lists/";
+  Config.MethodsRecent.Items = {"/home/user/Lists/Photos.vant", "/home/user/Lists/scans.VANT"};
+  Config.SetMethodDefaults("replace", {{"replace", " "}, {"with", "_"}});
+  Config.PairRename = false;
+  Config.AddFilesAfterBatch = 1;
+  Config.SetMenuSizing("supercompact");
+  Config.Patterns.Items = {"<Name>_<Inc Nr:1>"};
+  Config.FavTags.Items = {"<Name>", "<Date Modified:yyyy>"};
+  Config.InsertTagPageIndex = 0;
+  Config.GetWindowSize("TVantMain") = {1200, 800, 10, 20, 2, true};
+  Config.GetWindowSize("frmCSVImport") = {900, 480, -1, -1, 1, false};
+  Config.UndoListViewColumnsWidth = "1,2,3,4,5";
+  Config.SaveConfig();
+  // A member of a later version, which this one keeps as it found it.
+  nlohmann::ordered_json file = nlohmann::ordered_json::parse(SavedFile());
+  file["later.version.setting"] = {{"kept", true}};
+  TConfig::WriteJSONFile(TConfig::FormatJSON(file));
+  const std::string old = SavedFile();
+
+  ResetConfig();
+  store_.Load();
+  store_.SetMainWindow(store_.MainWindow());
+  store_.SetFolderPanelShowFiles(store_.FolderPanelShowFiles());
+  store_.SetMethodsFolder(store_.MethodsFolder());
+  store_.SetRecentMethodLists(store_.RecentMethodLists());
+  store_.SetMethodDefaults("replace", *store_.MethodDefaults("replace"));
+  store_.SetPairRename(store_.PairRename());
+  store_.SetAddFilesAfterBatch(store_.Program().AddFilesAfterBatch);
+  store_.SetMenuSizing(store_.Program().MenuSizing);
+  store_.SetPatterns(store_.Patterns());
+  store_.SetFavouriteTags(store_.FavouriteTags());
+  store_.SetTagPageIndex(store_.TagPageIndex());
+  for (const char* window : {"TVantMain", "frmCSVImport"}) store_.SetWindowSize(window, store_.WindowSize(window));
+  store_.SetUndoColumnWidths(store_.UndoColumnWidths());
+  store_.SetCsvImport(store_.CsvImport());
+  store_.SetProgram(store_.Program());
+  store_.Save();
+  EXPECT_EQ(SavedFile(), old);
 }
 
 // "Default" in the settings dialog shows what a fresh start has.

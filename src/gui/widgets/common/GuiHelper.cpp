@@ -21,6 +21,7 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/ProgramInfo.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "gui/core/WindowPlacement.h"
 #include "gui/widgets/common/SystemTheme.h"
@@ -138,16 +139,18 @@ void TAppGuiHelper::ApplyEditorColours(QPlainTextEdit* editor) {
 }
 
 void TAppGuiHelper::SaveWindowSize(QWidget* form) {
-  TWindowSize& entry = Config.GetWindowSize(ToUtf8(form->objectName()));
+  const std::string name = ToUtf8(form->objectName());
+  TWindowSize entry = SettingsStore().WindowSize(name);
   TWindowState state;
   state.Maximized = form->isMaximized();
   state.Pos = form->pos();
   state.Size = form->size();
   StoreWindowState(entry, TraitsOf(form), state, static_cast<int>(QGuiApplication::screens().size()));
+  SettingsStore().SetWindowSize(name, entry);
 }
 
 void TAppGuiHelper::RestoreWindowSize(QWidget* form) {
-  const TWindowSize entry = Config.GetWindowSize(ToUtf8(form->objectName()));
+  const TWindowSize entry = SettingsStore().WindowSize(ToUtf8(form->objectName()));
   const TScreenLayout screens = CurrentScreens(form, entry);
   const TPlacement placement = PlaceWindow(entry, TraitsOf(form), screens);
   if (placement.Resize) form->resize(*placement.Resize);

@@ -11,8 +11,8 @@
 // Reading and splitting are CsvReader's, the tables CsvImportLogic's; the dialogs only
 // show them. Each opens with the options it is given and hands back what it closed
 // with; the export settings' Ask and the data import's Execute keep them in the
-// settings whether the dialog closed with OK or Cancel, the name import stores its
-// own (its only user is the main window's command).
+// settings whether the dialog closed with OK or Cancel; the name import's command
+// (the main window's adding commands) does the same with what it hands back.
 #pragma once
 
 #include <QDialog>
@@ -166,8 +166,12 @@ class TfrmCSVImport : public TCsvImportForm {
   Q_OBJECT
 
  public:
-  // `folderMode`: the sources must be folders, not files.
-  TfrmCSVImport(IUi& ui, bool folderMode, QWidget* owner);
+  // `folderMode`: the sources must be folders, not files. The options `shown` (format,
+  // base folder, column numbers) are shown.
+  TfrmCSVImport(IUi& ui, const TCsvImportSettings& shown, bool folderMode, QWidget* owner);
+
+  // The six options as the controls hold them: what the dialog closed with.
+  TCsvImportSettings Settings() const;
 
   // The full source paths and the new names of the ticked rows, in list order, one
   // entry each per ticked row.
@@ -180,7 +184,7 @@ class TfrmCSVImport : public TCsvImportForm {
 
  protected:
   void Parse() override;
-  // Stores the window's place and the six options, and saves the configuration.
+  // Stores the window's place.
   void done(int result) override;
 
  private:

@@ -16,7 +16,6 @@
 #include "core/items/list/StatusCodes.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
-#include "gui/core/SettingsStore.h"
 #include "gui/core/Theme.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -41,8 +40,8 @@ QSpinBox* ColumnEdit(QWidget* owner, const char* name, int minimum) {
 
 }  // namespace
 
-TfrmCSVImport::TfrmCSVImport(IUi& ui, bool folderMode, QWidget* owner)
-    : TCsvImportForm(ui, SettingsStore().CsvImport(), owner), folderMode_(folderMode) {
+TfrmCSVImport::TfrmCSVImport(IUi& ui, const TCsvImportSettings& shown, bool folderMode, QWidget* owner)
+    : TCsvImportForm(ui, shown, owner), folderMode_(folderMode) {
   setObjectName(QStringLiteral("frmCSVImport"));
   setWindowTitle(tr("CSV Import"));
   TAppGuiHelper::SetHelpKeyword(this, "csvimport");
@@ -177,14 +176,16 @@ std::vector<std::string> TfrmCSVImport::GetNewNames() const {
   return names;
 }
 
-void TfrmCSVImport::done(int result) {
-  TAppGuiHelper::SaveWindowSize(this);
+TCsvImportSettings TfrmCSVImport::Settings() const {
   TCsvImportSettings settings = FormatShown();
   settings.BaseFolder = ToUtf8(edtBaseFolder_->text());
   settings.ColumnOriginal = edtOriginalFilenameColumn_->value();
   settings.ColumnNew = edtNewFilenameColumn_->value();
-  SettingsStore().SetCsvImport(settings);
-  SettingsStore().Save(ui_);
+  return settings;
+}
+
+void TfrmCSVImport::done(int result) {
+  TAppGuiHelper::SaveWindowSize(this);
   QDialog::done(result);
 }
 

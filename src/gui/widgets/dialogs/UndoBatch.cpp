@@ -15,7 +15,6 @@
 
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
-#include "gui/core/SettingsStore.h"
 #include "gui/core/Theme.h"
 #include "gui/core/WindowWait.h"
 #include "gui/widgets/common/GuiHelper.h"
@@ -68,9 +67,7 @@ TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder, std:
   rowsModel_.SetHeaders(
       {tr("Original Item"), tr("Renamed Filename"), tr("Error"), tr("Original Folder"), tr("Renamed Folder")});
   listUndoFiles_->setModel(&rowsModel_);
-  std::vector<int> widths = DesignWidths();
-  ApplyUndoColumnWidths(SettingsStore().UndoColumnWidths(), widths);
-  for (int c = 0; c < kColumnCount; ++c) listUndoFiles_->setColumnWidth(c, widths[static_cast<size_t>(c)]);
+  ShowColumnWidths({});
 
   btnUndoList_ = Named(new QPushButton(tr("Undo this list"), this), "btnUndoList");
   btnClose_ = Named(new QPushButton(tr("Close"), this), "btnClose");
@@ -232,18 +229,21 @@ void TUndoBatchForm::DeleteJob() {
   if (logic_.DeleteSelectedJob()) FillJobs();
 }
 
-void TUndoBatchForm::done(int result) {
-  std::vector<int> widths;
-  for (int c = 0; c < kColumnCount; ++c) widths.push_back(listUndoFiles_->columnWidth(c));
-  SettingsStore().SetUndoColumnWidths(UndoColumnWidthsText(widths));
-  TAppGuiHelper::SaveWindowSize(this);
-  QDialog::done(result);
+void TUndoBatchForm::ShowColumnWidths(const std::string& stored) {
+  std::vector<int> widths = DesignWidths();
+  ApplyUndoColumnWidths(stored, widths);
+  for (int c = 0; c < kColumnCount; ++c) listUndoFiles_->setColumnWidth(c, widths[static_cast<size_t>(c)]);
 }
 
-void TUndoBatchForm::Execute(IUi& ui, QWidget* owner) {
-  TUndoBatchForm form(ui, owner);
-  form.exec();
-  SettingsStore().Save();
+std::string TUndoBatchForm::ColumnWidths() const {
+  std::vector<int> widths;
+  for (int c = 0; c < kColumnCount; ++c) widths.push_back(listUndoFiles_->columnWidth(c));
+  return UndoColumnWidthsText(widths);
+}
+
+void TUndoBatchForm::done(int result) {
+  TAppGuiHelper::SaveWindowSize(this);
+  QDialog::done(result);
 }
 
 }  // namespace vant

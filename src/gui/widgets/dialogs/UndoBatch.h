@@ -33,6 +33,10 @@ class TUndoBatchForm : public QDialog {
   TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder = {}, std::function<TDateTime()> clock = Now);
 
   TUndoBatchLogic& Logic() { return logic_; }
+  // The list's column widths as stored (UndoColumnWidthsText; the design widths where
+  // a stored one is missing or unusable), and as the user left them.
+  void ShowColumnWidths(const std::string& stored);
+  std::string ColumnWidths() const;
   // The job list again and no selection.
   void LoadJobs();
   // Selects job row `row` as a click would.
@@ -43,9 +47,6 @@ class TUndoBatchForm : public QDialog {
   // How long choosing a run may take before the adding window shows its progress,
   // with Cancel (tests make it 0).
   int ProgressAfterMs = TWindowWait::kShowAfterMs;
-
-  // Opens the dialog modally over `owner`: the main window's undo command.
-  static void Execute(IUi& ui, QWidget* owner);
 
  protected:
   void done(int result) override;

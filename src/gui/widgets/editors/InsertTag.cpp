@@ -22,6 +22,7 @@
 #include "core/items/system/Lang.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/Theme.h"
 #include "gui/widgets/common/FlowLayout.h"
 #include "gui/widgets/common/GuiHelper.h"
@@ -34,6 +35,15 @@ namespace {
 constexpr int kTagSpacing = 3;
 constexpr int kGroupGap = 6;
 const QColor kLightLinkColour(0x00, 0x66, 0xCC);
+
+// The favourites are shared by every palette and kept in the settings: a change is
+// made on a copy and handed back whole.
+template <typename Change>
+void ChangeFavourites(Change change) {
+  TConfigStringList favourites = SettingsStore().FavouriteTags();
+  change(favourites);
+  SettingsStore().SetFavouriteTags(favourites);
+}
 
 void MakeLinkLike(QLabel* label) {
   QFont font = label->font();
@@ -228,7 +238,9 @@ TInsertTag::TInsertTag(IUi& ui, QWidget* parent) : QWidget(parent), ui_(ui) {
     action->setObjectName(QLatin1String(m.Name));
     connect(action, &QAction::triggered, this, Guarded(ui_, [this, direction = m.Move] {
               if (!popupLabel_) return;
-              MoveFavourite(Config.FavTags, popupLabel_->InsertText(), direction);
+              ChangeFavourites([&](TConfigStringList& favourites) {
+                MoveFavourite(favourites, popupLabel_->InsertText(), direction);
+              });
               RebuildFavourites();
             }));
   }
@@ -236,12 +248,14 @@ TInsertTag::TInsertTag(IUi& ui, QWidget* parent) : QWidget(parent), ui_(ui) {
   connect(lblLinkTagHelp_, &TClickLabel::clicked, this, Guarded(ui_, [this] { ShowHelp(); }));
   connect(mniAddToFav_, &QAction::triggered, this, Guarded(ui_, [this] {
             if (!popupLabel_) return;
-            AddFavourite(Config.FavTags, popupLabel_->InsertText());
+            ChangeFavourites(
+                [this](TConfigStringList& favourites) { AddFavourite(favourites, popupLabel_->InsertText()); });
             RebuildFavourites();
           }));
   connect(mniRemoveFromFav_, &QAction::triggered, this, Guarded(ui_, [this] {
             if (!popupLabel_) return;
-            RemoveFavourite(Config.FavTags, popupLabel_->InsertText());
+            ChangeFavourites(
+                [this](TConfigStringList& favourites) { RemoveFavourite(favourites, popupLabel_->InsertText()); });
             RebuildFavourites();
           }));
 
@@ -249,7 +263,7 @@ TInsertTag::TInsertTag(IUi& ui, QWidget* parent) : QWidget(parent), ui_(ui) {
   UpdateColors();
   RebuildFavourites();
   KeepHelpLinkLast();
-  SetActivePage(Config.InsertTagPageIndex);
+  SetActivePage(SettingsStore().TagPageIndex());
   connect(pageButtons_, &QButtonGroup::idClicked, this, Guarded(ui_, [this](int page) { UserChosePage(page); }));
 }
 
@@ -386,11 +400,12 @@ void TInsertTag::UpdateColors() {
 void TInsertTag::RebuildFavourites() {
   QWidget* content = boxes_[tpFav]->widget();
   qDeleteAll(content->findChildren<TBLabel*>(QString(), Qt::FindDirectChildrenOnly));
-  for (const std::string& entry : Config.FavTags.Items) {
+  const TConfigStringList& favourites = SettingsStore().FavouriteTags();
+  for (const std::string& entry : favourites.Items) {
     AddTagLabel(ToQString(entry), entry, QString(), content, layouts_[tpFav]);
   }
   KeepHelpLinkLast();
-  const bool visible = Config.FavTags.Count() > 0;
+  const bool visible = favourites.Count() > 0;
   buttons_[tpFav]->setVisible(visible);
   if (!visible && activePage_ == tpFav) ShowPage(tpDefault);
 }
@@ -409,7 +424,7 @@ void TInsertTag::ShowPage(int page) {
 
 void TInsertTag::UserChosePage(int page) {
   ShowPage(page);
-  Config.InsertTagPageIndex = page;
+  SettingsStore().SetTagPageIndex(page);
   emit PageChanged(page);
 }
 
@@ -434,7 +449,7 @@ void TInsertTag::PrepareTagPopup(TBLabel* label) {
   for (int i = 0; i < kTagPageCount; ++i) {
     if (boxes_[static_cast<size_t>(i)]->isAncestorOf(label)) page = i;
   }
-  const TTagMenuState state = TagMenuState(page, label->InsertText(), Config.FavTags);
+  const TTagMenuState state = TagMenuState(page, label->InsertText(), SettingsStore().FavouriteTags());
   Help1_->setVisible(state.Help);
   mniAddToFav_->setVisible(state.AddToFavourites);
   mniRemoveFromFav_->setVisible(state.RemoveFromFavourites);

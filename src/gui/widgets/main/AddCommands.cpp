@@ -10,6 +10,7 @@
 #include "gui/core/AddCommandsLogic.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/MainController.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/common/WidgetUi.h"
 #include "gui/widgets/dialogs/AddDir.h"
@@ -76,8 +77,12 @@ void TAddCommands::ImportFilesFromCsv() {
   std::vector<std::string> sources;
   std::vector<std::string> newNames;
   {
-    TfrmCSVImport form(ui_, logic_.CsvSourcesAreFolders(), &window_);
-    if (form.exec() != QDialog::Accepted) return;
+    TfrmCSVImport form(ui_, SettingsStore().CsvImport(), logic_.CsvSourcesAreFolders(), &window_);
+    const bool accepted = form.exec() == QDialog::Accepted;
+    // The options are kept however the dialog closed.
+    SettingsStore().SetCsvImport(form.Settings());
+    SettingsStore().Save(ui_);
+    if (!accepted) return;
     sources = form.GetOriginalNames();
     newNames = form.GetNewNames();
   }

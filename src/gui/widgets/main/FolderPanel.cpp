@@ -7,17 +7,19 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "core/items/settings/Config.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/FolderTree.h"
 #include "gui/widgets/common/WidgetNames.h"
 
 namespace vant {
 
-TFolderPanel::TFolderPanel(IUi& ui, std::function<void(const std::vector<std::string>&)> addSelected,
-                           QWidget* parent)
-    : QWidget(parent), ui_(ui), addSelected_(std::move(addSelected)), path_(Config.FolderPanelPath) {
+TFolderPanel::TFolderPanel(IUi& ui, std::function<void(const std::vector<std::string>&)> addSelected, QWidget* parent)
+    : QWidget(parent),
+      ui_(ui),
+      addSelected_(std::move(addSelected)),
+      path_(SettingsStore().MainWindow().FolderPanelPath) {
   setObjectName(QStringLiteral("pnlFolderPanelContent"));
   auto* bar = Named(new QToolBar(this), "tbFolderPanel");
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -27,7 +29,7 @@ TFolderPanel::TFolderPanel(IUi& ui, std::function<void(const std::vector<std::st
   connect(refresh, &QAction::triggered, this, Guarded(ui_, [this] { RefreshClick(); }));
   mniFolderPanelShowFiles_ = Named(bar->addAction(tr("Show files")), "mniFolderPanelShowFiles");
   mniFolderPanelShowFiles_->setCheckable(true);
-  mniFolderPanelShowFiles_->setChecked(Config.FolderPanelShowFiles);
+  mniFolderPanelShowFiles_->setChecked(SettingsStore().FolderPanelShowFiles());
   connect(mniFolderPanelShowFiles_, &QAction::toggled, this, Guarded(ui_, [this](bool on) { ShowFilesClick(on); }));
 
   treeAddFolderTree_ = Named(new QTreeView(this), "treeAddFolderTree");
@@ -46,7 +48,7 @@ void TFolderPanel::showEvent(QShowEvent* event) {
 }
 
 void TFolderPanel::BuildModel(const std::string& path) {
-  model_ = InstallFolderModel(treeAddFolderTree_, Config.FolderPanelShowFiles);
+  model_ = InstallFolderModel(treeAddFolderTree_, SettingsStore().FolderPanelShowFiles());
   model_->setObjectName(QStringLiteral("FolderPanelModel"));
   GoTo(path.empty() ? ToUtf8(QDir::homePath()) : path);
 }
@@ -81,7 +83,7 @@ void TFolderPanel::RefreshClick() {
 }
 
 void TFolderPanel::ShowFilesClick(bool on) {
-  Config.FolderPanelShowFiles = on;
+  SettingsStore().SetFolderPanelShowFiles(on);
   if (model_) BuildModel(CurrentPath());
 }
 

@@ -97,8 +97,16 @@ void TMainCommands::OpenUndoDialog() {
   if (window_.OpenUndoDialog) {
     window_.OpenUndoDialog();
   } else {
-    TUndoBatchForm::Execute(ui_, &window_);
+    OpenUndoBatch(ui_, &window_);
   }
+}
+
+void TMainCommands::OpenUndoBatch(IUi& ui, QWidget* owner) {
+  TUndoBatchForm form(ui, owner);
+  form.ShowColumnWidths(SettingsStore().UndoColumnWidths());
+  form.exec();
+  SettingsStore().SetUndoColumnWidths(form.ColumnWidths());
+  SettingsStore().Save(ui);
 }
 
 void TMainCommands::OpenMetadataEditor() {

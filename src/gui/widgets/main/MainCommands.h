@@ -36,6 +36,10 @@ class TMainCommands : public QObject {
   QWidget* BuildHelpGroup(TMainMenuBar& bar);
   QMenu* HelpMenu() const { return popupHelp_; }
 
+  // The undo dialog, modal over `owner`, with the stored column widths; the widths it
+  // closed with are stored and saved.
+  static void OpenUndoBatch(IUi& ui, QWidget* owner);
+
   // "GPS Values" follows what the runs needed and previews again after its OK.
   void BindRunControl(TRunControl& run);
   QAction* GpsValuesAction() const { return mniGPSValues_; }

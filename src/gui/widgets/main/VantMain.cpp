@@ -147,7 +147,7 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   const int leftWidth = TLeftPanelLogic::RestoredWidth(Config.LeftPanelWidth, width());
   splitMain_->setSizes({leftWidth, std::max(width() - leftWidth, 1)});
 
-  if (!IsFolder(Config.MethodsFolder)) Config.MethodsFolder = GetAppPath(apBatchMethods);
+  if (!IsFolder(SettingsStore().MethodsFolder())) SettingsStore().SetMethodsFolder(GetAppPath(apBatchMethods));
 
   connect(controller_.get(), &TVantMainController::ItemsChanged, this,
           Guarded(ui_, [this] { gettingStarted_->Follow(); }));
@@ -330,9 +330,8 @@ void TVantMain::closeEvent(QCloseEvent* event) {
 
 void TVantMain::SaveState() {
   TAppGuiHelper::SaveWindowSize(this);
-  Config.LeftPanelWidth = TLeftPanelLogic::StoredWidth(leftPanel_->width());
-  Config.FolderMode = !controller_->FileMode();
-  Config.FolderPanelPath = leftPanel_->FolderPanel().CurrentPath();
+  SettingsStore().SetMainWindow({TLeftPanelLogic::StoredWidth(leftPanel_->width()), !controller_->FileMode(),
+                                 leftPanel_->FolderPanel().CurrentPath()});
   controller_->StoreMethodDefaults();
   controller_->SaveOnClose();
 }

@@ -186,7 +186,7 @@ TEST_F(CsvDialogs, NewNameRowsShowTheirSourcesAndTicks) {
   Config.CsvImportBaseFolder = files_.Path();
   Config.CsvImportEncoding = ceAnsi;
   {
-    TfrmCSVImport dialog(ui_, false, nullptr);
+    TfrmCSVImport dialog(ui_, SettingsStore().CsvImport(), false, nullptr);
     auto* list = FindChild<QTreeWidget>(dialog, "lstCSV");
     Load(dialog, files_ / "names.csv");
     EXPECT_EQ(TreeRows(list), (Strings{"photo1.jpg|Holiday 01.jpg|OK", "photo2.jpg|Holiday 02.jpg|Cannot find source file",
@@ -207,12 +207,13 @@ TEST_F(CsvDialogs, NewNameRowsShowTheirSourcesAndTicks) {
     dialog.ParseFileTimerTimer();
     EXPECT_EQ(TreeRows(list), (Strings{"photo2.jpg||Cannot find source file", "||"}));
     FindChild<QPushButton>(dialog, "btnCancel")->click();
+    SettingsStore().SetCsvImport(dialog.Settings());
   }
   // Cancel keeps the options for the next time.
   EXPECT_TRUE(Config.CsvImportHeader);
   EXPECT_EQ(Config.CsvImportColumnNew, 0);
   EXPECT_EQ(Config.CsvImportEncoding, ceAnsi);
-  TfrmCSVImport folders(ui_, true, nullptr);
+  TfrmCSVImport folders(ui_, SettingsStore().CsvImport(), true, nullptr);
   FindChild<QSpinBox>(folders, "edtNewFilenameColumn")->setValue(2);
   FindChild<QCheckBox>(folders, "chkFirstLineHeader")->setChecked(false);
   Load(folders, files_ / "names.csv");

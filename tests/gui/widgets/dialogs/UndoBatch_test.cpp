@@ -20,6 +20,7 @@
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "gui/ViewRows.h"
+#include "gui/core/SettingsStore.h"
 #include "platform/FileOps.h"
 #include "support/TempDir.h"
 
@@ -186,11 +187,13 @@ TEST_F(UndoBatchForm, ColumnWidthsAreStoredOnCloseAndRestoredOnOpen) {
   Config.UndoListViewColumnsWidth = "101,102,103,104,105";
   {
     TUndoBatchForm form(ui_, nullptr, undo_.Path());
+    form.ShowColumnWidths(SettingsStore().UndoColumnWidths());
     test::TViewRows fileRows(FindChild<QTreeView>(form, "listUndoFiles"));
     auto* files = &fileRows;
     EXPECT_EQ(files->columnWidth(2), 103);
     files->setColumnWidth(4, 222);
     form.reject();
+    SettingsStore().SetUndoColumnWidths(form.ColumnWidths());
   }
   EXPECT_EQ(Config.UndoListViewColumnsWidth, "101,102,103,104,222");
 }

@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTreeView>
 
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -80,6 +83,19 @@ TEST_F(DialogOptionsSaved, ClosingADialogSavesWhatItClosedWith) {
          dialog.reject();
        },
        "csvimport.separator", "|"},
+      {"CSV name import, cancelled", "mniImportCsvFiles",
+       [](QDialog& dialog) {
+         FindChild<QLineEdit>(dialog, "edtBaseFolder")->setText(QStringLiteral("/scans/"));
+         FindChild<QSpinBox>(dialog, "edtNewFilenameColumn")->setValue(4);
+         dialog.reject();
+       },
+       "csvimport.basefolder", "/scans/"},
+      {"undo dialog, a column widened", "mniUndoBatch",
+       [](QDialog& dialog) {
+         FindChild<QTreeView>(dialog, "listUndoFiles")->setColumnWidth(0, 77);
+         FindChild<QPushButton>(dialog, "btnClose")->click();
+       },
+       "undo.listview.columns.width", nullptr},
   };
   TVantMain window(ui_, {});
   SettingsStore().Save();  // every key in the file, with its value before the dialogs
@@ -105,6 +121,42 @@ TEST_F(DialogOptionsSaved, ClosingADialogSavesWhatItClosedWith) {
     }
   }
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// A settings file that cannot be written is told when the dialog closes, and what the
+// dialog closed with stays in the settings for the next save.
+TEST_F(DialogOptionsSaved, AnUnwritableFileIsToldAndTheOptionsKept) {
+  struct TKeptCase {
+    const char* Name;
+    const char* Action;
+    std::function<void(QDialog&)> Edit;
+    std::function<bool()> Kept;
+  };
+  const std::vector<TKeptCase> cases = {
+      {"CSV name import", "mniImportCsvFiles",
+       [](QDialog& dialog) {
+         FindChild<QLineEdit>(dialog, "edtBaseFolder")->setText(QStringLiteral("/scans/"));
+         dialog.reject();
+       },
+       [] { return SettingsStore().CsvImport().BaseFolder == "/scans/"; }},
+      {"undo dialog", "mniUndoBatch",
+       [](QDialog& dialog) {
+         FindChild<QTreeView>(dialog, "listUndoFiles")->setColumnWidth(0, 77);
+         dialog.reject();
+       },
+       [] { return SettingsStore().UndoColumnWidths().starts_with("77,"); }},
+  };
+  TVantMain window(ui_, {});
+  // A folder where the file belongs cannot be replaced, not even by root.
+  std::filesystem::create_directories(std::filesystem::path(GetAppPath(apConfigJson)) / "in-the-way");
+  for (const TKeptCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ui_.Messages.clear();
+    test::WhenModal<QDialog>(&window, c.Edit);
+    window.findChild<QAction*>(QLatin1String(c.Action))->trigger();
+    EXPECT_EQ(ui_.Messages.size(), 1u);
+    EXPECT_TRUE(c.Kept());
+  }
 }
 
 }  // namespace
