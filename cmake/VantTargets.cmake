@@ -67,10 +67,11 @@ endfunction()
 # Qt's offscreen platform (the main chooses it). Qt's meta-object compiler runs for a
 # GUI test file that declares a class of its own with Q_OBJECT or Q_GADGET (seen when
 # CMake configures: a test that starts to declare one needs a new cmake run).
-# With VANT_USE_PCH the tests share one precompiled header (GoogleTest, JSON, fmt, the
-# standard library), the GUI tests another (the same and Qt): GoogleTest and JSON are
-# most of what a test file costs to read. Every folder links the same test support, so
-# one header serves them all.
+# With VANT_USE_PCH the engine's tests share one precompiled header (GoogleTest, JSON,
+# fmt, the standard library): GoogleTest and JSON are most of what a test file costs to
+# read. Every folder links the same test support, so one header serves them all. The GUI
+# tests go without one: with Qt in it the header was 250 MB, and loading it cost each of
+# seventy and more files more than it saved (one file 14.4 CPU-s with it, 11.3 without).
 function(vant_tests dir lib)
   cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
   if(NOT TARGET vant_test_support)
@@ -80,21 +81,17 @@ function(vant_tests dir lib)
     target_link_libraries(vant_test_support PUBLIC GTest::gtest GTest::gmock)
   endif()
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp)
+  set(use_pch ${VANT_USE_PCH})
   if(ARG_GUI)
     set(links ${lib} vant_test_support vant_gui_test_main Qt6::Test)
-    set(pch ${VANT_PCH_JSON} <gtest/gtest.h> <QApplication> <QString> <QWidget> <QTest>)
+    set(use_pch OFF)
   else()
     set(links ${lib} vant_test_support GTest::gtest_main)
-    set(pch ${VANT_PCH_JSON} <gtest/gtest.h>)
   endif()
   set(defines VANT_BINARY_DIR="${CMAKE_BINARY_DIR}" VANT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  if(ARG_GUI)
-    set(holder vant_pch_gui_tests)
-  else()
-    set(holder vant_pch_tests)
-  endif()
-  if(tests)
-    vant_pch(${holder} PROGRAMS LINKS ${links} DEFINES ${defines} HEADERS ${pch})
+  set(holder vant_pch_tests)
+  if(tests AND use_pch)
+    vant_pch(${holder} PROGRAMS LINKS ${links} DEFINES ${defines} HEADERS ${VANT_PCH_JSON} <gtest/gtest.h>)
   endif()
   foreach(t IN LISTS tests)
     get_filename_component(tname ${t} NAME_WE)
@@ -110,7 +107,7 @@ function(vant_tests dir lib)
       endif()
     endif()
     target_compile_definitions(${tname} PRIVATE ${defines})
-    if(VANT_USE_PCH)
+    if(use_pch)
       target_precompile_headers(${tname} REUSE_FROM ${holder})
       target_compile_options(${tname} PRIVATE ${VANT_PCH_QUIET})
     endif()
