@@ -15,8 +15,12 @@ build: deps
 run: build
 	./build/Vantrel $(ARGS)
 
+# A new test folder is built by Ninja (less overhead per target than make's recursion over
+# two hundred targets); a folder made earlier keeps the generator it was made with.
+TEST_GENERATOR = $(if $(wildcard build-test/CMakeCache.txt),,-G Ninja)
+
 test: deps
-	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVANT_SANITIZE=ON -DVANT_TESTS=ON
+	cmake -S . -B build-test $(TEST_GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVANT_SANITIZE=ON -DVANT_TESTS=ON
 	cmake --build build-test -j$(JOBS)
 	cd build-test && ctest --output-on-failure -j$(JOBS)
 

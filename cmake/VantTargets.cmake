@@ -61,16 +61,23 @@ function(vant_library name dir)
 endfunction()
 
 # One test executable per *_test.cpp, so a test file builds and runs on its own.
+# With VANT_UNITY those stay out of the default build (`--target X_test` builds one), and
+# make test builds one program per test folder instead, named after the folder
+# (tests/core/items/tags -> core_items_tags_tests), compiled VANT_UNITY_BATCH files at a
+# time: GoogleTest, JSON and Qt are read once per batch instead of once per file, and a
+# dozen programs are linked instead of nearly two hundred. ctest lists every test by the
+# same name either way. As in the libraries, the files of one folder must not give one
+# file-local name two meanings.
 # tests/support/*.cpp are shared helpers, compiled once as an object library (objects
 # are always linked, so the global test environment they register is never dropped).
 # GUI tests pass GUI: they get the test main that creates the QApplication, run on
 # Qt's offscreen platform (the main chooses it). Qt's meta-object compiler runs for a
 # GUI test file that declares a class of its own with Q_OBJECT or Q_GADGET (seen when
 # CMake configures: a test that starts to declare one needs a new cmake run).
-# With VANT_USE_PCH the tests share one precompiled header (GoogleTest, JSON, fmt, the
-# standard library), the GUI tests another (the same and Qt): GoogleTest and JSON are
-# most of what a test file costs to read. Every folder links the same test support, so
-# one header serves them all.
+# Without VANT_UNITY and with VANT_USE_PCH the engine's tests share one precompiled
+# header (GoogleTest, JSON, fmt, the standard library). The GUI tests go without one:
+# with Qt in it the header was 250 MB, and loading it cost each of seventy and more files
+# more than it saved (one file 14.4 CPU-s with it, 11.3 without).
 function(vant_tests dir lib)
   cmake_parse_arguments(ARG "GUI" "" "" ${ARGN})
   if(NOT TARGET vant_test_support)
@@ -80,50 +87,84 @@ function(vant_tests dir lib)
     target_link_libraries(vant_test_support PUBLIC GTest::gtest GTest::gmock)
   endif()
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*_test.cpp)
+  set(use_pch ${VANT_USE_PCH})
   if(ARG_GUI)
     set(links ${lib} vant_test_support vant_gui_test_main Qt6::Test)
-    set(pch ${VANT_PCH_JSON} <gtest/gtest.h> <QApplication> <QString> <QWidget> <QTest>)
+    set(use_pch OFF)
   else()
     set(links ${lib} vant_test_support GTest::gtest_main)
-    set(pch ${VANT_PCH_JSON} <gtest/gtest.h>)
+  endif()
+  if(VANT_UNITY)
+    set(use_pch OFF)
   endif()
   set(defines VANT_BINARY_DIR="${CMAKE_BINARY_DIR}" VANT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(holder vant_pch_tests)
+  if(tests AND use_pch)
+    vant_pch(${holder} PROGRAMS LINKS ${links} DEFINES ${defines} HEADERS ${VANT_PCH_JSON} <gtest/gtest.h>)
+  endif()
+  set(gui "")
   if(ARG_GUI)
-    set(holder vant_pch_gui_tests)
-  else()
-    set(holder vant_pch_tests)
+    set(gui GUI)
   endif()
-  if(tests)
-    vant_pch(${holder} PROGRAMS LINKS ${links} DEFINES ${defines} HEADERS ${pch})
-  endif()
+  set(folders "")
   foreach(t IN LISTS tests)
     get_filename_component(tname ${t} NAME_WE)
-    add_executable(${tname} ${t})
-    target_link_libraries(${tname} PRIVATE ${links})
-    if(ARG_GUI)
-      # For a test without such a class the generator still wrote and compiled an empty
-      # source per test, which with the tests' precompiled header cost 11-15 CPU seconds
-      # each, seventy and more times.
-      file(STRINGS ${t} declares_qobject REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
-      if(declares_qobject)
-        set_target_properties(${tname} PROPERTIES AUTOMOC ON)
-      endif()
+    if(VANT_UNITY)
+      add_executable(${tname} EXCLUDE_FROM_ALL ${t})
+      get_filename_component(folder ${t} DIRECTORY)
+      list(APPEND folders ${folder})
+    else()
+      add_executable(${tname} ${t})
     endif()
-    target_compile_definitions(${tname} PRIVATE ${defines})
-    if(VANT_USE_PCH)
+    vant_test_program(${tname} ${t} ${gui} LINKS ${links} DEFINES ${defines})
+    if(use_pch)
       target_precompile_headers(${tname} REUSE_FROM ${holder})
       target_compile_options(${tname} PRIVATE ${VANT_PCH_QUIET})
     endif()
-    gtest_discover_tests(${tname} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "VANTC=$<TARGET_FILE:vantc>")
+    if(NOT VANT_UNITY)
+      vant_discover_tests(${tname})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  foreach(folder IN LISTS folders)
+    file(GLOB sources CONFIGURE_DEPENDS ${folder}/*_test.cpp)
+    file(RELATIVE_PATH program ${CMAKE_SOURCE_DIR}/tests ${folder})
+    string(REPLACE "/" "_" program "${program}_tests")
+    add_executable(${program} ${sources})
+    vant_test_program(${program} ${sources} ${gui} LINKS ${links} DEFINES ${defines})
+    set_target_properties(${program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VANT_UNITY_BATCH})
+    vant_discover_tests(${program})
+  endforeach()
+endfunction()
+
+# The links, definitions and build order of a test program made of `sources`.
+function(vant_test_program target)
+  cmake_parse_arguments(ARG "GUI" "" "LINKS;DEFINES" ${ARGN})
+  set(sources ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+  target_compile_definitions(${target} PRIVATE ${ARG_DEFINES})
+  foreach(t IN LISTS sources)
+    # For a test without such a class the generator still wrote and compiled an empty
+    # source per test, which with the tests' precompiled header cost 11-15 CPU seconds
+    # each, seventy and more times.
+    file(STRINGS ${t} declares_qobject REGEX "Q_OBJECT|Q_GADGET" LIMIT_COUNT 1)
+    if(ARG_GUI AND declares_qobject)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    endif()
     # A test that runs the real vantc is built after it, so building that one test never
     # leaves it running a missing or older vantc: the end-to-end tests of tests/console
     # and any other test that runs it through support/VantcRun.h.
     file(STRINGS ${t} runs_vantc REGEX "support/VantcRun\\.h" LIMIT_COUNT 1)
-    if(dir MATCHES "tests/console" OR runs_vantc)
-      add_dependencies(${tname} vantc)
+    if(t MATCHES "/tests/console/" OR runs_vantc)
+      add_dependencies(${target} vantc)
     endif()
   endforeach()
+endfunction()
+
+# Every test of a program becomes a ctest test of its own name, listed when ctest runs.
+function(vant_discover_tests target)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "VANTC=$<TARGET_FILE:vantc>")
 endfunction()
 
 # The ".po" catalogues of lang/ compiled to ".mo" in the "Lang" folder beside the

@@ -11,6 +11,8 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 PACKAGES=(
   build-essential cmake pkg-config
+  # The test build: Ninja runs it (make test), lld links its programs.
+  ninja-build lld
   nlohmann-json3-dev libpcre2-dev libutf8proc-dev libfmt-dev
   libzip-dev libpugixml-dev libssl-dev libcurl4-openssl-dev
   libimage-exiftool-perl gettext

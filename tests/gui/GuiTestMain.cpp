@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "core/items/settings/Config.h"
@@ -22,7 +23,24 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
 }
 
+namespace {
+
+bool AsksForTheListOfTests(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // ctest asks every test program for its list of tests before a run, one program after
+  // the other: the list needs no application, whose start costs a second and more.
+  if (AsksForTheListOfTests(argc, argv)) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+  }
   // An explicit choice (QT_QPA_PLATFORM=xcb to watch a test) is kept.
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   auto home = std::make_unique<vant::test::TempDir>();

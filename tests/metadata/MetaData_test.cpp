@@ -20,8 +20,8 @@
 namespace vant {
 namespace {
 
-constexpr TMetaFileTypes kImage{TMetaFileType::mftImage};
-constexpr TMetaFileTypes kVideo{TMetaFileType::mftVideo};
+constexpr TMetaFileTypes kImageFiles{TMetaFileType::mftImage};
+constexpr TMetaFileTypes kVideoFiles{TMetaFileType::mftVideo};
 
 class TXmpLike : public TMetaData {};
 class TExifLike : public TMetaData {};
@@ -81,14 +81,14 @@ TEST_F(MetaDataTest, ChildrenAreSearchedAfterOwnValuesInPriorityOrder) {
 
 TEST_F(MetaDataTest, ChildLookupIsByExactClassAndReused) {
   TMetaData r;
-  r.SetFileTypes(kImage);
+  r.SetFileTypes(kImageFiles);
   auto& exif = r.Children.GetOrAddChild<TExifLike>(kPriorityExif);
   EXPECT_EQ(&r.Children.GetOrAddChild<TExifLike>(kPriorityExif), &exif);
   EXPECT_EQ(r.Children.FindChild<TExifDerived>(), nullptr);
   EXPECT_EQ(r.Children.FindChild<TXmpLike>(), nullptr);
   EXPECT_EQ(exif.Priority, kPriorityExif);
   // Children inherit the kinds of file, and so do the keys they register.
-  EXPECT_EQ(exif.FileTypes, kImage);
+  EXPECT_EQ(exif.FileTypes, kImageFiles);
   exif.AddValue("ExposureTime", "1/250");
   EXPECT_EQ(GetKeyNamesForType(TMetaFileType::mftImage), std::vector<std::string>{"ExposureTime"});
   // Equal priorities keep their order of arrival.
@@ -98,15 +98,15 @@ TEST_F(MetaDataTest, ChildLookupIsByExactClassAndReused) {
 
 TEST_F(MetaDataTest, RegistryKeepsFirstSpellingAndUnitesKinds) {
   TMetaData jpeg, video;
-  jpeg.SetFileTypes(kImage);
-  video.SetFileTypes(kVideo);
+  jpeg.SetFileTypes(kImageFiles);
+  video.SetFileTypes(kVideoFiles);
   jpeg.AddValue("ImageWidth", "10");
   video.AddValue("IMAGEWIDTH", "20");
   video.AddValue("duration", "3");
   jpeg.AddValue("aperture", "2.8");
   ASSERT_NE(FindMetaKey("imagewidth"), nullptr);
   EXPECT_EQ(FindMetaKey("imagewidth")->Name, "ImageWidth");
-  EXPECT_EQ(FindMetaKey("imagewidth")->FileTypes, kImage | kVideo);
+  EXPECT_EQ(FindMetaKey("imagewidth")->FileTypes, kImageFiles | kVideoFiles);
   EXPECT_EQ(GetKeyNamesForType(TMetaFileType::mftImage), (std::vector<std::string>{"aperture", "ImageWidth"}));
   EXPECT_EQ(GetKeyNamesForType(TMetaFileType::mftVideo), (std::vector<std::string>{"duration", "ImageWidth"}));
   EXPECT_TRUE(GetKeyNamesForType(TMetaFileType::mftAudio).empty());
@@ -287,17 +287,17 @@ void TToyMeta::ReadNested(TStream& body) {
   Children.GetOrAddChild<TToyChild>(kPriorityXmp).ReadChunks(body);
 }
 
-std::string Chunk(std::string_view tag, std::string_view payload) {
+std::string Piece(std::string_view tag, std::string_view payload) {
   test::ByteWriter w(true);
   w.Bytes(tag).U32(static_cast<uint32_t>(payload.size())).Bytes(payload);
   return w.Str();
 }
 
 std::string ToyFixture() {
-  std::string inner = Chunk("TEXT", std::string("Album\0\xFE\xFF\0X\0Y", 12)) + Chunk("INTV", std::string("Year\0\0\0\x07\xE5", 9));
-  std::string deeper = Chunk("NEST", Chunk("TEXT", std::string("Deep\0d\0", 7)));
-  return "TOY1" + Chunk("TEXT", std::string("Title\0\xFF\xFEH\0i\0", 12)) + Chunk("MACR", std::string("Maker\0caf\x8E", 10)) +
-         Chunk("INTV", std::string("Track\0\0\0\0\x03", 10)) + Chunk("NEST", inner + deeper) + Chunk("SKIP", "xyz");
+  std::string inner = Piece("TEXT", std::string("Album\0\xFE\xFF\0X\0Y", 12)) + Piece("INTV", std::string("Year\0\0\0\x07\xE5", 9));
+  std::string deeper = Piece("NEST", Piece("TEXT", std::string("Deep\0d\0", 7)));
+  return "TOY1" + Piece("TEXT", std::string("Title\0\xFF\xFEH\0i\0", 12)) + Piece("MACR", std::string("Maker\0caf\x8E", 10)) +
+         Piece("INTV", std::string("Track\0\0\0\0\x03", 10)) + Piece("NEST", inner + deeper) + Piece("SKIP", "xyz");
 }
 
 TEST_F(MetaDataTest, ToyReaderReadsItsFixture) {

@@ -40,7 +40,7 @@ std::string Strh(std::string_view type, std::string_view handler, uint32_t scale
                            Le32(0) + Le32(length) + std::string(20, '\0'));
 }
 
-const std::string kXmp = test::XmpPacket(test::XmpMeta("xmp:Rating='2'", "<dc:title>Riff</dc:title>"));
+const std::string kRiffXmp = test::XmpPacket(test::XmpMeta("xmp:Rating='2'", "<dc:title>Riff</dc:title>"));
 
 TEST(RiffTest, FormTypeDecides) {
   const std::string info = List("INFO", Chunk("INAM", "Name"));
@@ -137,7 +137,7 @@ TEST(RiffTest, XmpAndExifChunksFeedChildReaders) {
   SetExifDecimalSeparator(".");
   const std::string tiff = test::TiffBuilder(false).Ascii(0, 271, "Riffcam").Build();
   auto wav = ReadWith<TRiffMeta>(Riff("WAVE", Chunk("fmt ", std::string(16, '\1')) + Chunk("iXML", "<BWFXML/>") +
-                                                  Chunk("_PMX", kXmp) + Chunk("EXIF", tiff)));
+                                                  Chunk("_PMX", kRiffXmp) + Chunk("EXIF", tiff)));
   EXPECT_EQ(wav->GetValue("Title"), "Riff");
   EXPECT_EQ(wav->GetValue("Make"), "Riffcam\0"s);
   EXPECT_EQ(wav->Children.FindChild<TXmp>()->Priority, kPriorityXmp);
@@ -213,7 +213,7 @@ TEST(RiffTest, SurvivesTruncationAndMutation) {
                        List("movi", Chunk("00dc", "x")) + List("INFO", Chunk("IART", "Ann\0"s))),
       make);
   test::CheckReaderRobustness(Riff("WEBP", Chunk("VP8X", "\x10\0\0\0\x7F\x07\0\x37\x04\0"s) + Chunk("EXIF", tiff) +
-                                               Chunk("XMP ", kXmp)),
+                                               Chunk("XMP ", kRiffXmp)),
                               make);
   for (const char* sample : {"clip.avi", "tone.wav", "plain.webp", "exif-xmp.webp"}) {
     SCOPED_TRACE(sample);

@@ -15,7 +15,7 @@ namespace {
 using test::TempDir;
 using test::WriteFile;
 
-struct stat StatOf(const std::string& path) {
+struct stat FollowedStatOf(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
   return st;
@@ -36,7 +36,7 @@ TEST(PlatformUtilsTest, SetFileTimesSetsAccessAndModificationFromLocalTime) {
   TDateTime modified = EncodeDateTime(2021, 11, 12, 13, 14, 15, 999);
   for (const std::string& path : {dir / "f.txt", dir / "folder"}) {
     TPlatformUtils::SetFileTimes(path, EncodeDateTime(2000, 1, 1), accessed, modified);
-    struct stat st = StatOf(path);
+    struct stat st = FollowedStatOf(path);
     EXPECT_EQ(st.st_atim.tv_sec, DateTimeToUnix(accessed));
     EXPECT_EQ(st.st_atim.tv_nsec, 250'000'000);
     EXPECT_EQ(st.st_mtim.tv_sec, DateTimeToUnix(modified));
@@ -50,7 +50,7 @@ TEST(PlatformUtilsTest, SetFileTimesLeavesATimeOfNoDateAlone) {
   TDateTime modified = EncodeDateTime(2021, 11, 12, 13, 14, 15);
   TPlatformUtils::SetFileTimes(dir / "f.txt", kNoDate, EncodeDateTime(2010, 1, 1), modified);
   TPlatformUtils::SetFileTimes(dir / "f.txt", kNoDate, EncodeDateTime(2011, 1, 1), kNoDate);
-  struct stat st = StatOf(dir / "f.txt");
+  struct stat st = FollowedStatOf(dir / "f.txt");
   EXPECT_EQ(st.st_mtim.tv_sec, DateTimeToUnix(modified));
   EXPECT_EQ(st.st_atim.tv_sec, DateTimeToUnix(EncodeDateTime(2011, 1, 1)));
 }
@@ -76,7 +76,7 @@ TEST(PlatformUtilsTest, SameMountJudgesMissingPathsByTheirNearestExistingFolder)
   EXPECT_TRUE(TPlatformUtils::IsSameMount(dir / "a/", dir / "not/yet/there/"));
   EXPECT_FALSE(TPlatformUtils::IsSameMount(dir / "a/", "/proc/self/"));
   struct stat shm {};
-  if (::stat("/dev/shm", &shm) == 0 && shm.st_dev != StatOf(dir.Path()).st_dev) {
+  if (::stat("/dev/shm", &shm) == 0 && shm.st_dev != FollowedStatOf(dir.Path()).st_dev) {
     EXPECT_FALSE(TPlatformUtils::IsSameMount(dir / "a/", "/dev/shm/new/folder/"));
   }
 }

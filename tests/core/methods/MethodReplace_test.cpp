@@ -137,7 +137,7 @@ TEST_F(TextMethodTest, ReplaceHonoursTheCondition) {
 
 // ---- Remove pattern --------------------------------------------------------------------
 
-struct RemoveCase {
+struct RemovePatternCase {
   const char* label;
   const char* pattern;
   bool regex;
@@ -146,10 +146,10 @@ struct RemoveCase {
   const char* expected;
 };
 
-class RemovePatternTest : public TextMethodTest, public ::testing::WithParamInterface<RemoveCase> {};
+class RemovePatternTest : public TextMethodTest, public ::testing::WithParamInterface<RemovePatternCase> {};
 
 TEST_P(RemovePatternTest, RemovesTheTerms) {
-  const RemoveCase& c = GetParam();
+  const RemovePatternCase& c = GetParam();
   TBatchMethodRemovePattern method;
   method.Pattern = c.pattern;
   method.RegularExpressions = c.regex;
@@ -159,14 +159,14 @@ TEST_P(RemovePatternTest, RemovesTheTerms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemovePatternTest,
-    ::testing::Values(RemoveCase{"EveryOccurrence", "_copy", false, false, "a_copy_COPY.txt", "a.txt"},
-                      RemoveCase{"CaseSensitive", "_copy", false, true, "a_copy_COPY.txt", "a_COPY.txt"},
-                      RemoveCase{"SeveralTerms", "x/y", false, false, "axbyc.txt", "abc.txt"},
-                      RemoveCase{"Wildcard", "(*)", false, false, "name (1) (2).txt", "name  (2).txt"},
-                      RemoveCase{"PlainBackslashSeparates", R"(\d)", false, false, "ad1.txt", "a1.txt"},
-                      RemoveCase{"RegexDigits", R"(\d)", true, false, "a1b22.txt", "ab.txt"},
-                      RemoveCase{"RegexExpandsTags", "<Ext>$", true, false, "atxt.txt", "a.txt"},
-                      RemoveCase{"RegexEmptyMatch", "z*", true, false, "ab.txt", "ab.txt"}),
+    ::testing::Values(RemovePatternCase{"EveryOccurrence", "_copy", false, false, "a_copy_COPY.txt", "a.txt"},
+                      RemovePatternCase{"CaseSensitive", "_copy", false, true, "a_copy_COPY.txt", "a_COPY.txt"},
+                      RemovePatternCase{"SeveralTerms", "x/y", false, false, "axbyc.txt", "abc.txt"},
+                      RemovePatternCase{"Wildcard", "(*)", false, false, "name (1) (2).txt", "name  (2).txt"},
+                      RemovePatternCase{"PlainBackslashSeparates", R"(\d)", false, false, "ad1.txt", "a1.txt"},
+                      RemovePatternCase{"RegexDigits", R"(\d)", true, false, "a1b22.txt", "ab.txt"},
+                      RemovePatternCase{"RegexExpandsTags", "<Ext>$", true, false, "atxt.txt", "a.txt"},
+                      RemovePatternCase{"RegexEmptyMatch", "z*", true, false, "ab.txt", "ab.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TextMethodTest, RemovePatternInvalidExpressionFailsOnlyThatItem) {

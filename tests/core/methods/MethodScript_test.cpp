@@ -116,42 +116,42 @@ TEST_P(ScriptResultTest, BecomesTheNewName) {
   EXPECT_EQ(ScriptRunState().ScriptLastError, "");
 }
 
-constexpr TApplyTo kName = TApplyTo::Name;
-constexpr TApplyTo kExt = TApplyTo::Extension;
-constexpr TApplyTo kWhole = TApplyTo::NameAndExtension;
+constexpr TApplyTo kBase = TApplyTo::Name;
+constexpr TApplyTo kExtn = TApplyTo::Extension;
+constexpr TApplyTo kFull = TApplyTo::NameAndExtension;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptResultTest,
     ::testing::Values(
-        ResultCase{"DefaultScriptChangesNothing", "return item.newBasename;", kName, "", {"photo.jpg", "notes.txt"}},
-        ResultCase{"NumberGetsTheExtension", "return 5;", kName, "", {"5.jpg", "5.txt"}},
-        ResultCase{"ExtensionWithoutDot", "return 'md';", kExt, "", {"photo.md", "notes.md"}},
-        ResultCase{"ExtensionWithDot", "return '.md';", kExt, "", {"photo.md", "notes.md"}},
-        ResultCase{"WholeName", "return 'x' + index + '.y';", kWhole, "", {"x0.y", "x1.y"}},
-        ResultCase{"NoReturnChangesNothing", "var unused = 1;", kName, "", {"photo.jpg", "notes.txt"}},
-        ResultCase{"NullChangesNothing", "return null;", kName, "", {"photo.jpg", "notes.txt"}},
-        ResultCase{"EndsInALineComment", "return 'x'; // done", kName, "", {"x.jpg", "x.txt"}},
-        ResultCase{"PropertiesIgnoreCase", "return item.NEWBASENAME + '-' + this.Name + item.EXT;", kName, "",
+        ResultCase{"DefaultScriptChangesNothing", "return item.newBasename;", kBase, "", {"photo.jpg", "notes.txt"}},
+        ResultCase{"NumberGetsTheExtension", "return 5;", kBase, "", {"5.jpg", "5.txt"}},
+        ResultCase{"ExtensionWithoutDot", "return 'md';", kExtn, "", {"photo.md", "notes.md"}},
+        ResultCase{"ExtensionWithDot", "return '.md';", kExtn, "", {"photo.md", "notes.md"}},
+        ResultCase{"WholeName", "return 'x' + index + '.y';", kFull, "", {"x0.y", "x1.y"}},
+        ResultCase{"NoReturnChangesNothing", "var unused = 1;", kBase, "", {"photo.jpg", "notes.txt"}},
+        ResultCase{"NullChangesNothing", "return null;", kBase, "", {"photo.jpg", "notes.txt"}},
+        ResultCase{"EndsInALineComment", "return 'x'; // done", kBase, "", {"x.jpg", "x.txt"}},
+        ResultCase{"PropertiesIgnoreCase", "return item.NEWBASENAME + '-' + this.Name + item.EXT;", kBase, "",
                    {"photo-photo.jpg.jpg", "notes-notes.txt.txt"}},
-        ResultCase{"ErrorCodeIsANumber", "return typeof item.errorcode + item.errorcode;", kName, "",
+        ResultCase{"ErrorCodeIsANumber", "return typeof item.errorcode + item.errorcode;", kBase, "",
                    {"number100.jpg", "number100.txt"}},
-        ResultCase{"PathAndFileName", "return item.path.length + '_' + item.filename.length;", kName, "",
+        ResultCase{"PathAndFileName", "return item.path.length + '_' + item.filename.length;", kBase, "",
                    {"6_15.jpg", "6_15.txt"}},
-        ResultCase{"UnknownPropertyIsMetadata", "return 'w' + item.width + item.metadata('Height');", kName, "",
+        ResultCase{"UnknownPropertyIsMetadata", "return 'w' + item.width + item.metadata('Height');", kBase, "",
                    {"w.jpg", "w.txt"}},
-        ResultCase{"PrevItem", "return app.prevItem == null ? 'first' : 'after-' + app.prevItem.name;", kName, "",
+        ResultCase{"PrevItem", "return app.prevItem == null ? 'first' : 'after-' + app.prevItem.name;", kBase, "",
                    {"first.jpg", "after-photo.txt"}},
-        ResultCase{"ItemsAndAppFromThePreScript", "return prefix + app.getItem(1 - index).name;", kName,
+        ResultCase{"ItemsAndAppFromThePreScript", "return prefix + app.getItem(1 - index).name;", kBase,
                    "var prefix = items[1].name + app.itemCount + '_';", {"notes2_notes.jpg", "notes2_photo.txt"}},
-        ResultCase{"ParseTags", "return app.parseTags('<Name>-<Inc Nr:1>');", kName, "", {"photo-1.jpg", "notes-2.txt"}},
-        ResultCase{"ItemTurnsIntoText", "return ('' + item) + `${this}`.length;", kWhole, "",
+        ResultCase{"ParseTags", "return app.parseTags('<Name>-<Inc Nr:1>');", kBase, "", {"photo-1.jpg", "notes-2.txt"}},
+        ResultCase{"ItemTurnsIntoText", "return ('' + item) + `${this}`.length;", kFull, "",
                    {"[object Object]15", "[object Object]15"}},
-        ResultCase{"LoneSurrogateBecomesReplacementCharacter", "return '\\uD800x';", kName, "",
+        ResultCase{"LoneSurrogateBecomesReplacementCharacter", "return '\\uD800x';", kBase, "",
                    {"\xEF\xBF\xBDx.jpg", "\xEF\xBF\xBDx.txt"}},
         ResultCase{"NativesIgnoreMissingArgumentsAndOtherItems",
                    "return [RenInfoProperty(0), RenInfoProperty(7, 'name'), SetRenInfoProperty(-1, 'newname', 'x'),"
                    " parseTags(index), appLog(index)].join('|');",
-                   kName, "", {"||||.jpg", "||||.txt"}}),
+                   kBase, "", {"||||.jpg", "||||.txt"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ScriptTest, NameKeepsTheExtensionAnEarlierMethodGave) {
@@ -165,7 +165,7 @@ TEST_F(ScriptTest, NameKeepsTheExtensionAnEarlierMethodGave) {
 TEST_F(ScriptTest, SizeIsTheWholeSize) {
   TItems items{"big.iso", "folder"};
   items[0].SetSize(int64_t{5} << 30);
-  auto method = Method("return item.size;", kWhole);
+  auto method = Method("return item.size;", kFull);
   method->Execute(items.List(), true);
   EXPECT_EQ(items.NewNames(), (TNames{"5368709120", "-1"}));
 }
@@ -188,7 +188,7 @@ TEST_F(ScriptTest, OnlyNewNameAndNewPathCanBeWritten) {
 TEST_F(ScriptTest, LogWritesTheRunLogAndTheItemsLog) {
   TItems items{"a.txt", "b.txt"};
   auto method =
-      Method("if (index == 0) log({a: 1}); else console.log('two', 'ignored'); appLog(index, 'x', 2);", kName,
+      Method("if (index == 0) log({a: 1}); else console.log('two', 'ignored'); appLog(index, 'x', 2);", kBase,
              "log('before'); app.log([1]);");
   method->Execute(items.List(), true);
   EXPECT_EQ(ScriptRunState().ScriptRunLog,
@@ -200,7 +200,7 @@ TEST_F(ScriptTest, LogWritesTheRunLogAndTheItemsLog) {
 
 TEST_F(ScriptTest, TwoRunsShareNoGlobalsAndStartWithAnEmptyState) {
   TItems items{"a.txt"};
-  auto first = Method("throw new Error('first');", kName, "var leftover = 1; log('first');");
+  auto first = Method("throw new Error('first');", kBase, "var leftover = 1; log('first');");
   first->Execute(items.List(), true);
   EXPECT_EQ(ScriptRunState().ScriptLastError, "Error: first");
   items[0].SetErrorCode(100);
@@ -223,20 +223,20 @@ TEST_F(ScriptTest, TimeOutFollowsTheItemCount) {
 
 // ---- failures ---------------------------------------------------------------------------
 
-struct FailureCase {
+struct ScriptFailureCase {
   const char* label;
   const char* preScript;
   const char* script;
   const char* error;  // the whole text, or its start when it ends in "*"
 };
 
-class ScriptFailureTest : public ScriptTest, public ::testing::WithParamInterface<FailureCase> {};
+class ScriptFailureTest : public ScriptTest, public ::testing::WithParamInterface<ScriptFailureCase> {};
 
 // Every item fails with the error, also those whose names the script had set already.
 TEST_P(ScriptFailureTest, FailsEveryItem) {
-  const FailureCase& c = GetParam();
+  const ScriptFailureCase& c = GetParam();
   TItems items{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt"};
-  auto method = Method(c.script, kName, c.preScript);
+  auto method = Method(c.script, kBase, c.preScript);
   method->Execute(items.List(), true);
   std::string error = c.error;
   const std::string& actual = ScriptRunState().ScriptLastError;
@@ -255,16 +255,16 @@ TEST_P(ScriptFailureTest, FailsEveryItem) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptFailureTest,
     ::testing::Values(
-        FailureCase{"ThrowOnTheFifthItem", "", "if (index == 4) throw new Error('boom'); return 'x' + index;",
+        ScriptFailureCase{"ThrowOnTheFifthItem", "", "if (index == 4) throw new Error('boom'); return 'x' + index;",
                     "Error: boom"},
-        FailureCase{"SyntaxErrorInThePreScript", "var = ;", "", "SyntaxError: *"},
-        FailureCase{"SyntaxErrorInTheScript", "", "return (;", "SyntaxError: *"},
-        FailureCase{"UnknownName", "", "return missing.name;", "ReferenceError: 'missing' is not defined"},
-        FailureCase{"EmptyText", "", "throw '';", "Script error without a message"},
-        FailureCase{"UnconvertibleValue", "", "throw {toString: function() { throw 1; }};",
+        ScriptFailureCase{"SyntaxErrorInThePreScript", "var = ;", "", "SyntaxError: *"},
+        ScriptFailureCase{"SyntaxErrorInTheScript", "", "return (;", "SyntaxError: *"},
+        ScriptFailureCase{"UnknownName", "", "return missing.name;", "ReferenceError: 'missing' is not defined"},
+        ScriptFailureCase{"EmptyText", "", "throw '';", "Script error without a message"},
+        ScriptFailureCase{"UnconvertibleValue", "", "throw {toString: function() { throw 1; }};",
                     "Script error without a message"},
-        FailureCase{"SymbolWrittenAsName", "", "item.newName = Symbol('s');", "TypeError: *"},
-        FailureCase{"UnclosedCommentCannotSwallowTheLoop", "", "return 1; /*", "SyntaxError: *"}),
+        ScriptFailureCase{"SymbolWrittenAsName", "", "item.newName = Symbol('s');", "TypeError: *"},
+        ScriptFailureCase{"UnclosedCommentCannotSwallowTheLoop", "", "return 1; /*", "SyntaxError: *"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ScriptTest, ThrowOnTheFifthItemLeavesTheFirstNamesSet) {
@@ -314,7 +314,7 @@ TEST_P(ScriptEndlessTest, IsStoppedAfterItsTime) {
   ScriptLimits().BaseTimeoutMs = 150;
   ScriptLimits().TimeoutMsPerItem = 10;
   TItems items{"a.txt", "b.txt"};
-  auto method = Method(c.script, kName, c.preScript);
+  auto method = Method(c.script, kBase, c.preScript);
   method->Execute(items.List(), true);
   const TScriptRunState& state = ScriptRunState();
   EXPECT_EQ(state.ScriptTimeoutMs, 170);
@@ -411,7 +411,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- persistence and registration -------------------------------------------------------
 
 TEST_F(ScriptTest, SavesAndLoadsItsOptions) {
-  auto method = Method("return 'a';\r\nreturn 'b';", kExt, "var x = 1;");
+  auto method = Method("return 'a';\r\nreturn 'b';", kExtn, "var x = 1;");
   const TJson saved = method->SaveToJSON();
   EXPECT_EQ(KeysOf(saved), (TNames{"methodname", "active", "script", "prescript", "applyto"}));
   EXPECT_EQ(saved["applyto"], "extension");
@@ -424,7 +424,7 @@ TEST_F(ScriptTest, SavesAndLoadsItsOptions) {
   empty->LoadFromJSON(TJson{{"script", ""}});
   EXPECT_EQ(empty->Script, TBatchMethodScript::kDefaultScript);
   EXPECT_EQ(empty->PreScript, "");
-  EXPECT_EQ(empty->ApplyTo, kName);
+  EXPECT_EQ(empty->ApplyTo, kBase);
 }
 
 TEST_F(ScriptTest, LegacyLineHoldsEscapedLineBreaks) {
@@ -433,7 +433,7 @@ TEST_F(ScriptTest, LegacyLineHoldsEscapedLineBreaks) {
       R"(methodname:"script";script:"var a = 1;$?$13$:$$?$10$:$return a;";prescript:"// p$?$10$:$";applyto:"nameandextension";)");
   EXPECT_EQ(method.Script, "var a = 1;\r\nreturn a;");
   EXPECT_EQ(method.PreScript, "// p\n");
-  EXPECT_EQ(method.ApplyTo, kWhole);
+  EXPECT_EQ(method.ApplyTo, kFull);
   TBatchMethodScript missing;
   missing.LoadLegacy(R"(methodname:"script";)");
   EXPECT_EQ(missing.Script, TBatchMethodScript::kDefaultScript);

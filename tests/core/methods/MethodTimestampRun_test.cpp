@@ -22,19 +22,19 @@ using test::TFuncMethod;
 using test::WriteFile;
 
 using TChange = TTimestampChange;
-constexpr uint8_t kC = kTimestampCreated;
-constexpr uint8_t kA = kTimestampAccessed;
-constexpr uint8_t kM = kTimestampModified;
+constexpr uint8_t kBitC = kTimestampCreated;
+constexpr uint8_t kBitA = kTimestampAccessed;
+constexpr uint8_t kBitM = kTimestampModified;
 
 // The times every test file starts with.
-const TDateTime kAccessed = EncodeDateTime(2020, 6, 15, 8, 30, 0);
-const TDateTime kModified = EncodeDateTime(2021, 1, 31, 12, 0, 0);
+const TDateTime kAccessedAt = EncodeDateTime(2020, 6, 15, 8, 30, 0);
+const TDateTime kModifiedAt = EncodeDateTime(2021, 1, 31, 12, 0, 0);
 
 class TimestampRunTest : public test::TRunnerFixture<TBatchRunner> {
  protected:
   TRenInfo* AddStamped(const std::string& name) {
     WriteFile(dir / name, "content of " + name);
-    TPlatformUtils::SetFileTimes(dir / name, kNoDate, kAccessed, kModified);
+    TPlatformUtils::SetFileTimes(dir / name, kNoDate, kAccessedAt, kModifiedAt);
     return list.AddFile(dir / name);
   }
   TBatchMethodTimestamp& AddMethod(TChange change, uint8_t applyTo) {
@@ -86,13 +86,13 @@ TEST_P(TimestampRunCaseTest, PreviewTouchesNothingAndTheRealRunWritesTheDates) {
   Run(true);
   EXPECT_EQ(Codes(), std::vector<int>{scOk});
   EXPECT_EQ(DateTimeToIsoText(list[0]->NewModifiedDate), c.modified);
-  EXPECT_EQ(Modified(c.name), DateTimeToIsoText(kModified));  // a preview writes nothing
+  EXPECT_EQ(Modified(c.name), DateTimeToIsoText(kModifiedAt));  // a preview writes nothing
 
   Run(false);
   EXPECT_EQ(Codes(), std::vector<int>{scOk});
   EXPECT_EQ(Modified(c.name), c.modified);
   // Reading a file may move its access time, so only a written one is compared.
-  if ((c.applyTo & kA) != 0) {
+  if ((c.applyTo & kBitA) != 0) {
     EXPECT_EQ(Accessed(c.name), c.accessed);
   }
 }
@@ -100,24 +100,24 @@ TEST_P(TimestampRunCaseTest, PreviewTouchesNothingAndTheRealRunWritesTheDates) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TimestampRunCaseTest,
     ::testing::Values(
-        RunCase{"DateFromTheNameKeepsEachTimeOfDay", "IMG 2021-05-06.txt", TChange::FileNamePattern, kA | kM, {},
+        RunCase{"DateFromTheNameKeepsEachTimeOfDay", "IMG 2021-05-06.txt", TChange::FileNamePattern, kBitA | kBitM, {},
                 nullptr, "2021-05-06 08:30:00", "2021-05-06 12:00:00"},
-        RunCase{"DayMonthYearHourPattern", "06.05.2021 14h.txt", TChange::FileNamePattern, kM, {},
+        RunCase{"DayMonthYearHourPattern", "06.05.2021 14h.txt", TChange::FileNamePattern, kBitM, {},
                 "<Day>.<Month>.<Year> <Hour>h", "2020-06-15 08:30:00", "2021-05-06 14:00:00"},
-        RunCase{"RelativeOneDayLessTwoHours", "a.txt", TChange::Relative, kA | kM, {0, 0, 1, -2},
+        RunCase{"RelativeOneDayLessTwoHours", "a.txt", TChange::Relative, kBitA | kBitM, {0, 0, 1, -2},
                 nullptr, "2020-06-16 06:30:00", "2021-02-01 10:00:00"},
-        RunCase{"OneMonthFromTheThirtyFirst", "a.txt", TChange::Relative, kM, {0, 1}, nullptr,
+        RunCase{"OneMonthFromTheThirtyFirst", "a.txt", TChange::Relative, kBitM, {0, 1}, nullptr,
                 "2020-06-15 08:30:00", "2021-02-28 12:00:00"},
-        RunCase{"AbsoluteOntoModifiedOnly", "a.txt", TChange::Absolute, kM, {2001, 2, 3, 4, 5, 6}, nullptr,
+        RunCase{"AbsoluteOntoModifiedOnly", "a.txt", TChange::Absolute, kBitM, {2001, 2, 3, 4, 5, 6}, nullptr,
                 "2020-06-15 08:30:00", "2001-02-03 04:05:06"},
-        RunCase{"ModifiedOntoAccessed", "a.txt", TChange::Modified, kA, {}, nullptr, "2021-01-31 12:00:00",
+        RunCase{"ModifiedOntoAccessed", "a.txt", TChange::Modified, kBitA, {}, nullptr, "2021-01-31 12:00:00",
                 "2021-01-31 12:00:00"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TimestampRunTest, ImpossibleAbsoluteDateFailsEveryItemAndTouchesNothing) {
   AddStamped("a.txt");
   AddStamped("b.txt");
-  TBatchMethodTimestamp& method = AddMethod(TChange::Absolute, kA | kM);
+  TBatchMethodTimestamp& method = AddMethod(TChange::Absolute, kBitA | kBitM);
   method.Year = 2021;
   method.Month = 13;
   method.Day = 1;
@@ -132,7 +132,7 @@ TEST_F(TimestampRunTest, ImpossibleAbsoluteDateFailsEveryItemAndTouchesNothing) 
 TEST_F(TimestampRunTest, NameWithoutADateFailsOnlyThatItem) {
   AddStamped("holiday.txt");
   AddStamped("IMG 2021-05-06.txt");
-  AddMethod(TChange::FileNamePattern, kM);
+  AddMethod(TChange::FileNamePattern, kBitM);
   Run(false);
   EXPECT_EQ(Codes(), (std::vector<int>{scPatternNotFound, scOk}));
   EXPECT_EQ(Modified("holiday.txt"), "2021-01-31 12:00:00");
@@ -142,7 +142,7 @@ TEST_F(TimestampRunTest, NameWithoutADateFailsOnlyThatItem) {
 // The times go onto the copy after it is made; the source keeps its own.
 TEST_F(TimestampRunTest, CopyModeStampsTheCopyAndLeavesTheSource) {
   AddStamped("IMG 2021-05-06.txt");
-  AddMethod(TChange::FileNamePattern, kA | kM);
+  AddMethod(TChange::FileNamePattern, kBitA | kBitM);
   TFuncMethod output([&](TRenInfo& item, size_t) { item.NewPath = dir / "out/"; });
   runner.OutputFolderMethod = &output;
   runner.BatchMode = TBatchMode::Copy;
@@ -157,7 +157,7 @@ TEST_F(TimestampRunTest, CopyModeStampsTheCopyAndLeavesTheSource) {
 // item alone, its other times included.
 TEST_F(TimestampRunTest, CreationTimeChangeIsReportedInThePreview) {
   AddStamped("a.txt");
-  TBatchMethodTimestamp& method = AddMethod(TChange::Absolute, kC | kM);
+  TBatchMethodTimestamp& method = AddMethod(TChange::Absolute, kBitC | kBitM);
   method.Year = 2001;
   method.Month = 1;
   method.Day = 1;

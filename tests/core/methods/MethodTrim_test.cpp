@@ -21,10 +21,10 @@ class TrimSwapTest : public test::MethodTest {};
 constexpr TTrimLocation kBoth = TTrimLocation::StartAndEnd;
 constexpr TTrimLocation kStart = TTrimLocation::Start;
 constexpr TTrimLocation kEnd = TTrimLocation::End;
-constexpr TTrimLocation kAll = TTrimLocation::All;
+constexpr TTrimLocation kTrimAll = TTrimLocation::All;
 constexpr bool kCase = true;
 constexpr bool kNoCase = false;
-constexpr bool kInverse = true;
+constexpr bool kTrimInverse = true;
 constexpr bool kPlain = false;
 
 // ---- Trim ---------------------------------------------------------------------------------
@@ -57,16 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
         TrimCase{"StartAndEnd", " .,_-", kBoth, kNoCase, kPlain, "..my_file-.txt", "my_file.txt"},
         TrimCase{"Start", " .,_-", kStart, kNoCase, kPlain, "..my_file-.txt", "my_file-.txt"},
         TrimCase{"End", " .,_-", kEnd, kNoCase, kPlain, "..my_file-.txt", "..my_file.txt"},
-        TrimCase{"All", " .,_-", kAll, kNoCase, kPlain, "..my_file-.txt", "myfile.txt"},
-        TrimCase{"InverseAll", "0123456789", kAll, kNoCase, kInverse, "IMG_2041.txt", "2041.txt"},
-        TrimCase{"InverseStart", "0123456789", kStart, kNoCase, kInverse, "IMG_2041_a.txt", "2041_a.txt"},
+        TrimCase{"All", " .,_-", kTrimAll, kNoCase, kPlain, "..my_file-.txt", "myfile.txt"},
+        TrimCase{"InverseAll", "0123456789", kTrimAll, kNoCase, kTrimInverse, "IMG_2041.txt", "2041.txt"},
+        TrimCase{"InverseStart", "0123456789", kStart, kNoCase, kTrimInverse, "IMG_2041_a.txt", "2041_a.txt"},
         TrimCase{"IgnoringCase", "x", kBoth, kNoCase, kPlain, "xXaXx.txt", "a.txt"},
         TrimCase{"CaseSensitive", "x", kBoth, kCase, kPlain, "xXaXx.txt", "XaX.txt"},
         TrimCase{"OnlySetCharactersLeaveNothing", " .,_-", kBoth, kNoCase, kPlain, "._-_.txt", ".txt"},
         // byte-wise, the set's lead byte would strip half of "à"
-        TrimCase{"NonAsciiSet", "é", kAll, kCase, kPlain, "éàé.txt", "à.txt"},
+        TrimCase{"NonAsciiSet", "é", kTrimAll, kCase, kPlain, "éàé.txt", "à.txt"},
         TrimCase{"NonAsciiIgnoringCase", "é", kBoth, kNoCase, kPlain, "ÉaÉé.txt", "a.txt"},
-        TrimCase{"NonAsciiInverse", "a", kAll, kCase, kInverse, "äaàa.txt", "aa.txt"},
+        TrimCase{"NonAsciiInverse", "a", kTrimAll, kCase, kTrimInverse, "äaàa.txt", "aa.txt"},
         TrimCase{"NothingToTrim", " ", kBoth, kNoCase, kPlain, "abc.txt", "abc.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -171,7 +171,7 @@ TEST(TrimSwapPersistTest, DefaultsAndClamps) {
   TBatchMethodTrim trim;
   trim.LoadFromJSON(TJson{{"characters", ""}, {"location", "ALL"}});
   EXPECT_EQ(trim.Characters, " .,_-");
-  EXPECT_EQ(trim.Location, kAll);
+  EXPECT_EQ(trim.Location, kTrimAll);
   trim.LoadFromJSON(TJson::object());
   EXPECT_EQ(trim.Location, kBoth);
   try {

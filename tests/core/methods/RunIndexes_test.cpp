@@ -26,9 +26,9 @@ using test::WriteFile;
 std::string FoldedNameOf(const TRenInfo& item) { return FoldedName(item.GetNewFullName()); }
 
 // Items of one folder with the new names the test gives them.
-class Items {
+class IndexItems {
  public:
-  Items(const std::string& folder, std::initializer_list<std::pair<const char*, const char*>> files) {
+  IndexItems(const std::string& folder, std::initializer_list<std::pair<const char*, const char*>> files) {
     for (const auto& [current, newName] : files) {
       owned_.push_back(std::make_unique<TRenInfo>(folder + current, true));
       owned_.back()->NewPath = folder;
@@ -44,7 +44,7 @@ class Items {
 };
 
 TEST(RunIndexesTest, DuplicateIndexFindsOtherDuplicatesByFoldedNameAndForgetsRenamedOnes) {
-  Items items("/d/", {{"1", "Ärger.txt"}, {"2", "ärger.TXT"}, {"3", "other.txt"}, {"4", "ärger.txt"}});
+  IndexItems items("/d/", {{"1", "Ärger.txt"}, {"2", "ärger.TXT"}, {"3", "other.txt"}, {"4", "ärger.txt"}});
   for (size_t i : {0, 1, 3}) items[i].IsDuplicate = true;
   TDuplicateIndex index(items.ptrs);
   for (size_t i : {0, 1, 3}) index.Add(i);
@@ -75,7 +75,7 @@ TEST(RunIndexesTest, ListPositionsNameTheEarliestItemThatIsTheEntry) {
   TempDir dir;
   WriteFile(dir / "a.txt", "a");
   WriteFile(dir / "b.txt", "b");
-  Items items(dir.Path(), {{"a.txt", "x"}, {"b.txt", "y"}, {"c.txt", "z"}});
+  IndexItems items(dir.Path(), {{"a.txt", "x"}, {"b.txt", "y"}, {"c.txt", "z"}});
   TListPositions positions(items.ptrs);
   const std::string b = dir / "b.txt";
   const TEntryId entry = ProbeEntry(b);
@@ -97,7 +97,7 @@ TEST(RunIndexesTest, ListPositionsNameTheEarliestItemThatIsTheEntry) {
 }
 
 TEST(RunIndexesTest, TargetSetLetsOneItemClaimEachFoldedTarget) {
-  Items items("/d/", {{"1", "a.txt"}, {"2", "A.TXT"}, {"3", "b.txt"}, {"4", "Ä.txt"}, {"5", "ä.txt"}});
+  IndexItems items("/d/", {{"1", "a.txt"}, {"2", "A.TXT"}, {"3", "b.txt"}, {"4", "Ä.txt"}, {"5", "ä.txt"}});
   TTargetSet targets(items.ptrs);
   std::vector<bool> claimed;
   std::string key;
@@ -121,7 +121,7 @@ uint64_t OneHashForAll(std::string_view) { return 42; }
 TEST(RunIndexesTest, NameDictionaryTellsNamesApartWhoseHashesAgree) {
   for (TNameDictionary::THash hash : {TNameDictionary::THash{nullptr}, &OneHashForAll}) {
     SCOPED_TRACE(hash == nullptr ? "own hashes" : "one hash for all");
-    Items items("/d/", {{"1", "a.txt"}, {"2", "A.TXT"}, {"3", "b.txt"}, {"4", "a.txt"}, {"5", "a.tx"}});
+    IndexItems items("/d/", {{"1", "a.txt"}, {"2", "A.TXT"}, {"3", "b.txt"}, {"4", "a.txt"}, {"5", "a.tx"}});
     items[3].NewPath = "/e/";  // the same name in another folder
     TNameDictionary names(items.ptrs, hash);
     std::vector<std::pair<TRenInfo*, bool>> filed;
@@ -143,7 +143,7 @@ TEST(RunIndexesTest, NameDictionaryTellsNamesApartWhoseHashesAgree) {
 TEST(RunIndexesTest, NameDictionaryKeepsTheFirstItemOfEachKey) {
   for (TNameDictionary::THash hash : {TNameDictionary::THash{nullptr}, &OneHashForAll}) {
     SCOPED_TRACE(hash == nullptr ? "own hashes" : "one hash for all");
-    Items items("/d/", {{"1", "a.txt"}, {"2", "A.txt"}, {"3", "b.txt"}});
+    IndexItems items("/d/", {{"1", "a.txt"}, {"2", "A.txt"}, {"3", "b.txt"}});
     TNameDictionary names(items.ptrs, hash);
     EXPECT_EQ(names.TryEmplace(KeyOf(items[0]), 0), std::make_pair(&items[0], true));
     EXPECT_EQ(names.TryEmplace(KeyOf(items[1]), 1), std::make_pair(&items[0], false));

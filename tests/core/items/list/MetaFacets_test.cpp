@@ -41,18 +41,18 @@ class TLinesMeta : public TMetaData {
   }
 };
 
-constexpr TMetaFileTypes kImage{TMetaFileType::mftImage};
-constexpr TMetaFileTypes kVideo{TMetaFileType::mftVideo};
-constexpr TMetaFileTypes kAudio{TMetaFileType::mftAudio};
+constexpr TMetaFileTypes kImageFiles{TMetaFileType::mftImage};
+constexpr TMetaFileTypes kVideoFiles{TMetaFileType::mftVideo};
+constexpr TMetaFileTypes kAudioFiles{TMetaFileType::mftAudio};
 constexpr TMetaFileTypes kDocument{TMetaFileType::mftDocument};
 
 class MetaFacetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetConfig();
-    TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".img"}, kImage);
-    TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".vid"}, kVideo | kAudio);
-    TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".aud"}, kAudio);
+    TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".img"}, kImageFiles);
+    TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".vid"}, kVideoFiles | kAudioFiles);
+    TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".aud"}, kAudioFiles);
     TMetaFileFactory::RegisterReader(&NewMeta<TLinesMeta>, {".doc2"}, kDocument);
   }
   void TearDown() override {

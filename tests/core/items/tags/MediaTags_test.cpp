@@ -15,7 +15,7 @@ namespace vant {
 namespace {
 
 // How our tag text is held against exiftool's value.
-enum class TWant {
+enum class TMediaWant {
   Text,     // equal to exiftool's display text
   Number,   // a number within `Tolerance` of exiftool's plain number
   Date,     // the same date and time (ParseMetaDateTime of both: our pattern writes
@@ -24,68 +24,68 @@ enum class TWant {
   Nothing,  // our tag is empty (exiftool shows the file's "no date" value)
 };
 
-struct TRow {
+struct TMediaRow {
   const char* Fixture;
   const char* Pattern;   // our tags
   const char* Exiftool;  // exiftool's "Group:Tag"
-  TWant Want;
+  TMediaWant Want;
   double Tolerance = 0;
 };
 
-// Date patterns that write "." between the parts (see TWant::Date).
+// Date patterns that write "." between the parts (see TMediaWant::Date).
 constexpr const char* kImgOriginal = "<Img DateOriginal:yyyy.mm.dd> <Img TimeOriginal:hh.nn.ss>";
 constexpr const char* kImgCreate = "<Img DateCreate:yyyy.mm.dd> <Img TimeCreate:hh.nn.ss>";
 constexpr const char* kImgDate = "<Img Year>.<Img Month>.<Img Day> <Img Hour>.<Img Min>.<Img Sec>";
 constexpr const char* kVideoDate = "<Video Date:yyyy.mm.dd> <Video Time:hh.nn.ss>";
 
-const TRow kRows[] = {
+const TMediaRow kMediaRows[] = {
     // Photos: EXIF GPS, its altitude below sea level, both EXIF dates.
-    {"below-sea.jpg", "<GPS Lat>", "Composite:GPSLatitude", TWant::Number, 5e-5},
-    {"below-sea.jpg", "<GPS Lng>", "Composite:GPSLongitude", TWant::Number, 5e-5},
-    {"below-sea.jpg", "<GPS Alt>", "Composite:GPSAltitude", TWant::Number, 0.5},
-    {"below-sea.jpg", kImgOriginal, "ExifIFD:DateTimeOriginal", TWant::Date},
-    {"below-sea.jpg", kImgCreate, "ExifIFD:CreateDate", TWant::Date},
-    {"below-sea.jpg", "<Width>", "File:ImageWidth", TWant::Number},
-    {"exif-ii.jpg", kImgOriginal, "ExifIFD:DateTimeOriginal", TWant::Date},
+    {"below-sea.jpg", "<GPS Lat>", "Composite:GPSLatitude", TMediaWant::Number, 5e-5},
+    {"below-sea.jpg", "<GPS Lng>", "Composite:GPSLongitude", TMediaWant::Number, 5e-5},
+    {"below-sea.jpg", "<GPS Alt>", "Composite:GPSAltitude", TMediaWant::Number, 0.5},
+    {"below-sea.jpg", kImgOriginal, "ExifIFD:DateTimeOriginal", TMediaWant::Date},
+    {"below-sea.jpg", kImgCreate, "ExifIFD:CreateDate", TMediaWant::Date},
+    {"below-sea.jpg", "<Width>", "File:ImageWidth", TMediaWant::Number},
+    {"exif-ii.jpg", kImgOriginal, "ExifIFD:DateTimeOriginal", TMediaWant::Date},
     // IPTC alone: date and time created, by-line, object name, caption.
-    {"iptc.jpg", kImgDate, "Composite:DateTimeCreated", TWant::Date},
-    {"iptc.jpg", "<Author>", "IPTC:By-line", TWant::Text},
-    {"iptc.jpg", "<Title>", "IPTC:ObjectName", TWant::Text},
-    {"iptc.jpg", "<Subject>", "IPTC:Caption-Abstract", TWant::Text},
+    {"iptc.jpg", kImgDate, "Composite:DateTimeCreated", TMediaWant::Date},
+    {"iptc.jpg", "<Author>", "IPTC:By-line", TMediaWant::Text},
+    {"iptc.jpg", "<Title>", "IPTC:ObjectName", TMediaWant::Text},
+    {"iptc.jpg", "<Subject>", "IPTC:Caption-Abstract", TMediaWant::Text},
     // WebP: lossy, extended and lossless frames.
-    {"plain.webp", "<Width>x<Height>", "Composite:ImageSize", TWant::Text},
-    {"exif-xmp.webp", "<Width>", "RIFF:ImageWidth", TWant::Number},
-    {"lossless.webp", "<Width>", "RIFF:ImageWidth", TWant::Number},
-    {"lossless.webp", "<Height>", "RIFF:ImageHeight", TWant::Number},
+    {"plain.webp", "<Width>x<Height>", "Composite:ImageSize", TMediaWant::Text},
+    {"exif-xmp.webp", "<Width>", "RIFF:ImageWidth", TMediaWant::Number},
+    {"lossless.webp", "<Width>", "RIFF:ImageWidth", TMediaWant::Number},
+    {"lossless.webp", "<Height>", "RIFF:ImageHeight", TMediaWant::Number},
     // SVG sizes in fractional pixels.
-    {"fractional.svg", "<Width>", "SVG:ImageWidth", TWant::Number, 0.5},
-    {"fractional.svg", "<Height>", "SVG:ImageHeight", TWant::Number, 0.5},
+    {"fractional.svg", "<Width>", "SVG:ImageWidth", TMediaWant::Number, 0.5},
+    {"fractional.svg", "<Height>", "SVG:ImageHeight", TMediaWant::Number, 0.5},
     // QuickTime and MP4: header date, the phone's local capture time, ISO 6709 keys, a
     // user-data position.
-    {"clip.mov", kVideoDate, "QuickTime:CreateDate", TWant::Date},
-    {"clip.mov", "<Width>", "Track1:ImageWidth", TWant::Number},
-    {"phone.mov", kVideoDate, "Keys:CreationDate", TWant::Date},
-    {"gps.mp4", "<GPS Lat>", "Composite:GPSLatitude", TWant::Number, 5e-5},
-    {"gps.mp4", "<GPS Lng>", "Composite:GPSLongitude", TWant::Number, 5e-5},
-    {"gps.mp4", "<GPS Alt>", "Composite:GPSAltitude", TWant::Number, 0.5},
-    {"xyz.mp4", "<GPS Lat>", "Composite:GPSLatitude", TWant::Number, 5e-5},
-    {"xyz.mp4", "<GPS Lng>", "Composite:GPSLongitude", TWant::Number, 5e-5},
+    {"clip.mov", kVideoDate, "QuickTime:CreateDate", TMediaWant::Date},
+    {"clip.mov", "<Width>", "Track1:ImageWidth", TMediaWant::Number},
+    {"phone.mov", kVideoDate, "Keys:CreationDate", TMediaWant::Date},
+    {"gps.mp4", "<GPS Lat>", "Composite:GPSLatitude", TMediaWant::Number, 5e-5},
+    {"gps.mp4", "<GPS Lng>", "Composite:GPSLongitude", TMediaWant::Number, 5e-5},
+    {"gps.mp4", "<GPS Alt>", "Composite:GPSAltitude", TMediaWant::Number, 0.5},
+    {"xyz.mp4", "<GPS Lat>", "Composite:GPSLatitude", TMediaWant::Number, 5e-5},
+    {"xyz.mp4", "<GPS Lng>", "Composite:GPSLongitude", TMediaWant::Number, 5e-5},
     // MP4 and QuickTime frame rates from the video track's frame durations: whole,
     // NTSC, and the average of a variable rate.
-    {"rate25.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
-    {"rate24.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
-    {"ntsc.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
-    {"vfr.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
-    {"clip.mov", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
-    {"xyz.mp4", "<FrameRate>", "Track1:VideoFrameRate", TWant::Text},
+    {"rate25.mp4", "<FrameRate>", "Track1:VideoFrameRate", TMediaWant::Text},
+    {"rate24.mp4", "<FrameRate>", "Track1:VideoFrameRate", TMediaWant::Text},
+    {"ntsc.mp4", "<FrameRate>", "Track1:VideoFrameRate", TMediaWant::Text},
+    {"vfr.mp4", "<FrameRate>", "Track1:VideoFrameRate", TMediaWant::Text},
+    {"clip.mov", "<FrameRate>", "Track1:VideoFrameRate", TMediaWant::Text},
+    {"xyz.mp4", "<FrameRate>", "Track1:VideoFrameRate", TMediaWant::Text},
     // AVI: whole and NTSC frame rates.
-    {"clip.avi", "<FrameRate>", "RIFF:VideoFrameRate", TWant::Text},
-    {"ntsc.avi", "<FrameRate>", "RIFF:VideoFrameRate", TWant::Text},
-    {"ntsc.avi", "<Width>x<Height>", "Composite:ImageSize", TWant::Text},
+    {"clip.avi", "<FrameRate>", "RIFF:VideoFrameRate", TMediaWant::Text},
+    {"ntsc.avi", "<FrameRate>", "RIFF:VideoFrameRate", TMediaWant::Text},
+    {"ntsc.avi", "<Width>x<Height>", "Composite:ImageSize", TMediaWant::Text},
     // WMV: its creation date, and none where the file holds its "no date".
-    {"clip.wmv", kVideoDate, "ASF:CreationDate", TWant::Date},
-    {"clip.wmv", "<Width>", "ASF:ImageWidth", TWant::Number},
-    {"nodate.wmv", kVideoDate, "ASF:CreationDate", TWant::Nothing},
+    {"clip.wmv", kVideoDate, "ASF:CreationDate", TMediaWant::Date},
+    {"clip.wmv", "<Width>", "ASF:ImageWidth", TMediaWant::Number},
+    {"nodate.wmv", kVideoDate, "ASF:CreationDate", TMediaWant::Nothing},
 };
 
 class MediaTagsVsExiftoolTest : public test::LoadedItemTest {
@@ -100,22 +100,22 @@ class MediaTagsVsExiftoolTest : public test::LoadedItemTest {
   }
 };
 
-std::string ExiftoolText(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+std::string MediaExiftoolText(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 
 TEST_F(MediaTagsVsExiftoolTest, TagsGiveWhatExiftoolReads) {
-  for (const TRow& row : kRows) {
+  for (const TMediaRow& row : kMediaRows) {
     SCOPED_TRACE(std::string(row.Fixture) + " " + row.Pattern + " vs " + row.Exiftool);
     const nlohmann::json reading =
         nlohmann::json::parse(test::ReadFile(FixturePath(std::string(row.Fixture) + ".exiftool.json")));
-    const nlohmann::json& side = reading[row.Want == TWant::Number ? "num" : "print"];
+    const nlohmann::json& side = reading[row.Want == TMediaWant::Number ? "num" : "print"];
     ASSERT_TRUE(side.contains(row.Exiftool)) << "exiftool did not read it";
     const nlohmann::json& theirs = side[row.Exiftool];
     const std::string ours = ExpandOver(row.Fixture, row.Pattern);
     switch (row.Want) {
-      case TWant::Text:
-        EXPECT_EQ(ours, ExiftoolText(theirs));
+      case TMediaWant::Text:
+        EXPECT_EQ(ours, MediaExiftoolText(theirs));
         break;
-      case TWant::Number: {
+      case TMediaWant::Number: {
         ASSERT_TRUE(theirs.is_number());
         size_t used = 0;
         double mine = NAN;
@@ -127,12 +127,12 @@ TEST_F(MediaTagsVsExiftoolTest, TagsGiveWhatExiftoolReads) {
         EXPECT_NEAR(mine, theirs.get<double>(), row.Tolerance + 1e-9) << ours;
         break;
       }
-      case TWant::Date:
+      case TMediaWant::Date:
         EXPECT_NE(ParseMetaDateTime(ours), 0) << ours;
-        EXPECT_EQ(ParseMetaDateTime(ours), ParseMetaDateTime(ExiftoolText(theirs))) << ours;
+        EXPECT_EQ(ParseMetaDateTime(ours), ParseMetaDateTime(MediaExiftoolText(theirs))) << ours;
         break;
-      case TWant::Nothing:
-        EXPECT_EQ(ParseMetaDateTime(ExiftoolText(theirs)), 0);
+      case TMediaWant::Nothing:
+        EXPECT_EQ(ParseMetaDateTime(MediaExiftoolText(theirs)), 0);
         EXPECT_EQ(ours, " ");
         break;
     }

@@ -45,7 +45,7 @@ class MediaTagsTest : public ::testing::Test {
   TRenInfo item_{"/tmp/vant-media/clip.bin", true};
 };
 
-struct Case {
+struct MediaCase {
   std::string_view pattern;
   std::string_view expected;
 };
@@ -104,7 +104,7 @@ TEST_F(MediaTagsTest, PictureSize) {
   item_.Width = 3000;
   item_.Height = 2000;
   item_.DPI = 300;
-  const Case cases[] = {
+  const MediaCase cases[] = {
       {"<Width>x<Height>", "3000x2000"},
       {"<Img Width::cm>", "25.4"},
       {"<Video Width::INCH>", "10.0"},
@@ -115,7 +115,7 @@ TEST_F(MediaTagsTest, PictureSize) {
       {"<Img DPI>", "300"},
       {"<DPI:00000>", "00300"},
   };
-  for (const Case& k : cases) EXPECT_EQ(Expand(k.pattern), k.expected) << k.pattern;
+  for (const MediaCase& k : cases) EXPECT_EQ(Expand(k.pattern), k.expected) << k.pattern;
 
   SetUserFormatSettings(CommaLocale());
   EXPECT_EQ(Expand("<Width::cm>"), "25,4");
@@ -168,7 +168,7 @@ TEST_F(MediaTagsTest, GpsNumbersUnderAnyLocale) {
   item_.Extra().GpsLongitudeSeconds = 6;
   item_.Extra().GpsLongitudeDirection = "W";
   item_.Extra().GpsAltitude = 123.5;
-  const Case cases[] = {
+  const MediaCase cases[] = {
       {"<GPS Lat>", "12.5034"},
       {"<GPS Lng>", "-4.0933"},
       {"<GPS Lat Deg>", "12"},
@@ -185,7 +185,7 @@ TEST_F(MediaTagsTest, GpsNumbersUnderAnyLocale) {
   };
   for (const TFormatSettings& fs : {FormatSettingsFromLocale("C"), CommaLocale()}) {
     SetUserFormatSettings(fs);
-    for (const Case& k : cases) EXPECT_EQ(Expand(k.pattern), k.expected) << k.pattern;
+    for (const MediaCase& k : cases) EXPECT_EQ(Expand(k.pattern), k.expected) << k.pattern;
   }
   EXPECT_EQ(item_.ErrorCode, 100);
 
@@ -201,11 +201,11 @@ TEST_F(MediaTagsTest, GpsNumbersUnderAnyLocale) {
 }
 
 TEST_F(MediaTagsTest, NoPositionSetsStatus122) {
-  const Case cases[] = {
+  const MediaCase cases[] = {
       {"<GPS Lat>", "0.0000"}, {"<GPS Lng>", "0.0000"}, {"<GPS Lat Sec>", "0.00"}, {"<GPS Alt>", "0"},
       {"<GPS Lat Dir>", ""},   {"<GPS City>", ""},      {"<GPS Country Short>", ""},
   };
-  for (const Case& k : cases) {
+  for (const MediaCase& k : cases) {
     item_.SetErrorCode(100);
     EXPECT_EQ(Expand(k.pattern), k.expected) << k.pattern;
     EXPECT_EQ(item_.ErrorCode, 122) << k.pattern;
