@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -32,6 +33,9 @@ constexpr double kCompactFontFactor = 0.9;
 QToolButton* SmallMenuButton(const QString& text, const char* name, QMenu* menu, QWidget* parent) {
   auto* button = Named(new QToolButton(parent), name);
   button->setText(text);
+  // The letter shows underlined as in the full bar, where the window's own Alt+letter
+  // opens the same group: a mnemonic of the button's would make that shortcut ambiguous.
+  button->setShortcut(QKeySequence());
   button->setAutoRaise(true);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   if (menu != nullptr) {
@@ -197,13 +201,13 @@ void TMainMenuBar::BuildSmallMenu(QMenu* importMenu, QMenu* helpMenu, QAction* r
     QString Text;
     const char* Name;
     const char* MenuName;
-  } entries[] = {{tr("Add"), "tbSmallMenuAdd", "PopupSmallMenuAdd"},
-                 {tr("List"), "tbSmallMenuList", "PopupSmallMenuList"},
-                 {tr("Options"), "tbSmallMenuOptions", "PopupSmallMenuOptions"},
+  } entries[] = {{tr("&Add"), "tbSmallMenuAdd", "PopupSmallMenuAdd"},
+                 {tr("&List"), "tbSmallMenuList", "PopupSmallMenuList"},
+                 {tr("&Options"), "tbSmallMenuOptions", "PopupSmallMenuOptions"},
                  {tr("Name collision rule"), "tbSmallMenuNameCollision", nullptr},
-                 {tr("Tools"), "tbSmallMenuTools", "PopupSmallMenuTools"},
+                 {tr("&Tools"), "tbSmallMenuTools", "PopupSmallMenuTools"},
                  {tr("Import"), "tbSmallMenuImport", nullptr},
-                 {tr("Help"), "tbSmallMenuHelp", nullptr}};
+                 {tr("&Help"), "tbSmallMenuHelp", nullptr}};
   for (const auto& entry : entries) {
     QMenu* menu = entry.MenuName != nullptr ? Named(new QMenu(pnlSmallMenuToolbar_), entry.MenuName) : nullptr;
     if (std::string_view(entry.Name) == "tbSmallMenuImport") menu = importMenu;

@@ -191,6 +191,19 @@ TEST_F(Keyboard, EveryGroupOfTheMenuBarShowsTheLetterAltOpensItWith) {
   }
   EXPECT_EQ(QKeySequence::mnemonic(FindChild<QToolButton>(*window, "btnHelp")->text()),
             QKeySequence(Qt::ALT | Qt::Key_H));
+  // The compact row showed none, though the same Alt+letters open its menus.
+  const struct {
+    const char* Name;
+    Qt::Key Key;
+  } buttons[] = {{"tbSmallMenuAdd", Qt::Key_A},   {"tbSmallMenuList", Qt::Key_L}, {"tbSmallMenuOptions", Qt::Key_O},
+                 {"tbSmallMenuTools", Qt::Key_T}, {"tbSmallMenuHelp", Qt::Key_H}};
+  for (const auto& button : buttons) {
+    SCOPED_TRACE(button.Name);
+    const auto* shown = FindChild<QToolButton>(*window, button.Name);
+    EXPECT_EQ(QKeySequence::mnemonic(shown->text()), QKeySequence(Qt::ALT | button.Key));
+    // The window's shortcut opens the group; the button registers none of its own.
+    EXPECT_TRUE(shown->shortcut().isEmpty());
+  }
 }
 
 TEST_F(Keyboard, EveryCommandOfTheMenuBarHasItsOwnMnemonic) {
