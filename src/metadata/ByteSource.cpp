@@ -196,7 +196,7 @@ uint32_t TStream::ReadU32LE() {
 uint32_t TStream::ReadU32BE() {
   unsigned char b[4];
   ReadExact(b, 4);
-  return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+  return LoadU32BE(b);
 }
 
 uint64_t TStream::ReadU64LE() {

@@ -131,6 +131,11 @@ class TMemorySource final : public TByteSource {
   std::string bytes_;
 };
 
+// A 32-bit number stored big-endian at `p` (four readable bytes).
+inline uint32_t LoadU32BE(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
 // A window [begin, begin + size) of a source with a position. Positions are relative
 // to the window. The position may stand past the end (reads then return nothing).
 // REQUIRES: the source outlives every window over it.

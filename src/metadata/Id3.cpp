@@ -109,7 +109,7 @@ uint32_t TID3::ReadSize(TStream& stream) {
   unsigned char b[4];
   stream.ReadExact(b, 4);
   if (MajorVersion == 4) return Synchsafe(b);
-  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+  return LoadU32BE(b);
 }
 
 uint32_t TID3::ReadFrameSize(TStream& stream) {

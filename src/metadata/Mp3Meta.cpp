@@ -74,20 +74,16 @@ bool DecodeFrameHeader(const unsigned char* h, TMpegFrame& f) {
   return f.Length >= 4;
 }
 
-uint32_t BigEndian32(const unsigned char* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
 // The frame count of an encoder header in the first frame's bytes, or 0.
 uint32_t HeaderFrameCount(const unsigned char* frame, size_t n, const TMpegFrame& f) {
   const size_t xing = 4 + f.SideInfo;
   if (f.Layer3 && n >= xing + 12 &&
       (std::memcmp(frame + xing, "Xing", 4) == 0 || std::memcmp(frame + xing, "Info", 4) == 0)) {
-    if (BigEndian32(frame + xing + 4) & 1) return BigEndian32(frame + xing + 8);
+    if (LoadU32BE(frame + xing + 4) & 1) return LoadU32BE(frame + xing + 8);
     return 0;
   }
   constexpr size_t kVbri = 4 + 32;
-  if (n >= kVbri + 18 && std::memcmp(frame + kVbri, "VBRI", 4) == 0) return BigEndian32(frame + kVbri + 14);
+  if (n >= kVbri + 18 && std::memcmp(frame + kVbri, "VBRI", 4) == 0) return LoadU32BE(frame + kVbri + 14);
   return 0;
 }
 

@@ -97,10 +97,6 @@ void WalkChildren(TStream& w, TVisit&& visit) {
   }
 }
 
-uint32_t ReadBE32(const unsigned char* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
 // Big-endian number of 0, 4 or 8 bytes (any other size reads nothing and gives 0).
 uint64_t ReadSized(TStream& s, unsigned size) {
   if (size == 4) return s.ReadU32BE();
@@ -394,9 +390,9 @@ void TQtffMeta::ReadMediaInformation(TStream& w, TTrackTiming& timing) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(left, sizeof block / 8));
             runs.ReadExact(block, n * 8);
             for (size_t i = 0; i < n; ++i) {
-              const uint64_t frames = ReadBE32(block + i * 8);
+              const uint64_t frames = LoadU32BE(block + i * 8);
               timing.Frames += frames;
-              timing.Units += frames * ReadBE32(block + i * 8 + 4);
+              timing.Units += frames * LoadU32BE(block + i * 8 + 4);
             }
             left -= n;
           }
