@@ -250,3 +250,36 @@ function(vant_version_header target template)
   configure_file(${CMAKE_SOURCE_DIR}/${template} ${CMAKE_BINARY_DIR}/generated/${header} @ONLY)
   target_include_directories(${target} PUBLIC ${CMAKE_BINARY_DIR}/generated)
 endfunction()
+
+# The libraries are compiled in batches (VANT_UNITY), and a batch hides two faults until
+# an unrelated commit shifts the batches: a source that forgets an include another file of
+# its batch made, and two files giving one file-local name two meanings. This adds, for
+# each library in `libs`, a twin that compiles every source of it alone and all of them in
+# one unit, syntax only (cmake/syntax-only.sh), with the library's own flags. The twins
+# are part of the test build, so `make test` fails on either fault; a source is checked
+# again only when it or a header it reads changes.
+function(vant_syntax_check)
+  foreach(lib IN LISTS ARGN)
+    get_target_property(type ${lib} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(srcs ${lib} SOURCES)
+    list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+    set(whole ${CMAKE_BINARY_DIR}/syntax/${lib}_whole.cpp)
+    list(TRANSFORM srcs PREPEND "#include \"" OUTPUT_VARIABLE lines)
+    list(TRANSFORM lines APPEND "\"\n")
+    string(JOIN "" content "// Every source of ${lib} in one unit: no two give one internal name two meanings.\n" ${lines})
+    file(GENERATE OUTPUT ${whole} CONTENT "${content}")
+    set(twin ${lib}_syntax)
+    add_library(${twin} OBJECT ${srcs} ${whole})
+    target_link_libraries(${twin} PRIVATE ${lib})
+    target_include_directories(${twin} PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${twin} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
+    target_compile_options(${twin} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_OPTIONS>)
+    set_target_properties(${twin} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF POSITION_INDEPENDENT_CODE ON
+      CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/syntax-only.sh)
+    # Generated headers (the version header, Qt's moc output) exist once the library is built.
+    add_dependencies(${twin} ${lib})
+  endforeach()
+endfunction()
