@@ -48,7 +48,11 @@ void AppendCased(std::string& out, std::string_view piece, std::string_view befo
     case TCaseMode::None:
       out.append(rest);
       break;
-    case TCaseMode::Lower: out += utf8::LowerInContext(rest, pos > 0 ? piece.substr(0, pos) : before, after); break;
+    case TCaseMode::Lower: {
+      const std::string_view around = pos > 0 ? piece.substr(0, pos) : before;
+      out += utf8::LowerInContext(rest, around, after);
+      break;
+    }
     case TCaseMode::Upper:
       out += utf8::Upper(rest);
       break;
