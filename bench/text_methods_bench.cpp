@@ -1,7 +1,8 @@
 // Text methods over a large batch: 100,000 items through Replace (plain and by
-// expression), List replace with ten pairs, New name with a numbering mask, and the
-// position, case, trim, swap and renumber methods. Each iteration starts from fresh new
-// names. The "ns/item" counter is the figure to quote.
+// expression, over ASCII names and over names in other alphabets), List replace with
+// ten pairs, New name with a numbering mask, and the position, case, trim, swap and
+// renumber methods. Each iteration starts from fresh new names. The "ns/item" counter
+// is the figure to quote.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,11 +28,12 @@ struct TBatch {
   std::vector<std::unique_ptr<vant::TRenInfo>> owned;
   vant::TWorkList list;
 
-  TBatch() {
+  // `stem` is the name before each item's number.
+  explicit TBatch(const std::string& stem = "Holiday_Picture_") {
     owned.reserve(kItems);
     for (int i = 0; i < kItems; ++i) {
-      owned.push_back(std::make_unique<vant::TRenInfo>(
-          "/data/photos/2024/Holiday_Picture_" + std::to_string(i) + ".jpg", true));
+      owned.push_back(
+          std::make_unique<vant::TRenInfo>("/data/photos/2024/" + stem + std::to_string(i) + ".jpg", true));
       list.push_back(owned.back().get());
     }
     vant::SetBatchValues(list, kItems, 0);
@@ -42,8 +44,8 @@ struct TBatch {
   }
 };
 
-void Run(benchmark::State& state, vant::TBatchMethod& method) {
-  TBatch batch;
+void Run(benchmark::State& state, vant::TBatchMethod& method, const std::string& stem = "Holiday_Picture_") {
+  TBatch batch(stem);
   for (auto _ : state) {
     state.PauseTiming();
     batch.ResetNames();
@@ -67,6 +69,25 @@ void BM_ReplaceExpression(benchmark::State& state) {
   method.ReplaceWith = R"(-\1)";
   method.RegularExpressions = true;
   Run(state, method);
+}
+
+// Names beyond ASCII through the expressions that know every alphabet: every word
+// capitalised, and every character that is no digit replaced.
+void BM_ReplaceExpressionAccentedWords(benchmark::State& state) {
+  vant::TBatchMethodReplace method;
+  method.Replace = R"((\w)(\w*))";
+  method.ReplaceWith = R"(\u$1\L$2)";
+  method.RegularExpressions = true;
+  Run(state, method, "été à Ἀθῆναι – résumé_");
+}
+
+void BM_ReplaceExpressionNonDigits(benchmark::State& state) {
+  vant::TBatchMethodReplace method;
+  method.Replace = R"(\D)";
+  method.ReplaceWith = "#";
+  method.RegularExpressions = true;
+  method.CaseSensitive = true;
+  Run(state, method, "été à Ἀθῆναι – résumé_");
 }
 
 void BM_ListReplaceTenPairs(benchmark::State& state) {
@@ -139,6 +160,8 @@ void BM_RenumberAbsolute(benchmark::State& state) {
 
 BENCHMARK(BM_ReplacePlainIgnoringCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceExpression)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceExpressionAccentedWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceExpressionNonDigits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListReplaceTenPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NewNameNumbered)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddAfterSearchText)->Unit(benchmark::kMillisecond);

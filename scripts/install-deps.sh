@@ -17,6 +17,8 @@ PACKAGES=(
   libzip-dev libpugixml-dev libssl-dev libcurl4-openssl-dev
   libimage-exiftool-perl gettext
   libgtest-dev libgmock-dev libbenchmark-dev
+  # Perl's rename (File::Rename): the names the expression tests are compared with.
+  rename
   # Desktop program: Qt 6 (Widgets, DBus, Network, Test come with qt6-base-dev), the
   # offscreen and X11 platform plugins, a font so text renders without a desktop,
   # and a virtual X display (with xauth for xvfb-run) for the screenshots, and

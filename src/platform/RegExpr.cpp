@@ -10,8 +10,11 @@ namespace vant {
 
 namespace {
 
+// PCRE2_UCP: \w \d \s \b and the POSIX classes know every alphabet, as caseless
+// matching already does. \C (one byte) could split a character and leave a name that
+// is not UTF-8, so it is refused.
 constexpr std::uint32_t kCompileOptions =
-    PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY;
+    PCRE2_UTF | PCRE2_UCP | PCRE2_NEVER_BACKSLASH_C | PCRE2_DOTALL | PCRE2_DOLLAR_ENDONLY;
 
 std::string PcreMessage(int code) {
   PCRE2_UCHAR buf[256];
@@ -22,13 +25,21 @@ std::string PcreMessage(int code) {
 
 enum class TCaseMode { None, Lower, Upper };
 
-// Appends text to a substitution result under the \l \u \L \U state.
-void AppendCased(std::string& out, std::string_view piece, TCaseMode& oneShot, TCaseMode mode) {
+// Appends text to a substitution result under the \l \u \L \U state. `before` and
+// `after` are the text around the piece in the subject (empty for the template's own
+// text): they decide whether a capital sigma ends a word when it is lower-cased.
+void AppendCased(std::string& out, std::string_view piece, std::string_view before, std::string_view after,
+                 TCaseMode& oneShot, TCaseMode mode) {
   size_t pos = 0;
   if (oneShot != TCaseMode::None && !piece.empty()) {
-    size_t n = utf8::SeqLength(piece, 0);
-    std::string_view first = piece.substr(0, n);
-    out += oneShot == TCaseMode::Lower ? utf8::Lower(first) : utf8::Upper(first);
+    const size_t n = utf8::SeqLength(piece, 0);
+    const std::string_view first = piece.substr(0, n);
+    if (oneShot == TCaseMode::Lower) {
+      out += utf8::LowerInContext(first, before, n < piece.size() ? piece.substr(n) : after);
+    } else {
+      // \u capitalises: the title case of the letter, as at the start of a word.
+      out += utf8::Title(first);
+    }
     oneShot = TCaseMode::None;
     pos = n;
   }
@@ -37,9 +48,11 @@ void AppendCased(std::string& out, std::string_view piece, TCaseMode& oneShot, T
     case TCaseMode::None:
       out.append(rest);
       break;
-    case TCaseMode::Lower:
-      out += utf8::Lower(rest);
+    case TCaseMode::Lower: {
+      const std::string_view around = pos > 0 ? piece.substr(0, pos) : before;
+      out += utf8::LowerInContext(rest, around, after);
       break;
+    }
     case TCaseMode::Upper:
       out += utf8::Upper(rest);
       break;
@@ -48,8 +61,15 @@ void AppendCased(std::string& out, std::string_view piece, TCaseMode& oneShot, T
 
 }  // namespace
 
+// Two compiled forms of one expression. Code assumes valid UTF-8 and runs under the
+// JIT: every name that reaches a method is valid, and checking that once per subject is
+// cheaper than letting PCRE2 check it at every match of a walk. Tolerant (compiled on
+// the first subject that holds invalid bytes) lets such bytes never match a character;
+// it always runs in the interpreter, because the JIT of PCRE2 10.42 gets negated classes
+// (\D \W \S) wrong in that mode: they skip every character beyond ASCII.
 struct TRegExpr::TCompiled {
   pcre2_code* Code = nullptr;
+  pcre2_code* Tolerant = nullptr;
   pcre2_match_data* Data = nullptr;
   pcre2_match_context* Context = nullptr;
   pcre2_jit_stack* JitStack = nullptr;
@@ -59,9 +79,26 @@ struct TRegExpr::TCompiled {
     if (JitStack) pcre2_jit_stack_free(JitStack);
     if (Data) pcre2_match_data_free(Data);
     if (Context) pcre2_match_context_free(Context);
+    if (Tolerant) pcre2_code_free(Tolerant);
     if (Code) pcre2_code_free(Code);
   }
 };
+
+namespace {
+
+// Throws ERegExprError with PCRE2's message and the offset of the fault.
+pcre2_code* CompileCode(const std::string& expression, std::uint32_t options) {
+  int err = 0;
+  PCRE2_SIZE errOffset = 0;
+  pcre2_code* code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression.data()), expression.size(), options, &err,
+                                   &errOffset, nullptr);
+  if (code == nullptr) {
+    throw ERegExprError(fmt::format("Regular expression error: {} at offset {}", PcreMessage(err), errOffset));
+  }
+  return code;
+}
+
+}  // namespace
 
 TRegExpr::TRegExpr() = default;
 
@@ -90,16 +127,8 @@ void TRegExpr::Compile() {
   compiled_.reset();
   matched_ = false;
   if (expression_.empty()) throw ERegExprError("Regular expression error: empty expression");
-  int err = 0;
-  PCRE2_SIZE errOffset = 0;
   auto c = std::make_unique<TCompiled>();
-  c->Code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(expression_.data()), expression_.size(),
-                          kCompileOptions | (caseInsensitive_ ? PCRE2_CASELESS : 0), &err, &errOffset,
-                          nullptr);
-  if (c->Code == nullptr) {
-    throw ERegExprError(
-        fmt::format("Regular expression error: {} at offset {}", PcreMessage(err), errOffset));
-  }
+  c->Code = CompileCode(expression_, CompileOptions());
   // JIT is an optimisation only: without it the interpreter runs the same pattern.
   pcre2_jit_compile(c->Code, PCRE2_JIT_COMPLETE);
   uint32_t captures = 0;
@@ -123,12 +152,25 @@ void TRegExpr::EnsureCompiled() {
   if (!compiled_) Compile();
 }
 
+std::uint32_t TRegExpr::CompileOptions() const { return kCompileOptions | (caseInsensitive_ ? PCRE2_CASELESS : 0); }
+
 bool TRegExpr::Run(size_t start, std::uint32_t options) {
   matched_ = false;
   if (start > subject_.size()) return false;
+  pcre2_code* code = compiled_->Code;
+  if (subjectValid_) {
+    // The text was checked once in Exec; a start inside a character moves on to the
+    // next one, where a search may begin.
+    while (start < subject_.size() && (static_cast<unsigned char>(subject_[start]) & 0xC0) == 0x80) ++start;
+    options |= PCRE2_NO_UTF_CHECK;
+  } else {
+    if (compiled_->Tolerant == nullptr)
+      compiled_->Tolerant = CompileCode(expression_, CompileOptions() | PCRE2_MATCH_INVALID_UTF);
+    code = compiled_->Tolerant;
+  }
   auto match = [&](std::uint32_t extra) {
-    return pcre2_match(compiled_->Code, reinterpret_cast<PCRE2_SPTR>(subject_.data()), subject_.size(), start,
-                       options | extra, compiled_->Data, compiled_->Context);
+    return pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject_.data()), subject_.size(), start, options | extra,
+                       compiled_->Data, compiled_->Context);
   };
   int rc = match(0);
   // The JIT's own stack is small; the interpreter's limits are the ones we mean.
@@ -147,6 +189,7 @@ bool TRegExpr::Run(size_t start, std::uint32_t options) {
 bool TRegExpr::Exec(std::string_view subject, size_t start) {
   EnsureCompiled();
   subject_.assign(subject);
+  subjectValid_ = utf8::IsValid(subject_);
   return Run(start, 0);
 }
 
@@ -189,9 +232,13 @@ std::string TRegExpr::Substitute(std::string_view tpl) const {
   std::string out;
   TCaseMode oneShot = TCaseMode::None;
   TCaseMode mode = TCaseMode::None;
-  auto put = [&](std::string_view piece) { AppendCased(out, piece, oneShot, mode); };
+  auto put = [&](std::string_view piece) { AppendCased(out, piece, {}, {}, oneShot, mode); };
   auto putGroup = [&](int group) {
-    if (GroupMatched(group)) put(std::string_view(subject_).substr(MatchPos(group), MatchLen(group)));
+    if (!GroupMatched(group)) return;
+    const std::string_view subject = subject_;
+    const size_t from = MatchPos(group);
+    const size_t to = from + MatchLen(group);
+    AppendCased(out, subject.substr(from, to - from), subject.substr(0, from), subject.substr(to), oneShot, mode);
   };
   size_t i = 0;
   while (i < tpl.size()) {

@@ -1,8 +1,13 @@
 // RegExpr: the one wrapper around PCRE2; nobody else calls PCRE2.
 //
 // Flavour: UTF-8 patterns and subjects; subjects may hold invalid bytes, which simply
-// never match a character. "." matches line breaks too, "$" only at the very end,
-// \d \w \s stay ASCII. Case is respected unless the object is made case-insensitive.
+// never match a character. "." matches line breaks too, "$" only at the very end.
+// Letters are letters in every alphabet: \w \b [[:alpha:]] know "é", "ß", "Σ" and
+// full-width letters, \d and [[:digit:]] every decimal digit (Arabic-Indic and
+// full-width ones too, as a person reads them), \s every space; \D \W \S are their
+// exact complements. \C is refused (it could cut a character in two). Case is respected
+// unless the object is made case-insensitive, and then in every alphabet ("É" finds
+// "é", "Σ" finds "σ" and "ς").
 // Match and backtracking limits turn a runaway pattern into an ERegExprError instead of
 // a frozen preview.
 //
@@ -14,8 +19,11 @@
 //   $0 or $& the whole match, $1 .. $9 a group, ${nn} any group (a group that did not
 //   take part, or does not exist, gives nothing); "$" before anything else is itself.
 //   \n \r \t a line feed, carriage return, tab; \\ and \$ the character itself;
-//   \l \u the next character in lower / upper case; \L \U everything after in lower /
-//   upper case until \E; "\" before any other character gives that character.
+//   \l \u the next character in lower / title case (upper case but for the digraph
+//   letters); \L \U everything after in lower / upper case until \E; "\" before any
+//   other character gives that character. Case works in every alphabet, a capital
+//   sigma that ends a word in the subject lowers to "ς", and "ß" keeps its form in
+//   upper case (a name does not grow by a letter).
 //
 // A TRegExpr object is not thread-safe; it keeps a copy of the last subject.
 #pragma once
@@ -59,8 +67,9 @@ class TRegExpr {
   // Compiles now; throws ERegExprError.
   void Compile();
 
-  // Searches `subject` from byte offset `start`. Returns whether a match was found;
-  // the match then stays available until the next Exec. Throws ERegExprError.
+  // Searches `subject` from byte offset `start` (a start inside a character begins at
+  // the next one). Returns whether a match was found; the match then stays available
+  // until the next Exec. Throws ERegExprError.
   bool Exec(std::string_view subject, size_t start = 0);
   // Next match in the same subject after the current one. REQUIRES: a successful Exec.
   bool ExecNext();
@@ -92,6 +101,7 @@ class TRegExpr {
 
  private:
   struct TCompiled;
+  std::uint32_t CompileOptions() const;
   bool Run(size_t start, std::uint32_t options);
   void EnsureCompiled();
 
@@ -99,6 +109,7 @@ class TRegExpr {
   bool caseInsensitive_ = false;
   std::unique_ptr<TCompiled> compiled_;
   std::string subject_;
+  bool subjectValid_ = true;  // subject_ is valid UTF-8
   bool matched_ = false;
   std::vector<size_t> ovector_;  // pairs of offsets of the current match
 };

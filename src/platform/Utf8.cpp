@@ -216,6 +216,12 @@ char32_t InvertCaseChar(char32_t cp) {
   return upper == cp ? LowerChar(cp) : upper;
 }
 
+char32_t TitleChar(char32_t cp) {
+  if (cp < 0x80) return static_cast<char32_t>(UpperAsciiChar(static_cast<char>(cp)));
+  if (cp > 0x10FFFF || cp == 0xDF) return cp;  // as UpperChar
+  return static_cast<char32_t>(utf8proc_totitle(static_cast<utf8proc_int32_t>(cp)));
+}
+
 char32_t FoldChar(char32_t cp) {
   if (cp < 0x80) return static_cast<char32_t>(LowerAsciiChar(static_cast<char>(cp)));
   if (cp > 0x10FFFF) return cp;
@@ -302,6 +308,114 @@ void FoldInto(std::string_view s, std::string& out) {
   MapTextInto(s, out, FoldChar, kAsciiLower);
 }
 std::string InvertCase(std::string_view s) { return MapText(s, InvertCaseChar, kAsciiInvert); }
+std::string Title(std::string_view s) { return MapText(s, TitleChar, kAsciiUpper); }
+
+namespace {
+
+constexpr char32_t kCapitalSigma = 0x3A3;
+constexpr char32_t kFinalSigma = 0x3C2;
+
+// A letter that has case (Unicode's "cased"): upper, lower and title case letters, and
+// the few others that change under a case mapping (circled letters, Roman numerals).
+bool IsCased(char32_t cp) {
+  if (cp < 0x80) return (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z');
+  if (cp == kReplacement) return false;
+  switch (utf8proc_get_property(static_cast<utf8proc_int32_t>(cp))->category) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT: return true;
+    default: return LowerChar(cp) != cp || UpperChar(cp) != cp;
+  }
+}
+
+// What a word runs on through: combining marks, modifier letters and symbols, format
+// characters. Punctuation is left out (unlike Unicode's "case-ignorable"), because in
+// a name "." and "'" part words.
+bool IsInsideWord(char32_t cp) {
+  if (cp < 0x80 || cp == kReplacement) return false;
+  switch (utf8proc_get_property(static_cast<utf8proc_int32_t>(cp))->category) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_ME:
+    case UTF8PROC_CATEGORY_CF:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_SK: return true;
+    default: return false;
+  }
+}
+
+// The code point that ends at byte `end` of `s`, moving `end` to its start; an invalid
+// byte gives kReplacement and one byte. REQUIRES: end > 0.
+char32_t DecodeBefore(std::string_view s, size_t& end) {
+  size_t start = end - 1;
+  const size_t limit = end >= 4 ? end - 4 : 0;
+  while (start > limit && IsCont(static_cast<unsigned char>(s[start]))) --start;
+  char32_t cp;
+  if (ValidSeq(s, start, &cp) != end - start) {
+    --end;
+    return kReplacement;
+  }
+  end = start;
+  return cp;
+}
+
+// Whether the first code point met walking away from the sigma, past those inside a
+// word, is cased. `near` is read first (backwards from its end or forwards from its
+// start), then `far`.
+bool CasedBefore(std::string_view near, std::string_view far) {
+  for (std::string_view part : {near, far}) {
+    for (size_t end = part.size(); end > 0;) {
+      const char32_t cp = DecodeBefore(part, end);
+      if (!IsInsideWord(cp)) return IsCased(cp);
+    }
+  }
+  return false;
+}
+
+bool CasedAfter(std::string_view near, std::string_view far) {
+  for (std::string_view part : {near, far}) {
+    for (size_t pos = 0; pos < part.size();) {
+      const char32_t cp = Decode(part, pos);
+      if (!IsInsideWord(cp)) return IsCased(cp);
+    }
+  }
+  return false;
+}
+
+// `map` over `s` (as MapText), with a capital sigma that ends a word turned into the
+// final sigma wherever `map` lower-cases it.
+template <typename Map, typename AsciiMap>
+std::string MapWithFinalSigma(std::string_view s, std::string_view before, std::string_view after, Map map,
+                              AsciiMap ascii) {
+  // "Σ" is CE A3: a text without that byte pair needs no context.
+  if (s.find("\xCE\xA3") == std::string_view::npos) return MapText(s, map, ascii);
+  std::string out;
+  out.reserve(s.size());
+  for (size_t pos = 0; pos < s.size();) {
+    const size_t next = s.find("\xCE\xA3", pos);
+    if (next == std::string_view::npos) {
+      MapTextInto(s.substr(pos), out, map, ascii);
+      break;
+    }
+    MapTextInto(s.substr(pos, next - pos), out, map, ascii);
+    const size_t end = next + 2;
+    const char32_t mapped = map(kCapitalSigma);
+    const bool wordEnd =
+        mapped != kCapitalSigma && CasedBefore(s.substr(0, next), before) && !CasedAfter(s.substr(end), after);
+    Append(out, wordEnd ? kFinalSigma : mapped);
+    pos = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string LowerInContext(std::string_view s, std::string_view before, std::string_view after) {
+  return MapWithFinalSigma(s, before, after, LowerChar, kAsciiLower);
+}
+
+std::string InvertCaseInContext(std::string_view s, std::string_view before, std::string_view after) {
+  return MapWithFinalSigma(s, before, after, InvertCaseChar, kAsciiInvert);
+}
 
 std::string LowerAscii(std::string_view s) {
   std::string out(s);

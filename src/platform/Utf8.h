@@ -68,6 +68,9 @@ char32_t FoldChar(char32_t cp);
 
 // A letter that is its own upper case becomes lower case, any other its upper case.
 char32_t InvertCaseChar(char32_t cp);
+// The form a letter takes at the start of a capitalised word: its upper case, except
+// for the four digraph letters ("ǆ" becomes "ǅ", not "Ǆ"). "ß" stays "ß".
+char32_t TitleChar(char32_t cp);
 
 std::string Lower(std::string_view s);
 std::string Upper(std::string_view s);
@@ -75,6 +78,19 @@ std::string Fold(std::string_view s);
 // Fold into `out`, whose memory is used again (it is emptied first).
 void FoldInto(std::string_view s, std::string& out);
 std::string InvertCase(std::string_view s);
+// Every code point by TitleChar (meant for the first letter of a word).
+std::string Title(std::string_view s);
+
+// Lower and InvertCase are per code point: right for keys and comparisons, and what
+// every caller that only compares uses. A text that becomes part of a name is spelled
+// by the *InContext forms, which add the one rule that needs the neighbours: a capital
+// sigma at the end of a word becomes the final "ς", elsewhere "σ" ("ΣΟΦΟΣ" gives
+// "σοφος"). `before` and `after` are the text around `s` (only read to see where the
+// word ends). A word ends at anything that is not a letter with case or a mark, a
+// modifier or a format character inside it; "." and "'" end a word too, so in
+// "ΛΟΓΟΣ.TXT" the sigma before the extension is final.
+std::string LowerInContext(std::string_view s, std::string_view before = {}, std::string_view after = {});
+std::string InvertCaseInContext(std::string_view s, std::string_view before = {}, std::string_view after = {});
 
 constexpr char LowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 constexpr char UpperAsciiChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }

@@ -28,10 +28,9 @@ TEST(RegExpr, CompileErrorsNameTheOffset) {
   EXPECT_THROW(TRegExpr("").Matches("x"), ERegExprError);
 }
 
-TEST(RegExpr, FlavourDotallDollarEndAsciiClassesAndCase) {
+TEST(RegExpr, FlavourDotallDollarEndAndCase) {
   EXPECT_TRUE(TRegExpr("a.b").Matches("a\nb"));
   EXPECT_FALSE(TRegExpr("a$").Matches("a\n"));
-  EXPECT_FALSE(TRegExpr("^\\d$").Matches("\xD9\xA3"));  // Arabic-Indic three is no \d
   EXPECT_FALSE(TRegExpr("abc").Matches("ABC"));
   EXPECT_TRUE(TRegExpr("abc", true).Matches("ABC"));
   EXPECT_TRUE(TRegExpr("\xC3\xA4", true).Matches("\xC3\x84"));  // caseless is Unicode-aware
@@ -41,6 +40,88 @@ TEST(RegExpr, FlavourDotallDollarEndAsciiClassesAndCase) {
   TRegExpr b("b");
   ASSERT_TRUE(b.Exec("\xFF\xFE" "ab"));
   EXPECT_EQ(b.MatchPos(), 3u);
+}
+
+// What a person reading the name sees as a letter, a digit or a space is one in every
+// alphabet; the negated classes are their exact complements.
+TEST(RegExpr, ClassesKnowEveryAlphabet) {
+  const struct {
+    const char* Pattern;
+    const char* Subject;
+    std::vector<std::string> Matches;
+  } cases[] = {
+      {"\\w+", "résumé-final naïve", {"résumé", "final", "naïve"}},
+      {"\\w+", "ΣΟΦΟΣ ＡＢＣｄｅ", {"ΣΟΦΟΣ", "ＡＢＣｄｅ"}},
+      {"\\b\\w", "ÉCOLE über", {"É", "ü"}},  // no boundary inside ÉCOLE
+      {"\\B.", "ÉCO", {"C", "O"}},
+      {"[[:alpha:]]+", "ＡＢＣ１２３ｄ", {"ＡＢＣ", "ｄ"}},
+      {"[[:upper:]]", "ÉcΣσ", {"É", "Σ"}},
+      // Digits of every script, as Perl reads \d: Arabic-Indic and full-width ones.
+      {"\\d+", "a٣٤b１２c9", {"٣٤", "１２", "9"}},
+      {"[[:digit:]]", "٣x", {"٣"}},
+      // the no-break and the ideographic space
+      {"\\s",
+       "a\xC2\xA0"
+       "b\xE3\x80\x80"
+       "c d",
+       {"\xC2\xA0", "\xE3\x80\x80", " "}},
+  };
+  for (const auto& c : cases) {
+    TRegExpr re(c.Pattern);
+    EXPECT_EQ(AllMatches(re, c.Subject), c.Matches) << c.Pattern << " over " << c.Subject;
+  }
+  const struct {
+    const char* Pattern;
+    const char* Subject;
+  } caseless[] = {{"été", "ÉTÉ"}, {"^σοφος$", "ΣΟΦΟΣ"}, {"ς", "Σ"}, {"ａｂｃ", "ＡＢＣ"}, {"straße", "STRAẞE"}};
+  for (const auto& c : caseless) {
+    EXPECT_TRUE(TRegExpr(c.Pattern, true).Matches(c.Subject)) << c.Pattern;
+    EXPECT_FALSE(TRegExpr(c.Pattern).Matches(c.Subject)) << c.Pattern;
+  }
+}
+
+// The JIT of the system's PCRE2 (10.42) let \D \W \S skip every character beyond ASCII
+// when the expression was compiled for subjects with invalid bytes: "élan9" lost its
+// "é" to \D, and \W found nothing in "été été".
+TEST(RegExpr, NegatedClassesDoNotSkipLettersBeyondAscii) {
+  const struct {
+    const char* Pattern;
+    const char* Subject;
+    std::vector<std::string> Matches;
+  } cases[] = {
+      {"\\D", "élan9", {"é", "l", "a", "n"}},
+      {"\\D+", "été été", {"été été"}},
+      {"\\W", "été été", {" "}},
+      {"\\S+", "ΣΟΦΟΣ ς", {"ΣΟΦΟΣ", "ς"}},
+      {"[^\\d]", "é9", {"é"}},
+      {"^\\D+\\.txt$", "été.txt", {"été.txt"}},
+      // A subject with an invalid byte: the byte is no character, the letters still are.
+      {"\\D",
+       "é\xFF"
+       "a9",
+       {"é", "a"}},
+      {"\\w+",
+       "\xFF"
+       "été",
+       {"été"}},
+  };
+  for (const auto& c : cases) {
+    TRegExpr re(c.Pattern);
+    EXPECT_EQ(AllMatches(re, c.Subject), c.Matches) << c.Pattern << " over " << c.Subject;
+    EXPECT_EQ(AllMatches(re, c.Subject), c.Matches) << c.Pattern << " again, compiled";
+  }
+}
+
+TEST(RegExpr, BackslashCCannotCutACharacter) { EXPECT_THROW(TRegExpr("a\\C").Compile(), ERegExprError); }
+
+TEST(RegExpr, AStartInsideACharacterBeginsAtTheNextOne) {
+  TRegExpr dot(".");
+  ASSERT_TRUE(
+      dot.Exec("\xC3\xA9"
+               "a",
+               1));
+  EXPECT_EQ(dot.Match(), "a");
+  EXPECT_EQ(dot.MatchPos(), 2u);
 }
 
 TEST(RegExpr, WalkAdvancesOverEmptyMatchesByCodePoint) {
@@ -86,6 +167,33 @@ TEST(RegExpr, SubstituteTemplates) {
   TRegExpr u("(.)");
   ASSERT_TRUE(u.Exec("\xC3\xA4"));
   EXPECT_EQ(u.Substitute("\\U$1"), "\xC3\x84");
+}
+
+// \u \l \U \L change letters of every alphabet, as Perl's do. Where this program differs
+// from Perl it does so on purpose: a capital sigma that ends a word lowers to "ς" (Perl
+// writes "σ"), and "ß" and the ligatures keep their form in upper case (Perl writes
+// "SS", "FI"), so a name never grows.
+TEST(RegExpr, CaseEscapesChangeLettersOfEveryAlphabet) {
+  const struct {
+    const char* Pattern;
+    const char* Subject;
+    const char* Template;
+    const char* Result;
+  } cases[] = {
+      {"(\\w)(\\w*)", "élan über naïve", "\\u$1$2", "Élan Über Naïve"},
+      {"(\\w)(\\w*)", "ÉCOLE ΣΟΦΟΣ", "\\u$1\\L$2", "École Σοφος"},
+      {"\\w+", "ΣΟΦΟΣ ΛΟΓΟΣ", "\\L$0", "σοφος λογος"},
+      {"ΟΣ", "ΣΟΦΟΣ", "\\L$0", "ΣΟΦος"},  // the word ends after the match
+      {"Σ", "ΟΣΑ", "\\L$0", "ΟσΑ"},       // and here it goes on
+      {"\\w+", "straße ﬁn", "\\U$0", "STRAßE ﬁN"},
+      {"\\w+", "ÉTÉ", "\\l$0", "éTÉ"},
+      {"\\w+", "ǆungla", "\\u$0", "ǅungla"},  // the title case of a digraph letter
+      {"\\w+", "ａｂｃ", "\\U$0", "ＡＢＣ"},
+  };
+  for (const auto& c : cases) {
+    TRegExpr re(c.Pattern);
+    EXPECT_EQ(re.Replace(c.Subject, c.Template, true), c.Result) << c.Pattern << " -> " << c.Template;
+  }
 }
 
 TEST(RegExpr, ReplaceEveryMatch) {

@@ -83,6 +83,44 @@ TEST(Utf8Case, InvertsEachCodePoint) {
   }
 }
 
+// A text that becomes part of a name: a capital sigma that ends a word lowers to the
+// final "ς". The word is judged in the text around the part that changes.
+TEST(Utf8Case, LowerInContextEndsWordsWithFinalSigma) {
+  const struct {
+    const char* Before;
+    const char* Text;
+    const char* After;
+    const char* Lower;
+    const char* Inverted;
+  } cases[] = {
+      {"", "ΣΟΦΟΣ ΛΟΓΟΣ", "", "σοφος λογος", "σοφος λογος"},
+      {"", "ΣΟΦΟΣ", ".TXT", "σοφος", "σοφος"},  // "." ends the word
+      {"", "ΟΔΟΣ-ΣΟΦΟΣ_1", "", "οδος-σοφος_1", "οδος-σοφος_1"},
+      {"", "Σ", "", "σ", "σ"},  // a lone letter is no word end
+      {"", "ΑΣ", "", "ας", "ας"},
+      {"ΣΟΦΟ", "Σ", "", "ς", "ς"},                         // the text before counts
+      {"ΣΟΦΟ", "Σ", "Α", "σ", "σ"},                        // and the text after
+      {"", "ΟΣ\xCC\x81", "", "ος\xCC\x81", "ος\xCC\x81"},  // a mark stays inside the word
+      {"", "σΟΦΟΣ", "", "σοφος", "Σοφος"},
+      {"", "ABC", "", "abc", "abc"},
+      {"", "Σ\xFF", "", "σ\xFF", "σ\xFF"},  // an invalid byte passes through
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LowerInContext(c.Text, c.Before, c.After), c.Lower) << c.Before << "|" << c.Text << "|" << c.After;
+    EXPECT_EQ(InvertCaseInContext(c.Text, c.Before, c.After), c.Inverted) << c.Text;
+  }
+  // Comparisons keep the plain per code point forms.
+  EXPECT_EQ(Lower("ΣΟΦΟΣ"), "σοφοσ");
+}
+
+TEST(Utf8Case, TitleCaseForTheFirstLetterOfAWord) {
+  EXPECT_EQ(Title("ǆ"), "ǅ");
+  EXPECT_EQ(Title("Ǆ"), "ǅ");
+  EXPECT_EQ(Title("é"), "É");
+  EXPECT_EQ(Title("ß"), "ß");
+  EXPECT_EQ(Title("a\xFF"), "A\xFF");
+}
+
 TEST(Utf8Case, AsciiVariantsTouchOnlyAToZ) {
   EXPECT_EQ(LowerAscii("AbC\xC3\x84"), "abc\xC3\x84");
   EXPECT_EQ(UpperAscii("abc\xC3\xA4"), "ABC\xC3\xA4");

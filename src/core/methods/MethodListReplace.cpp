@@ -16,13 +16,15 @@ struct TPair {
 
 // Prepared pairs, wildcard lines split into one pair per "\"-separated part. The parts
 // are kept as written: blanks belong to file names.
-std::vector<TPair> BuildPairs(const std::vector<std::string>& search, const std::vector<std::string>& with,
-                              bool regex, int& code) {
+// `message` says why a search line failed its tag validation.
+std::vector<TPair> BuildPairs(const std::vector<std::string>& search, const std::vector<std::string>& with, bool regex,
+                              int& code, std::string& message) {
+  const TTagSyntax syntax = SearchSyntax(regex);
   std::vector<TPair> pairs;
   pairs.reserve(search.size());
   std::string withText;
   for (size_t k = 0; k < search.size(); ++k) {
-    pairs.push_back({PrepareTags(search[k]), k < with.size() ? PrepareTags(with[k]) : std::string()});
+    pairs.push_back({PrepareTags(search[k], syntax), k < with.size() ? PrepareTags(with[k]) : std::string()});
     withText += pairs.back().With;
     withText += "\r\n";
   }
@@ -41,7 +43,7 @@ std::vector<TPair> BuildPairs(const std::vector<std::string>& search, const std:
       searchText += pair.Search;
       searchText += "\r\n";
     }
-    ValidateOption(searchText, code);
+    ValidateSearchOption(searchText, code, message, syntax);
     return pairs;
   }
 
@@ -57,7 +59,7 @@ std::vector<TPair> BuildPairs(const std::vector<std::string>& search, const std:
       const size_t sep = pair.Search.find('\\', start);
       const size_t end = sep == std::string::npos ? pair.Search.size() : sep;
       split.push_back({pair.Search.substr(start, end - start), pair.With});
-      ValidateOption(split.back().Search, code);
+      ValidateSearchOption(split.back().Search, code, message, syntax);
       if (sep == std::string::npos) break;
       start = sep + 1;
     }
@@ -69,17 +71,19 @@ std::vector<TPair> BuildPairs(const std::vector<std::string>& search, const std:
 
 void TBatchMethodListReplace::Apply(const TWorkList& items, bool /*testMode*/) {
   int code = scOk;
-  const std::vector<TPair> pairs = BuildPairs(ReplaceList, ReplaceWithList, RegularExpressions, code);
+  std::string message;
+  const std::vector<TPair> pairs = BuildPairs(ReplaceList, ReplaceWithList, RegularExpressions, code, message);
+  const TTagSyntax syntax = SearchSyntax(RegularExpressions);
   bool wildcards = false;
   if (!RegularExpressions)
     for (const auto& pair : pairs) wildcards = wildcards || pair.Search.find('*') != std::string::npos;
 
   TRegExprCache expressions(pairs.size());
   std::string searchBuffer, withBuffer, dollarBuffer;
-  const TTextFrame frame{&Condition, ApplyTo, code, false};
+  const TTextFrame frame{&Condition, ApplyTo, code, false, message};
   ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
     for (size_t k = 0; k < pairs.size(); ++k) {
-      const std::string& search = ExpandOption(pairs[k].Search, at.Index, at.Item, searchBuffer);
+      const std::string& search = ExpandOption(pairs[k].Search, at.Index, at.Item, searchBuffer, syntax);
       if (search.empty()) continue;
       const std::string& with = ExpandOption(pairs[k].With, at.Index, at.Item, withBuffer);
       if (RegularExpressions) {

@@ -33,16 +33,21 @@ static_assert(std::size(kCaseTypeTexts) == std::size(kCaseTypes));
 
 }  // namespace
 
-std::string TBatchMethodNewCase::ChangeCase(std::string_view text) const {
+std::string TBatchMethodNewCase::ChangeCase(std::string_view text, std::string_view before,
+                                            std::string_view after) const {
   switch (NewCaseType) {
-    case TNewCaseType::Lower:
-      return utf8::Lower(text);
+    case TNewCaseType::Lower: return utf8::LowerInContext(text, before, after);
     case TNewCaseType::Upper:
       return utf8::Upper(text);
     case TNewCaseType::Inverse:
       break;
   }
-  return utf8::InvertCase(text);
+  return utf8::InvertCaseInContext(text, before, after);
+}
+
+std::string TBatchMethodNewCase::StartCase(std::string_view character, std::string_view before,
+                                           std::string_view after) const {
+  return NewCaseType == TNewCaseType::Upper ? utf8::Title(character) : ChangeCase(character, before, after);
 }
 
 std::string TBatchMethodNewCase::WordCase(std::string_view text, std::string_view separators) const {
@@ -55,7 +60,7 @@ std::string TBatchMethodNewCase::WordCase(std::string_view text, std::string_vie
     const char32_t unit = utf8::DecodeUnit(text, pos);
     const std::string_view character = text.substr(begin, pos - begin);
     if (wordStart) {
-      out += ChangeCase(character);
+      out += StartCase(character, text.substr(0, begin), text.substr(pos));
     } else {
       out.append(character);
     }
@@ -72,24 +77,29 @@ std::string TBatchMethodNewCase::PositionCase(std::string_view text) const {
   const size_t begin = CharPosToOffset(text, start);
   const size_t end = CharPosToOffset(text, start + count);
   std::string out(text.substr(0, begin));
-  out += ChangeCase(text.substr(begin, end - begin));
+  out += ChangeCase(text.substr(begin, end - begin), text.substr(0, begin), text.substr(end));
   out.append(text.substr(end));
   return out;
 }
 
 void TBatchMethodNewCase::Apply(const TWorkList& items, bool /*testMode*/) {
   int code = scOk;
+  std::string message;
+  const TTagSyntax syntax = SearchSyntax(RegularExpressions);
   std::string pattern;
-  if (NewCaseLocation == TNewCaseLocation::Pattern) pattern = PrepareOption(Pattern, code);
+  if (NewCaseLocation == TNewCaseLocation::Pattern) pattern = PrepareSearchOption(Pattern, code, message, syntax);
   const std::string& separators = Config.WordSeparator;
   TRegExprCache expressions;
   std::string buffer;
   // The method's code is handled here, not by the frame: it marks every item whose
   // status is still a success code, not only those below 101.
-  const TTextFrame frame{&Condition, ApplyTo, scOk, false};
+  const TTextFrame frame{&Condition, ApplyTo, scOk, false, {}};
   ApplyTextFrame(items, frame, [&](std::string& work, const TFrameItem& at) {
     if (code != scOk) {
-      if (IsOkCode(at.Item.ErrorCode)) at.Item.SetErrorCode(code);
+      if (IsOkCode(at.Item.ErrorCode)) {
+        at.Item.SetErrorCode(code);
+        at.Item.ErrorMessage = message;
+      }
       return false;
     }
     if (work.empty()) return false;
@@ -99,7 +109,8 @@ void TBatchMethodNewCase::Apply(const TWorkList& items, bool /*testMode*/) {
         return true;
       case TNewCaseLocation::FirstLetter: {
         const size_t first = utf8::SeqLength(work, 0);
-        work.replace(0, first, ChangeCase(std::string_view(work).substr(0, first)));
+        const std::string_view text = work;
+        work.replace(0, first, StartCase(text.substr(0, first), {}, text.substr(first)));
         return true;
       }
       case TNewCaseLocation::FirstLetterWord:
@@ -111,11 +122,15 @@ void TBatchMethodNewCase::Apply(const TWorkList& items, bool /*testMode*/) {
       case TNewCaseLocation::Pattern:
         break;
     }
-    const std::string& expanded = ExpandOption(pattern, at.Index, at.Item, buffer);
+    const std::string& expanded = ExpandOption(pattern, at.Index, at.Item, buffer, syntax);
     if (!RegularExpressions) {
       // Every occurrence, found without regard to case, becomes the typed pattern in the
-      // method's case.
-      if (!expanded.empty()) work = ReplaceText(work, expanded, ChangeCase(expanded), false, 0);
+      // method's case (as it stands at that place: a sigma may end a word there).
+      if (expanded.empty()) return true;
+      const std::string_view text = work;
+      work = ReplaceTextBy(text, expanded, false, 0, [&](size_t begin, size_t end) {
+        return ChangeCase(expanded, text.substr(0, begin), text.substr(end));
+      });
       return true;
     }
     try {

@@ -3,8 +3,13 @@
 // or a run between two positions.
 //
 // Case work is per code point with the Unicode simple mapping (one code point to one
-// code point, "ß" stays "ß" in upper case), so every letter of any script changes and
-// no mapping can leave invalid UTF-8 behind, even where the byte length changes.
+// code point), so every letter of any script changes and no mapping can leave invalid
+// UTF-8 behind, even where the byte length changes. Letters whose upper case is two
+// letters keep their form ("ß", the ligatures "ﬁ" "ﬂ"): a name never grows. The one
+// rule that looks at neighbours is Greek: a capital sigma that ends a word lowers to
+// "ς" ("ΣΟΦΟΣ" gives "σοφος"), judged in the whole working text, whichever part of it
+// changes. A letter that starts a word in upper case takes its title case (the
+// digraph "ǆ" becomes "ǅ").
 #pragma once
 
 #include <cstdint>
@@ -45,8 +50,10 @@ class TBatchMethodNewCase : public TBatchMethod {
   // position location.
   TJson SaveToJSON() const override;
 
-  // The text in the method's case.
-  std::string ChangeCase(std::string_view text) const;
+  // The text in the method's case; `before` and `after` are the working text around it.
+  std::string ChangeCase(std::string_view text, std::string_view before = {}, std::string_view after = {}) const;
+  // The first character of a word in the method's case (title case for upper).
+  std::string StartCase(std::string_view character, std::string_view before, std::string_view after) const;
   // Each code point at the start and after one of `separators` in the method's case.
   std::string WordCase(std::string_view text, std::string_view separators) const;
   // The run from PosStart of PosCount characters in the method's case; the text as it

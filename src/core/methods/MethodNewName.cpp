@@ -10,7 +10,7 @@ namespace vant {
 void TBatchMethodNewName::Apply(const TWorkList& items, bool /*testMode*/) {
   int code = scOk;
   const std::string mask = PrepareOption(Mask, code);
-  const TTextFrame frame{&Condition, ApplyTo, code, false};
+  const TTextFrame frame{&Condition, ApplyTo, code, false, {}};
   ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
     if (mask.empty()) return false;
     text = ReplaceTags(mask, at.Index, at.Item);

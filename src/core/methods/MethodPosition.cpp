@@ -73,11 +73,13 @@ void MoveCharacters(std::string& work, std::int64_t from, std::int64_t count, st
 
 void TBatchMethodAdd::Apply(const TWorkList& items, bool /*testMode*/) {
   int code = scOk;
+  std::string message;
+  const TTagSyntax syntax = SearchSyntax(RegularExpressions);
   const std::string addText = PrepareOption(AddText, code);
-  const std::string position = PrepareOption(OrOne(Position), code);
+  const std::string position = PrepareSearchOption(OrOne(Position), code, message, syntax);
   const TPositionRules rules{Backwards, RegularExpressions};
   std::string buffer;
-  const TTextFrame frame{&Condition, ApplyTo, code, false};
+  const TTextFrame frame{&Condition, ApplyTo, code, false, message};
   ApplyTextFrame(items, frame, [&](std::string& work, const TFrameItem& at) {
     return CatchRegExprError(at, [&] {
       const std::int64_t pos = rules.Position(work, position, at, 1);
@@ -101,10 +103,12 @@ void TBatchMethodAdd::Apply(const TWorkList& items, bool /*testMode*/) {
 
 void TBatchMethodRemove::Apply(const TWorkList& items, bool /*testMode*/) {
   int code = scOk;
-  const std::string start = PrepareOption(OrOne(Start), code);
-  const std::string count = PrepareOption(OrOne(Count), code);
+  std::string message;
+  const TTagSyntax syntax = SearchSyntax(RegularExpressions);
+  const std::string start = PrepareSearchOption(OrOne(Start), code, message, syntax);
+  const std::string count = PrepareSearchOption(OrOne(Count), code, message, syntax);
   const TPositionRules rules{Backwards, RegularExpressions};
-  const TTextFrame frame{&Condition, ApplyTo, code, false};
+  const TTextFrame frame{&Condition, ApplyTo, code, false, message};
   ApplyTextFrame(items, frame, [&](std::string& work, const TFrameItem& at) {
     return CatchRegExprError(at, [&] {
       std::int64_t pos = rules.Position(work, start, at, 1);
@@ -123,12 +127,14 @@ void TBatchMethodRemove::Apply(const TWorkList& items, bool /*testMode*/) {
 
 void TBatchMethodMove::Apply(const TWorkList& items, bool /*testMode*/) {
   int code = scOk;
-  const std::string from = PrepareOption(OrOne(MoveFrom), code);
-  const std::string to = PrepareOption(OrOne(MoveTo), code);
-  const std::string count = PrepareOption(OrOne(MoveCount), code);
+  std::string message;
+  const TTagSyntax syntax = SearchSyntax(RegularExpressions);
+  const std::string from = PrepareSearchOption(OrOne(MoveFrom), code, message, syntax);
+  const std::string to = PrepareSearchOption(OrOne(MoveTo), code, message, syntax);
+  const std::string count = PrepareSearchOption(OrOne(MoveCount), code, message, syntax);
   const TPositionRules rules{Backwards, RegularExpressions};
   const bool relative = Relative && !RegularExpressions;
-  const TTextFrame frame{&Condition, ApplyTo, code, true};
+  const TTextFrame frame{&Condition, ApplyTo, code, true, message};
   ApplyTextFrame(items, frame, [&](std::string& work, const TFrameItem& at) {
     return CatchRegExprError(at, [&] {
       const std::int64_t source = rules.Position(work, from, at, 1);

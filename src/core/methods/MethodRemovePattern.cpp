@@ -10,16 +10,17 @@ namespace vant {
 
 void TBatchMethodRemovePattern::Apply(const TWorkList& items, bool /*testMode*/) {
   int code = scOk;
-  const TSearchTerms search = PrepareSearchTerms(PrepareTags(Pattern), RegularExpressions, code);
+  const TSearchTerms search = PrepareSearchTerms(Pattern, RegularExpressions, code);
+  const TTagSyntax syntax = SearchSyntax(RegularExpressions);
 
   TRegExprCache expressions;
   std::string buffer;
-  const TTextFrame frame{&Condition, ApplyTo, code, false};
+  const TTextFrame frame{&Condition, ApplyTo, code, false, search.Message};
   ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
     for (const auto& term : search.Terms) {
       // The expression is expanded like every other option text: its tags were
       // validated above, and a tag left unexpanded would be matched as literal text.
-      const std::string& expanded = ExpandOption(term, at.Index, at.Item, buffer);
+      const std::string& expanded = ExpandOption(term, at.Index, at.Item, buffer, syntax);
       if (expanded.empty()) continue;
       if (RegularExpressions) {
         try {

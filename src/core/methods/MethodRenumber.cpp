@@ -30,7 +30,9 @@ void SetOutOfRange(TRenInfo& item) {
 }  // namespace
 
 void TBatchMethodRenumber::Apply(const TWorkList& items, bool /*testMode*/) {
-  TRegExpr numbers(NegativeNumbers ? "(-?\\d+)" : "(\\d+)");
+  // Digits 0 to 9 only: the number found is read and written back as one, and \d would
+  // also find digits of other scripts.
+  TRegExpr numbers(NegativeNumbers ? "(-?[0-9]+)" : "([0-9]+)");
   const bool manual = ZeroPad == TZeroPadType::Manual;
   const size_t manualWidth = static_cast<size_t>(std::clamp(NumberLength, 0, kMaxNumberLength));
   // The sequence is linear, so its largest absolute value is at one of its ends.
@@ -38,7 +40,7 @@ void TBatchMethodRenumber::Apply(const TWorkList& items, bool /*testMode*/) {
   const std::int64_t lastValue = static_cast<std::int64_t>(items.size() - 1) * Skip + NewNumber;
   const size_t sequenceWidth = static_cast<size_t>(std::max(DigitCount(firstValue), DigitCount(lastValue)));
 
-  const TTextFrame frame{&Condition, ApplyTo, scOk, false};
+  const TTextFrame frame{&Condition, ApplyTo, scOk, false, {}};
   ApplyTextFrame(items, frame, [&](std::string& work, const TFrameItem& at) {
     if (NumberPosition < 1) return false;
     bool found = numbers.Exec(work);

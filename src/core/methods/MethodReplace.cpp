@@ -21,29 +21,32 @@ std::vector<std::string> SplitSearchTerms(std::string_view prepared) {
   }
 }
 
-TSearchTerms PrepareSearchTerms(const std::string& prepared, bool regularExpressions, int& code) {
+TSearchTerms PrepareSearchTerms(std::string_view text, bool regularExpressions, int& code) {
   TSearchTerms search;
+  const TTagSyntax syntax = SearchSyntax(regularExpressions);
+  const std::string prepared = PrepareTags(text, syntax);
   if (regularExpressions) {
     search.Terms.push_back(prepared);
   } else {
     search.Terms = SplitSearchTerms(prepared);
     search.Wildcards = prepared.find('*') != std::string::npos;
   }
-  for (const auto& term : search.Terms) ValidateOption(term, code);
+  for (const auto& term : search.Terms) ValidateSearchOption(term, code, search.Message, syntax);
   return search;
 }
 
 void TBatchMethodReplace::Apply(const TWorkList& items, bool /*testMode*/) {
   int code = scOk;
   const std::string with = PrepareOption(ReplaceWith, code);
-  const TSearchTerms search = PrepareSearchTerms(PrepareTags(Replace), RegularExpressions, code);
+  const TSearchTerms search = PrepareSearchTerms(Replace, RegularExpressions, code);
+  const TTagSyntax syntax = SearchSyntax(RegularExpressions);
 
   TRegExprCache expressions;
   std::string termBuffer, withBuffer, dollarBuffer;
-  const TTextFrame frame{&Condition, ApplyTo, code, false};
+  const TTextFrame frame{&Condition, ApplyTo, code, false, search.Message};
   ApplyTextFrame(items, frame, [&](std::string& text, const TFrameItem& at) {
     for (const auto& term : search.Terms) {
-      const std::string& expanded = ExpandOption(term, at.Index, at.Item, termBuffer);
+      const std::string& expanded = ExpandOption(term, at.Index, at.Item, termBuffer, syntax);
       if (expanded.empty()) continue;
       const std::string& replacement = ExpandOption(with, at.Index, at.Item, withBuffer);
       if (RegularExpressions) {

@@ -25,8 +25,11 @@ std::vector<std::string> SplitSearchTerms(std::string_view prepared);
 struct TSearchTerms {
   std::vector<std::string> Terms;
   bool Wildcards = false;
+  std::string Message;  // why a term failed its tag validation (ValidateSearchOption)
 };
-TSearchTerms PrepareSearchTerms(const std::string& prepared, bool regularExpressions, int& code);
+// `text` is the search text as typed; it is prepared here, as an expression's text when
+// `regularExpressions` is on.
+TSearchTerms PrepareSearchTerms(std::string_view text, bool regularExpressions, int& code);
 
 class TBatchMethodReplace : public TBatchMethod {
  public:

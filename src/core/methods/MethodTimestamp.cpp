@@ -31,17 +31,17 @@ bool InCalendar(TDateTime dt) {
 // The pattern's date parts, in the order their tags are looked up.
 struct TPatternPart {
   std::string_view Tag;         // lower-cased inner text of the tag
-  std::string_view Expression;  // what the tag becomes
+  std::string_view Expression;  // what the tag becomes: digits 0 to 9, which are read as numbers
   int32_t TBatchMethodTimestamp::*Group;
 };
 
 constexpr TPatternPart kPatternParts[] = {
-    {"year", R"((\d{1,4}))", &TBatchMethodTimestamp::YearGroup},
-    {"month", R"((\d{1,2}))", &TBatchMethodTimestamp::MonthGroup},
-    {"day", R"((\d{1,2}))", &TBatchMethodTimestamp::DayGroup},
-    {"hour", R"((\d{1,2}))", &TBatchMethodTimestamp::HourGroup},
-    {"min", R"((\d{1,2}))", &TBatchMethodTimestamp::MinuteGroup},
-    {"sec", R"((\d{1,2}))", &TBatchMethodTimestamp::SecondGroup},
+    {"year", R"(([0-9]{1,4}))", &TBatchMethodTimestamp::YearGroup},
+    {"month", R"(([0-9]{1,2}))", &TBatchMethodTimestamp::MonthGroup},
+    {"day", R"(([0-9]{1,2}))", &TBatchMethodTimestamp::DayGroup},
+    {"hour", R"(([0-9]{1,2}))", &TBatchMethodTimestamp::HourGroup},
+    {"min", R"(([0-9]{1,2}))", &TBatchMethodTimestamp::MinuteGroup},
+    {"sec", R"(([0-9]{1,2}))", &TBatchMethodTimestamp::SecondGroup},
 };
 
 }  // namespace

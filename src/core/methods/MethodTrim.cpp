@@ -38,7 +38,7 @@ std::string TBatchMethodTrim::Trim(std::string_view text) const {
 }
 
 void TBatchMethodTrim::Apply(const TWorkList& items, bool /*testMode*/) {
-  const TTextFrame frame{&Condition, ApplyTo, scOk, false};
+  const TTextFrame frame{&Condition, ApplyTo, scOk, false, {}};
   ApplyTextFrame(items, frame, [&](std::string& work, const TFrameItem&) {
     work = Trim(work);
     return true;
@@ -64,7 +64,7 @@ std::string TBatchMethodSwap::SwapAt(std::string_view text) const {
 void TBatchMethodSwap::Apply(const TWorkList& items, bool /*testMode*/) {
   if (Separator.empty()) return;
   if (Occurrence < 1) Occurrence = 1;
-  const TTextFrame frame{&Condition, ApplyTo, scOk, false};
+  const TTextFrame frame{&Condition, ApplyTo, scOk, false, {}};
   ApplyTextFrame(items, frame, [&](std::string& work, const TFrameItem& at) {
     if (at.Item.ErrorCode != scOk) return false;
     work = SwapAt(work);

@@ -65,19 +65,32 @@ void SetWorkText(TRenInfo& item, TWorkPart part, std::string_view result) {
   }
 }
 
-std::string PrepareOption(std::string_view text, int& code) {
-  std::string prepared = PrepareTags(text);
-  ValidateOption(prepared, code);
+std::string PrepareOption(std::string_view text, int& code, TTagSyntax syntax) {
+  std::string prepared = PrepareTags(text, syntax);
+  ValidateOption(prepared, code, syntax);
   return prepared;
 }
 
-void ValidateOption(std::string_view prepared, int& code) {
-  if (code == scOk) code = ValidateTags(prepared);
+void ValidateOption(std::string_view prepared, int& code, TTagSyntax syntax) {
+  if (code == scOk) code = ValidateTags(prepared, syntax);
 }
 
-const std::string& ExpandOption(const std::string& prepared, int index, TRenInfo& item, std::string& buffer) {
+std::string PrepareSearchOption(std::string_view text, int& code, std::string& message, TTagSyntax syntax) {
+  std::string prepared = PrepareTags(text, syntax);
+  ValidateSearchOption(prepared, code, message, syntax);
+  return prepared;
+}
+
+void ValidateSearchOption(std::string_view prepared, int& code, std::string& message, TTagSyntax syntax) {
+  if (code != scOk) return;
+  code = ValidateTags(prepared, syntax);
+  if (code != scOk) message = TTagParser::BracketHint(prepared, syntax);
+}
+
+const std::string& ExpandOption(const std::string& prepared, int index, TRenInfo& item, std::string& buffer,
+                                TTagSyntax syntax) {
   if (prepared.find('<') == std::string::npos) return prepared;
-  buffer = ReplaceTags(prepared, index, item);
+  buffer = ReplaceTags(prepared, index, item, syntax);
   return buffer;
 }
 
@@ -88,7 +101,10 @@ void ApplyTextFrame(const TWorkList& items, const TTextFrame& frame, const TText
     TRenInfo& item = *items[i];
     if (frame.Condition != nullptr && !frame.Condition->Matches(item)) continue;
     if (frame.Code != scOk) {
-      if (frame.CodeOverridesAnyStatus || item.ErrorCode < scUnknownError) item.SetErrorCode(frame.Code);
+      if (frame.CodeOverridesAnyStatus || item.ErrorCode < scUnknownError) {
+        item.SetErrorCode(frame.Code);
+        item.ErrorMessage = frame.CodeMessage;
+      }
       continue;
     }
     const TWorkPart part = WorkPartOf(item, frame.ApplyTo);

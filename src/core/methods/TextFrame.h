@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/items/tags/TagParser.h"
 #include "core/items/text/TextUtils.h"
 #include "core/methods/BatchMethod.h"
 #include "platform/RegExpr.h"
@@ -45,13 +46,25 @@ void SetWorkText(TRenInfo& item, TWorkPart part, std::string_view result);
 
 // PrepareTags of an option text. When `code` is still 100 the prepared text is also
 // validated and a failing result is stored in `code`, so the first failure decides.
-std::string PrepareOption(std::string_view text, int& code);
+// `syntax` is RegularExpression for a text the method uses as an expression, so that
+// "(?<=", "(?<name>" and the like are never read as tags.
+std::string PrepareOption(std::string_view text, int& code, TTagSyntax syntax = TTagSyntax::Text);
 // The validation half alone, for texts prepared earlier.
-void ValidateOption(std::string_view prepared, int& code);
+void ValidateOption(std::string_view prepared, int& code, TTagSyntax syntax = TTagSyntax::Text);
+// The same for a search text: when it is the one that fails, `message` says which
+// bracket is read as a tag and how to write a literal one (the items show it beside
+// "Invalid tag").
+std::string PrepareSearchOption(std::string_view text, int& code, std::string& message, TTagSyntax syntax);
+void ValidateSearchOption(std::string_view prepared, int& code, std::string& message, TTagSyntax syntax);
+// The syntax of a method's search texts.
+inline TTagSyntax SearchSyntax(bool regularExpressions) {
+  return regularExpressions ? TTagSyntax::RegularExpression : TTagSyntax::Text;
+}
 // A prepared option text expanded for one item (ReplaceTags). A text without "<" holds
 // no tag and is returned as it is, without a copy; otherwise the expansion is written to
 // `buffer` and that is returned.
-const std::string& ExpandOption(const std::string& prepared, int index, TRenInfo& item, std::string& buffer);
+const std::string& ExpandOption(const std::string& prepared, int index, TRenInfo& item, std::string& buffer,
+                                TTagSyntax syntax = TTagSyntax::Text);
 
 // What the transformation of one item sees.
 struct TFrameItem {
@@ -74,6 +87,8 @@ struct TTextFrame {
   // A failing code normally marks only items whose status is below 101; some methods
   // mark every matching item whatever its status.
   bool CodeOverridesAnyStatus = false;
+  // The message the marked items get with the code (ValidateSearchOption).
+  std::string_view CodeMessage;
 };
 
 // Runs the frame over the work list. The checked flag and a success status play no

@@ -45,7 +45,8 @@ std::string RegexErrorText(std::string_view engineMessage) {
 
 std::string PatternStatus(std::string_view pattern, bool useRegex) {
   if (pattern.empty()) return {};
-  const int code = ValidateTags(PrepareTags(pattern));
+  const TTagSyntax syntax = useRegex ? TTagSyntax::RegularExpression : TTagSyntax::Text;
+  const int code = ValidateTags(PrepareTags(pattern, syntax), syntax);
   if (code != kStatusOk) return "* " + GetStatusText(code);
   if (!useRegex) return {};
   try {

@@ -65,6 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"/d/äbc.txt", "x", F::Name, M::Equals, "ÄBC", false, false},
         MatchCase{"/d/äbc.txt", "x", F::Name, M::Equals, "äBC", false, true},
         MatchCase{"/d/äbc.txt", "x", F::Name, M::Regex, "^ä", false, true},
+        // expressions know letters of every alphabet, negated classes included
+        MatchCase{"/d/été.txt", "x", F::Name, M::Regex, "^\\D+$", false, true},
+        MatchCase{"/d/été été.txt", "x", F::Name, M::Regex, "\\W", false, true},
+        MatchCase{"/d/été.txt", "x", F::Name, M::Regex, "\\W", false, false},
+        MatchCase{"/d/ΣΟΦΟΣ.txt", "x", F::Name, M::Regex, "^\\w+$", false, true},
+        MatchCase{"/d/ÉCOLE.txt", "x", F::Name, M::Regex, "É\\b", false, false},
+        MatchCase{"/d/été.txt", "x", F::Name, M::Regex, "(?<=é)t", false, true},
         // newname: the whole new name, extension included
         MatchCase{"/d/a.jpg", "Report.final.PDF", F::NewName, M::EndsWith, "final.pdf", false, true},
         MatchCase{"/d/a.jpg", "Report.final.PDF", F::NewName, M::Equals, "report.final.pdf", false, true},

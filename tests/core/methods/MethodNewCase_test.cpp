@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/items/tags/TagParser.h"
 #include "core/methods/MethodTestSupport.h"
 #include "platform/Errors.h"
 
@@ -58,7 +59,6 @@ TEST_P(NewCaseTableTest, ChangesTheCase) {
   test::ExpectRenames(method, c.name, c.expected);
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, NewCaseTableTest,
     ::testing::Values(
@@ -93,7 +93,22 @@ INSTANTIATE_TEST_SUITE_P(
         CaseCase{"PositionCountZero", kUpper, kPosition, "1", "0", kName, "abc.txt", "abc.txt"},
         CaseCase{"PositionPastTheEnd", kUpper, kPosition, "2", "9", kName, "abc.txt", "aBC.txt"},
         CaseCase{"Extension", kUpper, kAll, "", "", kExt, "a.jpg", "a.JPG"},
-        CaseCase{"EmptyWorkText", kUpper, kAll, "", "", kExt, "base", "base"}),
+        CaseCase{"EmptyWorkText", kUpper, kAll, "", "", kExt, "base", "base"},
+        // Greek: a capital sigma that ends a word lowers to the final form.
+        CaseCase{"LowerGreekEndsWordsWithFinalSigma", kLower, kAll, "", "", kName, "ΣΟΦΟΣ ΛΟΓΟΣ.txt",
+                 "σοφος λογος.txt"},
+        CaseCase{"LowerGreekBeforeTheExtension", kLower, kAll, "", "", kWhole, "ΣΟΦΟΣ.TXT", "σοφος.txt"},
+        CaseCase{"InverseGreek", kInverse, kAll, "", "", kName, "σΟΦΟΣ.txt", "Σοφος.txt"},
+        CaseCase{"PositionSigmaAtAWordEnd", kLower, kPosition, "4", "2", kName, "ΣΟΦΟΣ ΑΣ.txt", "ΣΟΦος ΑΣ.txt"},
+        CaseCase{"PositionSigmaInsideAWord", kLower, kPosition, "4", "2", kName, "ΣΟΦΟΣΑ.txt", "ΣΟΦοσΑ.txt"},
+        CaseCase{"PatternSigmaJudgedInTheName", kLower, kPattern, "Σ", "", kName, "ΣΟΦΟΣ.txt", "σΟΦΟς.txt"},
+        CaseCase{"PatternExpressionLowerGreek", kLower, kPattern, R"(\w+)", "regex", kName, "ΣΟΦΟΣ ΛΟΓΟΣ.txt",
+                 "σοφος λογος.txt"},
+        CaseCase{"PatternExpressionLookBehind", kUpper, kPattern, "(?<=é)t", "regex", kName, "été.txt", "éTé.txt"},
+        CaseCase{"UpperKeepsLigatures", kUpper, kAll, "", "", kName, "ﬁn.txt", "ﬁN.txt"},
+        // A word's first letter in upper case is its title case (a digraph letter).
+        CaseCase{"WordStartsTitleCase", kUpper, kWords, "", "", kName, "ǆungla ǉubav.txt", "ǅungla ǈubav.txt"},
+        CaseCase{"FirstLetterTitleCase", kUpper, kFirst, "", "", kName, "ǆungla.txt", "ǅungla.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(NewCaseTest, WordSeparatorsComeFromTheSettings) {
@@ -116,6 +131,7 @@ TEST_F(NewCaseTest, UnbalancedPatternMarksItemsWithASuccessStatus) {
   method.Execute(items.List(), true);
   EXPECT_EQ(items.NewNames(), (std::vector<std::string>{"ab.txt", "cd.txt", "ef.txt"}));
   EXPECT_EQ(items[0].ErrorCode, 116);
+  EXPECT_EQ(items[0].ErrorMessage, TTagParser::BracketHint("<Name", TTagSyntax::Text));
   EXPECT_EQ(items[1].ErrorCode, 116);
   EXPECT_EQ(items[2].ErrorCode, 105);
 }

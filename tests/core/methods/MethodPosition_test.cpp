@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/items/tags/TagParser.h"
 #include "core/methods/MethodTestSupport.h"
 #include "platform/Errors.h"
 
@@ -55,32 +56,34 @@ TEST_P(AddTest, InsertsTheText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddTest,
-    ::testing::Values(
-        AddCase{"First", "1", "x", kFwd, kText, kName, "abc.txt", "xabc.txt"},
-        AddCase{"Third", "3", "x", kFwd, kText, kName, "abc.txt", "abxc.txt"},
-        AddCase{"JustPastTheEnd", "4", "x", kFwd, kText, kName, "abc.txt", "abcx.txt"},
-        AddCase{"FarPastTheEnd", "9", "x", kFwd, kText, kName, "abc.txt", "abcx.txt"},
-        AddCase{"ZeroInsertsNothing", "0", "x", kFwd, kText, kName, "abc.txt", "abc.txt"},
-        AddCase{"EmptyPositionIsOne", "", "x", kFwd, kText, kName, "abc.txt", "xabc.txt"},
-        AddCase{"BackwardsBeforeLast", "1", "x", kBack, kText, kName, "abc.txt", "abxc.txt"},
-        AddCase{"BackwardsBeforeSecondLast", "2", "x", kBack, kText, kName, "abc.txt", "axbc.txt"},
-        AddCase{"BackwardsZeroAppends", "0", "x", kBack, kText, kName, "abc.txt", "abcx.txt"},
-        AddCase{"BackwardsBeyondStartPrepends", "5", "x", kBack, kText, kName, "abc.txt", "xabc.txt"},
-        AddCase{"BackwardsAtStartInsertsNothing", "4", "x", kBack, kText, kName, "abc.txt", "abc.txt"},
-        AddCase{"AfterSearchText", "b", "x", kFwd, kText, kName, "abcb.txt", "abxcb.txt"},
-        AddCase{"SearchIgnoresCase", "B", "x", kFwd, kText, kName, "abc.txt", "abxc.txt"},
-        AddCase{"BackwardsBeforeLastOccurrence", "b", "x", kBack, kText, kName, "abcb.txt", "abcxb.txt"},
-        AddCase{"AbsentSearchInsertsNothing", "z", "x", kFwd, kText, kName, "abc.txt", "abc.txt"},
-        AddCase{"QuotedDigitIsSearched", "'2'", "x", kFwd, kText, kName, "a2b.txt", "a2xb.txt"},
-        AddCase{"NonAsciiCountsCharacters", "3", "x", kFwd, kText, kName, "äöü.txt", "äöxü.txt"},
-        AddCase{"AfterExpressionMatch", "b+", "x", kFwd, kRegex, kName, "abbc.txt", "abbxc.txt"},
-        AddCase{"ExpressionWithoutMatchPrepends", "z", "x", kFwd, kRegex, kName, "abc.txt", "xabc.txt"},
-        AddCase{"ExpressionCountsCharacters", "é", "x", kFwd, kRegex, kName, "aéb.txt", "aéxb.txt"},
-        AddCase{"NumberWithExpressionsOn", "2", "x", kFwd, kRegex, kName, "äbc.txt", "äxbc.txt"},
-        AddCase{"ExpressionIgnoresBackwards", "1", "x", kBack, kRegex, kName, "abc.txt", "xabc.txt"},
-        AddCase{"ExtensionStart", "1", "x", kFwd, kText, kExt, "a.txt", "a.xtxt"},
-        AddCase{"DotBeforeExtensionKeepsBoth", "1", ".", kFwd, kText, kExt, "a.txt", "a..txt"},
-        AddCase{"NoExtensionGetsOne", "1", "x", kFwd, kText, kExt, "base", "base.x"}),
+    ::testing::Values(AddCase{"First", "1", "x", kFwd, kText, kName, "abc.txt", "xabc.txt"},
+                      AddCase{"Third", "3", "x", kFwd, kText, kName, "abc.txt", "abxc.txt"},
+                      AddCase{"JustPastTheEnd", "4", "x", kFwd, kText, kName, "abc.txt", "abcx.txt"},
+                      AddCase{"FarPastTheEnd", "9", "x", kFwd, kText, kName, "abc.txt", "abcx.txt"},
+                      AddCase{"ZeroInsertsNothing", "0", "x", kFwd, kText, kName, "abc.txt", "abc.txt"},
+                      AddCase{"EmptyPositionIsOne", "", "x", kFwd, kText, kName, "abc.txt", "xabc.txt"},
+                      AddCase{"BackwardsBeforeLast", "1", "x", kBack, kText, kName, "abc.txt", "abxc.txt"},
+                      AddCase{"BackwardsBeforeSecondLast", "2", "x", kBack, kText, kName, "abc.txt", "axbc.txt"},
+                      AddCase{"BackwardsZeroAppends", "0", "x", kBack, kText, kName, "abc.txt", "abcx.txt"},
+                      AddCase{"BackwardsBeyondStartPrepends", "5", "x", kBack, kText, kName, "abc.txt", "xabc.txt"},
+                      AddCase{"BackwardsAtStartInsertsNothing", "4", "x", kBack, kText, kName, "abc.txt", "abc.txt"},
+                      AddCase{"AfterSearchText", "b", "x", kFwd, kText, kName, "abcb.txt", "abxcb.txt"},
+                      AddCase{"SearchIgnoresCase", "B", "x", kFwd, kText, kName, "abc.txt", "abxc.txt"},
+                      AddCase{"BackwardsBeforeLastOccurrence", "b", "x", kBack, kText, kName, "abcb.txt", "abcxb.txt"},
+                      AddCase{"AbsentSearchInsertsNothing", "z", "x", kFwd, kText, kName, "abc.txt", "abc.txt"},
+                      AddCase{"QuotedDigitIsSearched", "'2'", "x", kFwd, kText, kName, "a2b.txt", "a2xb.txt"},
+                      AddCase{"NonAsciiCountsCharacters", "3", "x", kFwd, kText, kName, "äöü.txt", "äöxü.txt"},
+                      AddCase{"AfterExpressionMatch", "b+", "x", kFwd, kRegex, kName, "abbc.txt", "abbxc.txt"},
+                      AddCase{"ExpressionWithoutMatchPrepends", "z", "x", kFwd, kRegex, kName, "abc.txt", "xabc.txt"},
+                      AddCase{"ExpressionCountsCharacters", "é", "x", kFwd, kRegex, kName, "aéb.txt", "aéxb.txt"},
+                      AddCase{"NumberWithExpressionsOn", "2", "x", kFwd, kRegex, kName, "äbc.txt", "äxbc.txt"},
+                      AddCase{"ExpressionIgnoresBackwards", "1", "x", kBack, kRegex, kName, "abc.txt", "xabc.txt"},
+                      AddCase{"AfterLookBehind", "(?<=é)", "x", kFwd, kRegex, kName, "été.txt", "éxté.txt"},
+                      AddCase{"AfterFirstWordOfAnyAlphabet", R"(\w+)", "!", kFwd, kRegex, kName, "ΣΟΦΟΣ λόγος.txt",
+                              "ΣΟΦΟΣ! λόγος.txt"},
+                      AddCase{"ExtensionStart", "1", "x", kFwd, kText, kExt, "a.txt", "a.xtxt"},
+                      AddCase{"DotBeforeExtensionKeepsBoth", "1", ".", kFwd, kText, kExt, "a.txt", "a..txt"},
+                      AddCase{"NoExtensionGetsOne", "1", "x", kFwd, kText, kExt, "base", "base.x"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PositionMethodTest, AddExpandsTagsPerItem) {
@@ -119,23 +122,23 @@ TEST_P(RemoveTest, RemovesTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RemoveTest,
-    ::testing::Values(
-        RemoveCase{"Middle", "2", "2", kFwd, kText, "abcde.txt", "ade.txt"},
-        RemoveCase{"Backwards", "1", "2", kBack, kText, "abcde.txt", "abc.txt"},
-        RemoveCase{"CountUpToSearchText", "2", "d", kFwd, kText, "abcde.txt", "ade.txt"},
-        RemoveCase{"StartAfterSearchText", "_", "3", kFwd, kText, "ab_cdef.txt", "ab_f.txt"},
-        RemoveCase{"BackwardsCountBySearchText", "4", "b", kBack, kText, "abcde.txt", "acde.txt"},
-        RemoveCase{"PositionZero", "0", "2", kFwd, kText, "abc.txt", "abc.txt"},
-        RemoveCase{"CountZero", "1", "0", kFwd, kText, "abc.txt", "abc.txt"},
-        RemoveCase{"PastTheEndRemovesToEnd", "2", "9", kFwd, kText, "abcde.txt", "a.txt"},
-        RemoveCase{"BeginsPastTheEnd", "7", "2", kFwd, kText, "abc.txt", "abc.txt"},
-        RemoveCase{"BackwardsBeyondStart", "1", "5", kBack, kText, "abc.txt", "abc.txt"},
-        RemoveCase{"EmptyOptionsAreOne", "", "", kFwd, kText, "abc.txt", "bc.txt"},
-        RemoveCase{"NonAsciiCountsCharacters", "2", "1", kFwd, kText, "aäb.txt", "ab.txt"},
-        RemoveCase{"NonAsciiWithExpressionsOn", "1", "1", kFwd, kRegex, "äbc.txt", "bc.txt"},
-        RemoveCase{"CountUpToExpression", "1", "\\d", kFwd, kRegex, "ab1c.txt", "1c.txt"},
-        RemoveCase{"StartAfterExpression", "é-", "2", kFwd, kRegex, "aé-cdef.txt", "aé-ef.txt"},
-        RemoveCase{"ExpressionIgnoresBackwards", "2", "1", kBack, kRegex, "abc.txt", "ac.txt"}),
+    ::testing::Values(RemoveCase{"Middle", "2", "2", kFwd, kText, "abcde.txt", "ade.txt"},
+                      RemoveCase{"Backwards", "1", "2", kBack, kText, "abcde.txt", "abc.txt"},
+                      RemoveCase{"CountUpToSearchText", "2", "d", kFwd, kText, "abcde.txt", "ade.txt"},
+                      RemoveCase{"StartAfterSearchText", "_", "3", kFwd, kText, "ab_cdef.txt", "ab_f.txt"},
+                      RemoveCase{"BackwardsCountBySearchText", "4", "b", kBack, kText, "abcde.txt", "acde.txt"},
+                      RemoveCase{"PositionZero", "0", "2", kFwd, kText, "abc.txt", "abc.txt"},
+                      RemoveCase{"CountZero", "1", "0", kFwd, kText, "abc.txt", "abc.txt"},
+                      RemoveCase{"PastTheEndRemovesToEnd", "2", "9", kFwd, kText, "abcde.txt", "a.txt"},
+                      RemoveCase{"BeginsPastTheEnd", "7", "2", kFwd, kText, "abc.txt", "abc.txt"},
+                      RemoveCase{"BackwardsBeyondStart", "1", "5", kBack, kText, "abc.txt", "abc.txt"},
+                      RemoveCase{"EmptyOptionsAreOne", "", "", kFwd, kText, "abc.txt", "bc.txt"},
+                      RemoveCase{"NonAsciiCountsCharacters", "2", "1", kFwd, kText, "aäb.txt", "ab.txt"},
+                      RemoveCase{"NonAsciiWithExpressionsOn", "1", "1", kFwd, kRegex, "äbc.txt", "bc.txt"},
+                      RemoveCase{"CountUpToExpression", "1", "\\d", kFwd, kRegex, "ab1c.txt", "1c.txt"},
+                      RemoveCase{"StartAfterExpression", "é-", "2", kFwd, kRegex, "aé-cdef.txt", "aé-ef.txt"},
+                      RemoveCase{"ExpressionIgnoresBackwards", "2", "1", kBack, kRegex, "abc.txt", "ac.txt"},
+                      RemoveCase{"CountUpToNonWordCharacter", "1", R"(\W)", kFwd, kRegex, "été été.txt", " été.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Move ---------------------------------------------------------------------------------
@@ -187,13 +190,13 @@ INSTANTIATE_TEST_SUITE_P(
         // a target beyond the start counts as the start
         MoveCase{"BackwardsTargetBeyondStart", "1", "2", "9", kAbs, kBack, kText, "abcdef.txt", "efabcd.txt"},
         // the target 2 - 3 + 1 = 0 lies before the name: the piece goes to the start
-        MoveCase{"BackwardsTargetPushedBeforeStart", "1", "3", "5", kAbs, kBack, kText, "abcdef.txt",
-                 "defabc.txt"},
+        MoveCase{"BackwardsTargetPushedBeforeStart", "1", "3", "5", kAbs, kBack, kText, "abcdef.txt", "defabc.txt"},
         // the run would begin before the name: nothing moves, nothing is lost or repeated
         MoveCase{"BackwardsRunBeforeStart", "3", "2", "1", kAbs, kBack, kText, "abc.txt", "abc.txt"},
         MoveCase{"NonAsciiWithExpressionsOn", "1", "1", "4", kAbs, kFwd, kRegex, "äbcd.txt", "bcdä.txt"},
         MoveCase{"SourceAfterExpression", "é-", "2", "1", kAbs, kFwd, kRegex, "aé-cd.txt", "cdaé-.txt"},
-        MoveCase{"ExpressionIgnoresRelative", "3", "1", "1", kRel, kFwd, kRegex, "abc.txt", "cab.txt"}),
+        MoveCase{"ExpressionIgnoresRelative", "3", "1", "1", kRel, kFwd, kRegex, "abc.txt", "cab.txt"},
+        MoveCase{"SourceAfterLookBehind", "(?<=é)", "1", "1", kAbs, kFwd, kRegex, "xét.txt", "txé.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Shared failures ---------------------------------------------------------------------
@@ -262,6 +265,16 @@ TEST_F(PositionMethodTest, UnbalancedTagsMarkItemsAndRenameNothing) {
     EXPECT_EQ(items[0].ErrorCode, 116) << c.label;
     // Move marks every item that passes the condition; the others keep a failure status.
     EXPECT_EQ(items[1].ErrorCode, c.codeOverridesAnyStatus ? 116 : 105) << c.label;
+  }
+}
+
+TEST_F(PositionMethodTest, BareBracketInASearchTextSaysHowToWriteALiteral) {
+  for (const FailureCase& c : FailureCases()) {
+    auto method = c.make("a<");
+    TItems items{"a<b.txt"};
+    method->Execute(items.List(), true);
+    EXPECT_EQ(items[0].ErrorCode, 116) << c.label;
+    EXPECT_EQ(items[0].ErrorMessage, TTagParser::BracketHint("a<", TTagSyntax::RegularExpression)) << c.label;
   }
 }
 

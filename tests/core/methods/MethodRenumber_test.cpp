@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "a007.txt", "a008.txt"},
         RenumberCase{"DigitsAreAscii", [](TMethod& m) { Relative(m, 1); }, "a٣b2.txt", "a٣b3.txt"},
+        RenumberCase{"FullWidthDigitsAreNoNumber", [](TMethod& m) { Relative(m, 1); }, "ａ１b2.txt", "ａ１b3.txt"},
         RenumberCase{"Extension",
                      [](TMethod& m) {
                        Relative(m, 1);

@@ -6,13 +6,15 @@
 
 #include <memory>
 
-#include "core/items/tags/BatchValues.h"
-#include "core/items/settings/Config.h"
 #include "core/items/list/RenInfo.h"
-#include "platform/Errors.h"
+#include "core/items/settings/Config.h"
+#include "core/items/tags/BatchValues.h"
+#include "core/items/tags/TagParser.h"
 #include "core/methods/MethodListReplace.h"
 #include "core/methods/MethodRemovePattern.h"
 #include "core/methods/MethodTestSupport.h"
+#include "core/methods/TextFrame.h"
+#include "platform/Errors.h"
 
 namespace vant {
 namespace {
@@ -53,7 +55,6 @@ TEST_P(ReplaceTest, RewritesTheName) {
   test::ExpectRenames(method, c.name, c.expected);
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceTest,
     ::testing::Values(
@@ -78,6 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReplaceCase{"RegexCaseSensitive", "A", "x", true, true, 0, kName, "aA.txt", "ax.txt"},
         ReplaceCase{"RegexSlashIsNoSeparator", "a/b", "x", true, false, 0, kWhole, "a/b", "x"},
         ReplaceCase{"RegexEmptyMatches", "x*", "-", true, false, 0, kName, "ab.txt", "-a-b-.txt"},
+        ReplaceCase{"RegexNonDigitsTakeAccentedLetters", R"(\D)", "#", true, true, 0, kName, "élan9.txt", "####9.txt"},
+        ReplaceCase{"RegexCapitalisesWordsOfEveryAlphabet", R"((\w)(\w*))", R"(\u$1$2)", true, true, 0, kName,
+                    "résumé-final naïve über.txt", "Résumé-Final Naïve Über.txt"},
+        ReplaceCase{"RegexNthNonWordCharacter", R"(\W)", "_", true, true, 2, kName, "été été-x.txt", "été été_x.txt"},
+        ReplaceCase{"RegexIgnoresCaseInEveryAlphabet", "σ", "s", true, false, 0, kName, "ΣΟΦΟΣ ς.txt", "sΟΦΟs s.txt"},
+        ReplaceCase{"RegexLookBehind", "(?<=é)t", "T", true, true, 0, kName, "été.txt", "éTé.txt"},
+        ReplaceCase{"RegexNegativeLookBehind", "(?<!é)t", "T", true, true, 0, kName, "été tot.txt", "été ToT.txt"},
+        ReplaceCase{"RegexNamedGroups", R"((?<a>\w+)-(?<b>\w+))", "$2-$1", true, true, 0, kName, "été-hiver.txt",
+                    "hiver-été.txt"},
+        ReplaceCase{"RegexReferenceByName", R"((?<c>\w)\k<c>)", "$1", true, true, 0, kName, "ΣΣοφφ.txt", "Σοφ.txt"},
         ReplaceCase{"EmptySearchChangesNothing", "", "x", false, false, 0, kName, "abc.txt", "abc.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -123,6 +134,40 @@ TEST_F(TextMethodTest, ReplaceUnbalancedTagMarksItemsAndRenamesNothing) {
   }
 }
 
+// A search text whose "<" has no ">" fails as a tag; the items say so and how to write a
+// literal "<" instead of the bare status.
+TEST_F(TextMethodTest, UnbalancedSearchTextSaysHowToWriteALiteralBracket) {
+  for (const bool regex : {false, true}) {
+    TBatchMethodReplace replace;
+    replace.Replace = "a<b";
+    replace.ReplaceWith = "x";
+    replace.RegularExpressions = regex;
+    TBatchMethodRemovePattern remove;
+    remove.Pattern = "a<b";
+    remove.RegularExpressions = regex;
+    TBatchMethodListReplace list;
+    list.ReplaceList = {"a<b*"};
+    list.ReplaceWithList = {"x"};
+    list.RegularExpressions = regex;
+    for (TBatchMethod* method : std::initializer_list<TBatchMethod*>{&replace, &remove, &list}) {
+      TItems items{"a<b.txt"};
+      method->Execute(items.List(), true);
+      EXPECT_EQ(items[0].NewName, "a<b.txt") << method->GetMethodName();
+      EXPECT_EQ(items[0].ErrorCode, 116) << method->GetMethodName();
+      EXPECT_EQ(items[0].ErrorMessage, TTagParser::BracketHint("a<b", SearchSyntax(regex))) << method->GetMethodName();
+      EXPECT_NE(items[0].ErrorMessage.find(regex ? "write \\x3C" : "use regular expressions"), std::string::npos);
+    }
+  }
+  // A replacement is no search text: the status alone.
+  TBatchMethodReplace replace;
+  replace.Replace = "a";
+  replace.ReplaceWith = "<x";
+  TItems items{"a.txt"};
+  replace.Execute(items.List(), true);
+  EXPECT_EQ(items[0].ErrorCode, 116);
+  EXPECT_EQ(items[0].ErrorMessage, "");
+}
+
 TEST_F(TextMethodTest, ReplaceHonoursTheCondition) {
   TBatchMethodReplace method;
   method.Replace = "a";
@@ -166,7 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovePatternCase{"PlainBackslashSeparates", R"(\d)", false, false, "ad1.txt", "a1.txt"},
                       RemovePatternCase{"RegexDigits", R"(\d)", true, false, "a1b22.txt", "ab.txt"},
                       RemovePatternCase{"RegexExpandsTags", "<Ext>$", true, false, "atxt.txt", "a.txt"},
-                      RemovePatternCase{"RegexEmptyMatch", "z*", true, false, "ab.txt", "ab.txt"}),
+                      RemovePatternCase{"RegexEmptyMatch", "z*", true, false, "ab.txt", "ab.txt"},
+                      RemovePatternCase{"RegexNonWordCharacters", R"(\W)", true, false, "été été-x.txt", "étéétéx.txt"},
+                      RemovePatternCase{"RegexLookBehind", R"((?<=\w)\w)", true, false, "été über.txt", "é ü.txt"},
+                      RemovePatternCase{"RegexSigmaIgnoringCase", "ς", true, false, "ΣΟΦΟΣ.txt", "ΟΦΟ.txt"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(TextMethodTest, RemovePatternInvalidExpressionFailsOnlyThatItem) {
@@ -222,7 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
         ListReplaceCase{"UnbalancedReplacement", {"a"}, {"<x"}, false, "a.txt", "a.txt", 116},
         ListReplaceCase{"UnbalancedWildcardPart", {R"(a*\<b*)"}, {"x"}, false, "ab.txt", "ab.txt", 116},
         ListReplaceCase{"UnbalancedPlainLineIsText", {"<b"}, {"x"}, false, "a<b.txt", "ax.txt", 100},
-        ListReplaceCase{"UnbalancedRegexLine", {"<b"}, {"x"}, true, "a<b.txt", "a<b.txt", 116}),
+        ListReplaceCase{"UnbalancedRegexLine", {"<b"}, {"x"}, true, "a<b.txt", "a<b.txt", 116},
+        ListReplaceCase{
+            "RegexLookBehindAndWords", {"(?<=é)t", R"(\W)"}, {"T", "_"}, true, "été été.txt", "éTé_éTé.txt", 100}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Persistence and registration --------------------------------------------------------

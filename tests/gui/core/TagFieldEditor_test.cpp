@@ -60,6 +60,10 @@ TEST(TagFieldEditor, StatusOfTagsAndExpressions) {
       {"(", true, " * Error at 1: missing closing parenthesis"},
       {"^(\\d+)_<Name>$", true, ""},
       {"a{2,1}", true, " * Error at 5: numbers out of order in {} quantifier"},
+      // an expression's own "(?<" is no tag
+      {"(?<=é)t", true, ""},
+      {"(?<first>\\w)\\k<first>", true, ""},
+      {"(?<=é)t", false, "* Invalid tag"},
   };
   for (const auto& c : cases) EXPECT_EQ(PatternStatus(c.Pattern, c.Regex), c.Status) << c.Pattern;
 }

@@ -64,6 +64,57 @@ size_t PadWidth(std::string_view param) {
   return IsZeroPadPattern(param) ? param.size() : 0;
 }
 
+// Whether the character at `pos` follows an odd run of backslashes (is escaped).
+bool Escaped(std::string_view s, size_t pos) {
+  size_t run = 0;
+  while (run < pos && s[pos - run - 1] == '\\') ++run;
+  return run % 2 == 1;
+}
+
+// Whether `prefix` stands right before `pos`, its first character not escaped.
+bool OpensAt(std::string_view s, size_t pos, std::string_view prefix) {
+  return pos >= prefix.size() && s.substr(pos - prefix.size(), prefix.size()) == prefix &&
+         !Escaped(s, pos - prefix.size());
+}
+
+bool IsGroupNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '+' || c == '-';
+}
+
+// How many bytes from the "<" at `lt` are a regular expression's own syntax: 1 for the
+// "<" of a look-behind, up to the closing ">" for a group name or a reference by name or
+// number; 0 when the "<" may start a tag.
+size_t RegexSyntaxLength(std::string_view s, size_t lt) {
+  const bool group = OpensAt(s, lt, "(?") || OpensAt(s, lt, "(?P");
+  if (!group && !OpensAt(s, lt, "\\k") && !OpensAt(s, lt, "\\g")) return 0;
+  if (group && lt + 1 < s.size() && (s[lt + 1] == '=' || s[lt + 1] == '!')) return 1;
+  size_t end = lt + 1;
+  while (end < s.size() && IsGroupNameChar(s[end])) ++end;
+  return end < s.size() && s[end] == '>' ? end + 1 - lt : 1;
+}
+
+// Whether the ">" at `gt` opens an atomic group ("(?>") or a call by name ("(?P>").
+bool IsRegexGreater(std::string_view s, size_t gt) { return OpensAt(s, gt, "(?") || OpensAt(s, gt, "(?P"); }
+
+// "<" minus ">" of the pattern, its expression syntax left out.
+long BracketBalance(std::string_view pattern, TTagSyntax syntax) {
+  const bool regex = syntax == TTagSyntax::RegularExpression;
+  long balance = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '<') {
+      const size_t own = regex ? RegexSyntaxLength(pattern, i) : 0;
+      if (own > 0) {
+        i += own - 1;
+      } else {
+        ++balance;
+      }
+    } else if (pattern[i] == '>' && !(regex && IsRegexGreater(pattern, i))) {
+      --balance;
+    }
+  }
+  return balance;
+}
+
 }  // namespace
 
 // ---- Table ----
@@ -101,13 +152,21 @@ const TTagTable& TagTable() {
 
 TTagParser::TTagParser(const TTagTable& table) : table_(table) {}
 
-std::string TTagParser::SetPattern(std::string_view pattern) {
+std::string TTagParser::SetPattern(std::string_view pattern, TTagSyntax syntax) {
   std::string out;
   out.reserve(pattern.size());
   bool inName = false;
-  for (char c : pattern) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    char c = pattern[i];
     if (static_cast<unsigned char>(c) < 32) continue;
     if (c == '<') {
+      // A group's name keeps its letter case: references to it must still find it.
+      const size_t own = syntax == TTagSyntax::RegularExpression ? RegexSyntaxLength(pattern, i) : 0;
+      if (own > 0) {
+        out.append(pattern.substr(i, own));
+        i += own - 1;
+        continue;
+      }
       inName = true;
     } else if (c == '>' || (c == ':' && inName)) {
       inName = false;
@@ -119,15 +178,23 @@ std::string TTagParser::SetPattern(std::string_view pattern) {
   return out;
 }
 
-int TTagParser::CheckBrackets(std::string_view pattern) {
-  long balance = 0;
-  for (char c : pattern) {
-    if (c == '<')
-      ++balance;
-    else if (c == '>')
-      --balance;
+int TTagParser::CheckBrackets(std::string_view pattern, TTagSyntax syntax) {
+  return BracketBalance(pattern, syntax) == 0 ? scOk : scInvalidTag;
+}
+
+std::string TTagParser::BracketHint(std::string_view pattern, TTagSyntax syntax) {
+  const long balance = BracketBalance(pattern, syntax);
+  if (balance == 0) return {};
+  const bool opening = balance > 0;
+  const std::string literal = opening ? "\"<\"" : "\">\"";
+  const std::string escape = opening ? "\\x3C" : "\\x3E";
+  std::string hint = literal + (opening ? " starts" : " ends") + " a tag such as <Name>; ";
+  if (syntax == TTagSyntax::RegularExpression) {
+    hint += "write " + escape + " for a literal " + literal;
+  } else {
+    hint += "for a literal " + literal + " use regular expressions and write " + escape;
   }
-  return balance == 0 ? scOk : scInvalidTag;
+  return hint;
 }
 
 std::string_view TTagParser::ExtractTagName(std::string_view tagText) {
@@ -213,7 +280,7 @@ void TTagParser::EvaluateTagInto(std::string& value, std::string_view name,
   CleanTagValue(value);
 }
 
-std::string TTagParser::ParseTags(std::string_view pattern, int index, TRenInfo& item) {
+std::string TTagParser::ParseTags(std::string_view pattern, int index, TRenInfo& item, TTagSyntax syntax) {
   std::string out;
   out.reserve(pattern.size() + 32);
   // One parameter list and value buffer per expansion, reused by every tag.
@@ -231,10 +298,18 @@ std::string TTagParser::ParseTags(std::string_view pattern, int index, TRenInfo&
     }
   } release{busy_, nested};
 
-  size_t pos = 0;
+  size_t pos = 0;  // the text before it is in `out`
+  size_t from = 0;
   for (;;) {
-    size_t open = pattern.find('<', pos);
+    size_t open = pattern.find('<', from);
     if (open == std::string_view::npos) break;
+    if (syntax == TTagSyntax::RegularExpression) {
+      const size_t own = RegexSyntaxLength(pattern, open);
+      if (own > 0) {
+        from = open + own;
+        continue;
+      }
+    }
     size_t close = pattern.find('>', open + 1);
     if (close == std::string_view::npos) break;
     out.append(pattern.substr(pos, open - pos));
@@ -253,6 +328,7 @@ std::string TTagParser::ParseTags(std::string_view pattern, int index, TRenInfo&
       out.append(pattern.substr(open, close - open + 1));
     }
     pos = close + 1;
+    from = pos;
   }
   out.append(pattern.substr(pos));
   return out;
@@ -267,12 +343,12 @@ TTagParser& GlobalTagParser() {
   return parser;
 }
 
-std::string PrepareTags(std::string_view pattern) { return TTagParser::SetPattern(pattern); }
+std::string PrepareTags(std::string_view pattern, TTagSyntax syntax) { return TTagParser::SetPattern(pattern, syntax); }
 
-int ValidateTags(std::string_view pattern) { return TTagParser::CheckBrackets(pattern); }
+int ValidateTags(std::string_view pattern, TTagSyntax syntax) { return TTagParser::CheckBrackets(pattern, syntax); }
 
-std::string ReplaceTags(std::string_view pattern, int index, TRenInfo& item) {
-  return GlobalTagParser().ParseTags(pattern, index, item);
+std::string ReplaceTags(std::string_view pattern, int index, TRenInfo& item, TTagSyntax syntax) {
+  return GlobalTagParser().ParseTags(pattern, index, item, syntax);
 }
 
 bool TagsReadFileInfo(std::string_view text) {

@@ -45,6 +45,13 @@ class ETagReason : public ETagError {
 
 using TTagParams = std::vector<std::string>;
 
+// How the "<" and ">" of a text are read. In a regular expression the expression's own
+// syntax is never a tag: "(?<=" and "(?<!" (look-behind), "(?<name>", "(?P<name>",
+// "\k<name>" and "\g<name>" (named groups and references to them) and "(?>" (atomic
+// group). Every other "<" starts a tag there too, so a tag may still stand inside an
+// expression ("^<Name>_").
+enum class TTagSyntax : uint8_t { Text, RegularExpression };
+
 // Writes the value of one tag for the item at `index` of the batch list. May throw.
 using TTagMethodFn = void (*)(TTagParser& parser, std::string& value, const TTagParams& params,
                               int index, TRenInfo& item);
@@ -105,16 +112,21 @@ class TTagParser {
 
   // Prepared form of a pattern: letters A-Z inside tag names lower-cased (a name runs
   // from "<" to the first ":" or ">"), every character below 32 dropped everywhere.
-  static std::string SetPattern(std::string_view pattern);
+  static std::string SetPattern(std::string_view pattern, TTagSyntax syntax = TTagSyntax::Text);
 
   // 100 when the pattern holds as many "<" as ">", else 116 (an empty pattern gives 100).
-  static int CheckBrackets(std::string_view pattern);
+  // Brackets of an expression's own syntax are not counted.
+  static int CheckBrackets(std::string_view pattern, TTagSyntax syntax = TTagSyntax::Text);
 
   // The pattern with every tag replaced by its value for the item. A tag that fails
   // stays as it is and sets the item's status to 116; a "<" without a later ">" is text.
   // Inserted values are never scanned again.
-  // REQUIRES: the pattern was prepared (SetPattern).
-  std::string ParseTags(std::string_view pattern, int index, TRenInfo& item);
+  // REQUIRES: the pattern was prepared (SetPattern) with the same syntax.
+  std::string ParseTags(std::string_view pattern, int index, TRenInfo& item, TTagSyntax syntax = TTagSyntax::Text);
+
+  // What a person needs to read when a search text fails CheckBrackets: that "<" (or
+  // ">") is read as a tag's bracket, and how to write a literal one.
+  static std::string BracketHint(std::string_view pattern, TTagSyntax syntax);
 
   // Value of one tag (name already lower case). Looks the name up in the table, else on
   // the item's metadata (see the .cpp for the blank rule), pads numeric values by the
@@ -159,9 +171,9 @@ class TTagParser {
 TTagParser& GlobalTagParser();
 
 // The three routines every method and pattern-driven feature uses (global parser).
-std::string PrepareTags(std::string_view pattern);
-int ValidateTags(std::string_view pattern);
-std::string ReplaceTags(std::string_view pattern, int index, TRenInfo& item);
+std::string PrepareTags(std::string_view pattern, TTagSyntax syntax = TTagSyntax::Text);
+int ValidateTags(std::string_view pattern, TTagSyntax syntax = TTagSyntax::Text);
+std::string ReplaceTags(std::string_view pattern, int index, TRenInfo& item, TTagSyntax syntax = TTagSyntax::Text);
 
 // Whether expanding `text` (raw or prepared) may read anything of an item beyond its
 // names, its folders and its place in the list: its size, dates, attributes, metadata,

@@ -118,7 +118,7 @@ std::int64_t EvaluatePosition(std::string_view text, std::string_view option, in
                               TRenInfo& item, bool lengthMode, bool backwards, bool regex) {
   std::string expanded;
   if (!IsNumeric(option)) {
-    expanded = ReplaceTags(option, index, item);
+    expanded = ReplaceTags(option, index, item, regex ? TTagSyntax::RegularExpression : TTagSyntax::Text);
     // Quoted so that an expanded number is searched as text; a text the user quoted
     // already keeps its own quotes ("'2'" searches for the digit 2).
     if (StripQuotes(expanded).size() + 2 != expanded.size()) expanded = "\"" + expanded + "\"";
@@ -253,8 +253,12 @@ std::string WildcardReplace(std::string_view text, std::string_view pattern, std
   return out;
 }
 
-std::string ReplaceText(std::string_view text, std::string_view search, std::string_view replacement,
-                        bool caseSensitive, int occurrence) {
+namespace {
+
+// ReplaceText with `put(out, begin, end)` appending the replacement of each occurrence.
+template <typename Put>
+std::string ReplaceOccurrences(std::string_view text, std::string_view search, bool caseSensitive, int occurrence,
+                               Put put) {
   if (search.empty() || occurrence < 0) return std::string(text);
   TMatchFinder finder(text, search, caseSensitive);
   std::string out;
@@ -268,12 +272,27 @@ std::string ReplaceText(std::string_view text, std::string_view search, std::str
     from = end;
     if (occurrence != 0 && seen != occurrence) continue;
     out.append(text.substr(last, begin - last));
-    out.append(replacement);
+    put(out, begin, end);
     last = end;
     if (occurrence != 0) break;
   }
   out.append(text.substr(last));
   return out;
+}
+
+}  // namespace
+
+std::string ReplaceText(std::string_view text, std::string_view search, std::string_view replacement,
+                        bool caseSensitive, int occurrence) {
+  return ReplaceOccurrences(text, search, caseSensitive, occurrence,
+                            [replacement](std::string& out, size_t, size_t) { out.append(replacement); });
+}
+
+std::string ReplaceTextBy(std::string_view text, std::string_view search, bool caseSensitive, int occurrence,
+                          const std::function<std::string(size_t begin, size_t end)>& replacement) {
+  return ReplaceOccurrences(
+      text, search, caseSensitive, occurrence,
+      [&replacement](std::string& out, size_t begin, size_t end) { out += replacement(begin, end); });
 }
 
 size_t PosChar(char c, std::string_view s, size_t start) {

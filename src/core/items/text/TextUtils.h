@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,8 +39,9 @@ std::string_view StripQuotes(std::string_view text);
 
 // The value of a method's position option for one item. A number is used as it is;
 // any other option is first expanded for the item (its tags) and is then a search text
-// (or, with `regex`, an expression). Backwards without an expression counts `start`
-// from the end of the text. May set the item's status through tag expansion.
+// (or, with `regex`, an expression, whose own "(?<" syntax is never a tag). Backwards
+// without an expression counts `start` from the end of the text. May set the item's
+// status through tag expansion. REQUIRES: the option was prepared with the same syntax.
 // Throws ERegExprError for an expression that does not compile.
 std::int64_t EvaluatePosition(std::string_view text, std::string_view option, int index, std::int64_t start,
                               TRenInfo& item, bool lengthMode, bool backwards, bool regex);
@@ -92,6 +94,10 @@ std::string WildcardReplace(std::string_view text, std::string_view pattern, std
 // An empty search text changes nothing.
 std::string ReplaceText(std::string_view text, std::string_view search, std::string_view replacement,
                         bool caseSensitive, int occurrence = 0);
+// As ReplaceText, but each occurrence replaced is [begin, end) (byte offsets of `text`)
+// and becomes what `replacement` gives for it.
+std::string ReplaceTextBy(std::string_view text, std::string_view search, bool caseSensitive, int occurrence,
+                          const std::function<std::string(size_t begin, size_t end)>& replacement);
 
 // Byte positions (1-based, from byte `start`; 0 when absent or when `sub` is empty).
 // The IgnoreCase variants fold only A to Z.

@@ -130,8 +130,10 @@ TGpsCoordinate ParseGpsCoordinate(std::string_view text) {
       if (c == ',') c = '.';
     }
     // Anchored, and each of the three numbers may have decimals: cameras write whole
-    // degrees and decimal minutes ("37 deg 53.1' 0\""), some decimal degrees.
-    thread_local TRegExpr re("^\\s*(\\d+(?:\\.\\d+)?) deg (\\d+(?:\\.\\d+)?)' (\\d+(?:\\.\\d+)?)\" (\\w)", true);
+    // degrees and decimal minutes ("37 deg 53.1' 0\""), some decimal degrees. The
+    // numbers are read as such, so their digits are 0 to 9.
+    thread_local TRegExpr re("^\\s*([0-9]+(?:\\.[0-9]+)?) deg ([0-9]+(?:\\.[0-9]+)?)' ([0-9]+(?:\\.[0-9]+)?)\" (\\w)",
+                             true);
     if (re.Exec(s)) {
       r.Degrees = DoubleOrZero(re.Match(1));
       r.Minutes = DoubleOrZero(re.Match(2));

@@ -137,6 +137,51 @@ TEST_F(TagParserTest, ExpandsTagsAndKeepsPlainText) {
   EXPECT_EQ(item_.ErrorCode, 100);
 }
 
+// In a regular expression, "(?<" and the other syntax of the expression that holds "<"
+// or ">" is the expression's, never a tag: it is neither lower-cased, nor counted, nor
+// expanded. Every other "<" still starts a tag.
+TEST_F(TagParserTest, ExpressionSyntaxWithBracketsIsNeverATag) {
+  constexpr TTagSyntax kRegex = TTagSyntax::RegularExpression;
+  struct Case {
+    std::string_view pattern, prepared;
+    int code;
+    std::string_view expanded;
+  } cases[] = {
+      {"(?<=É)t", "(?<=É)t", 100, "(?<=É)t"},
+      {"(?<!A)b", "(?<!A)b", 100, "(?<!A)b"},
+      {"(?<Year>\\d+)_\\k<Year>", "(?<Year>\\d+)_\\k<Year>", 100, "(?<Year>\\d+)_\\k<Year>"},
+      {"(?P<N>a)\\g<N>\\g<-1>", "(?P<N>a)\\g<N>\\g<-1>", 100, "(?P<N>a)\\g<N>\\g<-1>"},
+      {"(?>a+)b", "(?>a+)b", 100, "(?>a+)b"},
+      {"(?<=<ECHO:x>)y", "(?<=<echo:x>)y", 100, "(?<=x)y"},  // a tag inside a look-behind
+      {"^<NUM>_(?<n>\\w)", "^<num>_(?<n>\\w)", 100, "^12_(?<n>\\w)"},
+      {"\\(?<num>", "\\(?<num>", 100, "\\(?12"},     // an escaped "(" opens no group
+      {"\\\\k<num>", "\\\\k<num>", 100, "\\\\k12"},  // nor does an escaped backslash
+      {"a<b", "a<b", 116, "a<b"},
+      {"(?<=a", "(?<=a", 100, "(?<=a"},
+  };
+  for (const Case& c : cases) {
+    const std::string prepared = TTagParser::SetPattern(c.pattern, kRegex);
+    EXPECT_EQ(prepared, c.prepared) << c.pattern;
+    EXPECT_EQ(TTagParser::CheckBrackets(prepared, kRegex), c.code) << c.pattern;
+    EXPECT_EQ(parser_.ParseTags(prepared, 0, item_, kRegex), c.expanded) << c.pattern;
+  }
+  // As plain text the same "<" are tags, as they always were.
+  EXPECT_EQ(ValidateTags(PrepareTags("(?<=a)b")), 116);
+  EXPECT_EQ(Expand("(?<num>x)"), "(?12x)");
+}
+
+TEST(TagValidate, BracketHintSaysHowToWriteALiteral) {
+  constexpr TTagSyntax kRegex = TTagSyntax::RegularExpression;
+  constexpr TTagSyntax kText = TTagSyntax::Text;
+  EXPECT_EQ(TTagParser::BracketHint("a<b", kRegex),
+            "\"<\" starts a tag such as <Name>; write \\x3C for a literal \"<\"");
+  EXPECT_EQ(TTagParser::BracketHint("a>b", kRegex), "\">\" ends a tag such as <Name>; write \\x3E for a literal \">\"");
+  EXPECT_EQ(TTagParser::BracketHint("a<b", kText),
+            "\"<\" starts a tag such as <Name>; for a literal \"<\" use regular expressions and write \\x3C");
+  EXPECT_EQ(TTagParser::BracketHint("<name>", kText), "");
+  EXPECT_EQ(TTagParser::BracketHint("(?<=a)b", kRegex), "");
+}
+
 TEST_F(TagParserTest, FailingTagStaysAndOthersStillExpand) {
   item_.ErrorMessage = "of an earlier status";
   item_.ErrorCode = 100;
