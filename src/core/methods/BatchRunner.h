@@ -202,6 +202,7 @@ class TBatchRunner {
   // Announces to run.Entries the folders the checks will look entries up in.
   void ExpectLookups(TRun& run);
   bool SourceExists(TRun& run, const TRenInfo& item) const;
+  static void SourceNotFound(TRun& run, TRenInfo& item);
   std::string ResolveCollision(TRun& run, size_t pos, TTargetProbe& probe, bool ruleRenamesOthers);
   static void CheckTarget(TRun& run, TRenInfo& item, const std::string& target, TTargetProbe& probe);
   void ValidateCompanions(TRun& run);
