@@ -67,6 +67,25 @@ class VantcTest : public ::testing::Test {
     return "Result: " + status + ", \"" + work_ + from + "\" -> \"" + work_ + to + "\"";
   }
 
+  // d/a0.txt ... d/a4999.txt, whose result lines are far more than a pipe holds, and a
+  // method list that renames each to b....
+  static constexpr int kManyFiles = 5000;
+  void WriteManyFiles() {
+    WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
+    for (int i = 0; i < kManyFiles; ++i) WriteFile(work_ + "d/a" + std::to_string(i) + ".txt", "");
+  }
+  // Reads the child's output up to its first result line (its report has begun, and cannot
+  // end before the test has read most of it) and keeps it for Finish.
+  static void ReadToFirstResult(test::TVantcChild& child) {
+    std::string seen;
+    while (seen.find("Result: ") == std::string::npos) {
+      const std::string chunk = child.ReadSome();
+      ASSERT_FALSE(chunk.empty()) << seen;
+      seen += chunk;
+    }
+    child.KeepOutput(seen);
+  }
+
   test::TempDir dir_;
   std::string work_;
   std::string data_;
@@ -673,19 +692,13 @@ TEST_F(VantcTest, ClosedOutputDoesNotStopTheBatchButIsAnError) {
 // between two operations: what was done is reported, journalled and in the log, what was
 // left is listed, and the program ends by the signal after the report.
 TEST_F(VantcTest, InterruptDuringTheFilePassStopsBetweenOperationsWithACompleteReportAndLog) {
-  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
-  constexpr int kCount = 5000;  // far more result lines than a pipe holds
-  for (int i = 0; i < kCount; ++i) WriteFile(work_ + "d/a" + std::to_string(i) + ".txt", "");
+  WriteManyFiles();
+  constexpr int kCount = kManyFiles;
   test::TVantcChild child({"-e", "list.vant", "-p", "d", "-l", "log.txt"}, work_, data_);
-  // A result line on the pipe means the file pass has begun; it cannot end before the
-  // test has read most of its lines, so the signal arrives in the middle of it.
-  std::string seen;
-  while (seen.find("Result: ") == std::string::npos) {
-    const std::string chunk = child.ReadSome();
-    ASSERT_FALSE(chunk.empty()) << seen;
-    seen += chunk;
-  }
-  child.KeepOutput(seen);
+  // A result line on the pipe means the file pass has begun: the signal arrives in the
+  // middle of it.
+  ReadToFirstResult(child);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
   ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
   const auto r = child.Finish();
@@ -715,19 +728,13 @@ TEST_F(VantcTest, InterruptDuringTheFilePassStopsBetweenOperationsWithACompleteR
 // at a Ctrl+C in its file pass, and then ended with exit code 0, its work half done. A
 // signal ignored at start stays ignored: the run ends whole.
 TEST_F(VantcTest, InterruptIgnoredAtStartStaysIgnored) {
-  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
-  constexpr int kCount = 5000;
-  for (int i = 0; i < kCount; ++i) WriteFile(work_ + "d/a" + std::to_string(i) + ".txt", "");
+  WriteManyFiles();
+  constexpr int kCount = kManyFiles;
   test::TVantcStart start;
   start.IgnoreInterrupt = true;
   test::TVantcChild child({"-e", "list.vant", "-p", "d"}, work_, data_, start);
-  std::string seen;
-  while (seen.find("Result: ") == std::string::npos) {
-    const std::string chunk = child.ReadSome();
-    ASSERT_FALSE(chunk.empty()) << seen;
-    seen += chunk;
-  }
-  child.KeepOutput(seen);
+  ReadToFirstResult(child);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
   const auto r = child.Finish();
   EXPECT_EQ(r.Code, 0) << r.Out.substr(r.Out.size() - std::min<size_t>(r.Out.size(), 300));
@@ -741,17 +748,11 @@ TEST_F(VantcTest, InterruptIgnoredAtStartStaysIgnored) {
 // line of its report. The run stops between two items, its report closes with a summary,
 // and the program ends by the signal.
 TEST_F(VantcTest, InterruptedTestRunClosesItsReportWithAStoppedSummary) {
-  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
-  constexpr int kCount = 5000;  // far more result lines than a pipe holds
-  for (int i = 0; i < kCount; ++i) WriteFile(work_ + "d/a" + std::to_string(i) + ".txt", "");
+  WriteManyFiles();
+  constexpr int kCount = kManyFiles;
   test::TVantcChild child({"-v", "-e", "list.vant", "-p", "d"}, work_, data_);
-  std::string seen;
-  while (seen.find("Result: ") == std::string::npos) {
-    const std::string chunk = child.ReadSome();
-    ASSERT_FALSE(chunk.empty()) << seen;
-    seen += chunk;
-  }
-  child.KeepOutput(seen);
+  ReadToFirstResult(child);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
   const auto r = child.Finish();
   EXPECT_EQ(r.Code, 128 + SIGINT);
