@@ -12,19 +12,13 @@
 
 namespace vant {
 
-namespace {
-
-const TFileResult kGoesAhead;
-
-}  // namespace
-
-TFolderChecks::TFolder& TFolderChecks::FolderOf(std::string_view folder) {
-  if (last_ != nullptr && lastKey_ == folder) return *last_;
-  lastKey_.assign(folder);
+TFolderChecks::TFolder& TFolderChecks::FolderOf(std::string_view folder, TLast& last) {
+  if (last.Folder != nullptr && last.Key == folder) return *last.Folder;
+  last.Key.assign(folder);
   auto it = folders_.find(folder);
-  if (it == folders_.end()) it = folders_.emplace(lastKey_, TFolder{}).first;
-  last_ = &it->second;
-  return *last_;
+  if (it == folders_.end()) it = folders_.emplace(last.Key, TFolder{}).first;
+  last.Folder = &it->second;
+  return *last.Folder;
 }
 
 const TFileResult& TFolderChecks::Access(TFolder& folder, std::string_view path, TAsked kind, int mode,
@@ -38,12 +32,12 @@ const TFileResult& TFolderChecks::Access(TFolder& folder, std::string_view path,
 }
 
 const TFileResult& TFolderChecks::Searchable(const std::string& folder) {
-  TFolder& f = FolderOf(folder);
+  TFolder& f = FolderOf(folder, lastOther_);
   return Access(f, folder, kSearch, X_OK, f.Search);
 }
 
 const TFileResult& TFolderChecks::Target(std::string_view folder) {
-  TFolder& f = FolderOf(folder);
+  TFolder& f = FolderOf(folder, lastTarget_);
   if ((f.Asked & kTarget) == 0) {
     f.Asked |= kTarget;
     f.Target = ForeseeTargetFolder(std::string(folder), f.Missing);
@@ -52,7 +46,9 @@ const TFileResult& TFolderChecks::Target(std::string_view folder) {
   return f.Target;
 }
 
-const std::vector<std::string>& TFolderChecks::Missing(const std::string& folder) { return FolderOf(folder).Missing; }
+const std::vector<std::string>& TFolderChecks::Missing(const std::string& folder) {
+  return FolderOf(folder, lastTarget_).Missing;
+}
 
 const TFileResult& TFolderChecks::ForItem(const TRenInfo& item) {
   if (!item.isFile && mode_ == TBatchMode::Copy) {
@@ -61,16 +57,19 @@ const TFileResult& TFolderChecks::ForItem(const TRenInfo& item) {
     refused_.Why = "A folder cannot be copied, only renamed or moved";
     return refused_;
   }
-  // Taking an entry out of a folder writes the folder; a copy only looks it up.
-  TFolder& source = FolderOf(item.Path);
+  // Taking an entry out of a folder writes the folder; a copy only looks it up. (The
+  // folder is read off the item's path, which the checks before have just read: its own
+  // text is elsewhere in memory, one cache miss per item of a long list.)
+  const std::string_view folder = std::string_view(item.Filename).substr(0, item.Filename.rfind('/') + 1);
+  TFolder& source = FolderOf(folder, lastSource_);
   const TFileResult& fromHere = mode_ == TBatchMode::Copy
-                                    ? Access(source, item.Path, kSearch, X_OK, source.Search)
-                                    : Access(source, item.Path, kWrite, W_OK | X_OK, source.Write);
+                                    ? Access(source, folder, kSearch, X_OK, source.Search)
+                                    : Access(source, folder, kWrite, W_OK | X_OK, source.Write);
   if (!fromHere) return fromHere;
   // A folder that goes into another folder gets a new "..": the system asks for write
   // permission on the folder itself.
   if (!item.isFile && !SameNameExactly(ExcludeTrailingSlash(item.NewPath), ExcludeTrailingSlash(item.Path))) {
-    TFolder& itself = FolderOf(IncludeTrailingSlash(item.Filename));
+    TFolder& itself = FolderOf(IncludeTrailingSlash(item.Filename), lastOther_);
     const TFileResult& movable = Access(itself, item.Filename, kItself, W_OK, itself.Itself);
     if (!movable) return movable;
   }
@@ -85,13 +84,23 @@ void RefuseFoldersTakenAsNames(const std::vector<TRenInfo*>& items, TFolderCheck
     item.NewFullNameInto(target);
     return !SameNameExactly(target, item.Filename);
   };
-  // Each folder the run makes, by the first item whose operation makes it.
+  // Most items of a run share their new folder with the item before them: what is known
+  // of that folder holds for them too.
+  std::string lastFolder;
+  bool lastAnswer = false;
+  auto sameFolderAsLast = [&](const TRenInfo& item) {
+    if (!lastFolder.empty() && SameNameExactly(item.NewPath, lastFolder)) return true;
+    lastFolder = item.NewPath;
+    return false;
+  };
+  // Each folder the run makes, by the first item whose operation makes it (an item in
+  // the same new folder as the one before makes no other).
   std::unordered_map<std::string, size_t> made;
   // The folders they are made in: only an item whose target lies there can take one's name.
   std::unordered_map<std::string, bool> madeIn;
   std::string target;
   for (size_t i = 0; i < items.size(); ++i) {
-    if (!moves(*items[i], target)) continue;
+    if (!touched(*items[i]) || sameFolderAsLast(*items[i])) continue;
     for (const std::string& folder : checks.Missing(items[i]->NewPath)) {
       made.try_emplace(folder, i);
       madeIn.try_emplace(ExtractFilePath(folder), true);
@@ -100,9 +109,11 @@ void RefuseFoldersTakenAsNames(const std::vector<TRenInfo*>& items, TFolderCheck
   if (made.empty()) return;
   // The names of made folders that an earlier file takes first, by that file's position.
   std::unordered_map<std::string, size_t> takenFirst;
+  lastFolder.clear();
   for (size_t i = 0; i < items.size(); ++i) {
     TRenInfo& item = *items[i];
-    if (!madeIn.contains(item.NewPath) || !moves(item, target)) continue;
+    if (!sameFolderAsLast(item)) lastAnswer = madeIn.contains(item.NewPath);
+    if (!lastAnswer || !moves(item, target)) continue;
     const auto folder = made.find(target);
     if (folder == made.end()) continue;
     if (folder->second < i) {

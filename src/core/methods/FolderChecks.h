@@ -54,7 +54,13 @@ class TFolderChecks {
     TFileResult Search, Write, Target, Itself;
     std::vector<std::string> Missing;
   };
-  TFolder& FolderOf(std::string_view folder);
+  // The folder asked last in one role: a move asks its source and its target folder in
+  // turn, each the same as for the item before.
+  struct TLast {
+    TFolder* Folder = nullptr;
+    std::string Key;
+  };
+  TFolder& FolderOf(std::string_view folder, TLast& last);
   const TFileResult& Access(TFolder& folder, std::string_view path, TAsked kind, int mode, TFileResult& out);
   const TFileResult& Target(std::string_view folder);
 
@@ -64,8 +70,7 @@ class TFolderChecks {
   };
   TBatchMode mode_;
   std::unordered_map<std::string, TFolder, THash, std::equal_to<>> folders_;
-  TFolder* last_ = nullptr;  // the folder asked last
-  std::string lastKey_;
+  TLast lastSource_, lastTarget_, lastOther_;
   bool anyMissing_ = false;
   TFileResult refused_;  // the last answer that is no folder's own
 };
