@@ -62,9 +62,8 @@ const TFileResult& TFolderChecks::ForItem(const TRenInfo& item) {
   // text is elsewhere in memory, one cache miss per item of a long list.)
   const std::string_view folder = std::string_view(item.Filename).substr(0, item.Filename.rfind('/') + 1);
   TFolder& source = FolderOf(folder, lastSource_);
-  const TFileResult& fromHere = mode_ == TBatchMode::Copy
-                                    ? Access(source, folder, kSearch, X_OK, source.Search)
-                                    : Access(source, folder, kWrite, W_OK | X_OK, source.Write);
+  const TFileResult& fromHere = mode_ == TBatchMode::Copy ? Access(source, folder, kSearch, X_OK, source.Search)
+                                                          : Access(source, folder, kWrite, W_OK | X_OK, source.Write);
   if (!fromHere) return fromHere;
   // A folder that goes into another folder gets a new "..": the system asks for write
   // permission on the folder itself.
