@@ -282,11 +282,15 @@ TEST_F(VantcTest, RenamesOnDiskAndWritesAnUndoFile) {
 }
 
 TEST_F(VantcTest, FailedRenameInAReadOnlyFolderSaysWhy) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root renames in read-only folders too";
+  // Root renames in read-only folders too: the program runs as an ordinary user.
+  if (!test::CanRunUnprivileged()) GTEST_SKIP() << "this system lets the tests run nothing as another user";
   WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
   WriteFile(work_ + "ro/a.txt", "A");
+  ASSERT_TRUE(test::GiveToUnprivilegedUser(dir_.Path()));
   ASSERT_EQ(::chmod((work_ + "ro").c_str(), 0555), 0);
-  const auto r = Run({"-e", "list.vant", "-f", "ro/a.txt"});
+  test::TVantcStart start;
+  start.Unprivileged = true;
+  const auto r = test::RunVantc({"-e", "list.vant", "-f", "ro/a.txt"}, work_, data_, start);
   ::chmod((work_ + "ro").c_str(), 0755);
   const Lines results = Results(r.Out);
   ASSERT_EQ(results.size(), 1u) << r.Out;
