@@ -40,8 +40,8 @@ std::string TBatchRunnerConsole::ResultLine(const TRenInfo& item) {
   std::string line;
   line.reserve(40 + status.size() + item.ErrorMessage.size() + item.Filename.size() + item.NewPath.size() +
                item.NewName.size());
-  line.append("Result: ").append(status);
-  if (!item.ErrorMessage.empty()) line.append(": ").append(item.ErrorMessage);
+  line.append("Result: ");
+  item.AppendErrorText(line);
   line.append(", \"").append(item.Filename).append("\" -> \"").append(item.NewPath);
   if (slash) line.push_back('/');
   line.append(item.NewName).push_back('"');
@@ -77,6 +77,18 @@ void TBatchRunnerConsole::OnBatchFinished() {
   Output(TestMode ? "Test batch ended" : "Batch ended");
   Output(fmt::format("OK: {}", OkCount));
   Output(fmt::format("Failed: {}", FailedCount));
+  Output("");
+}
+
+void TBatchRunnerConsole::ReportStoppedTestRun() {
+  size_t checked = 0;
+  for (size_t i = 0; BatchList != nullptr && i < BatchList->Count(); ++i) checked += BatchList->GetItem(i)->Checked;
+  const size_t reported = static_cast<size_t>(OkCount) + static_cast<size_t>(FailedCount);
+  Output("");
+  Output("Test batch stopped");
+  Output(fmt::format("OK: {}", OkCount));
+  Output(fmt::format("Failed: {}", FailedCount));
+  Output(fmt::format("Not tested: {}", checked > reported ? checked - reported : 0));
   Output("");
 }
 

@@ -34,6 +34,10 @@ class TBatchRunnerConsole : public TBatchRunner {
   // The result line of one item: status text, current and new full name.
   static std::string ResultLine(const TRenInfo& item);
 
+  // Closes the report of a test run that the observer stopped (Cancelled): what was
+  // reported, and how many checked items were not.
+  void ReportStoppedTestRun();
+
  protected:
   void OnBatchStart() override;
   void OnBatchFinished() override;

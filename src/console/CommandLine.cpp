@@ -131,7 +131,7 @@ bool IsBlank(std::string_view line) {
 
 }  // namespace
 
-std::vector<std::string> ReadItemsFile(const std::string& fileName) {
+std::vector<std::string> ReadItemsFile(const std::string& fileName, std::vector<std::string>* skipped) {
   std::string text = ReadFileBytes(fileName);
   if (HasByteOrderMark(text)) text = DecodeTextBytes(text);
   std::vector<std::string> paths;
@@ -146,6 +146,10 @@ std::vector<std::string> ReadItemsFile(const std::string& fileName) {
     // "a1.txt\0junk" would rename a1.txt and record a name no undo can reverse.
     if (utf8::HasControlChar(line))
       throw EVantError(fmt::format("Items file {}, line {}: a path holds a control character", fileName, lineNumber));
+    if (!utf8::IsValid(line)) {
+      if (skipped != nullptr) skipped->push_back(MakeAbsolutePath(line, base));
+      continue;
+    }
     paths.push_back(MakeAbsolutePath(line, base));
   }
   return paths;

@@ -76,9 +76,11 @@ std::vector<std::string> SplitFilesList(std::string_view list);
 // The paths of an items file, one a line. A byte-order mark (UTF-8, UTF-16 LE or BE)
 // decides the encoding; without one the bytes are taken as UTF-8. LF and CR LF line
 // ends; blank lines are skipped; each path is made absolute against the current
-// folder. Throws EFileError when the file cannot be read, EVantError naming the line
-// when a path holds a control character (a NUL included).
-std::vector<std::string> ReadItemsFile(const std::string& fileName);
+// folder. A path that is not valid UTF-8 is left out, as a folder scan leaves such a
+// name out, and appended to `skipped` when given. Throws EFileError when the file
+// cannot be read, EVantError naming the line when a path holds a control character (a
+// NUL included).
+std::vector<std::string> ReadItemsFile(const std::string& fileName, std::vector<std::string>* skipped = nullptr);
 
 // Keeps only the paths that the expression matches somewhere (letter case respected),
 // in their order. Throws ERegExprError for an invalid expression.

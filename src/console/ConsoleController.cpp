@@ -126,12 +126,13 @@ constexpr size_t kListingRoom = size_t{16} << 20;
 
 std::vector<std::string> TConsoleController::CollectItems() {
   std::vector<std::string> paths;
+  // Names that are not valid UTF-8 cannot enter the engine: left out, and named here.
+  std::vector<std::string> skipped;
   if (!ItemsFile.empty()) {
-    paths = ReadItemsFile(ItemsFile);
+    paths = ReadItemsFile(ItemsFile, &skipped);
   } else if (!FilesList.empty()) {
     paths = SplitFilesList(FilesList);
   } else {
-    std::vector<std::string> skipped;
     std::vector<TFolderError> unreadable;
     // How many items a folder holds is known once it is read: room for a large listing
     // is taken first, the rest once the items are counted.
@@ -143,9 +144,6 @@ std::vector<std::string> TConsoleController::CollectItems() {
       if (masks.empty()) masks.emplace_back("*.*");
       FindFilesByMasks(FolderPath, IncludeSubfolders, paths, masks, {}, false, &skipped, &unreadable);
     }
-    for (const auto& path : skipped) {
-      std::fprintf(stderr, "Skipped, the name is not valid UTF-8: %s\n", utf8::EscapeControlChars(path).c_str());
-    }
     for (const TFolderError& folder : unreadable) {
       std::fprintf(stderr, "Skipped, the folder cannot be read: %s: %s\n",
                    utf8::EscapeControlChars(folder.Path).c_str(), ErrnoText(folder.Err).c_str());
@@ -153,6 +151,8 @@ std::vector<std::string> TConsoleController::CollectItems() {
     // What such a folder holds is missing from the batch: the run cannot say it did all.
     if (!unreadable.empty()) incomplete_ = true;
   }
+  for (const auto& path : skipped)
+    std::fprintf(stderr, "Skipped, the name is not valid UTF-8: %s\n", utf8::EscapeControlChars(path).c_str());
   if (!RegexMask.empty()) FilterByRegex(paths, RegexMask);
   return paths;
 }
@@ -258,7 +258,9 @@ int TConsoleController::Run() {
     ~TForget() { runner.Observer = nullptr; }
   } forget{*runner_};
   runner_->Run(Verify);
-  int exitCode = runner_->FailedCount > 0 || incomplete_ ? ecItemsFailed : ecOk;
+  if (Verify && runner_->Cancelled) runner_->ReportStoppedTestRun();
+  // A run that stopped did not do all it was asked to, whatever stopped it.
+  int exitCode = runner_->FailedCount > 0 || incomplete_ || runner_->Cancelled ? ecItemsFailed : ecOk;
   runner_->Methods = {};
   runner_->CollisionRule = nullptr;
   // A report that did not reach its log is an error, even after a batch that ran.

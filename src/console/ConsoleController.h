@@ -49,8 +49,9 @@ class TConsoleController {
   std::string ModeText;           // -m as lower-cased text; empty when not given
 
   // Runs the batch and returns the exit code: ecOk, or ecItemsFailed when a checked
-  // item failed or a folder of the scan could not be read. Throws EInvalidInputParam for invalid input, and whatever loading the
-  // method list, adding the items or running raises.
+  // item failed, a folder of the scan could not be read or the run was stopped. Throws
+  // EInvalidInputParam for invalid input, and whatever loading the method list, adding
+  // the items or running raises.
   int Run();
 
   // Throws EInvalidInputParam at the first failed check.

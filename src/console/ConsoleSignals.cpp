@@ -8,13 +8,17 @@ namespace vant {
 
 namespace {
 
+// What a termination signal does: end the program (0), be recorded (kDeferAll), or be
+// recorded when it is the first (kDeferFirst).
+constexpr std::sig_atomic_t kDeferAll = 1;
+constexpr std::sig_atomic_t kDeferFirst = 2;
 volatile std::sig_atomic_t g_defer = 0;
 volatile std::sig_atomic_t g_pending = 0;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void OnTerminationSignal(int sig) {
-  if (g_defer) {
+  if (g_defer == kDeferAll || (g_defer == kDeferFirst && g_pending == 0)) {
     g_pending = sig;
     return;
   }
@@ -41,6 +45,11 @@ constexpr int64_t kLookEveryMs = 10;
 }  // namespace
 
 void TFilePassSignalHold::StageStarted(TRunStage stage, size_t) {
+  if (stage == TRunStage::Preview) {
+    // A test run: a signal stops it between two items, so its report closes whole.
+    StopOnTermination();
+    return;
+  }
   if (stage != TRunStage::FilePass) return;
   // From here on a signal only stops the run: the report of what was done comes first.
   DeferTermination();
@@ -49,11 +58,13 @@ void TFilePassSignalHold::StageStarted(TRunStage stage, size_t) {
 }
 
 bool TFilePassSignalHold::Progress(TRunStage stage, size_t) {
-  if (stage != TRunStage::FilePass || !hold_) return true;
+  // A test run's methods (Analysis) and passes (Preview) stop at a recorded signal.
+  if (stage != TRunStage::FilePass) return g_defer != kDeferFirst || g_pending == 0;
+  if (!hold_) return true;
   const int64_t now = MonotonicMs();
   if (now < nextLookMs_) return true;
   nextLookMs_ = now + kLookEveryMs;
-  return !TSignalHold::Pending();
+  return !hold_->Pending();
 }
 
 void TFilePassSignalHold::StageFinished(TRunStage stage) {
@@ -73,7 +84,11 @@ void InstallTerminationHandlers() {
   }
 }
 
-void DeferTermination() { g_defer = 1; }
+void DeferTermination() { g_defer = kDeferAll; }
+
+void StopOnTermination() {
+  if (g_defer != kDeferAll) g_defer = kDeferFirst;
+}
 
 int PendingTerminationSignal() { return g_pending; }
 

@@ -24,7 +24,8 @@ enum TConsoleExitCode : int {
   ecOk = 0,            // the batch ran without failed items, or help was shown
   ecError = 1,         // an error ended the program ("Error: " and its message)
   ecInvalidInput = 2,  // EInvalidInputParam (its message alone)
-  ecItemsFailed = 3,   // the batch ran and a checked item failed, or a folder of the scan could not be read
+  ecItemsFailed = 3,   // the batch ran and a checked item failed, a folder of the scan could not be read,
+                       // or the run was stopped before its end
 };
 
 class TVantConsole {

@@ -315,7 +315,8 @@ std::string BatchModeCaption(TBatchMode mode) {
 
 std::string TFileResult::Reason() const {
   if (Err == 0) return {};
-  return Path.empty() ? ErrnoText(Err) : Path + ": " + ErrnoText(Err);
+  std::string text = Why != nullptr ? std::string(Why) : ErrnoText(Err);
+  return Path.empty() ? text : Path + ": " + text;
 }
 
 namespace {
@@ -350,7 +351,12 @@ TFileResult UndoFileOperation(TBatchMode mode, const std::string& current, const
   switch (mode) {
     case TBatchMode::Rename:
     case TBatchMode::Move: return Outcome(fs, MoveEntry(fs, current, original, chain), chain);
-    case TBatchMode::Copy: return Outcome(fs, RemoveUnchangedCopy(fs, current, original), chain);
+    case TBatchMode::Copy: {
+      TFileResult result = Outcome(fs, RemoveUnchangedCopy(fs, current, original), chain);
+      // The copy is not what the run made: the user's edit is kept, and that is the reason.
+      if (result.Err == EINVAL) result.Why = kCopyChangedReason;
+      return result;
+    }
   }
   ThrowUnknownMode(mode);
 }
@@ -360,6 +366,49 @@ std::vector<std::string> MissingFolders(const std::string& folder, TFileSystem& 
   std::string failed;
   if (FindMissingFolders(fs, folder, missing, failed) != 0) missing.clear();
   return missing;
+}
+
+TFileResult ForeseeTargetFolder(const std::string& folder, std::vector<std::string>& missing, TFileSystem& fs) {
+  missing.clear();
+  // Up to the nearest entry there is. A look-up through a file ends with ENOTDIR, one
+  // through a folder that cannot be searched with EACCES: then the culprit is that entry.
+  int blocked = 0;
+  std::string path = ExcludeTrailingSlash(folder);
+  TFileStat st;
+  for (;;) {
+    const int err = fs.Stat(path, st, true);
+    if (err == 0) break;
+    if (err == ENOTDIR || err == EACCES) {
+      blocked = err;
+    } else if (err != ENOENT) {
+      missing.clear();
+      return TFileResult{err, path};
+    } else if (blocked == 0) {
+      missing.push_back(path);
+    }
+    std::string parent = ExcludeTrailingSlash(ExtractFilePath(path));
+    if (parent.empty() || parent == path) {
+      missing.clear();
+      return TFileResult{err, path};
+    }
+    path = std::move(parent);
+  }
+  if (!st.IsDir()) {
+    missing.clear();
+    return TFileResult{ENOTDIR, path};
+  }
+  if (blocked != 0) {
+    missing.clear();
+    return TFileResult{blocked, IncludeTrailingSlash(path)};
+  }
+  std::reverse(missing.begin(), missing.end());
+  // Into the folder itself, or the first missing one made in the nearest that is there.
+  if (const int err = fs.Access(path, W_OK | X_OK)) {
+    const std::string concerned = missing.empty() ? path : missing.front();
+    missing.clear();
+    return TFileResult{err, IncludeTrailingSlash(concerned)};
+  }
+  return {};
 }
 
 std::string PartialCopyName(const std::string& target) {

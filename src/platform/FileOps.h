@@ -40,9 +40,12 @@ std::string BatchModeCaption(TBatchMode mode);
 struct TFileResult {
   int Err = 0;       // 0 or an errno value
   std::string Path;  // only for an entry other than the operation's source and target
+  // Our own words for the reason, where the system's text would mislead (a copy kept
+  // because it was changed is no "Invalid argument"); a literal.
+  const char* Why = nullptr;
 
   explicit operator bool() const { return Err == 0; }
-  // "Permission denied", or "<path>: Permission denied" when Path is set.
+  // "Permission denied" (or Why), preceded by "<path>: " when Path is set.
   std::string Reason() const;
 };
 
@@ -67,18 +70,33 @@ struct TFileResult {
 TFileResult DoFileOperation(TBatchMode mode, const std::string& source, const std::string& target,
                      TFileSystem& fs = CurrentFileSystem());
 
+// The reason UndoFileOperation gives for a copy it keeps.
+inline constexpr const char* kCopyChangedReason = "The copy was changed since the run and is kept";
+
 // Reverses one DoFileOperation. Rename and Move move `current` back to `original`
 // under the same rules. Copy deletes `current` only when `original` still exists and
 // `current` is still an unchanged copy of it (a regular file, not the original itself,
 // same size, and the same modification time or, when the run stamped new dates onto
 // the copy, the same content); otherwise it fails and keeps the copy, which the user
-// may have edited (EINVAL).
+// may have edited (EINVAL, with kCopyChangedReason as its reason).
 TFileResult UndoFileOperation(TBatchMode mode, const std::string& current, const std::string& original,
                        TFileSystem& fs = CurrentFileSystem());
 
 // The folders DoFileOperation would create to put an entry into `folder`, outermost
 // first, without trailing "/"; empty when it exists or cannot be created.
 std::vector<std::string> MissingFolders(const std::string& folder, TFileSystem& fs = CurrentFileSystem());
+
+// What DoFileOperation will find on its way into `folder` (with or without its trailing
+// "/"), asked without changing anything: success when the folder exists and this process
+// may search and write it, or when its nearest existing ancestor is such a folder, in
+// which the missing ones can be made (`missing` receives those, outermost first, without
+// trailing "/"). Otherwise the reason, naming the entry concerned: a file in the way
+// ("/a/file: Not a directory"), a folder that cannot be searched or written, or the
+// first folder that could not be made ("/a/new/: Permission denied"). Races aside (the
+// disk may change before the operation), an operation into `folder` fails for this
+// reason when it is given. REQUIRES: `folder` is absolute.
+TFileResult ForeseeTargetFolder(const std::string& folder, std::vector<std::string>& missing,
+                                TFileSystem& fs = CurrentFileSystem());
 
 // The hidden name in the target's folder under which DoFileOperation writes a copy
 // before it takes `target`'s name: "." + name + ".vant-part", or a hash of the name in

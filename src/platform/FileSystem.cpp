@@ -42,6 +42,8 @@ TEntryKind TFileStat::Kind() const {
 
 int TFileSystem::ReadFolderNames(const std::string&, size_t, TFolderNames&, const TReadGoesOn&) { return ENOTSUP; }
 
+int TFileSystem::Access(const std::string&, int) { return 0; }
+
 namespace {
 
 void FillStat(const struct stat& st, TFileStat& out) {
@@ -183,6 +185,9 @@ class TPosixFileSystem final : public TFileSystem {
       if (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return 0;
       if (errno != EINTR) return errno;
     }
+  }
+  int Access(const std::string& path, int mode) override {
+    return Result(::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS));
   }
   int ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) override {
     const int fd = OpenForReading(folder.c_str(), O_DIRECTORY);
@@ -338,6 +343,10 @@ int TFaultyFileSystem::Lock(int fd, bool wait) {
 int TFaultyFileSystem::ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) {
   if (int e = Enter(TFsOp::ListFolder)) return e;
   return inner_.ListFolder(folder, out);
+}
+int TFaultyFileSystem::Access(const std::string& path, int mode) {
+  if (int e = Enter(TFsOp::Access)) return e;
+  return inner_.Access(path, mode);
 }
 int TFaultyFileSystem::Close(int fd) {
   int e = Enter(TFsOp::Close);

@@ -96,6 +96,11 @@ class TFileSystem {
   // does not offer it returns ENOTSUP, and its callers look each name up: so does every
   // test double unless it chooses to.
   virtual int ReadFolderNames(const std::string& folder, size_t limit, TFolderNames& out, const TReadGoesOn& goOn);
+  // faccessat(AT_EACCESS): whether this process may do `mode` (R_OK, W_OK, X_OK) on
+  // `path`, as the operations themselves will be judged. A file system that does not
+  // model permissions answers 0 and leaves the judgement to the operation: so does every
+  // test double unless it chooses to.
+  virtual int Access(const std::string& path, int mode);
 };
 
 // The real file system.
@@ -127,7 +132,7 @@ class TFileSystemOverride {
 enum class TFsOp {
   Stat, RenameNoReplace, RenameReplace, Link, Unlink, MakeDir, RemoveDir,
   OpenRead, CreateNew, CopyData, Sync, SetModeAndTimes, Close,
-  Open, Read, Write, Truncate, Lock, ListFolder,
+  Open, Read, Write, Truncate, Lock, ListFolder, Access,
   Count
 };
 
@@ -164,6 +169,7 @@ class TFaultyFileSystem : public TFileSystem {
   int Truncate(int fd, std::int64_t size) override;
   int Lock(int fd, bool wait) override;
   int ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) override;
+  int Access(const std::string& path, int mode) override;
 
  private:
   struct TRule {

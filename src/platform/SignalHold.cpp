@@ -4,23 +4,32 @@
 
 namespace vant {
 
+namespace {
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
 TSignalHold::TSignalHold() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGHUP);
-  held_ = ::pthread_sigmask(SIG_BLOCK, &set, &previous_) == 0;
+  sigemptyset(&held_);
+  for (int sig : kSignals) {
+    struct sigaction action {};
+    if (::sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+    sigaddset(&held_, sig);
+  }
+  holding_ = ::pthread_sigmask(SIG_BLOCK, &held_, &previous_) == 0;
 }
 
 TSignalHold::~TSignalHold() {
-  if (held_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  if (holding_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
-bool TSignalHold::Pending() {
+bool TSignalHold::Pending() const {
   sigset_t pending;
-  if (::sigpending(&pending) != 0) return false;
-  return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGTERM) == 1 || sigismember(&pending, SIGHUP) == 1;
+  if (!holding_ || ::sigpending(&pending) != 0) return false;
+  for (int sig : kSignals)
+    if (sigismember(&held_, sig) == 1 && sigismember(&pending, sig) == 1) return true;
+  return false;
 }
 
 }  // namespace vant

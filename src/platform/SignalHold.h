@@ -13,7 +13,9 @@
 namespace vant {
 
 // Holds SIGINT, SIGTERM and SIGHUP back for its lifetime; a signal that arrives
-// meanwhile is delivered when the previous mask is restored.
+// meanwhile is delivered when the previous mask is restored. A signal the process
+// ignores (nohup, a background job of a script) is left alone: held back, it would wait
+// as if it had come to end the program, and then vanish when it is let go.
 class TSignalHold {
  public:
   TSignalHold();
@@ -23,11 +25,12 @@ class TSignalHold {
 
   // One of the held signals has arrived and waits (a program may then stop its work
   // early, at a point of its choosing, before the signal is delivered).
-  static bool Pending();
+  bool Pending() const;
 
  private:
+  sigset_t held_;
   sigset_t previous_;
-  bool held_ = false;
+  bool holding_ = false;
 };
 
 }  // namespace vant

@@ -86,9 +86,11 @@ TEST(CommandLineTest, ReadsItemsFilesInEveryEncoding) {
     EXPECT_EQ(ReadItemsFile(dir / name), expected) << name;
   }
   // Without a mark the bytes stay as they are, so a Latin-1 name is not silently turned
-  // into another (existing) file's name; adding it later refuses it clearly.
-  test::WriteFile(dir / "latin1.txt", "/t/\xE4.txt");
-  EXPECT_EQ(ReadItemsFile(dir / "latin1.txt"), (Args{"/t/\xE4.txt"}));
+  // into another (existing) file's name: it is left out and named, as a folder scan does.
+  test::WriteFile(dir / "latin1.txt", "/t/\xE4.txt\n/t/b.txt\n");
+  Args skipped;
+  EXPECT_EQ(ReadItemsFile(dir / "latin1.txt", &skipped), (Args{"/t/b.txt"}));
+  EXPECT_EQ(skipped, (Args{"/t/\xE4.txt"}));
   test::WriteFile(dir / "empty.txt", "");
   EXPECT_TRUE(ReadItemsFile(dir / "empty.txt").empty());
   EXPECT_THROW(ReadItemsFile(dir / "missing.txt"), EVantError);

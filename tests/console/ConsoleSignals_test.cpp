@@ -35,5 +35,21 @@ TEST(ConsoleSignalsTest, FilePassHoldCoversTheFilePassOnly) {
   EXPECT_FALSE(TermBlocked());
 }
 
+// A signal the program was started with ignored was held back all the same, and waited
+// there as if it had come to stop the run: the run stopped, and the signal then vanished.
+TEST(ConsoleSignalsTest, SignalIgnoredAtStartNeitherWaitsNorStopsTheRun) {
+  const sighandler_t previous = ::signal(SIGINT, SIG_IGN);
+  ASSERT_NE(previous, SIG_ERR);
+  {
+    TFilePassSignalHold hold;
+    hold.StageStarted(TRunStage::FilePass, 1);
+    ASSERT_EQ(::raise(SIGINT), 0);
+    EXPECT_TRUE(hold.Progress(TRunStage::FilePass, 0));
+    hold.StageFinished(TRunStage::FilePass);
+  }
+  ::signal(SIGINT, previous);
+  ResetTerminationForTesting();
+}
+
 }  // namespace
 }  // namespace vant

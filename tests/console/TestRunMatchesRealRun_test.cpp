@@ -125,6 +125,8 @@ TEST_F(TestRunMatchesRealRunTest, RealRunGivesTheTestRunsResultLines) {
       if (c.fullDisk) {
         EXPECT_NE(preview[i].find("OK"), std::string::npos) << preview[i];
         EXPECT_NE(real[i].find("No space left on device"), std::string::npos) << real[i];
+        // The reason is known: no "Unknown error" before it.
+        EXPECT_EQ(real[i].find("Unknown error"), std::string::npos) << real[i];
       } else {
         EXPECT_EQ(real[i], preview[i]);
       }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -203,6 +204,170 @@ TEST_F(VantcRealRunTest, ItemThatKeepsItsNameIsNeverGivenAnotherItemsTarget) {
     EXPECT_EQ(real.Code, 0) << real.Out;
     EXPECT_EQ(test::ResultLines(real.Out), expected);
   }
+}
+
+// The test run foresees what the disk will say: each batch runs as a test first and then
+// for real. Every item the test run calls OK is renamed, moved or copied by the real run,
+// every failure of the real run was announced by the test run in the same words, and the
+// undo file takes the real run back. The test runs said OK here, and the real runs then
+// failed every item: a folder copied, a folder its owner may not write, a destination
+// under a file or in a folder where nothing can be made, a new folder whose name another
+// item of the run takes, a hard link taken for the item itself, sources in a folder that
+// may be read but not searched ("Cannot find source file" there hid the reason).
+struct TForesightCase {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> files;  // below work/: path, content
+  std::vector<std::pair<std::string, std::string>> links;  // hard links: new name, existing file
+  std::vector<std::pair<std::string, mode_t>> modes;       // set last
+  std::string methods;
+  Args options;
+  size_t failures;        // items the test run announces as failing
+  const char* announced;  // what each of them says
+};
+
+// One result line's status, current and new full name.
+struct TResult {
+  std::string Status, From, To;
+};
+
+TResult ParseResult(const std::string& line) {
+  const size_t arrow = line.rfind("\" -> \"");
+  const size_t from = line.rfind(", \"", arrow);
+  return {line.substr(8, from - 8), line.substr(from + 3, arrow - from - 3),
+          line.substr(arrow + 6, line.size() - arrow - 7)};
+}
+
+class VantcForesightTest : public VantcRealRunTest {
+ protected:
+  void ExpectForeseen(const TForesightCase& c, bool unprivileged) {
+    SCOPED_TRACE(c.what);
+    ::system(("rm -rf '" + work_ + "' '" + UndoFolder() + "'").c_str());
+    for (const auto& [path, content] : c.files) WriteFile(work_ + path, content);
+    for (const auto& [name, existing] : c.links)
+      ASSERT_EQ(::link((work_ + existing).c_str(), (work_ + name).c_str()), 0);
+    WriteFile(dir_ / "list.vant", test::MethodList(c.methods));
+    if (unprivileged) {
+      ASSERT_TRUE(test::GiveToUnprivilegedUser(dir_.Path()));
+    }
+    for (const auto& [path, mode] : c.modes) ASSERT_EQ(::chmod((work_ + path).c_str(), mode), 0);
+    const Tree before = TreeOf(work_);
+    Args args = {"-e", dir_ / "list.vant"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Args testArgs = args;
+    testArgs.push_back("-v");
+    test::TVantcStart start;
+    start.Unprivileged = unprivileged;
+
+    const auto preview = test::RunVantc(testArgs, work_, data_, start);
+    EXPECT_EQ(TreeOf(work_), before);
+    const auto real = test::RunVantc(args, work_, data_, start);
+    EXPECT_EQ(real.Code, preview.Code) << real.Out << real.Err;
+    const Lines foreseen = test::ResultLines(preview.Out);
+    EXPECT_EQ(test::ResultLines(real.Out), foreseen) << real.Err;
+    const bool copying = std::find(c.options.begin(), c.options.end(), "copy") != c.options.end();
+    size_t failures = 0;
+    for (const std::string& line : foreseen) {
+      const TResult result = ParseResult(line);
+      if (result.Status.rfind("OK", 0) == 0) {
+        EXPECT_TRUE(test::Exists(result.To)) << line;
+        EXPECT_TRUE(result.From == result.To || !test::Exists(result.From) || copying) << line;
+      } else {
+        ++failures;
+        EXPECT_NE(result.Status.find(c.announced), std::string::npos) << line;
+        EXPECT_TRUE(test::Exists(result.From)) << line;
+      }
+    }
+    EXPECT_EQ(failures, c.failures) << preview.Out;
+    EXPECT_EQ(preview.Code, c.failures > 0 ? 3 : 0) << preview.Out << preview.Err;
+    for (const auto& [path, mode] : c.modes) ::chmod((work_ + path).c_str(), 0755);
+    if (!UndoFiles().empty()) {
+      EXPECT_TRUE(UndoTheRun());
+    }
+    EXPECT_EQ(TreeOf(work_), before);
+  }
+};
+
+TEST_F(VantcForesightTest, TestRunForeseesWhatTheDiskWillSay) {
+  const std::string replaceF = "[" + test::Replace("f", "g") + "]";
+  const TForesightCase cases[] = {
+      {"folders copied",
+       {{"d/f1/in.txt", "1"}, {"d/f2/in.txt", "2"}},
+       {},
+       {},
+       replaceF,
+       {"-t", "folders", "-m", "copy", "-d", "out", "-p", "d"},
+       2,
+       "A folder cannot be copied"},
+      {"destination under a regular file",
+       {{"src/f1.txt", "1"}, {"file", "a file"}},
+       {},
+       {},
+       replaceF,
+       {"-p", "src", "-m", "move", "-d", "file/sub"},
+       1,
+       "/file: Not a directory"},
+      {"new folder whose name an earlier item takes as a file",
+       {{"d/x", ""}, {"d/z.txt", "x"}},
+       {},
+       {},
+       "[]",
+       {"-p", "d", "-m", "move", "-d", "out/<file content:0:1>"},
+       1,
+       "/out/x\" becomes a file earlier in this run"},
+      {"name that an earlier item makes a new folder",
+       {{"d/a.txt", "x"}, {"d/x", ""}},
+       {},
+       {},
+       "[]",
+       {"-p", "d", "-m", "copy", "-d", "out/<file content:0:1>"},
+       1,
+       "/out/x\" becomes a folder earlier in this run"},
+      {"second hard link of the item",
+       {{"d/x1.txt", "1"}},
+       {{"d/y1.txt", "d/x1.txt"}},
+       {},
+       "[" + test::Replace("x", "y") + "]",
+       {"-f", "d/x1.txt", "-m", "rename"},
+       1,
+       "Possibility of multiple files with the same name"},
+  };
+  for (const TForesightCase& c : cases) ExpectForeseen(c, false);
+}
+
+// The same, as an ordinary user in folders that user owns (the tests may run as root, to
+// whom every folder is writable).
+TEST_F(VantcForesightTest, TestRunForeseesWhatTheDiskWillSayToAnOrdinaryUser) {
+  if (!test::CanRunUnprivileged()) {
+    GTEST_SKIP() << "this system lets the tests run nothing as another user";
+  }
+  const std::string replaceF = "[" + test::Replace("f", "g") + "]";
+  const TForesightCase cases[] = {
+      {"folder of mode 555, as its owner",
+       {{"ro/f1.txt", "1"}, {"ro/f2.txt", "2"}},
+       {},
+       {{"ro", 0555}},
+       replaceF,
+       {"-p", "ro", "-m", "rename"},
+       2,
+       "/ro/: Permission denied"},
+      {"destination that cannot be made",
+       {{"src/f1.txt", "1"}, {"ro/keep.txt", "k"}},
+       {},
+       {{"ro", 0555}},
+       replaceF,
+       {"-p", "src", "-m", "copy", "-d", "ro/new"},
+       1,
+       "/ro/new/: Permission denied"},
+      {"sources in a folder that may be read but not searched",
+       {{"d/f1.txt", "1"}},
+       {},
+       {{"d", 0644}},
+       replaceF,
+       {"-p", "d", "-m", "rename"},
+       1,
+       "/d/: Permission denied"},
+  };
+  for (const TForesightCase& c : cases) ExpectForeseen(c, true);
 }
 
 }  // namespace

@@ -67,6 +67,25 @@ class VantcTest : public ::testing::Test {
     return "Result: " + status + ", \"" + work_ + from + "\" -> \"" + work_ + to + "\"";
   }
 
+  // d/a0.txt ... d/a4999.txt, whose result lines are far more than a pipe holds, and a
+  // method list that renames each to b....
+  static constexpr int kManyFiles = 5000;
+  void WriteManyFiles() {
+    WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
+    for (int i = 0; i < kManyFiles; ++i) WriteFile(work_ + "d/a" + std::to_string(i) + ".txt", "");
+  }
+  // Reads the child's output up to its first result line (its report has begun, and cannot
+  // end before the test has read most of it) and keeps it for Finish.
+  static void ReadToFirstResult(test::TVantcChild& child) {
+    std::string seen;
+    while (seen.find("Result: ") == std::string::npos) {
+      const std::string chunk = child.ReadSome();
+      ASSERT_FALSE(chunk.empty()) << seen;
+      seen += chunk;
+    }
+    child.KeepOutput(seen);
+  }
+
   test::TempDir dir_;
   std::string work_;
   std::string data_;
@@ -263,11 +282,15 @@ TEST_F(VantcTest, RenamesOnDiskAndWritesAnUndoFile) {
 }
 
 TEST_F(VantcTest, FailedRenameInAReadOnlyFolderSaysWhy) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root renames in read-only folders too";
+  // Root renames in read-only folders too: the program runs as an ordinary user.
+  if (!test::CanRunUnprivileged()) GTEST_SKIP() << "this system lets the tests run nothing as another user";
   WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
   WriteFile(work_ + "ro/a.txt", "A");
+  ASSERT_TRUE(test::GiveToUnprivilegedUser(dir_.Path()));
   ASSERT_EQ(::chmod((work_ + "ro").c_str(), 0555), 0);
-  const auto r = Run({"-e", "list.vant", "-f", "ro/a.txt"});
+  test::TVantcStart start;
+  start.Unprivileged = true;
+  const auto r = test::RunVantc({"-e", "list.vant", "-f", "ro/a.txt"}, work_, data_, start);
   ::chmod((work_ + "ro").c_str(), 0755);
   const Lines results = Results(r.Out);
   ASSERT_EQ(results.size(), 1u) << r.Out;
@@ -403,16 +426,23 @@ TEST_F(VantcTest, FolderModeListsSubfolders) {
   EXPECT_TRUE(Exists(work_ + "root/new1/inner/f.txt"));
 }
 
+// A folder scan skips such names and runs; an items file naming one refused the whole run
+// ("Error: File name is not valid UTF-8"). Both skip and name them.
 TEST_F(VantcTest, ReportsNamesThatAreNotUtf8AndSkipsThem) {
   WriteFile(work_ + "list.vant", MethodList("[]"));
   WriteFile(work_ + "d/good.txt", "");
   WriteFile(work_ + "d/bad-\xFF.txt", "");
-  const auto r = Run({"-v", "-e", "list.vant", "-p", "d"});
-  EXPECT_EQ(r.Code, 0) << r.Out;
-  EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "d/good.txt", "d/good.txt")}));
-  // Named with the invalid byte escaped: the raw bytes could drive the terminal.
-  EXPECT_NE(r.Err.find(work_ + "d/bad-\\xff.txt"), std::string::npos) << r.Err;
-  EXPECT_EQ(r.Err.find('\xFF'), std::string::npos) << r.Err;
+  WriteFile(work_ + "items.txt", "d/good.txt\nd/bad-\xFF.txt\n");
+  for (const Args& source : {Args{"-p", "d"}, Args{"-i", "items.txt"}}) {
+    SCOPED_TRACE(source[0]);
+    Args args = {"-v", "-e", "list.vant"};
+    args.insert(args.end(), source.begin(), source.end());
+    const auto r = Run(args);
+    EXPECT_EQ(r.Code, 0) << r.Out;
+    EXPECT_EQ(Results(r.Out), (Lines{Result("OK", "d/good.txt", "d/good.txt")}));
+    // Named with the invalid byte escaped: the raw bytes could drive the terminal.
+    EXPECT_EQ(r.Err, "Skipped, the name is not valid UTF-8: " + work_ + "d/bad-\\xff.txt\n");
+  }
 }
 
 // A folder of the scan that cannot be read is named on standard error and the run says
@@ -666,19 +696,13 @@ TEST_F(VantcTest, ClosedOutputDoesNotStopTheBatchButIsAnError) {
 // between two operations: what was done is reported, journalled and in the log, what was
 // left is listed, and the program ends by the signal after the report.
 TEST_F(VantcTest, InterruptDuringTheFilePassStopsBetweenOperationsWithACompleteReportAndLog) {
-  WriteFile(work_ + "list.vant", MethodList("[" + Replace("a", "b") + "]"));
-  constexpr int kCount = 5000;  // far more result lines than a pipe holds
-  for (int i = 0; i < kCount; ++i) WriteFile(work_ + "d/a" + std::to_string(i) + ".txt", "");
+  WriteManyFiles();
+  constexpr int kCount = kManyFiles;
   test::TVantcChild child({"-e", "list.vant", "-p", "d", "-l", "log.txt"}, work_, data_);
-  // A result line on the pipe means the file pass has begun; it cannot end before the
-  // test has read most of its lines, so the signal arrives in the middle of it.
-  std::string seen;
-  while (seen.find("Result: ") == std::string::npos) {
-    const std::string chunk = child.ReadSome();
-    ASSERT_FALSE(chunk.empty()) << seen;
-    seen += chunk;
-  }
-  child.KeepOutput(seen);
+  // A result line on the pipe means the file pass has begun: the signal arrives in the
+  // middle of it.
+  ReadToFirstResult(child);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
   ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
   const auto r = child.Finish();
@@ -702,6 +726,50 @@ TEST_F(VantcTest, InterruptDuringTheFilePassStopsBetweenOperationsWithACompleteR
   const Lines undo = VisibleNames(UndoFolder());
   ASSERT_EQ(undo.size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(ReadFile(UndoFolder() + undo[0]))["files"].size(), done);
+}
+
+// Started with SIGINT ignored (a background job of a script, nohup), vantc still stopped
+// at a Ctrl+C in its file pass, and then ended with exit code 0, its work half done. A
+// signal ignored at start stays ignored: the run ends whole.
+TEST_F(VantcTest, InterruptIgnoredAtStartStaysIgnored) {
+  WriteManyFiles();
+  constexpr int kCount = kManyFiles;
+  test::TVantcStart start;
+  start.IgnoreInterrupt = true;
+  test::TVantcChild child({"-e", "list.vant", "-p", "d"}, work_, data_, start);
+  ReadToFirstResult(child);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
+  const auto r = child.Finish();
+  EXPECT_EQ(r.Code, 0) << r.Out.substr(r.Out.size() - std::min<size_t>(r.Out.size(), 300));
+  EXPECT_EQ(Results(r.Out).size(), static_cast<size_t>(kCount));
+  EXPECT_NE(r.Out.find("\nBatch ended\nOK: " + std::to_string(kCount) + "\nFailed: 0\n"), std::string::npos);
+  const Lines left = VisibleNames(work_ + "d");
+  EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](const std::string& n) { return n[0] == 'b'; }));
+}
+
+// Ctrl+C in a test run whose report goes to a pipe ended the program in the middle of a
+// line of its report. The run stops between two items, its report closes with a summary,
+// and the program ends by the signal.
+TEST_F(VantcTest, InterruptedTestRunClosesItsReportWithAStoppedSummary) {
+  WriteManyFiles();
+  constexpr int kCount = kManyFiles;
+  test::TVantcChild child({"-v", "-e", "list.vant", "-p", "d"}, work_, data_);
+  ReadToFirstResult(child);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(::kill(child.Pid(), SIGINT), 0);
+  const auto r = child.Finish();
+  EXPECT_EQ(r.Code, 128 + SIGINT);
+  const Lines results = Results(r.Out);
+  ASSERT_GT(results.size(), 0u);
+  EXPECT_LT(results.size(), static_cast<size_t>(kCount));
+  for (const std::string& line : results) EXPECT_EQ(line.back(), '"') << line;
+  const std::string summary = "\nTest batch stopped\nOK: " + std::to_string(results.size()) +
+                              "\nFailed: 0\nNot tested: " + std::to_string(kCount - results.size()) + "\n\n";
+  ASSERT_GE(r.Out.size(), summary.size());
+  EXPECT_EQ(r.Out.substr(r.Out.size() - summary.size()), summary);
+  EXPECT_EQ(VisibleNames(work_ + "d").size(), static_cast<size_t>(kCount));
+  EXPECT_EQ(VisibleNames(UndoFolder()), Lines{});
 }
 
 }  // namespace

@@ -599,6 +599,48 @@ TEST(FileOpsTest, UndoCopyNeverDeletesTheOriginalItself) {
   EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"alias.txt", "orig.txt"}));
 }
 
+// ---- foreseeing --------------------------------------------------------------------
+
+// A test run asks what an operation will find on its way into its target folder, without
+// changing anything: the operation's own reason, naming the entry concerned, or the
+// folders it will make.
+TEST(FileOpsTest, ForeseeTargetFolderGivesTheOperationsReasonBeforehand) {
+  TempDir dir;
+  WriteFile(dir / "a.txt", "a");
+  WriteFile(dir / "plain", "not a folder");
+  WriteFile(dir / "there/x.txt", "x");
+  TFaultyFileSystem denying;  // no folder may be written
+  denying.FailOn(TFsOp::Access, 1, EACCES, /*sticky=*/true);
+  struct Case {
+    const char* what;
+    std::string folder;
+    TFileSystem* fs;
+    int err;
+    std::string reason;
+    std::vector<std::string> missing;
+  } cases[] = {
+      {"existing folder", dir / "there/", &PosixFileSystem(), 0, "", {}},
+      {"new folders", dir / "new/sub", &PosixFileSystem(), 0, "", {dir / "new", dir / "new/sub"}},
+      {"a file in the way", dir / "plain/sub/", &PosixFileSystem(), ENOTDIR, dir / "plain" + ": Not a directory", {}},
+      {"the folder is a file", dir / "plain/", &PosixFileSystem(), ENOTDIR, dir / "plain" + ": Not a directory", {}},
+      {"folder not written", dir / "there/", &denying, EACCES, dir / "there/" + ": Permission denied", {}},
+      {"new folder not made", dir / "new/sub/", &denying, EACCES, dir / "new/" + ": Permission denied", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> missing = {"stale"};
+    const TFileResult foreseen = ForeseeTargetFolder(c.folder, missing, *c.fs);
+    EXPECT_EQ(foreseen.Err, c.err);
+    EXPECT_EQ(foreseen.Reason(), c.reason);
+    EXPECT_EQ(missing, c.missing);
+    // The operation itself fails for that reason (the real disk refuses only files here).
+    if (c.fs == &PosixFileSystem() && c.err != 0) {
+      EXPECT_EQ(DoFileOperation(TBatchMode::Copy, dir / "a.txt", IncludeTrailingSlash(c.folder) + "a.txt").Err, c.err);
+    }
+  }
+  EXPECT_EQ(Listing(dir.Path()), (std::vector<std::string>{"a.txt", "plain", "there"}));
+}
+
 // ---- modes -------------------------------------------------------------------------
 
 // ---- failure reasons ------------------------------------------------------------------
@@ -629,6 +671,9 @@ TEST(FileOpsTest, FailuresCarryTheSystemsReasonAndAnyOtherPathTheyConcern) {
        "Not a directory"},
       {"undo of a missing copy", UndoFileOperation(TBatchMode::Copy, dir / "gone.txt", dir / "a.txt"), ENOENT,
        "No such file or directory"},
+      // Undo keeps a copy the user edited; "Invalid argument" said nothing of that.
+      {"undo of an edited copy", UndoFileOperation(TBatchMode::Copy, dir / "plain", dir / "a.txt"), EINVAL,
+       "The copy was changed since the run and is kept"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.result) << c.what;

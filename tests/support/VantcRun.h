@@ -4,13 +4,16 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <cerrno>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,7 +63,45 @@ struct TVantcStart {
   // The child is held to the file modes like an ordinary user, also when the tests run
   // as root (its capabilities to read and write past them are dropped before it starts).
   bool ModesHold = false;
+  // The child runs as an ordinary user: as UnprivilegedUid() when the tests run as root.
+  // The folders it works in must be that user's (GiveToUnprivilegedUser).
+  bool Unprivileged = false;
+  // The child starts with SIGINT ignored, as a background job of a script or under nohup.
+  bool IgnoreInterrupt = false;
 };
+
+// The user an unprivileged child runs as: "nobody" when the tests run as root, else the
+// tests' own user.
+inline uid_t UnprivilegedUid() { return ::geteuid() == 0 ? 65534 : ::geteuid(); }
+
+// Becomes UnprivilegedUid() (group and supplementary groups too); false when the system
+// does not allow it.
+inline bool BecomeUnprivileged() {
+  if (::geteuid() != 0) return true;
+  const uid_t uid = UnprivilegedUid();
+  return ::setgroups(0, nullptr) == 0 && ::setgid(uid) == 0 && ::setuid(uid) == 0 && ::geteuid() == uid;
+}
+
+// Whether a child can run as UnprivilegedUid() here (a container may forbid it).
+inline bool CanRunUnprivileged() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(BecomeUnprivileged() ? 0 : 1);
+  int status = 0;
+  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Gives `path` and everything below it to UnprivilegedUid() (links themselves, not what
+// they point to). False when that failed.
+inline bool GiveToUnprivilegedUser(const std::string& path) {
+  if (::geteuid() != 0) return true;
+  const uid_t uid = UnprivilegedUid();
+  std::error_code error;
+  if (::lchown(path.c_str(), uid, uid) != 0) return false;
+  for (auto it = std::filesystem::recursive_directory_iterator(path, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    if (::lchown(it->path().c_str(), uid, uid) != 0) return false;
+  return !error;
+}
 
 // Drops the capabilities that let root past file modes from this process's bounding
 // set, so a program it starts gets none of them. False when that is not allowed.
@@ -97,6 +138,8 @@ class TVantcChild {
       if (!closedStdout) ::close(out[0]);
       if (::chdir(cwd.c_str()) != 0) ::_exit(120);
       if (start.ModesHold && !DropFileModeOverrides()) ::_exit(122);
+      if (start.Unprivileged && !BecomeUnprivileged()) ::_exit(123);
+      if (start.IgnoreInterrupt) ::signal(SIGINT, SIG_IGN);
       ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
       ::execv(exe.c_str(), argv.data());
       ::_exit(121);

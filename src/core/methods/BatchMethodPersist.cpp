@@ -107,6 +107,28 @@ std::unique_ptr<TNameCollisionRule> NewRule(std::string_view id, std::string sep
   return rule;
 }
 
+// The keys of the file itself, as ToJSONText writes them.
+constexpr std::string_view kFileKeys[] = {"type",
+                                          "program",
+                                          "version",
+                                          "batchmode",
+                                          "outputfolder",
+                                          "pairrename",
+                                          "namecollision.rule",
+                                          "namecollision.separator",
+                                          "namecollision.pattern",
+                                          "methods"};
+
+// A misspelt key of the file ("namecollision.rul") would leave its setting at the default
+// without a word, as a misspelt key of a method would: each one is named once.
+void NoteUnknownFileKeys(const TJson& json, std::vector<std::string>& warnings) {
+  for (auto it = json.begin(); it != json.end(); ++it) {
+    const std::string& key = it.key();
+    if (std::ranges::none_of(kFileKeys, [&key](std::string_view known) { return key == known; }))
+      warnings.push_back(fmt::format("Method list file: key \"{}\" is not known and was ignored", key));
+  }
+}
+
 }  // namespace
 
 void TBatchMethodPersist::SetMethodTable(const TBatchMethodTable* table) { MethodTableOverride() = table; }
@@ -160,6 +182,7 @@ void TBatchMethodPersist::LoadJSONFormat(std::string_view text, TMethodListData&
   if (!JsonDepthAllowed(text)) throw EVantError("Method list file: " + JsonTooDeepText());
   const TJson json = TJson::parse(text);
   if (!json.is_object()) throw EVantError("Method list file is not a JSON object");
+  NoteUnknownFileKeys(json, list.Warnings);
   const TJson kText = "";
   const TJson kBool = false;
   const TJson kList = TJson::array();

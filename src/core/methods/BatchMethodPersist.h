@@ -39,8 +39,8 @@ struct TMethodListData {
   TBatchMode BatchMode = TBatchMode::Rename;
   std::string OutputFolder;
   bool PairRename = true;
-  // What a load read but ignored (a key no method reads), one line each, for the
-  // program to show; a load appends.
+  // What a load read but ignored (a key of the file or of a method that nothing reads),
+  // one line each, for the program to show; a load appends.
   std::vector<std::string> Warnings;
 
   TMethodListData();
@@ -60,7 +60,8 @@ class TBatchMethodPersist {
   // "Method list file holds no methods", a message naming a key whose value has the
   // wrong type, a method's own converter messages, or the file name with the reason
   // when the file cannot be read or is not valid JSON. A key that the method does not
-  // read is no error: `list.Warnings` names it and the method.
+  // read, or a key of the file that is none of its own, is no error: `list.Warnings`
+  // names it (and the method).
   static void LoadMethodFile(const std::string& fileName, TMethodListData& list);
 
   // Writes the JSON form (atomically). Throws EFileError when the file cannot be written.

@@ -16,6 +16,7 @@
 #include "core/items/tags/BatchValues.h"
 #include "core/items/tags/TagParser.h"
 #include "core/methods/BatchMethod.h"
+#include "core/methods/FolderChecks.h"
 #include "core/methods/NameCollisionRules.h"
 #include "core/methods/RunIndexes.h"
 #include "core/methods/Undo.h"
@@ -101,6 +102,7 @@ struct TBatchRunner::TRun {
   TDuplicateIndex Duplicates{Items};
   TListPositions Positions{Items};
   TKnownEntries Entries;  // during validation only
+  TFolderChecks Folders;  // during validation only
   bool CollisionSeen = false;
   bool ExtensionChanged = false;
   bool ExifToolRead = false;
@@ -151,7 +153,14 @@ class TBatchRunner::TTargetProbe {
     if (SameNameExactly(target, item.Filename)) return false;
     if (run_.Entries.Find(target) == TKnownEntries::TAnswer::Absent) return false;
     const TEntryId entry = ProbeEntry(target);
-    if (!entry.Exists || entry.SameEntry(ProbeEntry(item.Filename))) return false;
+    if (!entry.Exists) return false;
+    // One device and inode is the item itself only under a name of one entry: the same
+    // folder and a name that folds alike (a case-folding file system). Elsewhere it is
+    // a second hard link, an entry of its own that the operation will not replace.
+    const std::string_view folder = std::string_view(target).substr(0, target.rfind('/') + 1);
+    if (SameNameExactly(folder, item.Path) && SameNameFolded(FileNameOf(target), FileNameOf(item.Filename)) &&
+        entry.SameEntry(ProbeEntry(item.Filename)))
+      return false;
     const TRenInfo* owner = run_.Positions.ItemAt(target, entry, pos);
     const bool vacated = owner != nullptr && !copying_ && WillBeTouched(*owner) &&
                          !SameNameExactly(owner->GetNewFullName(), owner->Filename);
@@ -592,6 +601,7 @@ void TBatchRunner::Validate(TRun& run) {
   // Nothing on disk changes until the file pass: the look-ups of sources and targets
   // may go through their folders' descriptors.
   TFolderLookupScope lookups;
+  run.Folders = TFolderChecks(BatchMode);
   ExpectLookups(run);
   // A folder of many names is read in pieces, with the observer's look in between.
   run.Entries.Between = [this] { return StepGoesOn(); };
@@ -625,8 +635,10 @@ void TBatchRunner::Validate(TRun& run) {
 
   ValidateCompanions(run);
   RefuseSharedTargets(run);
+  if (!Cancelled) RefuseFoldersTakenAsNames(run.Items, run.Folders, WillBeTouched);
   MoveGroupsTogether(run);
   run.Entries.Clear();
+  run.Folders = TFolderChecks(BatchMode);
   if (Cancelled) return;
   for (const TRenInfo* item : run.Items)
     if (!IsOkCode(item->ErrorCode)) ++FailedCount;
@@ -641,6 +653,14 @@ void TBatchRunner::ExpectLookups(TRun& run) {
     if (!Switches.SourcesJustRead) run.Entries.Expect(item->Path);
     run.Entries.Expect(item->NewPath);
   }
+}
+
+// A source that cannot be found is missing, unless its folder cannot be searched: then
+// it may be there, and the operation would be refused for that reason.
+void TBatchRunner::SourceNotFound(TRun& run, TRenInfo& item) {
+  const TFileResult& searchable = run.Folders.Searchable(item.Path);
+  item.SetErrorCode(searchable ? scSourceMissing : scUnknownError);
+  if (!searchable) item.ErrorMessage = searchable.Reason();
 }
 
 bool TBatchRunner::SourceExists(TRun& run, const TRenInfo& item) const {
@@ -658,7 +678,7 @@ void TBatchRunner::ValidateItem(TRun& run, size_t pos, bool ruleRenamesOthers) {
   TRenInfo& item = *run.Items[pos];
   if (!item.Checked || !IsOkCode(item.ErrorCode)) return;
   if (!SourceExists(run, item)) {
-    item.SetErrorCode(scSourceMissing);
+    SourceNotFound(run, item);
     return;
   }
   // A file whose name part was emptied (a tag that expanded to nothing) would keep only
@@ -735,6 +755,13 @@ void TBatchRunner::CheckTarget(TRun& run, TRenInfo& item, const std::string& tar
   // Also for a change of letter case only: on a case-sensitive file system that name
   // may belong to another file.
   if (IsOkCode(item.ErrorCode) && probe.Taken(target)) item.SetErrorCode(scFileExists);
+  // What the operation will be told by the folders it goes through.
+  if (IsOkCode(item.ErrorCode) && !SameNameExactly(target, item.Filename)) {
+    if (const TFileResult& refused = run.Folders.ForItem(item); !refused) {
+      item.SetErrorCode(scUnknownError);
+      item.ErrorMessage = refused.Reason();
+    }
+  }
   if (renamed && IsOkCode(item.ErrorCode) && item.isFile && !SameNameFolded(ExtOf(item.NewName), item.Ext)) {
     item.SetErrorCode(scExtensionChanged);
     run.ExtensionChanged = true;
@@ -762,7 +789,7 @@ void TBatchRunner::ValidateCompanions(TRun& run) {
       item.NewPath = main.NewPath;
     }
     if (!SourceExists(run, item)) {
-      item.SetErrorCode(scSourceMissing);
+      SourceNotFound(run, item);
       continue;
     }
     const std::string target = item.GetNewFullName();

@@ -8,8 +8,12 @@
 // does all of this except the confirmations, the file operations and the undo file.
 //
 // What keeps a batch from losing files:
-// - identity is byte-equal paths or one device and inode, never a case-insensitive
-//   comparison: a case-only rename onto another existing file is a collision;
+// - identity is byte-equal paths, or one device and inode under names of one entry
+//   (one folder, names that fold alike), never a case-insensitive comparison alone: a
+//   case-only rename onto another existing file is a collision, and so is a rename onto
+//   a second hard link of the item;
+// - the folders each operation goes through are checked before the file pass, so that a
+//   test run says what the disk will say (FolderChecks.h);
 // - no two items that will be touched end on one target (a last check after the rules);
 // - a leader and its companions move together or not at all: a name taken for any of
 //   them is a collision of the leader, a member that cannot move keeps the group, and
@@ -202,6 +206,7 @@ class TBatchRunner {
   // Announces to run.Entries the folders the checks will look entries up in.
   void ExpectLookups(TRun& run);
   bool SourceExists(TRun& run, const TRenInfo& item) const;
+  static void SourceNotFound(TRun& run, TRenInfo& item);
   std::string ResolveCollision(TRun& run, size_t pos, TTargetProbe& probe, bool ruleRenamesOthers);
   static void CheckTarget(TRun& run, TRenInfo& item, const std::string& target, TTargetProbe& probe);
   void ValidateCompanions(TRun& run);

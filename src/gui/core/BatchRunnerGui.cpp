@@ -117,8 +117,8 @@ bool TBatchRunnerGUI::Confirm(const TConfirmation& question) {
 bool TBatchRunnerGUI::ConfirmContinueWithErrors(const TConfirmation& question) {
   TProgressErrorList errors;
   for (const TRenInfo* item : question.Items) {
-    errors.Rows.emplace_back(item->Filename,
-                             "(" + std::to_string(item->ErrorCode) + ") " + GetStatusText(item->ErrorCode));
+    // The item's own reason where it has one: "(101) Unknown error" would hide it.
+    errors.Rows.emplace_back(item->Filename, "(" + std::to_string(item->ErrorCode) + ") " + item->GetErrorText());
   }
   errors.Total = BatchList->Count();
   errors.Failed = static_cast<size_t>(FailedCount);

@@ -113,6 +113,8 @@ TEST_F(BatchMethodPersistTest, SavedFileLoadsBackTheSameStack) {
   pairRename = true;
   TBatchMethodPersist::LoadMethodFile(dir / "list.vant", list);
   ASSERT_EQ(methods.size(), 2u);
+  // Every key written is read.
+  EXPECT_EQ(list.Warnings, std::vector<std::string>{});
   for (size_t i = 0; i < methods.size(); ++i) EXPECT_EQ(methods[i]->SaveToJSON(), saved[i]->SaveToJSON());
   EXPECT_EQ(RuleId(), "append_pattern");
   EXPECT_EQ(rule->Separator, "-");
@@ -139,6 +141,18 @@ TEST_F(BatchMethodPersistTest, KeysNoMethodReadsAreNamedOnceEach) {
                 "Method list file: key \"newname\" of method 1 (newname) is not known and was ignored",
                 "Method list file: key \"Replace\" of method 2 (replace) is not known and was ignored",
                 "Method list file: key \"mask\" of method 2 (replace) is not known and was ignored"}));
+}
+
+// A misspelt key of the file itself left its setting at the default without a word, while
+// a misspelt key of a method was named.
+TEST_F(BatchMethodPersistTest, KeysOfTheFileItReadsNoneOfAreNamedOnceEach) {
+  Load(R"({"namecollision.rul": "append_number", "Batchmode": "move", "pairrename": false,
+           "methods": [{"methodname": "replace", "replace": "a", "replacewith": "b", "Mask": "m"}]})");
+  EXPECT_EQ(list.Warnings, (std::vector<std::string>{
+                               "Method list file: key \"namecollision.rul\" is not known and was ignored",
+                               "Method list file: key \"Batchmode\" is not known and was ignored",
+                               "Method list file: key \"Mask\" of method 1 (replace) is not known and was ignored"}));
+  EXPECT_FALSE(list.PairRename);
 }
 
 TEST_F(BatchMethodPersistTest, EveryKeyTheProgramsWriteIsKnown) {

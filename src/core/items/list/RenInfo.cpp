@@ -155,9 +155,18 @@ void TRenInfo::SetErrorCode(int code) {
 }
 
 std::string TRenInfo::GetErrorText() const {
-  std::string text = GetStatusText(ErrorCode);
-  if (!ErrorMessage.empty()) text.append(": ").append(ErrorMessage);
+  std::string text;
+  AppendErrorText(text);
   return text;
+}
+
+void TRenInfo::AppendErrorText(std::string& out) const {
+  if (ErrorCode == scUnknownError && !ErrorMessage.empty()) {
+    out.append(ErrorMessage);
+    return;
+  }
+  out.append(GetStatusText(ErrorCode));
+  if (!ErrorMessage.empty()) out.append(": ").append(ErrorMessage);
 }
 
 std::string TRenInfo::GetFolderName(int n) const {

@@ -114,8 +114,12 @@ class TRenInfo {
   // Stores the status and empties ErrorMessage: a message belongs to the status it was
   // set with (set it after the code), never to a later one.
   void SetErrorCode(int code);
-  // The status text of ErrorCode, followed by ": " and ErrorMessage when that is set.
+  // The status text of ErrorCode, followed by ": " and ErrorMessage when that is set;
+  // a failure (101, "Unknown error") whose reason is known is that reason alone ("No
+  // space left on device").
   std::string GetErrorText() const;
+  // GetErrorText appended to `out`.
+  void AppendErrorText(std::string& out) const;
   // One folder name of the item's path: n > 0 counts up from the holding folder
   // (1 = holding folder), n < 0 down from the root (-1 = the root, as an empty
   // name); 0 and any index outside the path give the holding folder.

@@ -170,7 +170,8 @@ TEST_F(ColumnTextTest, TextsOfFileAndFolderItems) {
 
   file.SetErrorCode(101);
   file.ErrorMessage = "disk on fire";
-  EXPECT_NE(text(file, ckError).find(": disk on fire"), std::string::npos);
+  // A failure whose reason is known shows that reason.
+  EXPECT_EQ(text(file, ckError), "disk on fire");
   EXPECT_EQ(TColumn(1, {}).GetText(file), "");
 
   test::WriteFile(dir_ / "a/b.c/inner.txt", "");

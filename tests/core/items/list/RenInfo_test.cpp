@@ -250,6 +250,14 @@ TEST_F(RenInfoTest, StatusAndErrorText) {
   EXPECT_EQ(item.GetErrorText(), "OK");
   item.SetErrorCode(116);
   EXPECT_EQ(item.GetErrorText(), "Invalid tag");
+  // A failure whose reason is known is that reason: "Unknown error: No space left on
+  // device" said the opposite of what it then said.
+  item.SetErrorCode(101);
+  item.ErrorMessage = "No space left on device";
+  EXPECT_EQ(item.GetErrorText(), "No space left on device");
+  std::string line = "Result: ";
+  item.AppendErrorText(line);
+  EXPECT_EQ(line, "Result: No space left on device");
 }
 
 TEST_F(RenInfoTest, DigestsOnceForFilesWithContent) {
