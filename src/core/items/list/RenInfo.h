@@ -198,6 +198,12 @@ class TRenInfo {
   // Fills an ExifTool-only reader: for the not yet loaded ExifTool-only items of
   // ExifToolItems at once when that list is set and not empty, else for this item.
   void LoadMetaWithExifTool();
+  // The item's metadata is read only through exiftool, and exiftool gave it nothing:
+  // the console does not run it; the desktop program's may be missing or silent.
+  bool MetaLeftUnread() const;
+  // The program reads the item's metadata: with a reader of its own, or exiftool
+  // filled the reader that only it fills. A folder is never read.
+  bool MetaReadable() const;
   // Normalised values from the reader, stored back under fixed key names (a key the
   // file supplied keeps its value). Each does nothing without a reader.
   void NormalizeImageMeta();

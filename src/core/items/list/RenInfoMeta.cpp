@@ -438,6 +438,17 @@ void TRenInfo::CreateMetaReader(bool unlessRead) {
 
 bool TRenInfo::IsExifToolOnlyReader() const { return IsExifToolOnly(MetaData.get()); }
 
+bool TRenInfo::MetaLeftUnread() const {
+  return IsExifToolOnlyReader() && MetaData->Values.Empty() && MetaData->Children.Count() == 0;
+}
+
+bool TRenInfo::MetaReadable() const {
+  if (!isFile) return false;
+  if (IsExifToolOnlyReader()) return !MetaLeftUnread();
+  // A reader of its own may not be made yet (its reading waits for its first use).
+  return MetaData != nullptr || TMetaFileFactory::Find(ExtOf(GetMetaSourceFile())) != nullptr;
+}
+
 void TRenInfo::LoadMetaInfo(bool sourceIsRegular, TFileInfoBatch* batch) {
   // Nothing a reader does may escape: a broken file just leaves fewer values.
   try {
