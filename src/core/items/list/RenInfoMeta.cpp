@@ -438,6 +438,11 @@ void TRenInfo::CreateMetaReader(bool unlessRead) {
 
 bool TRenInfo::IsExifToolOnlyReader() const { return IsExifToolOnly(MetaData.get()); }
 
+bool TRenInfo::KindAnalyzed() const {
+  return !((IsImage && Config.ImageDontAnalyze) || (IsAudio && Config.MusicDontAnalyze) ||
+           (IsVideo && Config.VideoDontAnalyze) || (IsDocument && Config.DocumentDontAnalyze));
+}
+
 bool TRenInfo::MetaLeftUnread() const {
   return IsExifToolOnlyReader() && MetaData->Values.Empty() && MetaData->Children.Count() == 0;
 }
@@ -449,14 +454,18 @@ bool TRenInfo::MetaReadable() const {
   return MetaData != nullptr || TMetaFileFactory::Find(ExtOf(GetMetaSourceFile())) != nullptr;
 }
 
+std::string TRenInfo::TakeUnreadMetaReason() {
+  if (!metaAsked_) return {};
+  metaAsked_ = false;
+  // Read, not read yet, or not to be read: exiftool is not the reason.
+  if (ExifToolLoaded || !fileInfoRead_ || !IsExifToolOnlyReader() || !KindAnalyzed()) return {};
+  return ExifToolUnavailableReason();
+}
+
 void TRenInfo::LoadMetaInfo(bool sourceIsRegular, TFileInfoBatch* batch) {
   // Nothing a reader does may escape: a broken file just leaves fewer values.
   try {
-    bool analyze = MetaData != nullptr;
-    if ((IsImage && Config.ImageDontAnalyze) || (IsAudio && Config.MusicDontAnalyze) ||
-        (IsVideo && Config.VideoDontAnalyze) || (IsDocument && Config.DocumentDontAnalyze)) {
-      analyze = false;
-    }
+    const bool analyze = MetaData != nullptr && KindAnalyzed();
     if (analyze) {
       try {
         if (IsExifToolOnly(MetaData.get())) {
