@@ -775,6 +775,10 @@ void TRenInfo::NormalizeAudioMeta() {
 void TRenInfo::NormalizeDocumentMeta() {
   if (!MetaData) return;
   MetaData->AddIntValue("Pages", MetaData->GetFirstValueAsInteger({"pages", "pagecount", "slides"}));
+  // exiftool names the author of the formats only it reads (PPT, DOC, XLS, RTF)
+  // "Author", where the readers of their newer forms find a "Creator": <Creator> names
+  // both alike. A Creator the file gives (PDF's, the program that made it) stays.
+  if (IsExifToolOnlyReader()) MetaData->AddValue("Creator", MetaData->GetValue("author"));
 }
 
 void TRenInfo::NormalizeGpsMeta() {
