@@ -123,54 +123,48 @@ std::string NoAnswerReason(const TRunOutcome& outcome) {
   return ExifToolNoAnswerText(r.TimedOut, outcome.Waited);
 }
 
-// Counts the sections ("-ExifToolVersion=" lines) of an output file as exiftool
-// appends to it, reading only what was added since the last count.
-class TFileSectionCounter {
+// Counts the sections ("-ExifToolVersion=" lines) of an output as it grows, on
+// standard output or in the output file of a long list, looking only at what was added
+// since the last count.
+class TSectionCounter {
  public:
-  explicit TFileSectionCounter(std::string path) : path_(std::move(path)) {}
-  size_t Count() {
-    static constexpr std::string_view kStart = "-ExifToolVersion=";
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // The output captured so far.
+  size_t Count(const std::string& output) {
+    if (output.size() > seen_) Add(std::string_view(output).substr(seen_));
+    seen_ = output.size();
+    return count_;
+  }
+  // The output file as exiftool has written it so far.
+  size_t CountFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return count_;
     char buffer[1 << 16];
-    for (;;) {
-      const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(offset_));
-      if (n <= 0) break;
-      offset_ += static_cast<uint64_t>(n);
-      // The last bytes of the previous read, so a line cut between two reads is found.
-      tail_.append(buffer, static_cast<size_t>(n));
-      for (size_t at = tail_.find(kStart); at != std::string::npos; at = tail_.find(kStart, at + kStart.size()))
-        ++count_;
-      if (tail_.size() >= kStart.size()) tail_.erase(0, tail_.size() - kStart.size() + 1);
+    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(seen_))) > 0;) {
+      seen_ += static_cast<size_t>(n);
+      Add(std::string_view(buffer, static_cast<size_t>(n)));
     }
     ::close(fd);
     return count_;
   }
 
  private:
-  std::string path_;
-  uint64_t offset_ = 0;
-  std::string tail_;
-  size_t count_ = 0;
-};
-
-// Counts the sections ("-ExifToolVersion=" lines) of an output as it grows.
-class TSectionCounter {
- public:
-  size_t Count(const std::string& output) {
-    static constexpr std::string_view kStart = "-ExifToolVersion=";
-    for (;;) {
-      size_t at = output.find(kStart, scanned_);
-      if (at == std::string::npos) break;
-      ++count_;
-      scanned_ = at + kStart.size();
-    }
-    if (output.size() >= kStart.size()) scanned_ = std::max(scanned_, output.size() - kStart.size() + 1);
-    return count_;
+  static constexpr std::string_view kStart = "-ExifToolVersion=";
+  void Add(std::string_view more) {
+    // A line cut between two pieces: the end of the last piece (shorter than the text
+    // looked for) joined to the start of this one.
+    constexpr size_t kKept = kStart.size() - 1;
+    const std::string joint = tail_ + std::string(more.substr(0, kKept));
+    count_ += Occurrences(joint) + Occurrences(more);
+    const std::string_view last = more.size() >= kKept ? more : std::string_view(joint);
+    tail_.assign(last.substr(last.size() - std::min(last.size(), kKept)));
   }
-
- private:
-  size_t scanned_ = 0;
+  static size_t Occurrences(std::string_view text) {
+    size_t n = 0;
+    for (size_t at = text.find(kStart); at != std::string_view::npos; at = text.find(kStart, at + kStart.size())) ++n;
+    return n;
+  }
+  size_t seen_ = 0;  // bytes looked at
+  std::string tail_;
   size_t count_ = 0;
 };
 
@@ -501,9 +495,8 @@ void TExifToolUtil::RunAndParse(const std::vector<std::string>& args, std::span<
   TRunOutcome outcome;
   const TProcessResult& result = outcome.Result;
   TSectionCounter printed;
-  TFileSectionCounter printedToFile(outputFile);
   std::function<size_t()> count = [&] { return printed.Count(result.Output); };
-  if (!outputFile.empty()) count = [&] { return printedToFile.Count(); };
+  if (!outputFile.empty()) count = [&] { return printed.CountFile(outputFile); };
   RunWaiting(ExifToolPath, args, Timeout, outcome, count, run.size(), TExifToolTask::Read);
   std::string fromFile;
   const bool useFile = !outputFile.empty() && ::access(outputFile.c_str(), F_OK) == 0;
