@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -53,45 +54,117 @@ IExifToolWait*& WaitHook() {
   return wait;
 }
 
-// Runs `program` through the installed wait (when there is one): it is asked about
-// every 20 ms with the count `printed` gives of `total` files, and told once the run
-// ended, however it ended.
+std::atomic<int64_t>& AnswerLimitMs() {
+  static std::atomic<int64_t> limit{TExifToolUtil::kAnswerLimit.count()};
+  return limit;
+}
+
+// How a run ended: as the launcher tells it, and whether it was stopped for its silence.
+struct TRunOutcome {
+  TProcessResult Result;
+  bool Silent = false;                  // no sign of exiftool for the answer limit
+  std::chrono::milliseconds Waited{0};  // the time-out that ran out
+};
+
+// Runs `program` through the installed wait (when there is one): it is told what the
+// run is for, asked about every 20 ms with the count `printed` gives of `total` files,
+// and told once the run ended, however it ended. A run that prints no new file for the
+// answer limit is stopped as silent.
 void RunWaiting(const std::string& program, const std::vector<std::string>& args, std::chrono::milliseconds timeout,
-                TProcessResult& result, const std::function<size_t()>& printed, size_t total) {
-  std::function<bool()> keepWaiting;
+                TRunOutcome& outcome, const std::function<size_t()>& printed, size_t total, TExifToolTask task) {
+  using Clock = std::chrono::steady_clock;
+  const std::chrono::milliseconds limit = ExifToolAnswerLimit();
   IExifToolWait* const wait = WaitHook();
-  if (wait != nullptr) keepWaiting = [&] { return wait->KeepWaiting(printed(), total); };
+  Clock::time_point lastAnswer = Clock::now();
+  size_t lastPrinted = 0;
+  auto keepWaiting = [&] {
+    const size_t now = printed();
+    if (now != lastPrinted) {
+      lastPrinted = now;
+      lastAnswer = Clock::now();
+    } else if (Clock::now() - lastAnswer >= limit) {
+      outcome.Silent = true;
+      return false;
+    }
+    return wait == nullptr || wait->KeepWaiting(now, total);
+  };
+  if (wait != nullptr) wait->Begins(task, total);
   struct TEnded {
     IExifToolWait* Wait;
     ~TEnded() {
       if (Wait != nullptr) Wait->Ended();
     }
   } ended{wait};
-  TFileLauncher::RunHidden(program, args, timeout, true, &result, std::move(keepWaiting));
+  TFileLauncher::RunHidden(program, args, timeout, true, &outcome.Result, std::move(keepWaiting));
+  if (outcome.Silent) {
+    outcome.Result.Cancelled = false;
+    outcome.Result.TimedOut = true;
+    outcome.Waited = limit;
+  } else if (outcome.Result.TimedOut) {
+    outcome.Waited = timeout;
+  }
 }
 
-std::string& FailedProgram() {
-  static std::string path;
-  return path;
+// The program that failed and why ("" for a program that did not start).
+struct TFailure {
+  std::string Program;
+  std::string Reason;
+};
+
+TFailure& Failure() {
+  static TFailure failure;
+  return failure;
 }
 
-// Counts the sections ("-ExifToolVersion=" lines) of an output as it grows.
+// Why a run that started gave no (whole) answer, "" when it did.
+std::string NoAnswerReason(const TRunOutcome& outcome) {
+  const TProcessResult& r = outcome.Result;
+  if (!r.Started || !(r.TimedOut || r.Cancelled)) return {};
+  return ExifToolNoAnswerText(r.TimedOut, outcome.Waited);
+}
+
+// Counts the sections ("-ExifToolVersion=" lines) of an output as it grows, on
+// standard output or in the output file of a long list, looking only at what was added
+// since the last count.
 class TSectionCounter {
  public:
+  // The output captured so far.
   size_t Count(const std::string& output) {
-    static constexpr std::string_view kStart = "-ExifToolVersion=";
-    for (;;) {
-      size_t at = output.find(kStart, scanned_);
-      if (at == std::string::npos) break;
-      ++count_;
-      scanned_ = at + kStart.size();
+    if (output.size() > seen_) Add(std::string_view(output).substr(seen_));
+    seen_ = output.size();
+    return count_;
+  }
+  // The output file as exiftool has written it so far.
+  size_t CountFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return count_;
+    char buffer[1 << 16];
+    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(seen_))) > 0;) {
+      seen_ += static_cast<size_t>(n);
+      Add(std::string_view(buffer, static_cast<size_t>(n)));
     }
-    if (output.size() >= kStart.size()) scanned_ = std::max(scanned_, output.size() - kStart.size() + 1);
+    ::close(fd);
     return count_;
   }
 
  private:
-  size_t scanned_ = 0;
+  static constexpr std::string_view kStart = "-ExifToolVersion=";
+  void Add(std::string_view more) {
+    // A line cut between two pieces: the end of the last piece (shorter than the text
+    // looked for) joined to the start of this one.
+    constexpr size_t kKept = kStart.size() - 1;
+    const std::string joint = tail_ + std::string(more.substr(0, kKept));
+    count_ += Occurrences(joint) + Occurrences(more);
+    const std::string_view last = more.size() >= kKept ? more : std::string_view(joint);
+    tail_.assign(last.substr(last.size() - std::min(last.size(), kKept)));
+  }
+  static size_t Occurrences(std::string_view text) {
+    size_t n = 0;
+    for (size_t at = text.find(kStart); at != std::string_view::npos; at = text.find(kStart, at + kStart.size())) ++n;
+    return n;
+  }
+  size_t seen_ = 0;  // bytes looked at
+  std::string tail_;
   size_t count_ = 0;
 };
 
@@ -240,23 +313,41 @@ const TExifToolCapabilities& ExifToolCapabilities() { return ReadyCapabilities()
 void ResetExifToolCapabilities() {
   Capabilities() = TExifToolCapabilities{};
   PendingCapabilities() = nullptr;
-  FailedProgram().clear();
+  ForgetExifToolFailure();
 }
 
-void SetExifToolCapabilitiesPending(std::function<void()> await) { PendingCapabilities() = std::move(await); }
+void SetExifToolCapabilitiesPending(std::function<void()> await) {
+  if (await) Capabilities().Asked = true;
+  PendingCapabilities() = std::move(await);
+}
 
 void InstallExifToolCapabilities(TExifToolCapabilities caps) {
   PendingCapabilities() = nullptr;
   Capabilities() = std::move(caps);
+  Capabilities().Asked = true;
 }
 
 void SetExifToolWait(IExifToolWait* wait) { WaitHook() = wait; }
 
 IExifToolWait* ExifToolWait() { return WaitHook(); }
 
-void ForgetExifToolFailure() { FailedProgram().clear(); }
+void SetExifToolAnswerLimit(std::chrono::milliseconds limit) { AnswerLimitMs() = limit.count(); }
 
-void RememberExifToolFailure(const std::string& path) { FailedProgram() = path; }
+std::chrono::milliseconds ExifToolAnswerLimit() { return std::chrono::milliseconds(AnswerLimitMs().load()); }
+
+void ForgetExifToolFailure() { Failure() = TFailure{}; }
+
+void RememberExifToolFailure(const std::string& path, std::string reason) { Failure() = {path, std::move(reason)}; }
+
+std::string ExifToolNoAnswerText(bool timedOut, std::chrono::milliseconds waited) {
+  if (!timedOut) return "exiftool did not answer (cancelled)";
+  return fmt::format("exiftool did not answer (timed out after {:g} s)", static_cast<double>(waited.count()) / 1000);
+}
+
+std::string ExifToolUnavailableReason() {
+  if (!ReadyCapabilities().Asked) return {};
+  return TExifToolUtil().UnavailableReason();
+}
 
 void SetExifToolProgram(std::string path) { InjectedProgram() = std::move(path); }
 
@@ -266,21 +357,42 @@ void TExifToolUtil::RequireProgram() const {
   if (!IsExecutableFile(ExifToolPath)) throw EExifToolError(fmt::format("ExifTool not found ({})", ExifToolPath));
 }
 
+void TExifToolUtil::RaiseRememberedFailure() const {
+  // A program that failed once would only cost the same wait again.
+  const TFailure& failure = Failure();
+  if (failure.Program.empty() || failure.Program != ExifToolPath) return;
+  if (failure.Reason.empty()) throw EFileLauncherException(ExifToolPath);
+  throw EExifToolError(failure.Reason);
+}
+
+std::string TExifToolUtil::UnavailableReason() const {
+  try {
+    RequireProgram();
+    RaiseRememberedFailure();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
 void TExifToolUtil::LoadCapabilities() {
-  Timeout = kCapabilitiesTimeout;
+  Timeout = std::min(kCapabilitiesTimeout, ExifToolAnswerLimit());
   TProcessResult result;
   TFileLauncher::RunHidden(ExifToolPath, {"-ver", "-listf", "-listwf"}, Timeout, true, &result);
+  Capabilities().Asked = true;
   ParseCapabilities(result.Output, Capabilities());
 }
 
-TExifToolCapabilities TExifToolUtil::QueryCapabilities(const std::string& program,
-                                                       std::function<bool()> keepWaiting, bool& failed) {
-  TProcessResult result;
-  TFileLauncher::RunHidden(program, {"-ver", "-listf", "-listwf"}, kCapabilitiesTimeout, true, &result,
+TExifToolCapabilities TExifToolUtil::QueryCapabilities(const std::string& program, std::function<bool()> keepWaiting,
+                                                       std::string& failure) {
+  // The query prints once, at its end: the answer limit bounds it as a whole.
+  TRunOutcome outcome;
+  outcome.Waited = std::min(kCapabilitiesTimeout, ExifToolAnswerLimit());
+  TFileLauncher::RunHidden(program, {"-ver", "-listf", "-listwf"}, outcome.Waited, true, &outcome.Result,
                            std::move(keepWaiting));
-  failed = !result.Started || result.TimedOut || result.Cancelled;
+  failure = outcome.Result.Started ? NoAnswerReason(outcome) : "Failed to open: " + program;
   TExifToolCapabilities caps;
-  ParseCapabilities(result.Output, caps);
+  ParseCapabilities(outcome.Result.Output, caps);
   return caps;
 }
 
@@ -306,7 +418,18 @@ bool TExifToolUtil::IsWritableExtension(std::string_view ext) {
 }
 
 void TExifToolUtil::LoadMetadata(std::span<TExifToolItem> items) {
+  // A pending query is waited for here: whether exiftool was asked, and what it reads,
+  // decide everything below.
+  if (!ReadyCapabilities().Asked) {
+    // This program does not read through exiftool (the console): nothing needs it, so
+    // whether it is installed must not change a result.
+    for (TExifToolItem& item : items) *item.Loaded = true;
+    return;
+  }
   RequireProgram();
+  // Without its lists (the query got no answer) nothing tells which files exiftool
+  // reads: every file needs it, and learns why it was not read.
+  if (ReadyCapabilities().SupportedExtensions.empty()) RaiseRememberedFailure();
   std::vector<TExifToolItem*> run;
   for (TExifToolItem& item : items) {
     if (*item.Loaded) continue;
@@ -321,6 +444,7 @@ void TExifToolUtil::LoadMetadata(std::span<TExifToolItem> items) {
 
 void TExifToolUtil::ReadWrittenFile(TExifToolItem& item) {
   RequireProgram();
+  RaiseRememberedFailure();
   *item.Loaded = false;
   std::vector<TExifToolItem*> run;
   // The name rule of reads does not apply: exiftool was just given this absolute path.
@@ -367,24 +491,28 @@ void TExifToolUtil::ReadRun(const std::vector<TExifToolItem*>& run) {
 
 void TExifToolUtil::RunAndParse(const std::vector<std::string>& args, std::span<TExifToolItem* const> run,
                                 const std::string& outputFile) {
-  // A program that failed once would only cost the same wait again.
-  if (!FailedProgram().empty() && FailedProgram() == ExifToolPath) throw EFileLauncherException(ExifToolPath);
-  TProcessResult result;
+  RaiseRememberedFailure();
+  TRunOutcome outcome;
+  const TProcessResult& result = outcome.Result;
   TSectionCounter printed;
-  RunWaiting(ExifToolPath, args, Timeout, result, [&] { return printed.Count(result.Output); }, run.size());
+  std::function<size_t()> count = [&] { return printed.Count(result.Output); };
+  if (!outputFile.empty()) count = [&] { return printed.CountFile(outputFile); };
+  RunWaiting(ExifToolPath, args, Timeout, outcome, count, run.size(), TExifToolTask::Read);
   std::string fromFile;
   const bool useFile = !outputFile.empty() && ::access(outputFile.c_str(), F_OK) == 0;
   if (result.Started && useFile) fromFile = ReadFileBytes(outputFile, TProcessTimeout::kMaxOutput);
   std::string_view output = useFile ? std::string_view(fromFile) : std::string_view(result.Output);
-  if (!result.Started || result.TimedOut || result.Cancelled) {
+  if (!result.Started) {
     RememberExifToolFailure(ExifToolPath);
+    throw EFileLauncherException(ExifToolPath);
+  }
+  if (const std::string reason = NoAnswerReason(outcome); !reason.empty()) {
+    RememberExifToolFailure(ExifToolPath, reason);
     // What a stopped run printed is as good as a whole run's, up to its last full line:
     // those files keep their values; the others stay unread.
-    if (result.Started) {
-      const size_t lastLine = output.rfind('\n');
-      ParseOutput(lastLine == std::string_view::npos ? std::string_view() : output.substr(0, lastLine + 1), run);
-    }
-    throw EFileLauncherException(ExifToolPath);
+    const size_t lastLine = output.rfind('\n');
+    ParseOutput(lastLine == std::string_view::npos ? std::string_view() : output.substr(0, lastLine + 1), run);
+    throw EExifToolError(reason);
   }
   // exiftool exits with 1 when any one file fails yet prints all the others, so every
   // run that started and ended in time is read whatever its status.
@@ -477,13 +605,16 @@ void TExifToolUtil::WriteTag(const std::string& fileName, const std::string& tag
     const std::string reason = WriteErrorReason(result.ErrorOutput, path);
     if (!reason.empty()) throw EExifToolError(reason);
   }
+  // A write prints nothing until it ends: the answer limit bounds it as a whole.
+  if (result.TimedOut) throw EExifToolError(ExifToolNoAnswerText(true, std::min(Timeout, ExifToolAnswerLimit())));
   throw EFileLauncherException(ExifToolPath);
 }
 
-TProcessResult TExifToolUtil::Run(const std::vector<std::string>& args) {
-  TProcessResult result;
-  RunWaiting(ExifToolPath, args, Timeout, result, [] { return size_t{0}; }, 1);
-  return result;
+TProcessResult TExifToolUtil::Run(const std::vector<std::string>& args, TExifToolTask task) {
+  TRunOutcome outcome;
+  RunWaiting(
+      ExifToolPath, args, Timeout, outcome, [] { return size_t{0}; }, 1, task);
+  return outcome.Result;
 }
 
 std::string TExifToolUtil::PrintedForm(std::string_view value) {

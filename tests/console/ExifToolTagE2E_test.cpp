@@ -1,6 +1,6 @@
 // End to end: "<ExifTool:...>" in vantc. The console never asks exiftool for its
-// extension lists, so no file is ever read through it: the tag is empty while
-// exiftool is installed, and fails the item (116) when the program is missing.
+// extension lists, so no file is ever read through it: the tag is empty, with one
+// warning, whether exiftool is installed or not.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -41,20 +41,14 @@ std::string NewNameList(const std::string& mask) {
          mask + "\", \"tagpage\": 0, \"applyto\": \"name\"}]\n}\n";
 }
 
-TEST(ExifToolTagE2ETest, ConsoleNeverRunsExifTool) {
+// A missing exiftool used to fail every item that named an exiftool value ("ExifTool
+// not found"), while an installed one, never run either, left the value empty: vantc
+// gave two results for one batch. Now both give the empty value and the warning.
+TEST(ExifToolTagE2ETest, ConsoleNeverRunsExifToolAndGivesOneResultWithOrWithoutIt) {
   test::ExifToolFake fake;  // found on PATH; records any call
   fake.SetCapabilities("12.57\nSupported file extensions:\n  JPG PDF\nWritable file extensions:\n  JPG\n");
-  struct Case {
-    bool installed;
-    int code;
-    std::vector<std::string> names;
-  };
-  const Case cases[] = {
-      {true, 0, {"a_.jpg", "doc_.pdf", "list.vant"}},
-      {false, 3, {"a.jpg", "doc.pdf", "list.vant"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.installed);
+  for (const bool installed : {true, false}) {
+    SCOPED_TRACE(installed);
     test::TempDir dir;
     const std::string work = dir / "work/";
     const std::string data = dir / "data/";
@@ -62,17 +56,17 @@ TEST(ExifToolTagE2ETest, ConsoleNeverRunsExifTool) {
     test::WriteFile(work + "a.jpg", "not really a photo");
     test::WriteFile(work + "doc.pdf", "%PDF-1.4 not really a document");
     test::WriteFile(work + "list.vant", NewNameList("<Name>_<ExifTool:FileType>"));
-    ScopedPath path(c.installed ? ExtractFilePath(fake.Program()) : dir / "empty-bin");
+    ScopedPath path(installed ? ExtractFilePath(fake.Program()) : dir / "empty-bin");
     const auto r = test::RunVantc({"-e", "list.vant", "-f", "a.jpg;doc.pdf"}, work, data);
-    EXPECT_EQ(r.Code, c.code) << r.Out << r.Err;
-    EXPECT_EQ(test::VisibleNames(work), c.names) << r.Out << r.Err;
+    EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+    EXPECT_EQ(test::VisibleNames(work), (std::vector<std::string>{"a_.jpg", "doc_.pdf", "list.vant"}))
+        << r.Out << r.Err;
     EXPECT_EQ(fake.Calls(), 0);
-    // Why the values are empty is said once; a missing exiftool is named in the status.
-    const std::string note = "<ExifTool:...> values stay empty in vantc: it does not run exiftool";
-    const size_t first = r.Err.find(note);
-    EXPECT_NE(first, std::string::npos) << r.Err;
-    EXPECT_EQ(r.Err.find(note, first + 1), std::string::npos) << r.Err;
-    EXPECT_EQ(r.Out.find("ExifTool not found") != std::string::npos, !c.installed) << r.Out;
+    // Why the values are empty is said once, and it is the only thing said.
+    const std::string note =
+        "Warning: <ExifTool:...> values stay empty in vantc: it does not run exiftool (the desktop program does)\n";
+    EXPECT_EQ(r.Err, note);
+    EXPECT_EQ(r.Out.find("ExifTool not found"), std::string::npos) << r.Out;
   }
 }
 

@@ -81,6 +81,29 @@ TEST(ImgDateE2ETest, SubSecondsAreReadAndAppendedByTheCollisionRule) {
       << r.Out;
 }
 
+// A camera's RAW file beside its JPEG, added after it as a folder lists them: vantc
+// has no reader of these RAW formats (exiftool has, which vantc does not run), and the
+// RAW file led the pair, so both were named from nothing ("--  .JPG"). The pair keeps
+// together and is named from what its JPEG says.
+TEST(ImgDateE2ETest, ARawFileWithoutAReaderIsNamedAfterItsJpeg) {
+  for (const std::string raw : {".RAF", ".SRW", ".CRW", ".MRW", ".PCD"}) {
+    SCOPED_TRACE(raw);
+    test::TempDir dir;
+    const std::string work = dir / "work/";
+    const std::string data = dir / "data/";
+    test::WriteFile(data + ".keep", "");
+    test::WriteFile(work + "DSCF0001.JPG", PhotoTakenAt("2024:06:05 14:07:09"));
+    test::WriteFile(work + "DSCF0001" + raw, "a RAW file no reader of vantc reads");
+    test::WriteFile(work + "list.vant", test::NewNameMethodList("<Img Year>-<Img Month>-<Img Day> <Make>"));
+
+    const auto r = test::RunVantc({"-e", "list.vant", "-f", "DSCF0001.JPG;DSCF0001" + raw}, work, data);
+    EXPECT_EQ(r.Code, 0) << r.Out << r.Err;
+    std::vector<std::string> expected = {"2024-06-05 Maker" + raw, "2024-06-05 Maker.JPG", "list.vant"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(work), expected) << r.Out << r.Err;
+  }
+}
+
 // The desktop program runs a method list the way this fixture does: its runner over
 // its item list, with exiftool's capabilities asked for at start-up (when exiftool is
 // installed, it reads the files the desktop program's tags ask it about).

@@ -99,6 +99,7 @@ class ExifToolUtilTest : public ::testing::Test {
   void TearDown() override {
     SetExifToolProgram("");
     SetExifToolWait(nullptr);
+    SetExifToolAnswerLimit(TExifToolUtil::kAnswerLimit);
     ResetExifToolCapabilities();
   }
 
@@ -263,9 +264,9 @@ TEST_F(ExifToolUtilTest, LongListsGoThroughAnArgumentFileInAPrivateFolder) {
 }
 
 TEST_F(ExifToolUtilTest, FailedRunsRaiseAndMarkNothing) {
-  // A time-out (the fake sleeps past 7.75 s) and a program that cannot start (a script
-  // without its interpreter, with a list long enough for an argument file, whose
-  // private folder must go as well).
+  // A time-out (the fake sleeps past 7.75 s: it says so, not "Failed to open") and a
+  // program that cannot start (a script without its interpreter, with a list long
+  // enough for an argument file, whose private folder must go as well).
   ScopedTmpDir tmp;
 
   Files one({{"/p/a.jpg"}});
@@ -273,10 +274,11 @@ TEST_F(ExifToolUtilTest, FailedRunsRaiseAndMarkNothing) {
   try {
     TExifToolUtil().LoadMetadata(one.Items());
     ADD_FAILURE() << "no exception";
-  } catch (const EFileLauncherException& e) {
-    EXPECT_EQ(std::string(e.what()), "Failed to open: " + fake_.Program());
+  } catch (const EExifToolError& e) {
+    EXPECT_EQ(std::string(e.what()), "exiftool did not answer (timed out after 7.75 s)");
   }
   EXPECT_FALSE(one.Loaded(0));
+  ForgetExifToolFailure();
 
   std::string broken = fake_.Dir() / "bin/broken";
   test::WriteExecutable(broken, "#!/nonexistent/interpreter\n");
@@ -314,7 +316,12 @@ TEST_F(ExifToolUtilTest, AHangingRunStoppedPartWayKeepsThePrintedFilesAndIsNotSt
   fake_.SetExtra("sleep 60\n");
   StopAfter wait(1);
   SetExifToolWait(&wait);
-  EXPECT_THROW(TExifToolUtil().LoadMetadata(files.Items()), EFileLauncherException);
+  try {
+    TExifToolUtil().LoadMetadata(files.Items());
+    ADD_FAILURE() << "no exception";
+  } catch (const EExifToolError& e) {
+    EXPECT_EQ(std::string(e.what()), "exiftool did not answer (cancelled)");
+  }
   EXPECT_TRUE(files.Loaded(0));
   EXPECT_EQ(files.Values(0).GetValue("Artist"), "Ann");
   EXPECT_FALSE(files.Loaded(1));
@@ -324,7 +331,7 @@ TEST_F(ExifToolUtilTest, AHangingRunStoppedPartWayKeepsThePrintedFilesAndIsNotSt
 
   const int calls = fake_.Calls();
   Files again({{"/p/b.jpg"}});
-  EXPECT_THROW(TExifToolUtil().LoadMetadata(again.Items()), EFileLauncherException);
+  EXPECT_THROW(TExifToolUtil().LoadMetadata(again.Items()), EExifToolError);
   EXPECT_EQ(fake_.Calls(), calls);
   EXPECT_FALSE(again.Loaded(0));
 
@@ -335,6 +342,60 @@ TEST_F(ExifToolUtilTest, AHangingRunStoppedPartWayKeepsThePrintedFilesAndIsNotSt
   TExifToolUtil().LoadMetadata(again.Items());
   EXPECT_EQ(fake_.Calls(), calls + 1);
   EXPECT_EQ(again.Values(0).GetValue("Artist"), "Bo");
+}
+
+// A read used to wait up to 7 s + 0.75 s per file for a hanging exiftool. It is given up
+// once exiftool has been silent for the answer limit, whatever the list's length, and
+// says so; one that keeps printing files, on standard output or into the output file
+// of a long list, is not cut off by the limit however long it takes.
+TEST_F(ExifToolUtilTest, ASilentReadIsGivenUpAfterTheAnswerLimitAndOneThatKeepsPrintingIsNot) {
+  ScopedTmpDir tmp;
+  SetExifToolAnswerLimit(1000ms);
+  Files silent({{"/p/a.jpg"}, {"/p/b.jpg"}});
+  fake_.SetExtra("sleep 60\n");
+  try {
+    TExifToolUtil().LoadMetadata(silent.Items());
+    ADD_FAILURE() << "no exception";
+  } catch (const EExifToolError& e) {
+    EXPECT_EQ(std::string(e.what()), "exiftool did not answer (timed out after 1 s)");
+  }
+  EXPECT_FALSE(silent.Loaded(0));
+  EXPECT_EQ(ExifToolUnavailableReason(), "exiftool did not answer (timed out after 1 s)");
+  ForgetExifToolFailure();
+  EXPECT_EQ(ExifToolUnavailableReason(), "");
+
+  // Four files, one every 0.3 s: 1.2 s in all.
+  const std::string folder = "/photos/" + std::string(120, 'f') + "/";
+  for (int i = 0; i < 4; ++i)
+    test::WriteFile(fake_.State("s-" + std::to_string(i)),
+                    Section(folder + std::to_string(i) + ".jpg", {{"Artist", "n"}}));
+  fake_.SetExtra(
+      "for f in \"$d\"/s-*; do sleep 0.3; if [ -n \"$out\" ]; then cat \"$f\" >> \"$out\"; else cat \"$f\"; fi; "
+      "done\n");
+  for (const size_t count : {size_t{4}, size_t{300}}) {  // 300 long names need the argument file
+    SCOPED_TRACE(count);
+    Files files({});
+    for (size_t i = 0; i < count; ++i) files.Add({folder + std::to_string(i) + ".jpg"});
+    TExifToolUtil().LoadMetadata(files.Items());
+    EXPECT_EQ(fake_.LastArgs()[0], count == 4 ? "-args" : "-@");
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(files.Values(i).GetValue("Artist"), "n") << i;
+    EXPECT_TRUE(files.Loaded(count - 1));
+  }
+}
+
+// The console never asks exiftool what it reads: no file is read through it, and none
+// needs it, so a missing exiftool raises nothing there and every file counts as read.
+TEST_F(ExifToolUtilTest, WhereExiftoolWasNeverAskedNothingNeedsIt) {
+  ResetExifToolCapabilities();
+  SetExifToolProgram(fake_.Dir() / "bin/no-exiftool");
+  Files files({{"/p/a.jpg"}, {"/p/c.cr2", 10, true, true}});
+  const int calls = fake_.Calls();
+  TExifToolUtil().LoadMetadata(files.Items());
+  EXPECT_TRUE(files.Loaded(0));
+  EXPECT_TRUE(files.Loaded(1));
+  EXPECT_TRUE(files.Values(0).Empty());
+  EXPECT_EQ(fake_.Calls(), calls);
+  EXPECT_EQ(ExifToolUnavailableReason(), "");
 }
 
 TEST_F(ExifToolUtilTest, MissingProgramIsReportedBeforeAnythingElse) {

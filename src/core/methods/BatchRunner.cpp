@@ -461,14 +461,15 @@ void TBatchRunner::BuildWorkList(TRun& run) const {
     if (run.LeaderOf[i] < 0) run.WorkList.push_back(run.Items[i]);
 }
 
-// With pair renaming on, every file after the first of a group of several follows the
-// first, its leader. A list of lone files has no group to walk.
+// With pair renaming on, every other file of a group of several follows its leader
+// (TBatchList::PairLeader). A list of lone files has no group to walk.
 void TBatchRunner::PairCompanions(TRun& run) const {
   if (!Switches.PairRename || !FilesMode || !BatchList->HasGroupOfSeveral()) return;
   for (const TBatchGroup& group : BatchList->Groups()) {
-    const auto& members = group.Members;
-    for (size_t j = 1; j < members.size(); ++j)
-      if (members[j]->isFile) run.Pairs.push_back(TRun::TPair{members[j], members[0]});
+    if (group.Members.size() < 2) continue;
+    TRenInfo* leader = TBatchList::PairLeader(group);
+    for (TRenInfo* member : group.Members)
+      if (member != leader && member->isFile) run.Pairs.push_back(TRun::TPair{member, leader});
   }
 }
 

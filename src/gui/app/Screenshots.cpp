@@ -1045,7 +1045,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       // What a slow exiftool read shows after half a second: the files printed so far.
       {"progressadd-exiftool",
        [](IUi&, QWidget* owner) -> QWidget* {
-         auto* window = new TProgressAdd(ToQString(TLang::Text("txtanalyzingfiles")), 2000, owner);
+         const std::string text = FormatLangText(TLang::Text("txtwaitexiftoolfiles"), {"2000"});
+         auto* window = new TProgressAdd(ToQString(text), 2000, owner);
          window->SetPosition(640);
          return window;
        }},

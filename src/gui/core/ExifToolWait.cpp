@@ -2,6 +2,10 @@
 
 #include <QTimer>
 
+#include <string>
+
+#include "core/items/system/Lang.h"
+
 namespace vant {
 namespace {
 
@@ -16,6 +20,17 @@ TExifToolWaitGui::~TExifToolWaitGui() {
 }
 
 bool TExifToolWaitGui::Active() { return activeWaits > 0; }
+
+void TExifToolWaitGui::Begins(TExifToolTask task, size_t total) {
+  switch (task) {
+    case TExifToolTask::Start: wait_.SetText(TLang::Text("txtwaitexiftoolstart")); break;
+    case TExifToolTask::Read:
+      wait_.SetText(total == 1 ? TLang::Text("txtwaitexiftoolfile")
+                               : FormatLangText(TLang::Text("txtwaitexiftoolfiles"), {std::to_string(total)}));
+      break;
+    case TExifToolTask::Write: wait_.SetText(TLang::Text("txtwaitexiftoolwrite")); break;
+  }
+}
 
 bool TExifToolWaitGui::KeepWaiting(size_t printed, size_t total) {
   if (!wait_.Waiting()) {
@@ -38,13 +53,13 @@ TExifToolCapabilitiesQuery::TExifToolCapabilitiesQuery(const std::string& progra
     : QObject(parent), program_(program), wait_(wait), state_(std::make_shared<TState>()) {
   SetExifToolCapabilitiesPending([this] { Await(); });
   worker_ = std::thread([this, state = state_, program] {
-    bool failed = false;
-    TExifToolCapabilities caps =
-        TExifToolUtil::QueryCapabilities(program, [&state] { return !state->Stop.load(); }, failed);
+    std::string failure;
+    TExifToolCapabilities caps = TExifToolUtil::QueryCapabilities(
+        program, [&state] { return !state->Stop.load(); }, failure);
     {
       std::lock_guard lock(state->Lock);
       state->Caps = std::move(caps);
-      state->Failed = failed;
+      state->Failure = std::move(failure);
     }
     state->Done.Set();
     // The object outlives the worker (its destructor joins it).
@@ -63,16 +78,20 @@ void TExifToolCapabilitiesQuery::Install() {
   std::lock_guard lock(state_->Lock);
   if (!state_->Done.IsSet()) return;
   installed_ = true;
-  if (state_->Failed) RememberExifToolFailure(program_);
+  // The items that need exiftool say why they got no values, rather than pass empty.
+  if (!state_->Failure.empty()) RememberExifToolFailure(program_, state_->Failure);
   InstallExifToolCapabilities(std::move(state_->Caps));
   emit Installed();
 }
 
 void TExifToolCapabilitiesQuery::Await() {
   // Cancelled: the query is stopped, and what it printed (most likely nothing) arrives
-  // through Install; the program counts as failed.
+  // through Install; the program counts as failed from now on, so the read that waited
+  // fails rather than finding no file supported.
+  wait_.Begins(TExifToolTask::Start, 0);
   if (!state_->Done.IsSet() && !WaitBeside(state_->Done, [this] { return wait_.KeepWaiting(0, 0); }, kTurnPeriod)) {
     state_->Stop = true;
+    RememberExifToolFailure(program_, ExifToolNoAnswerText(false, {}));
     wait_.Ended();
     return;
   }

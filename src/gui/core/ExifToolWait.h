@@ -1,11 +1,13 @@
 // ExifToolWait: what the desktop program does while exiftool runs.
 //
-// exiftool may take seconds, or hang until its time-out. The bridge asks the installed
-// TExifToolWaitGui about every 20 ms whether to go on; it keeps the window painting
-// (events other than user input are handled, as during a preview), and once the wait
-// passes ShowAfterMs it shows the adding window ("Analyzing files...") with the files
-// printed so far, whose Cancel stops the run. The files exiftool printed keep their
-// values; the bridge does not start a program that failed so again.
+// exiftool may take seconds, or hang. The bridge asks the installed TExifToolWaitGui
+// about every 20 ms whether to go on; it keeps the window painting (events other than
+// user input are handled, as during a preview), and once the wait passes ShowAfterMs it
+// shows the adding window with what it waits for ("Waiting for exiftool to read 2000
+// files...") and the files printed so far, whose Cancel stops the run. The bridge gives
+// exiftool up once it has been silent for its answer limit (30 s): the items that
+// needed it then fail with "exiftool did not answer". The files exiftool printed keep
+// their values; the bridge does not start a program that failed so again.
 //
 // The capability query of the start runs on a worker (TExifToolCapabilitiesQuery): the
 // window is up at once, and the first use of the lists waits for it the same way.
@@ -43,6 +45,7 @@ class TExifToolWaitGui : public IExifToolWait {
   // Runs (through the event loop) after every wait: what was put off meanwhile.
   std::function<void()> AfterWait;
 
+  void Begins(TExifToolTask task, size_t total) override;
   bool KeepWaiting(size_t printed, size_t total) override;
   void Ended() override;
 
@@ -75,9 +78,9 @@ class TExifToolCapabilitiesQuery : public QObject {
   // How often the window gets a turn while the first use of the lists waits.
   static constexpr std::chrono::milliseconds kTurnPeriod{10};
   struct TState {
-    std::mutex Lock;  // Caps and Failed
-    TWorkDone Done;   // set once Caps and Failed are in
-    bool Failed = false;
+    std::mutex Lock;      // Caps and Failure
+    TWorkDone Done;       // set once Caps and Failure are in
+    std::string Failure;  // why the query gave no lists; empty when it answered
     TExifToolCapabilities Caps;
     std::atomic<bool> Stop{false};
   };

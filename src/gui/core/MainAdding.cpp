@@ -368,7 +368,7 @@ void TVantMainController::ImportNamesFromCsv(const std::vector<std::string>& sou
   bool anyImported = false;
   for (size_t i = 0; i < list.Count(); ++i) {
     const TRenInfo& item = *list[i];
-    if (fileMode_ && Config.PairRename && item.isFile && list.GroupOf(item).Members.front() != &item) continue;
+    if (fileMode_ && Config.PairRename && item.isFile && TBatchList::PairLeader(list.GroupOf(item)) != &item) continue;
     const auto imported = nameOf.find(item.Filename);
     anyImported = anyImported || imported != nameOf.end();
     method->NewNames.push_back(imported != nameOf.end() ? imported->second

@@ -62,7 +62,7 @@ constexpr std::string_view kReadFromUnwritableGroups[] = {
 std::optional<std::set<std::string>> UnwritableFields(TExifToolUtil& bridge, const std::string& file) {
   bridge.Timeout = TExifToolUtil::kBaseTimeout;
   const TProcessResult result =
-      bridge.Run({"-args", "-G1", "-fast", "--UserComment", "-api", "LargeFileSupport", file});
+      bridge.Run({"-args", "-G1", "-fast", "--UserComment", "-api", "LargeFileSupport", file}, TExifToolTask::Read);
   if (!result.Succeeded()) return std::nullopt;
   std::set<std::string> fields;
   std::string_view output = result.Output;

@@ -15,7 +15,7 @@ bool TWindowWait::Turn(size_t position, size_t maximum) {
   if (!elapsed_.isValid()) elapsed_.start();
   if (!asked_ && elapsed_.elapsed() >= ShowAfterMs) {
     asked_ = true;
-    progress_ = ui_.ShowProgressAdd(TLang::Text(textKey_), maximum);
+    progress_ = ui_.ShowProgressAdd(text_.empty() ? TLang::Text(textKey_) : text_, maximum);
   }
   return Breathe(position);
 }

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace vant {
 
@@ -41,6 +42,10 @@ class TWindowWait {
   // When the adding window shows (tests make it 0).
   int ShowAfterMs = kShowAfterMs;
 
+  // The text the adding window shows from the next wait on, instead of the catalogue
+  // text of `textKey` (empty: that one again).
+  void SetText(std::string text) { text_ = std::move(text); }
+
   // One turn of the wait, the first one starting it: `position` of `maximum` is done.
   // False once the user cancelled.
   bool Turn(size_t position, size_t maximum);
@@ -57,6 +62,7 @@ class TWindowWait {
  private:
   IUi& ui_;
   const char* textKey_;
+  std::string text_;
   QElapsedTimer elapsed_;
   bool asked_ = false;  // the adding window was asked for in this wait
   std::unique_ptr<IProgressAdd> progress_;

@@ -285,8 +285,9 @@ TEST_F(BatchRunnerTest, CompanionFollowsItsLeader) {
 }
 
 // On Linux "A.txt" and "a.txt" are two files: each is a work item of its own and takes
-// its own number, while a base name that differs only in case still pairs across
-// extensions, and the same base name in two folders of different case does not pair.
+// its own number. So are "IMG_1.JPG" and "img_1.xmp": only a base name spelt byte for
+// byte the same pairs across extensions, and the same base name in two folders of
+// different case does not pair.
 TEST_F(BatchRunnerTest, CaseVariantsAreNotPairs) {
   ASSERT_EQ(::mkdir((dir / "D").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir((dir / "d").c_str(), 0755), 0);
@@ -296,17 +297,36 @@ TEST_F(BatchRunnerTest, CaseVariantsAreNotPairs) {
   AddFile("b.txt");
   AddFile("IMG_1.JPG");
   AddFile("img_1.xmp");
+  AddFile("IMG_1.xmp");
   AddFile("D/p.jpg");
   AddFile("d/P.xmp");
   methods.push_back(std::make_unique<TFuncMethod>([](TRenInfo& item, size_t i) { item.NewName = std::to_string(i) + item.Ext; }));
   Run(false);
-  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scOk, scOk, scOk, scOk, scFilePair, scOk, scOk}));
-  EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"0.txt", "1.txt", "2.TXT", "3.txt", "4.JPG", "4.xmp", "D", "d"}));
-  const Files expected = {{"0.txt", "content of A.txt"},    {"1.txt", "content of a.txt"},
-                          {"2.TXT", "content of a.TXT"},    {"3.txt", "content of b.txt"},
-                          {"4.JPG", "content of IMG_1.JPG"}, {"4.xmp", "content of img_1.xmp"},
-                          {"D/5.jpg", "content of D/p.jpg"}, {"d/6.xmp", "content of d/P.xmp"}};
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scOk, scOk, scOk, scOk, scOk, scFilePair, scOk, scOk}));
+  EXPECT_EQ(Names(dir.Path()),
+            (std::vector<std::string>{"0.txt", "1.txt", "2.TXT", "3.txt", "4.JPG", "4.xmp", "5.xmp", "D", "d"}));
+  const Files expected = {
+      {"0.txt", "content of A.txt"},     {"1.txt", "content of a.txt"},     {"2.TXT", "content of a.TXT"},
+      {"3.txt", "content of b.txt"},     {"4.JPG", "content of IMG_1.JPG"}, {"4.xmp", "content of IMG_1.xmp"},
+      {"5.xmp", "content of img_1.xmp"}, {"D/6.jpg", "content of D/p.jpg"}, {"d/7.xmp", "content of d/P.xmp"}};
   for (const auto& [name, content] : expected) EXPECT_EQ(ReadFile(dir / name), content) << name;
+}
+
+// "äbc.dat" followed "ÄBC.txt" as its companion and was renamed "ÄBC.dat" by a run in
+// which no method touched either file. Names that differ in case are different names:
+// the two files are no pair, and each keeps its name until a method gives it another.
+TEST_F(BatchRunnerTest, AFileWhoseNameDiffersInCaseFromAnotherIsNotRenamedAfterIt) {
+  AddFile("ÄBC.txt");
+  AddFile("äbc.dat");
+  RenameBy({});
+  Run(false);
+  EXPECT_EQ(Codes(), (std::vector<int>{scOk, scOk}));
+  EXPECT_EQ(Folder(), (Files{{"ÄBC.txt", "content of ÄBC.txt"}, {"äbc.dat", "content of äbc.dat"}}));
+
+  methods.clear();
+  RenameBy({{"ÄBC.txt", "X.txt"}});
+  Run(false);
+  EXPECT_EQ(Folder(), (Files{{"X.txt", "content of ÄBC.txt"}, {"äbc.dat", "content of äbc.dat"}}));
 }
 
 // Trailing dots and control characters are legal in names here: only a name a method

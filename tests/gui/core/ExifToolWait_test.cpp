@@ -16,10 +16,12 @@
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
 #include "gui/ProcessUntil.h"
-#include "gui/core/MetaDataBatchLogic.h"
 #include "gui/RunControlFixture.h"
+#include "gui/core/MetaDataBatchLogic.h"
 #include "metadata/ExifToolFake.h"
 #include "metadata/ExifToolUtil.h"
+#include "metadata/builders/JpegBuilder.h"
+#include "metadata/builders/TiffBuilder.h"
 #include "support/TempDir.h"
 
 namespace vant {
@@ -38,6 +40,7 @@ class ExifToolWait : public test::RunControlTest {
   void TearDown() override {
     RunControlTest::TearDown();
     ResetExifToolCapabilities();
+    SetExifToolAnswerLimit(TExifToolUtil::kAnswerLimit);
     if (restorePath_) ::setenv("PATH", savedPath_.c_str(), 1);
   }
   // The window's start-up, then a quiet list of a.jpg, b.jpg and notes.txt named by
@@ -57,6 +60,29 @@ class ExifToolWait : public test::RunControlTest {
     std::vector<int> codes;
     for (size_t i = 0; i < controller_->Items().Count(); ++i) codes.push_back(controller_->Items()[i]->ErrorCode);
     return codes;
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> messages;
+    for (size_t i = 0; i < controller_->Items().Count(); ++i) messages.push_back(controller_->Items()[i]->ErrorMessage);
+    return messages;
+  }
+  // New name `mask` on files of a fresh folder, each with its content, added in order.
+  void PrepareFiles(const std::string& mask, const std::vector<std::pair<std::string, std::string>>& files) {
+    Prepare(mask, {});
+    std::vector<std::string> paths;
+    for (const auto& [name, content] : files) {
+      test::WriteFile(folder_ + name, content);
+      paths.push_back(folder_ + name);
+    }
+    controller_->AddToList(paths);
+    control_->PreviewTimer().stop();
+  }
+  // A program that answers like the fake, but never answers the start-up query.
+  std::string SilentAtStart() {
+    const std::string program = fake_.Dir() / "bin/exiftool-silent";
+    test::WriteExecutable(
+        program, "#!/bin/sh\nif [ \"$1\" = -ver ]; then exec sleep 60; fi\nexec '" + fake_.Program() + "' \"$@\"\n");
+    return program;
   }
 
   // The fake is found on PATH, ahead of any real exiftool, until the test ends.
@@ -86,13 +112,14 @@ TEST_F(ExifToolWait, AHangingExiftoolLeavesTheWindowAnsweringAndTheOtherTagsFill
 
   EXPECT_TRUE(timerDuringRead);
   ASSERT_EQ(ui_.ProgressWindows.size(), 1u);
-  EXPECT_EQ(ui_.ProgressWindows[0].Text, "Analyzing files...");
+  EXPECT_EQ(ui_.ProgressWindows[0].Text, "Waiting for exiftool to read 2 files...");
   EXPECT_EQ(ui_.ProgressWindows[0].Maximum, 2u);
   EXPECT_FALSE(ui_.ProgressWindows[0].Open);
   EXPECT_EQ(fake_.Calls(), callsBefore + 1);
   // a.jpg was printed before the hang; b.jpg's value never came: its tag fails.
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"a-Ann.jpg", "b-<exiftool:Artist>.jpg", "notes-.txt"}));
   EXPECT_EQ(Codes(), (std::vector<int>{scOk, scInvalidTag, scOk}));
+  EXPECT_EQ(Messages()[1], "the value needs exiftool: exiftool did not answer (cancelled)");
   EXPECT_FALSE(TExifToolWaitGui::Active());
 
   // The next preview does not wait for the same program again: same results, no run.
@@ -236,6 +263,89 @@ TEST_F(ExifToolWait, AHangingFieldQueryOfTheMetaDataEditorLeavesTheWindowAnsweri
   again.Load(writable);
   EXPECT_EQ(fake_.Calls(), callsBefore + 4);
   EXPECT_EQ(again.Fields(), (std::vector<std::string>{"Artist", "FileSize", "ImageWidth"}));
+}
+
+// A camera's JPEG: its EXIF block names the maker "Maker" and the date 2024-06-05.
+std::string CameraJpeg() {
+  test::TiffBuilder tiff(false);
+  const int exif = tiff.AddIfd();
+  tiff.Ascii(0, 271, "Maker").Pointer(0, 34665, exif);
+  tiff.Ascii(exif, 36867, "2024:06:05 14:07:09");
+  return test::JpegBuilder().Exif(tiff.Build()).Sof(0xC0, 8, 8).ScanAndEnd().Build();
+}
+
+// A RAW file only exiftool reads leads its pair (as the last image added): named from
+// what exiftool read of it while exiftool answers, as ever; from its JPEG when exiftool
+// gave it nothing, instead of from nothing ("--  .JPG").
+TEST_F(ExifToolWait, ARawFileNamesItsPairWhenExiftoolReadsItAndItsJpegWhenNot) {
+  fake_.SetCapabilities("12.57\nSupported file extensions:\n  JPG RAF\nWritable file extensions:\n  JPG\n");
+  const std::string mask = "<Img Year>-<Img Month>-<Img Day> <Make>";
+  for (const bool exiftoolReads : {true, false}) {
+    SCOPED_TRACE(exiftoolReads);
+    ResetExifToolCapabilities();
+    SetExifToolProgram(exiftoolReads ? fake_.Program() : fake_.Dir() / "bin/missing");
+    controller_->LoadExifToolSupport();
+    ASSERT_TRUE(test::ProcessUntil([&] { return !controller_->CapabilitiesQuery()->Pending(); }));
+    control_->SetAutoRefresh(false);
+    helper_->ClearItems();
+    fake_.SetReply(Section(files_ / std::to_string(folders_ + 1) + "/DSCF0001.RAF",
+                           {{"Make", "FUJIFILM"}, {"DateTimeOriginal", "2023:01:02 03:04:05"}}));
+    PrepareFiles(mask, {{"DSCF0001.JPG", CameraJpeg()}, {"DSCF0001.RAF", "a RAW file no reader of ours reads"}});
+    control_->RunBatch(true);
+    const std::string name = exiftoolReads ? "2023-01-02 FUJIFILM" : "2024-06-05 Maker";
+    EXPECT_EQ(NewNames(), (std::vector<std::string>{name + ".JPG", name + ".RAF"}));
+    EXPECT_EQ(Codes(), (std::vector<int>{exiftoolReads ? scFilePair : scOk, exiftoolReads ? scOk : scFilePair}));
+  }
+}
+
+// exiftool that never answered the start-up query left every value it gives empty,
+// with status OK: a real run would have renamed without them. Every item whose name
+// needs exiftool now fails, saying that exiftool did not answer and how long it was
+// given; a tag the item's own reader fills is not affected.
+TEST_F(ExifToolWait, ItemsThatNeedASilentExiftoolFailSayingItDidNotAnswer) {
+  SetExifToolProgram(SilentAtStart());
+  SetExifToolAnswerLimit(std::chrono::milliseconds(300));
+  controller_->LoadExifToolSupport();
+  ASSERT_TRUE(test::ProcessUntil([&] { return !controller_->CapabilitiesQuery()->Pending(); }));
+  control_->SetAutoRefresh(false);
+  const std::string why = "the value needs exiftool: exiftool did not answer (timed out after 0.3 s)";
+
+  Prepare("<Name>-<ExifTool:Artist>", {"a.jpg", "notes.txt"});
+  control_->RunBatch(true);
+  EXPECT_EQ(Codes(), (std::vector<int>{scInvalidTag, scInvalidTag}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{why, why}));
+
+  // A song and a clip only exiftool reads lack their play time; an MP3 reads its own.
+  helper_->ClearItems();
+  Prepare("<Name>-<Duration>", {"song.ogg", "clip.mkv", "track.mp3"});
+  control_->RunBatch(true);
+  EXPECT_EQ(Codes(), (std::vector<int>{scInvalidTag, scInvalidTag, scOk}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{why, why, ""}));
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"song-<duration>.ogg", "clip-<duration>.mkv", "track-.mp3"}));
+}
+
+// A read that hung waited 7 s + 0.75 s per file (25 minutes for 2,000 photos) in a
+// window saying "Analyzing files...", and then failed the items with "Failed to open".
+// exiftool is now given up once it has been silent for the answer limit, whatever the
+// list's length; the window says what it waits for, and the items that needed the
+// values say that exiftool did not answer.
+TEST_F(ExifToolWait, ASilentReadIsGivenUpAfterTheAnswerLimitSayingWhatItWaitedFor) {
+  StartAndPrepare();
+  SetExifToolAnswerLimit(std::chrono::milliseconds(300));
+  controller_->ExifToolWaiter()->ShowAfterMs = 0;
+  fake_.SetExtra("sleep 60\n");  // prints nothing, then hangs
+  const int callsBefore = fake_.Calls();
+  control_->RunBatch(true);
+
+  EXPECT_EQ(fake_.Calls(), callsBefore + 1);
+  ASSERT_EQ(ui_.ProgressWindows.size(), 1u);
+  EXPECT_EQ(ui_.ProgressWindows[0].Text, "Waiting for exiftool to read 2 files...");
+  EXPECT_EQ(ui_.ProgressWindows[0].Maximum, 2u);
+  EXPECT_FALSE(ui_.ProgressWindows[0].Open);
+  const std::string why = "the value needs exiftool: exiftool did not answer (timed out after 0.3 s)";
+  EXPECT_EQ(Codes(), (std::vector<int>{scInvalidTag, scInvalidTag, scOk}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{why, why, ""}));
+  EXPECT_FALSE(TExifToolWaitGui::Active());
 }
 
 }  // namespace

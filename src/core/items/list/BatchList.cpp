@@ -14,34 +14,18 @@ namespace vant {
 
 namespace {
 
-// Appends `text` in Unicode simple lower case; ASCII text (nearly every path) skips the
-// per-code-point mapping, which gives the same bytes for it.
-void AppendLowerText(std::string& out, std::string_view text) {
-  const size_t at = out.size();
-  out.append(text);
-  for (size_t k = at; k < out.size(); ++k) {
-    if (static_cast<unsigned char>(out[k]) >= 0x80) {
-      out.resize(at);
-      out += utf8::Lower(text);
-      return;
-    }
-    out[k] = utf8::LowerAsciiChar(out[k]);
-  }
-}
-
 // The group key of the item whose Filename is `filename`, written into `key`, whose
-// memory is used again from item to item.
+// memory is used again from item to item: the path without the extension (which starts
+// at the last "." of the last component, a leading "." starting none), byte for byte.
+// On Linux "IMG_1" and "img_1" are two names: files whose base names differ in case
+// are not a pair.
 const std::string& KeyInto(std::string& key, std::string_view filename) {
-  // The folder as it is (folders whose names differ in case are two folders here) and
-  // the file name without its extension (which starts at the last "." of the last
-  // component, a leading "." starting none) in lower case.
   std::string_view name = filename;
   const size_t slash = name.rfind('/');
   const size_t start = slash == std::string_view::npos ? 0 : slash + 1;
   const size_t dot = name.rfind('.');
   if (dot != std::string_view::npos && dot > start) name = name.substr(0, dot);
-  key.assign(name.substr(0, start));
-  AppendLowerText(key, name.substr(start));
+  key.assign(name);
   return key;
 }
 
@@ -134,33 +118,21 @@ TRenInfo* TBatchList::Add(std::unique_ptr<TRenInfo> item) {
   slots_.Reserve(groups_.size() + 1);
   const std::string& key = KeyInto(key_, item->Filename);
   const uint64_t hash = HashKey(key);
-  // Groups with this key: one per set of files that differ in case only, since a file
-  // whose extension (without case) the group already has is another file, not its
-  // companion. The new item joins a group that lacks its extension, preferably one
-  // with a member of byte-equal base name (the newest such group), else the newest
-  // group that lacks it, or starts a group of its own.
-  const std::string_view base = std::string_view(item->Filename).substr(0, item->Filename.size() - item->Ext.size());
+  // Groups with this key: one per set of files whose extensions differ in case only
+  // ("IMG_1.JPG" and "IMG_1.jpg" are two files, not a pair). The new item joins the
+  // newest group that lacks its extension (without case), or starts a group of its own.
   uint32_t chosen = kNoGroup;
-  bool exactBase = false;
   slots_.Find(hash, [&](size_t, uint32_t g) {
     const TBatchGroup& candidate = groups_[g];
     if (candidate.KeyHash != hash) return false;
     const auto& members = candidate.Members;
     if (GroupKey(*members.front()) != key) return false;
     bool hasExt = false;
-    bool sameBase = false;
     for (const TRenInfo* member : members) {
       if (member->Filename == item->Filename) throw EAlreadyInListException();
       hasExt = hasExt || member->LowerCaseExt == item->LowerCaseExt;
-      sameBase = sameBase || std::string_view(member->Filename).substr(0, member->Filename.size() - member->Ext.size()) == base;
     }
-    if (hasExt) return false;
-    if (chosen != kNoGroup) {
-      const bool newer = candidate.Serial > groups_[chosen].Serial;
-      if (exactBase ? !(sameBase && newer) : !(sameBase || newer)) return false;
-    }
-    chosen = g;
-    exactBase = sameBase;
+    if (!hasExt && (chosen == kNoGroup || candidate.Serial > groups_[chosen].Serial)) chosen = g;
     return false;  // every group of the key is weighed
   });
   uint32_t group = chosen;
@@ -213,6 +185,15 @@ const TBatchGroup& TBatchList::GroupOf(const TRenInfo& item) const {
   const size_t slot = FindSlotOf(item);
   assert(slot != THashSlots::kNoSlot);
   return groups_[slots_.NumberAt(slot)];
+}
+
+TRenInfo* TBatchList::PairLeader(const TBatchGroup& group) {
+  const auto& members = group.Members;
+  TRenInfo* first = members.front();
+  if (members.size() < 2 || !first->MetaLeftUnread()) return first;
+  for (TRenInfo* member : members)
+    if (member->MetaReadable()) return member;
+  return first;
 }
 
 std::unique_ptr<TRenInfo> TBatchList::Remove(TRenInfo* item) {

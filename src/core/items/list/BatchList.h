@@ -3,11 +3,12 @@
 // Beside the visible order (the order of adding, changed by Exchange and the sorts)
 // the list keeps a table of pairing groups: items that share folder and base name
 // (photo.jpg, photo.xmp, photo.wav) form one group whose first member leads and whose
-// other members follow it when pair renaming is on. Base names compare without case
-// (Unicode simple lower case), so "IMG_1.JPG" still pairs with "img_1.xmp"; identity
-// of items is byte-equal paths, because Linux file systems are case-sensitive and
-// "IMG_1.JPG" and "img_1.jpg" can be two real files in one folder. Such case variants
-// are not companions of each other: a group holds each extension (without case) once.
+// other members follow it when pair renaming is on. Linux file systems are
+// case-sensitive, so names that differ in case are different names: base names pair
+// byte for byte ("IMG_1.JPG" with "IMG_1.xmp", never with "img_1.xmp"), extensions
+// without case, and identity of items is byte-equal paths. Files whose extensions
+// differ in case only ("IMG_1.JPG", "IMG_1.jpg") are two real files, not companions of
+// each other: a group holds each extension (without case) once.
 //
 // The list owns its items. Runners, tags and methods borrow them by pointer; a
 // pointer stays valid until the item is removed or the list cleared. Main thread only.
@@ -138,12 +139,18 @@ class TBatchList {
 
   // Groups in no particular order (the runner walks them to build its work list and
   // pairs, then orders the work list by list position). One key (GroupKey) can have
-  // several groups (case variants of one name).
+  // several groups (files whose extensions differ in case only).
   using TGroups = std::vector<TBatchGroup>;
   const TGroups& Groups() const { return groups_; }
   // The group of an item. REQUIRES: the item belongs to the list.
   const TBatchGroup& GroupOf(const TRenInfo& item) const;
-  // The pairing key of an item: its folder, then its name without extension in lower case.
+  // The member a group's names come from when pairs are renamed together: its first
+  // member, unless that one's metadata only exiftool reads and exiftool gave it nothing
+  // (the console never runs it; the desktop program's may be missing or silent) while
+  // another file of the group is read (a camera's JPEG beside its RAF): then the first
+  // such file. Asked at every run, so it follows what was read.
+  static TRenInfo* PairLeader(const TBatchGroup& group);
+  // The pairing key of an item: its path without the extension, byte for byte.
   static std::string GroupKey(const TRenInfo& item);
   // True when some group has two members or more (the runner has pairs to look for).
   bool HasGroupOfSeveral() const { return groupsOfSeveral_ > 0; }

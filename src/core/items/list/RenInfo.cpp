@@ -117,6 +117,7 @@ void TRenInfo::TakeListedEntry() {
 }
 
 void TRenInfo::EnsureMetaLoaded() {
+  metaAsked_ = true;
   if (fileInfoUnread_) {
     fileInfoUnread_ = false;
     LoadFileInfo();
@@ -127,6 +128,12 @@ void TRenInfo::EnsureMetaLoaded() {
   CountFolder(*this);
   MetaData = TMetaFileFactory::CreateMetaDataForFile(GetMetaSourceFile());
   LoadMetaInfo(metaSourceRegular_);
+}
+
+void TRenInfo::EnsureFolderCounts() {
+  const bool asked = metaAsked_;
+  EnsureMetaLoaded();
+  metaAsked_ = asked;
 }
 
 std::string TRenInfo::GetNewFullName() const {

@@ -95,6 +95,9 @@ class TRenInfo {
   // media and GPS fields, FilesInDir and DirsInDir, the properties) calls it first: the
   // tags, the columns, the scripts, the Timestamp method and the place-name look-up.
   void EnsureMetaLoaded();
+  // EnsureMetaLoaded for the folder counts alone, which come with the metadata but need
+  // no reader: asking for them is not asking for the metadata (TakeUnreadMetaReason).
+  void EnsureFolderCounts();
   // Instead of LoadFileInfo, for an entry its caller listed in its folder a moment ago,
   // in a batch known to read no file information (TBatchRunner::ReadsFileInfo): the
   // item counts as found, keeps size -1, attributes 0 and zero dates, and nothing is
@@ -202,6 +205,18 @@ class TRenInfo {
   // Fills an ExifTool-only reader: for the not yet loaded ExifTool-only items of
   // ExifToolItems at once when that list is set and not empty, else for this item.
   void LoadMetaWithExifTool();
+  // The item's metadata is read only through exiftool, and exiftool gave it nothing:
+  // the console does not run it; the desktop program's may be missing or silent.
+  bool MetaLeftUnread() const;
+  // The program reads the item's metadata: with a reader of its own, or exiftool
+  // filled the reader that only it fills. A folder is never read.
+  bool MetaReadable() const;
+  // Why the metadata, which only exiftool reads, could not be read (exiftool missing,
+  // silent or failed), when it was asked for since the last ForgetMetaAsked; empty
+  // otherwise, also where exiftool is not used (the console). A tag that read the item
+  // fails with it instead of passing an empty value off as read.
+  std::string TakeUnreadMetaReason();
+  void ForgetMetaAsked() { metaAsked_ = false; }
   // Normalised values from the reader, stored back under fixed key names (a key the
   // file supplied keeps its value). Each does nothing without a reader.
   void NormalizeImageMeta();
@@ -334,6 +349,8 @@ class TRenInfo {
   void ForgetFileContent();
   friend class TFileInfoBatch;
   bool IsExifToolOnlyReader() const;
+  // The settings let the item's metadata be read (an item's kind may be switched off).
+  bool KindAnalyzed() const;
 
   // Keeping only the values asked for (RenInfoMeta.cpp): the values of the first
   // keptKeys_ keys of the run's asked keys, as one block of entries (key number, length,
@@ -359,6 +376,7 @@ class TRenInfo {
   bool foundWhenRead_ : 1 = false;
   bool fileInfoUnread_ : 1 = false;    // TakeListedEntry stood for LoadFileInfo
   bool gpsPutOff_ : 1 = false;         // the reading left the GPS fields to EnsureGpsParsed
+  bool metaAsked_ : 1 = false;         // the metadata was asked for (TakeUnreadMetaReason)
   uint16_t keptKeys_ = kWholeReader;
 };
 

@@ -438,14 +438,34 @@ void TRenInfo::CreateMetaReader(bool unlessRead) {
 
 bool TRenInfo::IsExifToolOnlyReader() const { return IsExifToolOnly(MetaData.get()); }
 
+bool TRenInfo::KindAnalyzed() const {
+  return !((IsImage && Config.ImageDontAnalyze) || (IsAudio && Config.MusicDontAnalyze) ||
+           (IsVideo && Config.VideoDontAnalyze) || (IsDocument && Config.DocumentDontAnalyze));
+}
+
+bool TRenInfo::MetaLeftUnread() const {
+  return IsExifToolOnlyReader() && MetaData->Values.Empty() && MetaData->Children.Count() == 0;
+}
+
+bool TRenInfo::MetaReadable() const {
+  if (!isFile) return false;
+  if (IsExifToolOnlyReader()) return !MetaLeftUnread();
+  // A reader of its own may not be made yet (its reading waits for its first use).
+  return MetaData != nullptr || TMetaFileFactory::Find(ExtOf(GetMetaSourceFile())) != nullptr;
+}
+
+std::string TRenInfo::TakeUnreadMetaReason() {
+  if (!metaAsked_) return {};
+  metaAsked_ = false;
+  // Read, not read yet, or not to be read: exiftool is not the reason.
+  if (ExifToolLoaded || !fileInfoRead_ || !IsExifToolOnlyReader() || !KindAnalyzed()) return {};
+  return ExifToolUnavailableReason();
+}
+
 void TRenInfo::LoadMetaInfo(bool sourceIsRegular, TFileInfoBatch* batch) {
   // Nothing a reader does may escape: a broken file just leaves fewer values.
   try {
-    bool analyze = MetaData != nullptr;
-    if ((IsImage && Config.ImageDontAnalyze) || (IsAudio && Config.MusicDontAnalyze) ||
-        (IsVideo && Config.VideoDontAnalyze) || (IsDocument && Config.DocumentDontAnalyze)) {
-      analyze = false;
-    }
+    const bool analyze = MetaData != nullptr && KindAnalyzed();
     if (analyze) {
       try {
         if (IsExifToolOnly(MetaData.get())) {
@@ -755,6 +775,10 @@ void TRenInfo::NormalizeAudioMeta() {
 void TRenInfo::NormalizeDocumentMeta() {
   if (!MetaData) return;
   MetaData->AddIntValue("Pages", MetaData->GetFirstValueAsInteger({"pages", "pagecount", "slides"}));
+  // exiftool names the author of the formats only it reads (PPT, DOC, XLS, RTF)
+  // "Author", where the readers of their newer forms find a "Creator": <Creator> names
+  // both alike. A Creator the file gives (PDF's, the program that made it) stays.
+  if (IsExifToolOnlyReader()) MetaData->AddValue("Creator", MetaData->GetValue("author"));
 }
 
 void TRenInfo::NormalizeGpsMeta() {

@@ -320,7 +320,12 @@ std::string TTagParser::ParseTags(std::string_view pattern, int index, TRenInfo&
     else
       ParseParams(inner.substr(colon + 1), params);
     try {
+      item.ForgetMetaAsked();
       EvaluateTagInto(value, inner.substr(0, colon), params, index, item);
+      // A value from metadata that only exiftool reads, and it could not: empty would
+      // be passed off as read.
+      if (const std::string why = item.TakeUnreadMetaReason(); !why.empty())
+        throw ETagReason("the value needs exiftool: " + why);
       out += value;
     } catch (const std::exception& e) {
       item.SetErrorCode(scInvalidTag);

@@ -70,12 +70,12 @@ void TagName(TTagParser&, std::string& value, const TTagParams&, int, TRenInfo& 
 }
 
 void TagNumFiles(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
-  item.EnsureMetaLoaded();  // the folder counts come with the metadata
+  item.EnsureFolderCounts();
   value = FormatTagInteger(item.FilesInDir, params);
 }
 
 void TagNumDirs(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
-  item.EnsureMetaLoaded();
+  item.EnsureFolderCounts();
   value = FormatTagInteger(item.DirsInDir, params);
 }
 

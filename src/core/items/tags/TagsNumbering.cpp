@@ -162,7 +162,7 @@ void TagIncNrDir(TTagParser&, std::string& value, const TTagParams& params, int,
   int64_t number = 0;  // an unchecked item while skipping: no counter moves
   if (item.Checked || !BatchSkipsUnchecked())
     number = NextFolderNumber(ExtractFilePath(item.Filename), counter.start, counter.step);
-  item.EnsureMetaLoaded();  // the folder counts come with the metadata
+  item.EnsureFolderCounts();
   int64_t entries = item.isFile ? item.FilesInDir : item.DirsInDir;
   value = counter.Format(number, std::max<int64_t>(entries, 1) - 1, 10);
 }

@@ -148,7 +148,7 @@ TEST(BatchList, GroupsStayWholeThroughAddingAndRemoving) {
   }
 }
 
-TEST(BatchList, IdentityIsBytesButPairingIgnoresCase) {
+TEST(BatchList, IdentityAndPairingGoByTheBytesOfTheName) {
   TBatchList list;
   list.Add(MakeItem("/a/IMG_1.JPG", kImage));
   // The same bytes again are refused, and the list is unchanged.
@@ -158,25 +158,30 @@ TEST(BatchList, IdentityIsBytesButPairingIgnoresCase) {
   } catch (const EAlreadyInListException& e) {
     EXPECT_STREQ(e.what(), "File already in list");
   }
-  // A case variant is another real file on Linux: listed, in a group of its own,
-  // while another extension pairs without case.
+  // A case variant is another real file on Linux: listed, in a group of its own, and
+  // another extension pairs only with the base name spelt the same.
   list.Add(MakeItem("/a/img_1.jpg", kImage));
   list.Add(MakeItem("/a/img_1.xmp"));
-  EXPECT_EQ(list.Count(), 3u);
+  list.Add(MakeItem("/a/IMG_1.XMP"));
+  EXPECT_EQ(list.Count(), 4u);
   ASSERT_EQ(list.Groups().size(), 2u);
   EXPECT_EQ(list.GroupOf(*list[1]).Members, (std::vector<TRenInfo*>{list[1], list[2]}));
-  EXPECT_EQ(list.GroupOf(*list[0]).Members, (std::vector<TRenInfo*>{list[0]}));
-  // Letters beyond ASCII pair without case too; a dot in a folder name starts no
-  // extension; folders whose names differ in case are two folders.
+  EXPECT_EQ(list.GroupOf(*list[0]).Members, (std::vector<TRenInfo*>{list[0], list[3]}));
+  // Letters beyond ASCII too ("ÄBC.txt" and "äbc.dat" are no pair); a dot in a folder
+  // name starts no extension; folders whose names differ in case are two folders.
   list.Add(MakeItem("/a/ÄÖ_2.JPG", kImage));
   list.Add(MakeItem("/a/äö_2.xmp"));
+  list.Add(MakeItem("/a/ÄÖ_2.xmp"));
   list.Add(MakeItem("/b.d/notes"));
-  list.Add(MakeItem("/b.d/NOTES.txt"));
+  list.Add(MakeItem("/b.d/notes.txt"));
+  list.Add(MakeItem("/b.d/NOTES.doc"));
   list.Add(MakeItem("/B.D/notes.doc"));
-  ASSERT_EQ(list.Groups().size(), 5u);
-  EXPECT_EQ(list.GroupOf(*list[4]).Members.size(), 2u);
-  EXPECT_EQ(list.GroupOf(*list[6]).Members.size(), 2u);
-  EXPECT_EQ(list.GroupOf(*list[7]).Members.size(), 1u);
+  ASSERT_EQ(list.Groups().size(), 7u);
+  EXPECT_EQ(list.GroupOf(*list[4]).Members, (std::vector<TRenInfo*>{list[4], list[6]}));
+  EXPECT_EQ(list.GroupOf(*list[5]).Members.size(), 1u);
+  EXPECT_EQ(list.GroupOf(*list[7]).Members, (std::vector<TRenInfo*>{list[7], list[8]}));
+  EXPECT_EQ(list.GroupOf(*list[9]).Members.size(), 1u);
+  EXPECT_EQ(list.GroupOf(*list[10]).Members.size(), 1u);
 }
 
 TEST(BatchList, CaseVariantsJoinTheGroupOfTheirOwnSpelling) {

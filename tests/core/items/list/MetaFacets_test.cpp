@@ -322,6 +322,29 @@ TEST_F(MetaFacetsTest, ExifToolOnlyFilesAreFilledThroughTheRunner) {
   EXPECT_EQ(runs[0].size(), 3u);  // every item of the list
 }
 
+// exiftool names the author of a PPT, DOC or RTF file "Author", where the readers of
+// the newer formats find a "Creator": <Creator> was empty for the old formats. The
+// author is the Creator now, unless the file gives a Creator of its own (a PDF's is the
+// program that made it).
+TEST_F(MetaFacetsTest, TheAuthorExiftoolReadsOfAnOldDocumentIsItsCreator) {
+  SetExifToolRunner([](const std::vector<TRenInfo*>& items) {
+    for (TRenInfo* it : items) {
+      it->MetaData->AddValue("Author", "Ann");
+      if (it->LowerCaseExt == ".pdf") it->MetaData->AddValue("Creator", "Writer");
+      it->ExifToolLoaded = true;
+    }
+  });
+  struct Case {
+    const char* name;
+    const char* creator;
+  } cases[] = {{"talk.ppt", "Ann"}, {"letter.rtf", "Ann"}, {"sheet.xls", "Ann"}, {"paper.pdf", "Writer"}};
+  for (const Case& c : cases) {
+    auto item = Loaded(c.name, "");
+    EXPECT_EQ(item->GetMetaValue("creator"), c.creator) << c.name;
+    EXPECT_EQ(item->GetMetaValue("author"), "Ann") << c.name;
+  }
+}
+
 // The console's loading reads the ExifTool-only files of a list in one run after the
 // loop, not one run (and one search for the program) per file. A path listed twice is
 // refused and its item freed before that run, which must not see it.
