@@ -163,8 +163,11 @@ endfunction()
 
 # Every test of a program becomes a ctest test of its own name, listed when ctest runs.
 function(vant_discover_tests target)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  # A case's name says which row it is (tests/support/CaseNames.h); the row's printed value
+  # appended to it only made the name long.
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "VANTC=$<TARGET_FILE:vantc>")
+  set_property(GLOBAL APPEND PROPERTY VANT_TEST_PROGRAMS ${target})
 endfunction()
 
 # The ".po" catalogues of lang/ compiled to ".mo" in the "Lang" folder beside the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -38,7 +39,7 @@ TPairs ToPairs(const TKeyValueList& list) {
 }
 
 struct ParseCase {
-  const char* name;
+  const char* label;
   std::string line;
   TPairs expected;
 };
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LineBreakEscapesStayRaw", R"(aa:"x$?$13$:$$?$10$:$y";)", {{"aa", "x$?$13$:$$?$10$:$y"}}},
         ParseCase{"NoPairs", "just some text", {}},
         ParseCase{"MultibyteValues", R"(ab:"Ärger;x";cd:"日本";)", {{"ab", "Ärger;x"}, {"cd", "日本"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseLabel());
 
 TEST(SettingsTextTest, LineBreakEscapesRoundTrip) {
   EXPECT_EQ(EscapeLineBreaks("a\r\nb\nc"), "a$?$13$:$$?$10$:$b$?$10$:$c");

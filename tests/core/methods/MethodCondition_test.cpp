@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "core/items/list/RenInfo.h"
 #include "platform/Errors.h"
@@ -27,6 +32,20 @@ struct MatchCase {
 void PrintTo(const MatchCase& c, std::ostream* os) {
   *os << c.file << " [" << ConditionFieldToStr(c.field) << " " << ConditionMatchTypeToStr(c.match) << " '"
       << c.pattern << "'" << (c.notMatching ? " not" : "") << "]";
+}
+
+// The row's name in the listing: field, match, pattern (bytes other than ASCII letters and
+// digits as hex), "Not" for an inverted match, and what the row expects.
+std::string MatchCaseName(const ::testing::TestParamInfo<MatchCase>& info) {
+  const MatchCase& c = info.param;
+  std::string name = ConditionFieldToStr(c.field) + "_" + ConditionMatchTypeToStr(c.match) + "_";
+  for (const unsigned char ch : std::string_view(c.pattern))
+    name += std::isalnum(ch) && ch < 0x80 ? std::string(1, static_cast<char>(ch)) : fmt::format("x{:02X}", ch);
+  if (c.notMatching) name += "_Not";
+  name += c.expected ? "_Passes" : "_Stops";
+  std::string clean;
+  for (const char ch : name) clean += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return clean;
 }
 
 class ConditionMatrixTest : public ::testing::TestWithParam<MatchCase> {};
@@ -93,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"/data/Ünter/a.jpg", "x", F::Path, M::EndsWith, "ünter/", false, true},
         MatchCase{"/data/Ünter/a.jpg", "x", F::Path, M::StartsWith, "/DATA/", false, true},
         MatchCase{"/data/Ünter/a.jpg", "x", F::Path, M::Equals, "/data/Ünter/", false, true},
-        MatchCase{"/data/Ünter/a.jpg", "x", F::Path, M::Contains, "a.jpg", false, false}));
+        MatchCase{"/data/Ünter/a.jpg", "x", F::Path, M::Contains, "a.jpg", false, false}),
+    MatchCaseName);
 
 TEST(ConditionTest, InactiveOrEmptyPatternLetsEverythingThrough) {
   TRenInfo item("/d/photo.jpg", true);

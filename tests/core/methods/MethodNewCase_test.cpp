@@ -9,6 +9,7 @@
 #include "core/items/tags/TagParser.h"
 #include "core/methods/MethodTestSupport.h"
 #include "platform/Errors.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A word's first letter in upper case is its title case (a digraph letter).
         CaseCase{"WordStartsTitleCase", kUpper, kWords, "", "", kName, "ǆungla ǉubav.txt", "ǅungla ǈubav.txt"},
         CaseCase{"FirstLetterTitleCase", kUpper, kFirst, "", "", kName, "ǆungla.txt", "ǅungla.txt"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(NewCaseTest, WordSeparatorsComeFromTheSettings) {
   Config.WordSeparator = "+é";

@@ -11,6 +11,7 @@
 #include "core/items/tags/BatchValues.h"
 #include "core/methods/MethodList.h"
 #include "core/methods/MethodTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         NewNameCase{"Extension", "txt", TApplyTo::Extension, {"a.txt", "b.txt", "txt"}},
         NewNameCase{"EmptyMaskChangesNothing", "", TApplyTo::NameAndExtension, {"a.jpg", "b.png", "dir"}},
         NewNameCase{"TagsPerItem", "<Name>_<Inc Nr:01>", TApplyTo::Name, {"a_01.jpg", "b_02.png", "dir_03"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(NameMethodTest, NewNameUnbalancedMaskMarksMatchingItemsOnly) {
   TItems items{"a.jpg", "b.jpg", "c.jpg"};
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"Extension", {"txt"}, TApplyTo::Extension, {"a.txt", "b.png", "c.gif"}},
         ListCase{"EmptyLine", {"", "y"}, TApplyTo::NameAndExtension, {"", "y", "c.gif"}},
         ListCase{"Tags", {"<Name>1", "<INC NR:01>"}, TApplyTo::Name, {"a1.jpg", "02.png", "c.gif"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(NameMethodTest, ListSetsEachItemsStatusFromItsLine) {
   TItems items{"a.jpg", "b.jpg", "c.jpg"};

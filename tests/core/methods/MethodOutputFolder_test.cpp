@@ -9,6 +9,7 @@
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
 #include "core/items/tags/BatchValues.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputFolderTest,
                                            FolderCase{"DriveLetterFails", R"(D:\archive)", ""},
                                            FolderCase{"BareDriveFails", "d:", ""},
                                            FolderCase{"ColonInFolderName", "D:x", "/data/photos/D:x/"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         CaseLabel());
 
 TEST(OutputFolderMethodTest, AppliesToEveryItemWithoutCondition) {
   ResetConfig();

@@ -11,6 +11,7 @@
 #include "core/items/tags/TagParser.h"
 #include "core/methods/MethodTestSupport.h"
 #include "platform/Errors.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddCase{"ExtensionStart", "1", "x", kFwd, kText, kExt, "a.txt", "a.xtxt"},
                       AddCase{"DotBeforeExtensionKeepsBoth", "1", ".", kFwd, kText, kExt, "a.txt", "a..txt"},
                       AddCase{"NoExtensionGetsOne", "1", "x", kFwd, kText, kExt, "base", "base.x"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(PositionMethodTest, AddExpandsTagsPerItem) {
   TBatchMethodAdd method;
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"StartAfterExpression", "é-", "2", kFwd, kRegex, "aé-cdef.txt", "aé-ef.txt"},
                       RemoveCase{"ExpressionIgnoresBackwards", "2", "1", kBack, kRegex, "abc.txt", "ac.txt"},
                       RemoveCase{"CountUpToNonWordCharacter", "1", R"(\W)", kFwd, kRegex, "été été.txt", " été.txt"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 // ---- Move ---------------------------------------------------------------------------------
 
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"SourceAfterExpression", "é-", "2", "1", kAbs, kFwd, kRegex, "aé-cd.txt", "cdaé-.txt"},
         MoveCase{"ExpressionIgnoresRelative", "3", "1", "1", kRel, kFwd, kRegex, "abc.txt", "cab.txt"},
         MoveCase{"SourceAfterLookBehind", "(?<=é)", "1", "1", kAbs, kFwd, kRegex, "xét.txt", "txé.txt"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 // ---- Shared failures ---------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/methods/MethodTestSupport.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                        m.ApplyTo = TApplyTo::Extension;
                      },
                      "song.mp3", "song.mp4"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(RenumberTest, NumberOutOfRangeFailsOnlyThatItem) {
   TBatchMethodRenumber method;

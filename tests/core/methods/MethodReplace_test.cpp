@@ -15,6 +15,7 @@
 #include "core/methods/MethodTestSupport.h"
 #include "core/methods/TextFrame.h"
 #include "platform/Errors.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "hiver-été.txt"},
         ReplaceCase{"RegexReferenceByName", R"((?<c>\w)\k<c>)", "$1", true, true, 0, kName, "ΣΣοφφ.txt", "Σοφ.txt"},
         ReplaceCase{"EmptySearchChangesNothing", "", "x", false, false, 0, kName, "abc.txt", "abc.txt"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(TextMethodTest, ReplaceExpandsTagsPerItem) {
   TBatchMethodReplace method;
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RemovePatternCase{"RegexNonWordCharacters", R"(\W)", true, false, "été été-x.txt", "étéétéx.txt"},
                       RemovePatternCase{"RegexLookBehind", R"((?<=\w)\w)", true, false, "été über.txt", "é ü.txt"},
                       RemovePatternCase{"RegexSigmaIgnoringCase", "ς", true, false, "ΣΟΦΟΣ.txt", "ΟΦΟ.txt"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(TextMethodTest, RemovePatternInvalidExpressionFailsOnlyThatItem) {
   TBatchMethodRemovePattern method;
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListReplaceCase{"UnbalancedRegexLine", {"<b"}, {"x"}, true, "a<b.txt", "a<b.txt", 116},
         ListReplaceCase{
             "RegexLookBehindAndWords", {"(?<=é)t", R"(\W)"}, {"T", "_"}, true, "été été.txt", "éTé_éTé.txt", 100}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 // ---- Persistence and registration --------------------------------------------------------
 

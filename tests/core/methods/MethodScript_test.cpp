@@ -17,6 +17,7 @@
 #include "core/methods/MethodTestSupport.h"
 #include "platform/Errors.h"
 #include "support/TempDir.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "return [RenInfoProperty(0), RenInfoProperty(7, 'name'), SetRenInfoProperty(-1, 'newname', 'x'),"
                    " parseTags(index), appLog(index)].join('|');",
                    kBase, "", {"||||.jpg", "||||.txt"}}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(ScriptTest, NameKeepsTheExtensionAnEarlierMethodGave) {
   TItems items{"photo.jpg"};
@@ -265,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Script error without a message"},
         ScriptFailureCase{"SymbolWrittenAsName", "", "item.newName = Symbol('s');", "TypeError: *"},
         ScriptFailureCase{"UnclosedCommentCannotSwallowTheLoop", "", "return 1; /*", "SyntaxError: *"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(ScriptTest, ThrowOnTheFifthItemLeavesTheFirstNamesSet) {
   TItems items{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
@@ -335,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndlessCase{"AtomicsWait", "",
                                   "try { Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0); } catch (e) {}"
                                   " while (true) {}"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 // The engine looks at the clock only every ten thousand steps or so: a one-file script
 // calling a slow built-in in a loop ran for 41 s past a limit of 3 s.
@@ -376,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "'::BIG>'); } catch (e) {}"},
                       EndlessCase{"StringBuiltIns", "",
                                   "var s = 'ab'.repeat(1 << 18); for (;;) s.split('').reverse().join('');"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 struct MemoryCase {
   const char* label;
@@ -406,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MemoryCase{"CatchingTheError", "var a = []; for (;;) { try { a.push(new Array(1e5).fill(1)); } catch (e) {} }"},
                       MemoryCase{"NativeFill", "return new Array(1e8).fill(0).length;"},
                       MemoryCase{"LogFlood", "var s = 'y'.repeat(1 << 20); for (;;) { try { log(s); } catch (e) {} }"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 // ---- persistence and registration -------------------------------------------------------
 

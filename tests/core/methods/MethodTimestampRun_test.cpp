@@ -14,6 +14,7 @@
 #include "platform/DateTime.h"
 #include "platform/FileInfo.h"
 #include "platform/PlatformUtils.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "2020-06-15 08:30:00", "2001-02-03 04:05:06"},
         RunCase{"ModifiedOntoAccessed", "a.txt", TChange::Modified, kBitA, {}, nullptr, "2021-01-31 12:00:00",
                 "2021-01-31 12:00:00"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(TimestampRunTest, ImpossibleAbsoluteDateFailsEveryItemAndTouchesNothing) {
   AddStamped("a.txt");

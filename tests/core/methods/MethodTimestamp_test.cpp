@@ -14,6 +14,7 @@
 #include "core/methods/MethodTestSupport.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kCreated, kAccessed, kModified, scInvalidTag},
         SourceCase{"EmptyApplyToChangesNothingAndFailsNothing", TChange::Absolute, 0, {}, kDefault, "a.txt", true, 0,
                    kCreated, kAccessed, kModified, scOk}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 // An unknown date (0: no birth time, no date at all) is never written as 30 December 1899.
 TEST_F(TimestampTest, UnknownSourceDateKeepsTheItemsDate) {

@@ -9,6 +9,7 @@
 
 #include "core/methods/MethodTestSupport.h"
 #include "platform/Errors.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         TrimCase{"NonAsciiIgnoringCase", "é", kBoth, kNoCase, kPlain, "ÉaÉé.txt", "a.txt"},
         TrimCase{"NonAsciiInverse", "a", kTrimAll, kCase, kTrimInverse, "äaàa.txt", "aa.txt"},
         TrimCase{"NothingToTrim", " ", kBoth, kNoCase, kPlain, "abc.txt", "abc.txt"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(TrimSwapTest, TrimWorksOnAnyStatusAndHonoursTheCondition) {
   TBatchMethodTrim method;
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwapCase{"CaseRespected", "x", 1, "aXb.mp3", "aXb.mp3"},
                       SwapCase{"OccurrenceBelowOneIsFirst", "-", 0, "A-B-C.mp3", "B-C-A.mp3"},
                       SwapCase{"EmptySeparatorDoesNothing", "", 1, "A-B.mp3", "A-B.mp3"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(TrimSwapTest, SwapOnlyTouchesItemsWithStatus100) {
   TBatchMethodSwap method;

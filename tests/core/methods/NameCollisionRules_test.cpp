@@ -8,6 +8,7 @@
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -50,7 +51,7 @@ std::unique_ptr<TNameCollisionRule> MakeRule(std::string_view id, std::string se
 }
 
 struct RuleCase {
-  const char* name;
+  const char* label;
   const char* rule;
   const char* pattern;
   std::vector<std::string> names;  // after resolving item 0
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"AppendPatternUnbalanced", "append_pattern", "v<2", {"a.jpg", "A.jpg", "a.JPG"}, {100, 100, 100}},
         RuleCase{"NewName", "newname", "plain", {"plain.jpg", "A.jpg", "a.JPG"}, {130, 100, 100}},
         RuleCase{"NewNameUnbalanced", "newname", "x>", {"a.jpg", "A.jpg", "a.JPG"}, {100, 100, 100}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseLabel());
 
 TEST(CollisionRuleTest, IgnoreRestoresCurrentFolderToo) {
   Items items({{"x1.jpg", "a.jpg"}, {"x2.jpg", "a.jpg"}});

@@ -11,6 +11,7 @@
 #include "core/items/settings/Config.h"
 #include "core/items/tags/BatchValues.h"
 #include "core/items/tags/TagParser.h"
+#include "support/CaseNames.h"
 
 namespace vant {
 namespace {
@@ -23,6 +24,7 @@ std::unique_ptr<TRenInfo> MakeItem(std::string_view name, bool isFile = true) {
 }
 
 struct PartCase {
+  const char* label;
   const char* newName;
   bool isFile;
   TApplyTo applyTo;
@@ -43,18 +45,19 @@ TEST_P(WorkTextTest, CutsAndWritesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, WorkTextTest,
-    ::testing::Values(PartCase{"photo.jpg", true, TApplyTo::Name, "photo", "X.jpg"},
-                      PartCase{"photo.jpg", true, TApplyTo::Extension, "jpg", "photo.X"},
-                      PartCase{"photo.jpg", true, TApplyTo::NameAndExtension, "photo.jpg", "X"},
-                      PartCase{"a.b.c", true, TApplyTo::Name, "a.b", "X.c"},
+    ::testing::Values(PartCase{"NameOfAFile", "photo.jpg", true, TApplyTo::Name, "photo", "X.jpg"},
+                      PartCase{"ExtensionOfAFile", "photo.jpg", true, TApplyTo::Extension, "jpg", "photo.X"},
+                      PartCase{"WholeNameOfAFile", "photo.jpg", true, TApplyTo::NameAndExtension, "photo.jpg", "X"},
+                      PartCase{"NameEndsAtTheLastDot", "a.b.c", true, TApplyTo::Name, "a.b", "X.c"},
                       // no extension: the working text is empty and X becomes one
-                      PartCase{"base", true, TApplyTo::Extension, "", "base.X"},
-                      PartCase{"base", true, TApplyTo::Name, "base", "X"},
+                      PartCase{"ExtensionOfANameWithout", "base", true, TApplyTo::Extension, "", "base.X"},
+                      PartCase{"NameWithoutExtension", "base", true, TApplyTo::Name, "base", "X"},
                       // a leading dot starts no extension
-                      PartCase{".bashrc", true, TApplyTo::Extension, "", ".bashrc.X"},
+                      PartCase{"ExtensionOfADotFile", ".bashrc", true, TApplyTo::Extension, "", ".bashrc.X"},
                       // folders are always one whole name
-                      PartCase{"my.folder", false, TApplyTo::Name, "my.folder", "X"},
-                      PartCase{"my.folder", false, TApplyTo::Extension, "my.folder", "X"}));
+                      PartCase{"NameOfAFolder", "my.folder", false, TApplyTo::Name, "my.folder", "X"},
+                      PartCase{"ExtensionOfAFolder", "my.folder", false, TApplyTo::Extension, "my.folder", "X"}),
+    CaseLabel());
 
 TEST(WorkTextTest, EmptyExtensionResultLeavesTrailingDot) {
   auto item = MakeItem("photo.jpg");
