@@ -33,6 +33,11 @@ EXTRA=(
   "bench:platform metadata core/items core/methods console"
   "bench/gui:platform metadata core/items core/methods gui/core gui/widgets"
 )
+# Headers the desktop program includes in one file only: the writable settings are
+# reached through its settings store, so every change of a setting passes the store.
+RESERVED=(
+  "core/items/settings/MutableConfig.h:src/gui/core/SettingsStore.cpp"
+)
 # Third-party headers (by prefix) that only one layer's wrapper may include.
 WRAPPED=(
   "pcre2.h:platform"
@@ -45,8 +50,9 @@ WRAPPED=(
 # knows the layers above and which files exist (for neighbours and test helpers).
 check_tree() {
   local root=$1
-  local layers extra wrapped
+  local layers extra wrapped reserved
   layers=$(printf '%s\n' "${LAYERS[@]}")
+  reserved=$(printf '%s\n' "${RESERVED[@]}")
   extra=$(printf '%s\n' "${EXTRA[@]}")
   wrapped=$(printf '%s\n' "${WRAPPED[@]}")
   (
@@ -55,7 +61,7 @@ check_tree() {
     grep -E '\.(h|cpp|h\.in)$' "$tmp/files" > "$tmp/sources" || true
     # -H names the file on every line; files without an include print nothing.
     xargs -d '\n' -r grep -Hn '^[[:space:]]*#[[:space:]]*include' < "$tmp/sources" > "$tmp/includes" || true
-    awk -v layers="$layers" -v extra="$extra" -v wrapped="$wrapped" '
+    awk -v layers="$layers" -v extra="$extra" -v wrapped="$wrapped" -v reserved="$reserved" '
       function setup(   n, i, a, key) {
         n = split(layers, a, "\n")
         for (i = 1; i <= n; i++) { key = a[i]; sub(/:.*/, "", key); layerName[++nLayers] = key; allowed[key] = a[i]; sub(/^[^:]*:/, "", allowed[key]) }
@@ -63,6 +69,8 @@ check_tree() {
         for (i = 1; i <= n; i++) { key = a[i]; sub(/:.*/, "", key); allowed[key] = a[i]; sub(/^[^:]*:/, "", allowed[key]) }
         n = split(wrapped, a, "\n")
         for (i = 1; i <= n; i++) { key = a[i]; sub(/:.*/, "", key); owner[key] = a[i]; sub(/^[^:]*:/, "", owner[key]) }
+        n = split(reserved, a, "\n")
+        for (i = 1; i <= n; i++) { key = a[i]; sub(/:.*/, "", key); reservedFor[key] = a[i]; sub(/^[^:]*:/, "", reservedFor[key]) }
       }
       # The layer a file belongs to (the longest key its path begins with), or "".
       function layerOf(rel,   path, key, best) {
@@ -104,6 +112,8 @@ check_tree() {
         if (layer == "") next
         if (match(text, /^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"/)) {
           inc = substr(text, RSTART, RLENGTH); sub(/^[^"]*"/, "", inc); sub(/"$/, "", inc)
+          if ((inc in reservedFor) && rel ~ /^src\/gui\// && rel != reservedFor[inc])
+            fault(rel ":" lineno ": only " reservedFor[inc] " of the desktop program includes \"" inc "\"")
           if (index(inc, "/") == 0) next
           if (normal(dir(rel) "/" inc) in exists) next
           if (rel ~ /^bench\// && ("bench/" inc) in exists) next
@@ -156,6 +166,7 @@ self_test() {
   printf '#include "console/CommandLine.h"\n' > "$t/src/gui/core/Sideways.cpp"
   printf '#include "items/Config.h"\n' > "$t/src/core/items/NoLayer.cpp"
   printf '#include <pcre2.h>\n' > "$t/src/metadata/Pcre.cpp"
+  printf '#include "core/items/settings/MutableConfig.h"\n' > "$t/src/gui/core/Writes.cpp"
   printf '#include "gui/core/Theme.h"\n' > "$t/bench/gui_bench.cpp"
   mkdir -p "$t/tests/console"
   : > "$t/tests/console/RunHelper.h"
@@ -168,14 +179,15 @@ self_test() {
                 "src/gui/core/Sideways.cpp:1: gui/core may not include console" \
                 "src/core/items/NoLayer.cpp:1: \"items/Config.h\" names no layer" \
                 "src/metadata/Pcre.cpp:1: only platform includes <pcre2.h>" \
+                "src/gui/core/Writes.cpp:1: only src/gui/core/SettingsStore.cpp of the desktop program includes \"core/items/settings/MutableConfig.h\"" \
                 "bench/gui_bench.cpp:1: bench may not include gui/core" \
                 "tests/core/items/Helper_test.cpp:1: core/items may not use the test helpers of console"; do
     if ! grep -qF "$expect" <<<"$out"; then
       echo "self-test: missed \"$expect\"; the check said:"; echo "$out"; status=1
     fi
   done
-  if [[ $(grep -c . <<<"$out") -ne 8 ]]; then
-    echo "self-test: expected 8 faults, the check said:"; echo "$out"; status=1
+  if [[ $(grep -c . <<<"$out") -ne 9 ]]; then
+    echo "self-test: expected 9 faults, the check said:"; echo "$out"; status=1
   fi
   # Sub-folders of a layer are the layer: core/items/tags is core/items, gui/widgets/main
   # is gui/widgets, in src/ and tests/ alike.

@@ -9,16 +9,17 @@
 
 #include "console/CommandLine.h"
 #include "console/ConsoleSignals.h"
-#include "platform/FileIO.h"
 #include "core/items/list/BatchList.h"
-#include "core/items/settings/Config.h"
 #include "core/items/list/ItemSort.h"
 #include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/FolderWalk.h"
 #include "platform/HeapReserve.h"
 #include "platform/Paths.h"
@@ -39,7 +40,7 @@ TEntryKind EntryKind(const std::string& path) {
 }  // namespace
 
 TConsoleController::TConsoleController(TLineWriter output) : output_(std::move(output)) {
-  Config.LoadConfig();
+  MutableConfig().LoadConfig();
   // A setting of the wrong type was left at its default: the user should know which.
   for (const std::string& warning : Config.LoadWarnings()) std::fprintf(stderr, "%s\n", warning.c_str());
   items_ = std::make_unique<TBatchList>();

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/widgets/common/VantApplication.h"
 #include "support/TempDir.h"
 
@@ -51,8 +52,8 @@ int main(int argc, char** argv) {
   ::mkdir(runtime.c_str(), 0700);
   ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
-  vant::Config.Language = "en";
-  vant::Config.CheckForUpdates = false;
+  vant::MutableConfig().Language = "en";
+  vant::MutableConfig().CheckForUpdates = false;
 
   vant::TVantApplication::setApplicationName("Vantrel");
   vant::TVantApplication app(argc, argv);

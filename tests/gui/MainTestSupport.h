@@ -11,6 +11,7 @@
 
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/items/settings/VersionConvert.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/BatchMethodPersist.h"
@@ -27,8 +28,8 @@ class MainWindowTest : public ::testing::Test {
     ForgetDataFolder();
     TVersionConvert::ResetForTesting();
     ResetConfig();
-    Config.Language = "en";
-    Config.CheckForUpdates = false;
+    MutableConfig().Language = "en";
+    MutableConfig().CheckForUpdates = false;
     SetExifToolProgram(home_ / "no-exiftool");
   }
   void TearDown() override {

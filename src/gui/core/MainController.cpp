@@ -85,7 +85,7 @@ std::string TVantMainController::ModeButtonCaption(bool files) const {
   return TLang::Text(kCaptions[mode][files ? 0 : 1]);
 }
 
-TColumnList& TVantMainController::Columns() const { return fileMode_ ? Config.ColumnsFiles : Config.ColumnsFolders; }
+TColumnList& TVantMainController::Columns() const { return SettingsStore().GridColumns(fileMode_); }
 
 void TVantMainController::UpdateNewPathColumn() {
   if (BatchMode == TBatchMode::Rename) {

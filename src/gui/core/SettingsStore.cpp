@@ -1,6 +1,7 @@
 #include "gui/core/SettingsStore.h"
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/JSConsoleLogic.h"
 #include "gui/core/MainController.h"
@@ -260,8 +261,12 @@ void TSettingsStore::SetWindowSize(const std::string& name, const TWindowSize& s
 
 void TSettingsStore::SetDefaults() { config_.SetDefaults(); }
 
+TColumnList& TSettingsStore::GridColumns(bool fileMode) {
+  return fileMode ? config_.ColumnsFiles : config_.ColumnsFolders;
+}
+
 TSettingsStore& SettingsStore() {
-  static TSettingsStore store(Config);
+  static TSettingsStore store(MutableConfig());
   return store;
 }
 

@@ -24,6 +24,7 @@
 namespace vant {
 
 class IUi;
+class TColumnList;
 class TConfig;
 class TConfigStringList;
 struct TAddFolderChoice;
@@ -188,6 +189,9 @@ class TSettingsStore {
   void SetWindowSize(const std::string& name, const TWindowSize& size);
   // Back to a fresh start's settings (a file that does not parse is set aside).
   void SetDefaults();
+  // The grid's columns in file or folder mode. The grid's model changes them in place as
+  // the user sizes, moves, sorts and chooses columns; they are saved with the rest.
+  TColumnList& GridColumns(bool fileMode);
 
   // Where the settings live (0 per-user, 1 portable) and whether that may change; see
   // TConfig.

@@ -15,20 +15,21 @@
 #include <vector>
 
 #include "core/items/list/BatchList.h"
-#include "core/items/tags/BatchValues.h"
-#include "core/items/settings/Config.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
+#include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
+#include "core/items/tags/BatchValues.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/MethodList.h"
 #include "core/methods/MethodNewName.h"
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
+#include "core/methods/RunnerTestSupport.h"
 #include "core/methods/Undo.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderNames.h"
 #include "platform/Paths.h"
-#include "core/methods/RunnerTestSupport.h"
 #include "support/TempDir.h"
 
 namespace vant {
@@ -252,7 +253,7 @@ TEST_F(BatchRunnerTest, DuplicateNewNamesGoToTheRule) {
 
 TEST_F(BatchRunnerTest, CompanionFollowsItsLeader) {
   // The run's switch decides, not the user's setting.
-  Config.PairRename = false;
+  MutableConfig().PairRename = false;
   TRenInfo* leader = AddFile("IMG_1.JPG");
   AddFile("IMG_1.xmp");
   RenameBy({{"IMG_1.JPG", "2024-01-01.JPG"}});

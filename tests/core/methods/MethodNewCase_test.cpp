@@ -1,6 +1,7 @@
 // New case: every type at every location, per code point with the Unicode mapping;
 // tag and expression failures; the older "casetype" option; persistence.
 #include "core/methods/MethodNewCase.h"
+#include "core/items/settings/MutableConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     CaseLabel());
 
 TEST_F(NewCaseTest, WordSeparatorsComeFromTheSettings) {
-  Config.WordSeparator = "+é";
+  MutableConfig().WordSeparator = "+é";
   TBatchMethodNewCase method;
   method.NewCaseType = kUpper;
   method.NewCaseLocation = kWords;

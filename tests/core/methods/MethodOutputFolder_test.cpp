@@ -8,6 +8,7 @@
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/items/tags/BatchValues.h"
 #include "support/CaseNames.h"
 

@@ -18,6 +18,7 @@
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/NameCollisionRules.h"
 #include "core/methods/Undo.h"

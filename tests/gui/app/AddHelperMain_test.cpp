@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/SharedTempSocketFolder.h"
 #include "gui/core/AddHelper.h"
@@ -39,7 +40,7 @@ class AddHelperMain : public ::testing::Test {
     ::chmod(runtime_.Path().c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
     ResetConfig();
-    Config.CheckForUpdates = false;
+    MutableConfig().CheckForUpdates = false;
   }
   ~AddHelperMain() override { ResetConfig(); }
 

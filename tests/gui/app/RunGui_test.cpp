@@ -22,6 +22,7 @@
 
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/items/settings/Version.h"
 #include "core/items/system/Lang.h"
 #include "gui/FakeUi.h"
@@ -278,7 +279,7 @@ class StartupLanguage : public ::testing::Test {
                                         "txtnomethods|No methods in use.|Keine Methoden.\n"),
                            program_ / "Lang/de.mo");
     ResetConfig();
-    Config.CheckForUpdates = false;
+    MutableConfig().CheckForUpdates = false;
     TLang::ResetForTesting();
   }
   void TearDown() override {
@@ -293,7 +294,7 @@ class StartupLanguage : public ::testing::Test {
 };
 
 TEST_F(StartupLanguage, TheConfiguredLanguageTranslatesTheWindow) {
-  Config.Language = "de";
+  MutableConfig().Language = "de";
   ChooseStartupLanguage();
   EXPECT_EQ(TLang::CurrentLanguage(), "de");
   TCatalogueTranslator translator;
@@ -314,11 +315,11 @@ TEST_F(StartupLanguage, ACatalogueThatCannotBeUsedIsReportedAndTheProgramStartsI
   // A truncated catalogue: before, a crafted one could exhaust memory silently.
   const std::string de = test::ReadFile(program_ / "Lang/de.mo");
   test::WriteFile(program_ / "Lang/de.mo", de.substr(0, de.size() - 4));
-  Config.Language = "de";
+  MutableConfig().Language = "de";
   EXPECT_EQ(ChooseStartupLanguage(),
             "The language catalogue " + program_ / "Lang/de.mo" + " cannot be used: a text lies outside the file.");
   EXPECT_EQ(TLang::Text("txtnomethods"), "No methods in use.\n\nClick the Add button to add new methods.");
-  Config.Language = "en";
+  MutableConfig().Language = "en";
   EXPECT_EQ(ChooseStartupLanguage(), "");
 }
 
@@ -327,7 +328,7 @@ TEST_F(StartupLanguage, TheModeButtonsAreTranslatedAsWholeCaptions) {
   test::CompileCatalogue(test::PoText("txtmoderenamefiles|Rename Files|Dateien umbenennen\n"
                                       "txtmodemovefolders|Move Folders|Ordner verschieben\n"),
                          program_ / "Lang/de.mo");
-  Config.Language = "de";
+  MutableConfig().Language = "de";
   ChooseStartupLanguage();
   test::FakeUi ui;
   TVantMainController controller(ui);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/MainTestSupport.h"
 #include "metadata/MetaKeys.h"
 
@@ -64,7 +65,7 @@ TEST_F(ColumnsDialog, FolderModeOffersNoSizeExtensionOrMetadata) {
 }
 
 TEST_F(ColumnsDialog, AddedRemovedReorderedAndSizedColumnsRoundTripThroughConfig) {
-  Config.ColumnsFiles.ResetToDefault();  // Filename, New Filename, Path, Error
+  MutableConfig().ColumnsFiles.ResetToDefault();  // Filename, New Filename, Path, Error
   TCustomizeColsLogic logic(Config.ColumnsFiles, true);
   // Add "Size", remove "Path", move "Error" to the top, "Filename" down one.
   const int size = logic.Add(TCustomizeColsLogic::FindColumnItem(logic.Available(), ckSize, {}));
@@ -76,11 +77,11 @@ TEST_F(ColumnsDialog, AddedRemovedReorderedAndSizedColumnsRoundTripThroughConfig
   EXPECT_EQ(logic.MoveTo(-1, 0), std::nullopt);
   logic.SetWidthText(3, "999");
   logic.SetWidthText(0, "5");  // kept to the smallest width
-  logic.Apply(Config.ColumnsFiles);
-  Config.SaveConfig();
+  logic.Apply(MutableConfig().ColumnsFiles);
+  MutableConfig().SaveConfig();
 
   ResetConfig();
-  Config.LoadConfig();
+  MutableConfig().LoadConfig();
   EXPECT_EQ(Captions(Config.ColumnsFiles), (std::vector<std::string>{"Error", "New Filename", "Filename", "Size"}));
   EXPECT_EQ(Config.ColumnsFiles[3].Width(), 999);
   EXPECT_EQ(Config.ColumnsFiles[0].Width(), TColumn::kMinWidth);

@@ -11,6 +11,7 @@
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/methods/MethodList.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
@@ -469,7 +470,7 @@ TEST_F(MainAdding, ReAddingKeepsTheCurrentKindAndMissingPaths) {
 
 TEST_F(MainAdding, ImportedNamesLineUpWithTheirItems) {
   for (const char* name : {"old.txt", "a.jpg", "a.xmp", "b.txt", "c.txt"}) test::WriteFile(files_ / name, name);
-  Config.PairRename = true;
+  MutableConfig().PairRename = true;
   TVantMainController controller(ui_);
   // Listed before: old.txt, and b.txt, which the CSV names again.
   controller.AddToList({files_ / "old.txt", files_ / "b.txt"});

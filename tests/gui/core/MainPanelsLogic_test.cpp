@@ -12,6 +12,7 @@
 #include "core/items/list/Columns.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/methods/NameCollisionRules.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
@@ -151,7 +152,7 @@ TEST_F(BatchModePanelLogic, PairRenamingToggles) {
 class MenuBarLogic : public test::MainWindowTest {};
 
 TEST_F(MenuBarLogic, CollapsingFoldsIntoTheCompactRowAndExpandingRestoresTheSizingBefore) {
-  Config.SetMenuSizing("normal");
+  MutableConfig().SetMenuSizing("normal");
   TMenuBarLogic logic;
   EXPECT_EQ(logic.ApplySizing(), TMenuSizing::Normal);
   TMenuBarLogic::Collapse();
@@ -163,19 +164,19 @@ TEST_F(MenuBarLogic, CollapsingFoldsIntoTheCompactRowAndExpandingRestoresTheSizi
 }
 
 TEST_F(MenuBarLogic, AltAndALetterOpensTheCompactRowsMenuOrFocusesTheRuleBox) {
-  Config.SetMenuSizing("compact");
+  MutableConfig().SetMenuSizing("compact");
   TMenuBarLogic logic;
   logic.ApplySizing();
   EXPECT_EQ(logic.OpenGroup(0), TMenuBarLogic::TOpen::GroupMenu);
   EXPECT_EQ(logic.OpenGroup(TMenuBarLogic::kRuleGroup), TMenuBarLogic::TOpen::FocusRuleBox);
-  Config.SetMenuSizing("supercompact");
+  MutableConfig().SetMenuSizing("supercompact");
   logic.ApplySizing();
   EXPECT_EQ(logic.OpenGroup(TMenuBarLogic::kRuleGroup), TMenuBarLogic::TOpen::CompactRowMenu);
 }
 
 TEST_F(MenuBarLogic, TheBarMovesOnlyWhenItsPlaceChanges) {
-  Config.MenuPosition = "auto";
-  Config.SetMenuSizing("normal");
+  MutableConfig().MenuPosition = "auto";
+  MutableConfig().SetMenuSizing("normal");
   TMenuBarLogic logic;
   logic.ApplySizing();
   const int needed = MenuBarNeededWidth(false, 300, 700);
@@ -186,7 +187,7 @@ TEST_F(MenuBarLogic, TheBarMovesOnlyWhenItsPlaceChanges) {
   EXPECT_FALSE(logic.Place(needed, 300, 700));  // exactly enough: stays where it is
   EXPECT_TRUE(logic.Place(needed + 1, 300, 700));
   EXPECT_FALSE(logic.AtTop());
-  Config.MenuPosition = "top";
+  MutableConfig().MenuPosition = "top";
   EXPECT_TRUE(logic.Place(needed + 500, 300, 700));
   EXPECT_TRUE(logic.AtTop());
 }
@@ -202,7 +203,7 @@ class ListGroupLogic : public test::RunControlTest {
   void SetUp() override {
     RunControlTest::SetUp();
     commands_ = std::make_unique<TListCommands>(*controller_, *helper_, *control_);
-    helper_->SetColumns(&Config.ColumnsFiles);
+    helper_->SetColumns(&MutableConfig().ColumnsFiles);
     logic_ = std::make_unique<TListGroupLogic>(*controller_);
   }
   void TearDown() override {
@@ -256,7 +257,7 @@ TEST_F(ListGroupLogic, TheMovesFollowTheFocusedItemAndMoveIt) {
 
 TEST_F(ListGroupLogic, AColumnMenuClickHidesOrShowsTheColumnInTheGrid) {
   logic_->Bind(helper_.get(), commands_.get());
-  EXPECT_EQ(logic_->Columns(), &Config.ColumnsFiles);
+  EXPECT_EQ(logic_->Columns(), &MutableConfig().ColumnsFiles);
   EXPECT_EQ(logic_->ColumnMenu().size(), ColumnMenuEntries(Config.ColumnsFiles, true).size());
   std::optional<TColumnMenuEntry> path = PathEntry();
   ASSERT_TRUE(path.has_value());
@@ -279,12 +280,12 @@ TEST_F(ListGroupLogic, TheColumnsDialogsEndSavesTheColumnsAndTheGridFollowsOnlyA
   const size_t before = Config.ColumnsFiles.Count();
   const int gridColumns = helper_->Model().columnCount();
   // The dialog edits the grid's list in place.
-  Config.ColumnsFiles.Delete(before - 1);
+  MutableConfig().ColumnsFiles.Delete(before - 1);
   logic_->ColumnsDialogClosed(false);
   EXPECT_EQ(helper_->Model().columnCount(), gridColumns);
   // Saved all the same: the settings read again keep the edit.
-  Config.ColumnsFiles.Add(TColumn());
-  Config.TryLoadConfig();
+  MutableConfig().ColumnsFiles.Add(TColumn());
+  MutableConfig().TryLoadConfig();
   EXPECT_EQ(Config.ColumnsFiles.Count(), before - 1);
   logic_->ColumnsDialogClosed(true);
   EXPECT_EQ(helper_->Model().columnCount(), gridColumns - 1);
@@ -351,7 +352,7 @@ class GettingStartedPanelLogic : public test::MainWindowTest {
 TEST_F(GettingStartedPanelLogic, ShowsWhileBothListsAreEmptyUntilSkippedForGood) {
   TVantMainController controller(ui_);
   TGettingStartedPanelLogic logic(controller);
-  Config.HelpGettingStarted = true;
+  MutableConfig().HelpGettingStarted = true;
   EXPECT_TRUE(logic.Shown());
   for (TBatchList* list : {&controller.FileItems, &controller.FolderItems}) {
     list->Add(std::make_unique<TRenInfo>("/p/a.jpg", list == &controller.FileItems));
@@ -362,8 +363,8 @@ TEST_F(GettingStartedPanelLogic, ShowsWhileBothListsAreEmptyUntilSkippedForGood)
   TGettingStartedPanelLogic::Skip();
   EXPECT_FALSE(logic.Shown());
   // Saved at once: the settings read again keep it off.
-  Config.HelpGettingStarted = true;
-  Config.TryLoadConfig();
+  MutableConfig().HelpGettingStarted = true;
+  MutableConfig().TryLoadConfig();
   EXPECT_FALSE(Config.HelpGettingStarted);
 }
 
@@ -420,7 +421,7 @@ class ListMenuLogic : public test::RunControlTest {
  protected:
   void SetUp() override {
     RunControlTest::SetUp();
-    helper_->SetColumns(&Config.ColumnsFiles);
+    helper_->SetColumns(&MutableConfig().ColumnsFiles);
     logic_.AskPattern = [this](const TPatternRequest& request) -> std::optional<TPatternAnswer> {
       captions_.push_back(request.Caption);
       return TPatternAnswer{pattern_, false};
@@ -541,8 +542,8 @@ TEST_F(ListMenuLogic, SortByColumnOffersTheGridsColumnsAndSortsByOne) {
   logic_.Bind(*controller_, *helper_, *control_);
   const std::vector<TColumn*> columns = logic_.SortColumns();
   ASSERT_EQ(columns.size(), Config.ColumnsFiles.Count());
-  for (size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i], &Config.ColumnsFiles[i]) << i;
-  EXPECT_EQ(logic_.Columns(), &Config.ColumnsFiles);
+  for (size_t i = 0; i < columns.size(); ++i) EXPECT_EQ(columns[i], &MutableConfig().ColumnsFiles[i]) << i;
+  EXPECT_EQ(logic_.Columns(), &MutableConfig().ColumnsFiles);
   EXPECT_EQ(logic_.Items(), &controller_->Items());
 
   Prepare("<Name>", {"b.txt", "c.txt", "a.txt"});
@@ -575,7 +576,7 @@ TEST_F(AddCommandsLogic, DroppedNamesAreSortedOnlyWhenTheSettingSays) {
   for (const auto& c : cases) {
     TVantMainController controller(ui_);
     TAddCommandsLogic logic(controller);
-    Config.DragDropSort = c.Sort;
+    MutableConfig().DragDropSort = c.Sort;
     logic.AddDropped({files_ / "z.txt", files_ / "a.txt"});
     EXPECT_EQ(Names(controller.Items()), c.Expected) << c.Sort;
   }
@@ -631,7 +632,7 @@ TEST_F(PresetsComboLogic, TheComboShowsTheNamedPresetOrKeepsItsEntryButNeverTheP
   EXPECT_EQ(logic.Refill(QStringLiteral("No recently used presets")), -1);
   EXPECT_TRUE(logic.Shown().isEmpty());
 
-  Config.MethodsRecent.Items = {"/lists/Holiday.vant", "/lists/work.vant"};
+  MutableConfig().MethodsRecent.Items = {"/lists/Holiday.vant", "/lists/work.vant"};
   const struct {
     QString Select;
     int Index;
@@ -653,7 +654,7 @@ TEST_F(PresetsComboLogic, EditedMethodsLeaveTheComboEmptyButTheSaveStartsAtTheir
   TVantMainController controller(ui_);
   TPresetsComboLogic logic(controller);
   EXPECT_EQ(logic.SaveTarget(0), -1);  // no presets: nothing to start at
-  Config.MethodsRecent.Items = {"/lists/a.vant", "/lists/b.vant"};
+  MutableConfig().MethodsRecent.Items = {"/lists/a.vant", "/lists/b.vant"};
   EXPECT_EQ(logic.Refill(QStringLiteral("b")), 1);
   EXPECT_EQ(logic.SaveTarget(1), 1);
   EXPECT_FALSE(logic.MethodsEdited(-1));  // showing none, nothing to clear
@@ -673,7 +674,7 @@ TEST_F(PresetsComboLogic, EditedMethodsLeaveTheComboEmptyButTheSaveStartsAtTheir
 
 TEST_F(PresetsComboLogic, AChoiceLoadsItsListAndARefusedOneShowsTheEntryShownBefore) {
   WriteMethodList(files_ / "kept.vant", "IMG");
-  Config.MethodsRecent.Items = {files_ / "kept.vant", files_ / "other.vant"};
+  MutableConfig().MethodsRecent.Items = {files_ / "kept.vant", files_ / "other.vant"};
   TVantMainController controller(ui_);
   TPresetsComboLogic logic(controller);
   EXPECT_EQ(logic.Refill(QStringLiteral("other")), 1);
@@ -743,7 +744,7 @@ TEST_F(UpdateBannerLogic, TheBannerShowsOnlyWhenAnAllowedCheckTellsOfANewVersion
       {true, false, true, 0, false}, {false, false, false, 0, false},
   };
   for (const auto& c : cases) {
-    Config.CheckForUpdates = c.Setting;
+    MutableConfig().CheckForUpdates = c.Setting;
     int starts = 0;
     int told = 0;
     TUpdateBannerLogic logic;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/MainController.h"
@@ -22,14 +23,15 @@ class MainPresets : public test::MainWindowTest {
 
 TEST_F(MainPresets, TheComboOffersEachRecentFileByItsNameOrThePlaceholder) {
   EXPECT_EQ(TVantMainController::PresetNames(), (std::vector<std::string>{"No recently used presets"}));
-  Config.MethodsRecent.Items = {"/lists/photos.vant", "/lists/old.photos.vant", "/other/photos.VANT", "/lists/plain"};
+  MutableConfig().MethodsRecent.Items = {"/lists/photos.vant", "/lists/old.photos.vant", "/other/photos.VANT",
+                                         "/lists/plain"};
   EXPECT_EQ(TVantMainController::PresetNames(), (std::vector<std::string>{"photos", "old.photos", "photos", "plain"}));
 }
 
 TEST_F(MainPresets, AChosenPresetIsLoadedAndAVanishedOneReportedAndRemoved) {
   WriteMethodList(files_ / "kept.vant", "IMG");
   const std::string gone = files_ / "gone.vant";
-  Config.MethodsRecent.Items = {gone, files_ / "kept.vant"};
+  MutableConfig().MethodsRecent.Items = {gone, files_ / "kept.vant"};
   TVantMainController controller(ui_);
   QSignalSpy recent(&controller, &TVantMainController::RecentMethodsChanged);
   QSignalSpy previews(&controller, &TVantMainController::PreviewRequested);
@@ -54,7 +56,7 @@ TEST_F(MainPresets, AChosenPresetIsLoadedAndAVanishedOneReportedAndRemoved) {
 TEST_F(MainPresets, AKeyNoMethodReadsIsShownAsAWarningWhenTheListLoads) {
   const std::string path = files_ / "hand.vant";
   test::WriteFile(path, R"({"methods": [{"methodname": "newname", "newname": "x<Name>"}]})");
-  Config.MethodsRecent.Items = {path};
+  MutableConfig().MethodsRecent.Items = {path};
   TVantMainController controller(ui_);
   controller.PresetsComboSelect(0);
   ASSERT_EQ(controller.Methods.size(), 1u);
@@ -72,7 +74,7 @@ TEST_F(MainPresets, ThePlaceholderOnlyClearsTheSelection) {
 }
 
 TEST_F(MainPresets, SavingStartsAtTheSelectedPresetOrInTheMethodsFolder) {
-  Config.MethodsFolder = files_.Path();
+  MutableConfig().MethodsFolder = files_.Path();
   TVantMainController controller(ui_);
   // Without methods there is nothing to save and no dialog.
   controller.SaveMethodListCommand(-1);
@@ -103,7 +105,7 @@ TEST_F(MainPresets, SavingStartsAtTheSelectedPresetOrInTheMethodsFolder) {
 // installation, so it must exist by then (a dialog given a missing folder opens in
 // the start folder instead).
 TEST_F(MainPresets, TheDialogsStartInTheDefaultMethodsFolderWhichIsCreated) {
-  Config.MethodsFolder = GetAppPath(apBatchMethods);
+  MutableConfig().MethodsFolder = GetAppPath(apBatchMethods);
   ASSERT_FALSE(test::Exists(Config.MethodsFolder));
   TVantMainController controller(ui_);
   controller.MethodList().AddMethod(*BatchMethods().Find("replace"), true);
@@ -120,7 +122,7 @@ TEST_F(MainPresets, TheDialogsStartInTheDefaultMethodsFolderWhichIsCreated) {
 TEST_F(MainPresets, LoadingAsksInTheMethodsFolderAndTakesOnlyAnExistingFile) {
   test::TempDir lists;
   WriteMethodList(lists / "a.vant", "IMG");
-  Config.MethodsFolder = files_.Path();
+  MutableConfig().MethodsFolder = files_.Path();
   TVantMainController controller(ui_);
   QSignalSpy previews(&controller, &TVantMainController::PreviewRequested);
 

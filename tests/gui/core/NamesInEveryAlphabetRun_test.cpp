@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/items/settings/MutableConfig.h"
 #include "gui/RunControlFixture.h"
 #include "support/NamesInEveryAlphabet.h"
 #include "support/TempDir.h"
@@ -23,7 +24,7 @@ class NamesInEveryAlphabetRun : public test::RunControlTest {
   std::vector<std::string> RunOver(const std::string& methodList) {
     TearDown();
     SetUp();
-    Config.ExtensionChangeWarning = false;  // Replace over the whole name changes extensions
+    MutableConfig().ExtensionChangeWarning = false;  // Replace over the whole name changes extensions
     test::WriteFile(home_ / "list.vant", methodList);
     controller_->LoadMethodsFile(home_ / "list.vant", false);
     const std::string base = files_ / std::to_string(++runs_) + "/";

@@ -6,6 +6,7 @@
 
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/MainTestSupport.h"
 #include "support/TempDir.h"
 
@@ -16,7 +17,7 @@ using PatternList = test::MainWindowTest;
 using Strings = std::vector<std::string>;
 
 TEST_F(PatternList, AddEditAndDelete) {
-  Config.Patterns.Items = {"<Name>"};
+  MutableConfig().Patterns.Items = {"<Name>"};
   TPatternListEditor list;
   EXPECT_EQ(list.Patterns(), Strings{"<Name>"});
   EXPECT_EQ(list.Selected(), -1);
@@ -68,7 +69,7 @@ TEST_F(PatternList, AddEditAndDelete) {
 }
 
 TEST_F(PatternList, CommitSavesToConfigJson) {
-  Config.Patterns.Items = {"a"};
+  MutableConfig().Patterns.Items = {"a"};
   TPatternListEditor list;
   list.SetText("<Name> (<Inc Nr:1>)");
   list.Apply();

@@ -15,6 +15,7 @@
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/methods/Undo.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
@@ -103,7 +104,7 @@ TEST_F(RunControl, StoppingAtAQuestionTouchesNothing) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    Config.ExtensionChangeWarning = true;
+    MutableConfig().ExtensionChangeWarning = true;
     Prepare(c.mask, c.files, c.onDiskOnly, !c.errorQuestion);
     const std::set<std::string> before = OnDisk();
     const std::set<std::string> undoBefore = UndoFiles();
@@ -141,7 +142,7 @@ TEST_F(RunControl, ACleanBatchClosesByItselfAndAddsTheStoredChoice) {
     SCOPED_TRACE(c.setting);
     TearDown();
     SetUp();
-    Config.AddFilesAfterBatch = c.setting;
+    MutableConfig().AddFilesAfterBatch = c.setting;
     windows_ = FakeBatchWindows();
     Prepare("<Name>-1", {"a.txt", "b.txt"});
     if (c.uncheckB) controller_->Items()[1]->Checked = false;
@@ -155,7 +156,7 @@ TEST_F(RunControl, ACleanBatchClosesByItselfAndAddsTheStoredChoice) {
 }
 
 TEST_F(RunControl, AskingKeepsTheWindowOfACleanBatchOpen) {
-  Config.AddFilesAfterBatch = afAsk;
+  MutableConfig().AddFilesAfterBatch = afAsk;
   Prepare("<Name>-1", {"a.txt"});
   control_->StartBatch();
   EXPECT_EQ(windows_.Summaries, 1);
@@ -183,7 +184,7 @@ TEST_F(RunControl, MoveModeListsTheOutputFolderAndSkippingTheWindowRunsAtOnce) {
                                                         {"Output folder:", "/tmp/out"}}));
   controller_->SetBatchMode(TBatchMode::Rename);
   controller_->MethodList().Method(0).Active = true;
-  Config.SkipPreRenaming = true;
+  MutableConfig().SkipPreRenaming = true;
   control_->StartBatch();
   EXPECT_TRUE(windows_.StartRows.empty());
   EXPECT_EQ(OnDisk(), (std::set<std::string>{"a-1.txt"}));

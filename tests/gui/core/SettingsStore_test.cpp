@@ -6,13 +6,15 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "core/items/list/Columns.h"
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/JSConsoleLogic.h"
@@ -32,8 +34,8 @@ class SettingsStoreTest : public test::MainWindowTest {
     ::setenv("XDG_DATA_HOME", (home_ / name).c_str(), 1);
     ForgetDataFolder();
     ResetConfig();
-    Config.Language = "en";
-    Config.CheckForUpdates = false;
+    MutableConfig().Language = "en";
+    MutableConfig().CheckForUpdates = false;
   }
   static std::string SavedFile() {
     std::ifstream in(GetAppPath(apConfigJson), std::ios::binary);
@@ -42,7 +44,7 @@ class SettingsStoreTest : public test::MainWindowTest {
     return text.str();
   }
 
-  TSettingsStore store_{Config};
+  TSettingsStore store_{MutableConfig()};
 };
 
 // "file:line: text" of every line of the desktop program's sources, but the store's
@@ -94,27 +96,12 @@ TEST(SettingsStoreSource, DialogsThatTakeTheirOptionsLeaveTheSettingsAlone) {
 }
 
 // The state the windows change as they are used (the window's own state, method lists
-// and their folder, method defaults, window sizes, the tag palette's favourites) is
-// written through the store alone: a write anywhere else is one the store, and a
-// reader of the code looking for where a setting changes, does not see.
-TEST(SettingsStoreSource, OnlyTheStoreWritesSettings) {
-  const std::regex writes[] = {
-      // a member assigned
-      std::regex(R"(\bConfig\.\w+(\.\w+)*\s*([-+|&]?=[^=]|\+\+|--))"),
-      // a member function that changes the settings
-      std::regex(R"(\bConfig\.(Set\w*|GetWindowSize|LoadSettings)\s*\()"),
-      // a list handed out by reference, so that any code could change it
-      std::regex(R"(\bConfig\.(MethodsRecent|Patterns|FavTags|WindowSizes)\b)"),
-  };
-  const std::vector<std::string> offenders = GuiLinesOutsideTheStore([&writes](const std::string& line) {
-    if (line.find("Config.") == std::string::npos) return false;
-    for (const std::regex& write : writes) {
-      if (std::regex_search(line, write)) return true;
-    }
-    return false;
-  });
-  EXPECT_TRUE(offenders.empty()) << ::testing::PrintToString(offenders);
-}
+// and their folder, method defaults, window sizes, the tag palette's favourites, the
+// grid's columns) is written through the store alone: the settings everyone else sees
+// are read-only, and scripts/check-layers.sh keeps the writable ones (MutableConfig.h)
+// out of the desktop program's other files.
+static_assert(std::is_same_v<decltype(Config), const TConfig&>);
+static_assert(std::is_same_v<decltype(SettingsStore().GridColumns(true)), TColumnList&>);
 
 // Each user action as the program wrote it straight into the settings, and as it goes
 // through the store now: the saved files must be the same, byte for byte.
@@ -127,17 +114,19 @@ TEST_F(SettingsStoreTest, StoredActionsWriteTheSameFileAsDirectWrites) {
   const std::vector<Action> actions = {
       {"add folder tree closed",
        [] {
-         Config.AddDirSubfolders = false;
-         Config.AddDirPath = "/photos/2024/";
-         Config.AddDirMask = "*.jpg;*.png";
-         Config.AddDirRegex = "^IMG";
-         Config.AddDirNotMatching = true;
+         MutableConfig().AddDirSubfolders = false;
+         MutableConfig().AddDirPath = "/photos/2024/";
+         MutableConfig().AddDirMask = "*.jpg;*.png";
+         MutableConfig().AddDirRegex = "^IMG";
+         MutableConfig().AddDirNotMatching = true;
        },
-       [](TSettingsStore& s) { s.SetAddDir({false, "/photos/2024/", "*.jpg;*.png", "^IMG", true}); }},
+       [](TSettingsStore& s) {
+         s.SetAddDir({false, "/photos/2024/", "*.jpg;*.png", "^IMG", true});
+       }},
       {"add folder tree closed without a folder keeps the last one",
        [] {
-         Config.AddDirPath = "/kept/";
-         Config.AddDirMask = "*.txt";
+         MutableConfig().AddDirPath = "/kept/";
+         MutableConfig().AddDirMask = "*.txt";
        },
        [](TSettingsStore& s) {
          s.SetAddDir({true, "/kept/", "", "", false});
@@ -145,13 +134,13 @@ TEST_F(SettingsStoreTest, StoredActionsWriteTheSameFileAsDirectWrites) {
        }},
       {"add folder choice: the folders themselves",
        [] {
-         Config.AddFolderChoiceFiles = "folders";
-         Config.AddFolderChoiceSubfolders = false;
-         Config.AddFolderChoiceMask = "*.mp3";
-         Config.AddFolderChoiceRegex = "a|b";
-         Config.AddFolderChoiceNotMatching = true;
-         Config.AddFolderChoiceAddRootFolders = false;
-         Config.AddFolderChoiceAddSubfolders = true;
+         MutableConfig().AddFolderChoiceFiles = "folders";
+         MutableConfig().AddFolderChoiceSubfolders = false;
+         MutableConfig().AddFolderChoiceMask = "*.mp3";
+         MutableConfig().AddFolderChoiceRegex = "a|b";
+         MutableConfig().AddFolderChoiceNotMatching = true;
+         MutableConfig().AddFolderChoiceAddRootFolders = false;
+         MutableConfig().AddFolderChoiceAddSubfolders = true;
        },
        [](TSettingsStore& s) {
          TAddFolderChoice choice;
@@ -166,8 +155,8 @@ TEST_F(SettingsStoreTest, StoredActionsWriteTheSameFileAsDirectWrites) {
        }},
       {"add folder choice: files",
        [] {
-         Config.AddFolderChoiceFiles = "files";
-         Config.AddFolderChoiceMask = "*.txt";
+         MutableConfig().AddFolderChoiceFiles = "files";
+         MutableConfig().AddFolderChoiceMask = "*.txt";
        },
        [](TSettingsStore& s) {
          TAddFolderChoice choice = s.AddFolderChoice();
@@ -177,58 +166,65 @@ TEST_F(SettingsStoreTest, StoredActionsWriteTheSameFileAsDirectWrites) {
        }},
       {"CSV export settings",
        [] {
-         Config.CsvSettingsEncoding = 2;
-         Config.CsvSettingsSeparator = ",";
-         Config.CsvSettingsHeader = false;
-         Config.CsvSettingsQuote = "'";
-         Config.CsvSettingsQuoteAll = true;
+         MutableConfig().CsvSettingsEncoding = 2;
+         MutableConfig().CsvSettingsSeparator = ",";
+         MutableConfig().CsvSettingsHeader = false;
+         MutableConfig().CsvSettingsQuote = "'";
+         MutableConfig().CsvSettingsQuoteAll = true;
        },
-       [](TSettingsStore& s) { s.SetCsvExport({2, ",", false, "'", true}); }},
+       [](TSettingsStore& s) {
+         s.SetCsvExport({2, ",", false, "'", true});
+       }},
       {"CSV import format only",
        [] {
-         Config.CsvImportSeparator = "\t";
-         Config.CsvImportHeader = true;
-         Config.CsvImportEncoding = 3;
+         MutableConfig().CsvImportSeparator = "\t";
+         MutableConfig().CsvImportHeader = true;
+         MutableConfig().CsvImportEncoding = 3;
        },
-       [](TSettingsStore& s) { s.SetCsvImportFormat({"\t", true, 3, "/ignored/", 7, 8}); }},
+       [](TSettingsStore& s) {
+         s.SetCsvImportFormat({"\t", true, 3, "/ignored/", 7, 8});
+       }},
       {"CSV import closed",
        [] {
-         Config.CsvImportSeparator = ";";
-         Config.CsvImportHeader = true;
-         Config.CsvImportEncoding = 1;
-         Config.CsvImportBaseFolder = "/base/";
-         Config.CsvImportColumnOriginal = 3;
-         Config.CsvImportColumnNew = 5;
+         MutableConfig().CsvImportSeparator = ";";
+         MutableConfig().CsvImportHeader = true;
+         MutableConfig().CsvImportEncoding = 1;
+         MutableConfig().CsvImportBaseFolder = "/base/";
+         MutableConfig().CsvImportColumnOriginal = 3;
+         MutableConfig().CsvImportColumnNew = 5;
        },
-       [](TSettingsStore& s) { s.SetCsvImport({";", true, 1, "/base/", 3, 5}); }},
+       [](TSettingsStore& s) {
+         s.SetCsvImport({";", true, 1, "/base/", 3, 5});
+       }},
       {"script console closed",
        [] {
-         Config.JsConsoleFilterIndex = 2;
-         Config.JsConsoleFilterMatch = "holiday";
-         Config.JsConsoleFilterMatchIndex = 1;  // "x" is no item number
+         MutableConfig().JsConsoleFilterIndex = 2;
+         MutableConfig().JsConsoleFilterMatch = "holiday";
+         MutableConfig().JsConsoleFilterMatchIndex = 1;  // "x" is no item number
        },
-       [](TSettingsStore& s) { s.SetJSConsole({2, "holiday", "x"}); }},
-      {"undo list closed",
-       [] { Config.UndoListViewColumnsWidth = "120,80,60,200,200"; },
+       [](TSettingsStore& s) {
+         s.SetJSConsole({2, "holiday", "x"});
+       }},
+      {"undo list closed", [] { MutableConfig().UndoListViewColumnsWidth = "120,80,60,200,200"; },
        [](TSettingsStore& s) { s.SetUndoColumnWidths("120,80,60,200,200"); }},
       {"settings dialog accepted",
        [] {
-         Config.Language = "de";
-         Config.ListGrid = true;
-         Config.MethodQuickAdd = false;
-         Config.DocumentDontAnalyze = true;
-         Config.ListLimit = 500;
-         Config.MenuPosition = "top";
-         Config.SetMenuSizing("compact");
-         Config.MenuSizing2 = "compact";
-         Config.ColorMode = "dark";
-         Config.WordSeparator = "_";
-         Config.ReplaceChar = "-";
-         Config.AddFilesAfterBatch = 100;
-         Config.ImageDateField = TImageDateField::GpsDateTime;
-         Config.GpsPopulationMin = 50;
-         Config.ScriptEditorTabSize = 4;
-         Config.ScriptEditorFontSize = 14;
+         MutableConfig().Language = "de";
+         MutableConfig().ListGrid = true;
+         MutableConfig().MethodQuickAdd = false;
+         MutableConfig().DocumentDontAnalyze = true;
+         MutableConfig().ListLimit = 500;
+         MutableConfig().MenuPosition = "top";
+         MutableConfig().SetMenuSizing("compact");
+         MutableConfig().MenuSizing2 = "compact";
+         MutableConfig().ColorMode = "dark";
+         MutableConfig().WordSeparator = "_";
+         MutableConfig().ReplaceChar = "-";
+         MutableConfig().AddFilesAfterBatch = 100;
+         MutableConfig().ImageDateField = TImageDateField::GpsDateTime;
+         MutableConfig().GpsPopulationMin = 50;
+         MutableConfig().ScriptEditorTabSize = 4;
+         MutableConfig().ScriptEditorFontSize = 14;
        },
        [](TSettingsStore& s) {
          TProgramSettings program = s.Program();
@@ -252,8 +248,8 @@ TEST_F(SettingsStoreTest, StoredActionsWriteTheSameFileAsDirectWrites) {
       {"settings dialog accepted twice, the menu collapsed the second time",
        [] {
          for (const std::string sizing : {"compact", "supercompact"}) {
-           Config.SetMenuSizing(sizing);
-           if (sizing == "normal" || sizing == "compact") Config.MenuSizing2 = sizing;
+           MutableConfig().SetMenuSizing(sizing);
+           if (sizing == "normal" || sizing == "compact") MutableConfig().MenuSizing2 = sizing;
          }
        },
        [](TSettingsStore& s) {
@@ -263,58 +259,60 @@ TEST_F(SettingsStoreTest, StoredActionsWriteTheSameFileAsDirectWrites) {
            s.SetProgram(program);
          }
        }},
-      {"getting-started help turned off",
-       [] { Config.HelpGettingStarted = false; },
+      {"getting-started help turned off", [] { MutableConfig().HelpGettingStarted = false; },
        [](TSettingsStore& s) { s.SetHelpGettingStarted(false); }},
-      {"language chosen",
-       [] { Config.Language = "de"; },
-       [](TSettingsStore& s) { s.SetLanguage("de"); }},
+      {"language chosen", [] { MutableConfig().Language = "de"; }, [](TSettingsStore& s) { s.SetLanguage("de"); }},
       {"main window closed in folder mode",
        [] {
-         Config.LeftPanelWidth = 420;
-         Config.FolderMode = true;
-         Config.FolderPanelPath = "/home/user/Pictures";
+         MutableConfig().LeftPanelWidth = 420;
+         MutableConfig().FolderMode = true;
+         MutableConfig().FolderPanelPath = "/home/user/Pictures";
        },
-       [](TSettingsStore& s) { s.SetMainWindow({420, true, "/home/user/Pictures"}); }},
-      {"folder panel shows files",
-       [] { Config.FolderPanelShowFiles = true; },
+       [](TSettingsStore& s) {
+         s.SetMainWindow({420, true, "/home/user/Pictures"});
+       }},
+      {"folder panel shows files", [] { MutableConfig().FolderPanelShowFiles = true; },
        [](TSettingsStore& s) { s.SetFolderPanelShowFiles(true); }},
       {"method list saved in a folder",
        [] {
-         Config.MethodsFolder = "/home/user/Lists/";
-         Config.MethodsRecent.Items = {"/home/user/Lists/b.vant", "/home/user/Lists/a.vant"};
+         MutableConfig().MethodsFolder = "/home/user/Lists/";
+         MutableConfig().MethodsRecent.Items = {"/home/user/Lists/b.vant", "/home/user/Lists/a.vant"};
        },
        [](TSettingsStore& s) {
          s.SetMethodsFolder("/home/user/Lists/");
          s.SetRecentMethodLists({"/home/user/Lists/b.vant", "/home/user/Lists/a.vant"});
        }},
       {"method removed keeps its options",
-       [] { Config.SetMethodDefaults("replace", {{"replace", "x"}, {"active", false}, {"description", "d"}}); },
+       [] {
+         MutableConfig().SetMethodDefaults("replace", {{"replace", "x"}, {"active", false}, {"description", "d"}});
+       },
        [](TSettingsStore& s) {
          s.SetMethodDefaults("replace", {{"replace", "x"}, {"active", false}, {"description", "d"}});
        }},
-      {"pair renaming switched off",
-       [] { Config.PairRename = false; },
+      {"pair renaming switched off", [] { MutableConfig().PairRename = false; },
        [](TSettingsStore& s) { s.SetPairRename(false); }},
-      {"never ask again after a run",
-       [] { Config.AddFilesAfterBatch = 2; },
+      {"never ask again after a run", [] { MutableConfig().AddFilesAfterBatch = 2; },
        [](TSettingsStore& s) { s.SetAddFilesAfterBatch(2); }},
       {"menu collapsed and widened",
        [] {
-         Config.SetMenuSizing("compact");
-         Config.SetMenuSizing("supercompact");
+         MutableConfig().SetMenuSizing("compact");
+         MutableConfig().SetMenuSizing("supercompact");
        },
        [](TSettingsStore& s) {
          s.SetMenuSizing("compact");
          s.SetMenuSizing("supercompact");
        }},
       {"patterns edited",
-       [] { Config.Patterns.Items = {"<Name>_1", "<Name>_2"}; },
-       [](TSettingsStore& s) { s.SetPatterns({"<Name>_1", "<Name>_2"}); }},
+       [] {
+         MutableConfig().Patterns.Items = {"<Name>_1", "<Name>_2"};
+       },
+       [](TSettingsStore& s) {
+         s.SetPatterns({"<Name>_1", "<Name>_2"});
+       }},
       {"tag added to the favourites on another page",
        [] {
-         Config.FavTags.Items = {"<Name>", "<Ext>"};
-         Config.InsertTagPageIndex = 4;
+         MutableConfig().FavTags.Items = {"<Name>", "<Ext>"};
+         MutableConfig().InsertTagPageIndex = 4;
        },
        [](TSettingsStore& s) {
          TConfigStringList favourites = s.FavouriteTags();
@@ -324,7 +322,7 @@ TEST_F(SettingsStoreTest, StoredActionsWriteTheSameFileAsDirectWrites) {
        }},
       {"window moved",
        [] {
-         TWindowSize& size = Config.GetWindowSize("frmPattern");
+         TWindowSize& size = MutableConfig().GetWindowSize("frmPattern");
          size.Width = 640;
          size.Left = 12;
          size.Maximized = true;
@@ -336,20 +334,19 @@ TEST_F(SettingsStoreTest, StoredActionsWriteTheSameFileAsDirectWrites) {
          size.Maximized = true;
          s.SetWindowSize("frmPattern", size);
        }},
-      {"window opened for the first time",
-       [] { Config.GetWindowSize("UndoBatchForm"); },
+      {"window opened for the first time", [] { MutableConfig().GetWindowSize("UndoBatchForm"); },
        [](TSettingsStore& s) { s.WindowSize("UndoBatchForm"); }},
   };
 
   FreshDataFolder("untouched");
-  Config.SaveConfig();
+  MutableConfig().SaveConfig();
   const std::string untouched = SavedFile();
   int run = 0;
   for (const Action& action : actions) {
     SCOPED_TRACE(action.Name);
     FreshDataFolder("direct" + std::to_string(run));
     action.Direct();
-    Config.SaveConfig();
+    MutableConfig().SaveConfig();
     const std::string direct = SavedFile();
 
     FreshDataFolder("stored" + std::to_string(run));
@@ -407,23 +404,23 @@ TEST_F(SettingsStoreTest, TypedOptionsRoundTripThroughTheFile) {
 // back as read, comes out byte for byte as it was.
 TEST_F(SettingsStoreTest, AnOldFileSavedUnchangedStaysTheSame) {
   FreshDataFolder("old");
-  Config.LeftPanelWidth = 300;
-  Config.FolderMode = true;
-  Config.FolderPanelPath = "/media/card";
-  Config.FolderPanelShowFiles = true;
-  Config.MethodsFolder = "/home/user/Lists/";
-  Config.MethodsRecent.Items = {"/home/user/Lists/Photos.vant", "/home/user/Lists/scans.VANT"};
-  Config.SetMethodDefaults("replace", {{"replace", " "}, {"with", "_"}});
-  Config.PairRename = false;
-  Config.AddFilesAfterBatch = 1;
-  Config.SetMenuSizing("supercompact");
-  Config.Patterns.Items = {"<Name>_<Inc Nr:1>"};
-  Config.FavTags.Items = {"<Name>", "<Date Modified:yyyy>"};
-  Config.InsertTagPageIndex = 0;
-  Config.GetWindowSize("TVantMain") = {1200, 800, 10, 20, 2, true};
-  Config.GetWindowSize("frmCSVImport") = {900, 480, -1, -1, 1, false};
-  Config.UndoListViewColumnsWidth = "1,2,3,4,5";
-  Config.SaveConfig();
+  MutableConfig().LeftPanelWidth = 300;
+  MutableConfig().FolderMode = true;
+  MutableConfig().FolderPanelPath = "/media/card";
+  MutableConfig().FolderPanelShowFiles = true;
+  MutableConfig().MethodsFolder = "/home/user/Lists/";
+  MutableConfig().MethodsRecent.Items = {"/home/user/Lists/Photos.vant", "/home/user/Lists/scans.VANT"};
+  MutableConfig().SetMethodDefaults("replace", {{"replace", " "}, {"with", "_"}});
+  MutableConfig().PairRename = false;
+  MutableConfig().AddFilesAfterBatch = 1;
+  MutableConfig().SetMenuSizing("supercompact");
+  MutableConfig().Patterns.Items = {"<Name>_<Inc Nr:1>"};
+  MutableConfig().FavTags.Items = {"<Name>", "<Date Modified:yyyy>"};
+  MutableConfig().InsertTagPageIndex = 0;
+  MutableConfig().GetWindowSize("TVantMain") = {1200, 800, 10, 20, 2, true};
+  MutableConfig().GetWindowSize("frmCSVImport") = {900, 480, -1, -1, 1, false};
+  MutableConfig().UndoListViewColumnsWidth = "1,2,3,4,5";
+  MutableConfig().SaveConfig();
   // A member of a later version, which this one keeps as it found it.
   nlohmann::ordered_json file = nlohmann::ordered_json::parse(SavedFile());
   file["later.version.setting"] = {{"kept", true}};
@@ -458,7 +455,7 @@ TEST_F(SettingsStoreTest, DefaultProgramSettingsAreAFreshStarts) {
   program.ListLimit = 7;
   store_.SetProgram(program);
   ResetConfig();
-  EXPECT_EQ(TSettingsStore::DefaultProgram(), TSettingsStore(Config).Program());
+  EXPECT_EQ(TSettingsStore::DefaultProgram(), TSettingsStore(MutableConfig()).Program());
 }
 
 // A Set changes the settings only; the file follows with the next Save, as when a

@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include "core/items/settings/AppPaths.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/items/settings/Version.h"
 #include "core/items/system/ShellRegistration.h"
 #include "platform/AtomicFile.h"
@@ -681,9 +682,15 @@ bool IsInstalledInProgramFiles() {
   return ::access(folder.c_str(), W_OK) != 0;
 }
 
+namespace {
 // Defined last: its constructor walks the tables above.
-TConfig Config;
+TConfig processConfig;
+}  // namespace
 
-void ResetConfig() { Config = TConfig(); }
+const TConfig& Config = processConfig;
+
+TConfig& MutableConfig() { return processConfig; }
+
+void ResetConfig() { processConfig = TConfig(); }
 
 }  // namespace vant

@@ -253,9 +253,10 @@ class TConfig {
 // the user cannot write to (a portable data folder could not live there).
 bool IsInstalledInProgramFiles();
 
-// The process-wide settings. Main thread only.
-extern TConfig Config;
-// Tests: puts `Config` back into the state of a fresh process.
-void ResetConfig();
+// The process-wide settings, to read. Main thread only. The code that may change them
+// reaches the same object through core/items/settings/MutableConfig.h: vantc's
+// controller, the engine's own loading and converting, the desktop program's settings
+// store, and tests. Everything else of the desktop program reads.
+extern const TConfig& Config;
 
 }  // namespace vant

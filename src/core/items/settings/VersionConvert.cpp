@@ -9,6 +9,7 @@
 
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/items/text/TextUtils.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -88,7 +89,7 @@ void TVersionConvert::ConvertAll() {
   const std::string patterns = OldDataPath(odPatterns);
   if (Config.Patterns.Count() == 0 && IsRegularFile(patterns)) {
     try {
-      Config.Patterns.Items = StringsToArray(DecodeTextBytes(ReadFileBytes(patterns, kMaxPatternFileSize)));
+      MutableConfig().Patterns.Items = StringsToArray(DecodeTextBytes(ReadFileBytes(patterns, kMaxPatternFileSize)));
     } catch (const EFileError&) {
       // Unreadable: the pattern list stays empty.
     }
@@ -137,7 +138,7 @@ void TVersionConvert::ConvertSettings() {
       {"main.menu.sizing", utf8::LowerAscii(text("MenuSizing", "compact"))},
       {"main.menu.sizing2", utf8::LowerAscii(text("MenuSizing2", "compact"))},
   };
-  Config.LoadSettings(settings);
+  MutableConfig().LoadSettings(settings);
   Config.SaveConfig();
 }
 

@@ -180,7 +180,7 @@ void TVantMain::BindItemsGrid() {
   ItemIcons().SetFallbackIcons(style()->standardIcon(QStyle::SP_FileIcon), style()->standardIcon(QStyle::SP_DirIcon));
   auto* grid = static_cast<TItemsGrid*>(lstItems_);
   grid->Bind(itemsHelper_.get(), ui_);
-  itemsHelper_->SetColumns(controller_->FileMode() ? &Config.ColumnsFiles : &Config.ColumnsFolders);
+  itemsHelper_->SetColumns(&controller_->Columns());
   itemsHelper_->SetItems(&controller_->Items());
   // Reading the settings again may have replaced the mode's columns.
   connect(this, &TVantMain::SettingsApplied, this, Guarded(ui_, [this] { itemsHelper_->RebuildColumns(); }));
@@ -189,7 +189,7 @@ void TVantMain::BindItemsGrid() {
   connect(controller_.get(), &TVantMainController::ColumnsChanged, this,
           Guarded(ui_, [this] { itemsHelper_->RebuildColumns(); }));
   connect(controller_.get(), &TVantMainController::FileModeChanged, this, Guarded(ui_, [this] {
-            itemsHelper_->SetColumns(controller_->FileMode() ? &Config.ColumnsFiles : &Config.ColumnsFolders);
+            itemsHelper_->SetColumns(&controller_->Columns());
             itemsHelper_->SetItems(&controller_->Items());
           }));
   connect(itemsHelper_.get(), &TItemsListHelper::ListUpdated, this,

@@ -12,6 +12,7 @@
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "metadata/ExifToolFake.h"
 #include "metadata/ExifToolUtil.h"
 #include "metadata/MetaFileFactory.h"
@@ -135,7 +136,7 @@ TEST_F(MetaFacetsTest, MediaDateByDateField) {
       {9, 12345, 77},                      // unknown field: left as it was
   };
   for (const auto& c : cases) {
-    Config.ImageDateField = static_cast<TImageDateField>(c.field);
+    MutableConfig().ImageDateField = static_cast<TImageDateField>(c.field);
     auto item = HandFilled("a.img", values);
     item->MediaDate = 12345;
     item->Subsecond = 77;
@@ -225,7 +226,7 @@ TEST_F(MetaFacetsTest, GpsPosition) {
 }
 
 TEST_F(MetaFacetsTest, DontAnalyzeSwitchesReadNothingButStillNormalise) {
-  Config.ImageDontAnalyze = true;
+  MutableConfig().ImageDontAnalyze = true;
   auto image = Loaded("a.img", "XResolution=300\nWidth=10\n");
   EXPECT_EQ(image->MetaData->Values.Count(), 0u);
   EXPECT_EQ(image->DPI, 72);
@@ -238,7 +239,7 @@ TEST_F(MetaFacetsTest, DontAnalyzeSwitchesReadNothingButStillNormalise) {
                {&TConfig::DocumentDontAnalyze, "d.doc2"}};
   for (const auto& c : cases) {
     ResetConfig();
-    Config.*c.flag = true;
+    MutableConfig().*c.flag = true;
     auto item = Loaded(c.name, "Artist=X\n");
     EXPECT_EQ(item->GetMetaValue("artist"), "") << c.name;
     ResetConfig();

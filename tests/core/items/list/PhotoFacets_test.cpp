@@ -8,13 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "core/items/tags/BatchValues.h"
-#include "core/items/settings/Config.h"
-#include "core/items/text/DateFormat.h"
-#include "core/items/list/RenInfo.h"
-#include "core/items/tags/TagParser.h"
-#include "metadata/Exif.h"
 #include "core/items/list/LoadedItemTest.h"
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
+#include "core/items/tags/BatchValues.h"
+#include "core/items/tags/TagParser.h"
+#include "core/items/text/DateFormat.h"
+#include "metadata/Exif.h"
 #include "metadata/builders/JpegBuilder.h"
 #include "metadata/builders/PngBuilder.h"
 #include "metadata/builders/TiffBuilder.h"
@@ -210,7 +211,7 @@ TEST_F(PhotoFacetsTest, DateFieldsFallBackToTheirExifNames) {
       {TImageDateField::CreateDate, EncodeDateTime(2022, 2, 2, 2, 2, 2), 7},
   };
   for (const auto& c : cases) {
-    Config.ImageDateField = c.field;
+    MutableConfig().ImageDateField = c.field;
     auto item = Loaded("a.jpg", Jpeg(exif));
     EXPECT_EQ(item->MediaDate, c.date) << static_cast<int>(c.field);
     EXPECT_EQ(item->Subsecond, c.subsecond) << static_cast<int>(c.field);

@@ -1,4 +1,5 @@
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -101,17 +102,17 @@ TEST_F(ConfigTest, LoadRulesNormaliseValues) {
     SCOPED_TRACE(c.File);
     ResetConfig();
     Write(c.File);
-    Config.LoadConfig();
-    EXPECT_EQ(c.Read(Config), c.Expected);
+    MutableConfig().LoadConfig();
+    EXPECT_EQ(c.Read(MutableConfig()), c.Expected);
   }
 }
 
 TEST_F(ConfigTest, MissingFileKeepsMembersButResetsLanguageColorModeAndLists) {
-  Config.ListLimit = 40000;
-  Config.Language = "fr";
-  Config.ColorMode = "dark";
-  Config.Patterns.Items = {"<Inc Nr:1>"};
-  Config.LoadConfig();
+  MutableConfig().ListLimit = 40000;
+  MutableConfig().Language = "fr";
+  MutableConfig().ColorMode = "dark";
+  MutableConfig().Patterns.Items = {"<Inc Nr:1>"};
+  MutableConfig().LoadConfig();
   EXPECT_EQ(Config.ListLimit, 40000);
   EXPECT_EQ(Config.Language, "en");
   EXPECT_EQ(Config.ColorMode, "auto");
@@ -123,7 +124,7 @@ TEST_F(ConfigTest, MissingFileKeepsMembersButResetsLanguageColorModeAndLists) {
 TEST_F(ConfigTest, ScalarOfWrongTypeKeepsValueAndIsReported) {
   Write(R"({"main.list.limit": "big", "rename.pairrename": 1, "main.leftpanel.width": 2.5,
             "script.editor.tabsize": 9999999999, "adddir.path": "/x/"})");
-  Config.LoadConfig();
+  MutableConfig().LoadConfig();
   EXPECT_EQ(Config.ListLimit, 25000);
   EXPECT_TRUE(Config.PairRename);
   EXPECT_EQ(Config.LeftPanelWidth, 360);
@@ -156,7 +157,7 @@ TEST_F(ConfigTest, BrokenFileOrListOfWrongTypeFailsNamingTheProblem) {
     ResetConfig();
     Write(c.File);
     try {
-      Config.LoadConfig();
+      MutableConfig().LoadConfig();
       ADD_FAILURE() << "no error";
     } catch (const EVantError& e) {
       EXPECT_NE(std::string(e.what()).find(c.InMessage), std::string::npos) << e.what();
@@ -166,18 +167,18 @@ TEST_F(ConfigTest, BrokenFileOrListOfWrongTypeFailsNamingTheProblem) {
   EXPECT_EQ(Config.ListLimit, 25000);
   ResetConfig();
   Write(R"({"main.list.limit": 30000, "columns.files": {}})");
-  EXPECT_THROW(Config.LoadConfig(), EVantError);
+  EXPECT_THROW(MutableConfig().LoadConfig(), EVantError);
   EXPECT_EQ(Config.ListLimit, 30000);
   EXPECT_EQ(Config.ColumnsFiles.Count(), 4u);
 }
 
 TEST_F(ConfigTest, TryLoadConfigSwallowsErrors) {
   Write("{nope");
-  EXPECT_NO_THROW(Config.TryLoadConfig());
+  EXPECT_NO_THROW(MutableConfig().TryLoadConfig());
 }
 
 TEST_F(ConfigTest, NewFileListsProgramVersionThenKeysInOrder) {
-  Config.SaveConfig();
+  MutableConfig().SaveConfig();
   std::string text = ReadFile(path_);
   EXPECT_EQ(text.rfind("{\n  \"program\" : \"Vantrel 4.04\",\n  \"version\" : 4040000,\n  \"language\" : \"\",\n"
                        "  \"rename.replacechar\" : \"-\",\n",
@@ -207,15 +208,15 @@ TEST_F(ConfigTest, NewFileListsProgramVersionThenKeysInOrder) {
 TEST_F(ConfigTest, SaveKeepsUnknownMembersInPlaceAndRoundTrips) {
   Write(R"({"zzz.first": {"a": [1, 2.5, null]}, "main.list.limit": 1, "program": "old",
             "zzz.last": "keep"})");
-  Config.LoadConfig();
-  Config.ReplaceChar = "~";
-  Config.ImageDateField = TImageDateField::GpsDateTime;
-  Config.MethodsRecent.Items = {"/m/a.vant", "/m/B.vant"};
-  Config.FavTags.Items = {"<Name>"};
-  Config.GetWindowSize("TVantMain") = TWindowSize{800, 600, 10, 20, 2, true};
-  Config.SetMethodDefaults("replace", json::parse(R"({"search": "a", "active": true})"));
-  Config.ColumnsFolders.Add(TColumn(ckMetaData, "EXIF_Model")).SetWidth(222);
-  Config.SaveConfig();
+  MutableConfig().LoadConfig();
+  MutableConfig().ReplaceChar = "~";
+  MutableConfig().ImageDateField = TImageDateField::GpsDateTime;
+  MutableConfig().MethodsRecent.Items = {"/m/a.vant", "/m/B.vant"};
+  MutableConfig().FavTags.Items = {"<Name>"};
+  MutableConfig().GetWindowSize("TVantMain") = TWindowSize{800, 600, 10, 20, 2, true};
+  MutableConfig().SetMethodDefaults("replace", json::parse(R"({"search": "a", "active": true})"));
+  MutableConfig().ColumnsFolders.Add(TColumn(ckMetaData, "EXIF_Model")).SetWidth(222);
+  MutableConfig().SaveConfig();
 
   std::string text = ReadFile(path_);
   // Members already in the file stay where they stood; the rest follow.
@@ -230,17 +231,17 @@ TEST_F(ConfigTest, SaveKeepsUnknownMembersInPlaceAndRoundTrips) {
   EXPECT_LT(program, last);
   EXPECT_LT(last, version);
 
-  Config.SaveConfig();  // saving twice changes nothing
+  MutableConfig().SaveConfig();  // saving twice changes nothing
   EXPECT_EQ(ReadFile(path_), text);
 
   ResetConfig();
-  Config.LoadConfig();
+  MutableConfig().LoadConfig();
   EXPECT_EQ(Config.ReplaceChar, "~");
   EXPECT_EQ(Config.ImageDateField, TImageDateField::GpsDateTime);
   EXPECT_EQ(Config.MethodsRecent.Items, (std::vector<std::string>{"/m/a.vant", "/m/B.vant"}));
   EXPECT_EQ(Config.MethodsRecent.IndexOf("/M/b.VANT"), 1);
   EXPECT_EQ(Config.FavTags.Items, std::vector<std::string>{"<Name>"});
-  const TWindowSize& size = Config.GetWindowSize("TVantMain");
+  const TWindowSize& size = MutableConfig().GetWindowSize("TVantMain");
   EXPECT_EQ(size.SaveToJSON(), TWindowSize({800, 600, 10, 20, 2, true}).SaveToJSON());
   ASSERT_NE(Config.GetMethodDefaults("replace"), nullptr);
   EXPECT_EQ(Config.GetMethodDefaults("replace")->dump(), R"({"search":"a"})");
@@ -251,12 +252,12 @@ TEST_F(ConfigTest, SaveKeepsUnknownMembersInPlaceAndRoundTrips) {
 
 TEST_F(ConfigTest, UnparsableFileIsMovedAsideBeforeSaving) {
   Write("{\"main.list.limit\": 30000,");
-  Config.SaveConfig();
+  MutableConfig().SaveConfig();
   EXPECT_EQ(ReadFile(path_ + ".bak"), "{\"main.list.limit\": 30000,");
   EXPECT_NO_THROW(TConfig::ReadJSONFile());
 
   Write("[\"second\"]");  // valid JSON, but not an object
-  Config.SaveConfig();
+  MutableConfig().SaveConfig();
   EXPECT_EQ(ReadFile(path_ + ".bak"), "{\"main.list.limit\": 30000,");  // never overwritten
   EXPECT_EQ(ReadFile(path_ + ".bak1"), "[\"second\"]");
   EXPECT_TRUE(TConfig::ReadJSONFile().contains("fav_tags"));
@@ -266,36 +267,36 @@ TEST_F(ConfigTest, UnparsableFileIsMovedAsideBeforeSaving) {
 // held, undoing what the other had saved although it never changed those values.
 TEST_F(ConfigTest, ASaveKeepsWhatAnotherInstanceWroteToValuesThisOneLeftAlone) {
   Write("{\"main.list.limit\": 30000, \"rename.replacechar\": \"_\"}");
-  Config.LoadConfig();
+  MutableConfig().LoadConfig();
   TConfig other;
   other.LoadConfig();
   other.ListLimit = 40000;
   other.SaveConfig();
 
-  Config.ReplaceChar = "+";
-  Config.SaveConfig();
+  MutableConfig().ReplaceChar = "+";
+  MutableConfig().SaveConfig();
   const json saved = json::parse(ReadFile(path_));
   EXPECT_EQ(saved["main.list.limit"], 40000);
   EXPECT_EQ(saved["rename.replacechar"], "+");
 
   // A value this instance changes afterwards is written, whatever the file holds.
-  Config.ListLimit = 50000;
-  Config.SaveConfig();
+  MutableConfig().ListLimit = 50000;
+  MutableConfig().SaveConfig();
   EXPECT_EQ(json::parse(ReadFile(path_))["main.list.limit"], 50000);
 }
 
 TEST_F(ConfigTest, EmptyColumnArrayGivesEmptyList) {
   Write(R"({"columns.files": []})");
-  Config.LoadConfig();
+  MutableConfig().LoadConfig();
   EXPECT_EQ(Config.ColumnsFiles.Count(), 0u);
   EXPECT_EQ(Config.ColumnsFolders.Count(), 4u);
 }
 
 TEST_F(ConfigTest, WindowSizeWritesOnlyMeaningfulKeys) {
-  TWindowSize& created = Config.GetWindowSize("TfrmUndo");
+  TWindowSize& created = MutableConfig().GetWindowSize("TfrmUndo");
   EXPECT_EQ(created.Width, -1);
   EXPECT_EQ(created.Monitors, 1);
-  EXPECT_EQ(&Config.GetWindowSize("TfrmUndo"), &created);  // stored, handed out in place
+  EXPECT_EQ(&MutableConfig().GetWindowSize("TfrmUndo"), &created);  // stored, handed out in place
 
   TWindowSize size;
   size.Width = 50;
@@ -307,7 +308,7 @@ TEST_F(ConfigTest, WindowSizeWritesOnlyMeaningfulKeys) {
 }
 
 TEST_F(ConfigTest, MethodDefaultsDropPerMethodMembers) {
-  Config.SetMethodDefaults("add", json::parse(R"({"active": false, "text": "x", "description": "d",
+  MutableConfig().SetMethodDefaults("add", json::parse(R"({"active": false, "text": "x", "description": "d",
                                                   "condition": {"field": "name"}, "at": 1})"));
   ASSERT_NE(Config.GetMethodDefaults("add"), nullptr);
   EXPECT_EQ(Config.GetMethodDefaults("add")->dump(), R"({"text":"x","at":1})");
@@ -315,16 +316,16 @@ TEST_F(ConfigTest, MethodDefaultsDropPerMethodMembers) {
 }
 
 TEST_F(ConfigTest, SetDefaultsKeepsLanguageColorModeFolderAndSavedTexts) {
-  Config.Language = "de";
-  Config.ColorMode = "dark";
-  Config.MethodsFolder = "/m/";
-  Config.Patterns.Items = {"p"};
-  Config.FavTags.Items = {"f"};
-  Config.MethodsRecent.Items = {"r"};
-  Config.ListLimit = 99999;
-  Config.ColumnsFiles.Clear();
-  Config.GetWindowSize("w");
-  Config.SetDefaults();
+  MutableConfig().Language = "de";
+  MutableConfig().ColorMode = "dark";
+  MutableConfig().MethodsFolder = "/m/";
+  MutableConfig().Patterns.Items = {"p"};
+  MutableConfig().FavTags.Items = {"f"};
+  MutableConfig().MethodsRecent.Items = {"r"};
+  MutableConfig().ListLimit = 99999;
+  MutableConfig().ColumnsFiles.Clear();
+  MutableConfig().GetWindowSize("w");
+  MutableConfig().SetDefaults();
   EXPECT_EQ(Config.Language, "de");
   EXPECT_EQ(Config.ColorMode, "dark");
   EXPECT_EQ(Config.MethodsFolder, "/m/");
@@ -337,10 +338,10 @@ TEST_F(ConfigTest, SetDefaultsKeepsLanguageColorModeFolderAndSavedTexts) {
 }
 
 TEST_F(ConfigTest, SetMenuSizingRemembersLastNonSuperCompactSizing) {
-  Config.SetMenuSizing("normal");
-  Config.SetMenuSizing("supercompact");
+  MutableConfig().SetMenuSizing("normal");
+  MutableConfig().SetMenuSizing("supercompact");
   EXPECT_EQ(Config.MenuSizing2, "normal");
-  Config.SetMenuSizing("compact");  // from supercompact: sizing2 keeps "normal"
+  MutableConfig().SetMenuSizing("compact");  // from supercompact: sizing2 keeps "normal"
   EXPECT_EQ(Config.MenuSizing2, "normal");
   EXPECT_EQ(Config.MenuSizing, "compact");
 }
@@ -354,7 +355,7 @@ TEST_F(ConfigTest, FormatJsonUsesSpacedColonsAndTwoSpaceIndent) {
 
 TEST_F(ConfigTest, DeeplyNestedFileIsRefused) {
   Write(std::string(100000, '[') + std::string(100000, ']'));
-  EXPECT_THROW(Config.LoadConfig(), EVantError);
+  EXPECT_THROW(MutableConfig().LoadConfig(), EVantError);
 }
 
 // Runs the program layout inside a temporary folder, so "globalsettings" is never
@@ -395,12 +396,12 @@ TEST_F(SettingsLocationTest, LocationIsWrittenAndReadBack) {
 TEST(ShellStateTest, SwitchesRoundTripThroughTheDesktopFiles) {
   EXPECT_FALSE(Config.IsContextMenuRegistered());
   EXPECT_FALSE(Config.IsFileAssociated());
-  Config.SetContextMenuElevated(true);
-  Config.SetFileAssociationElevated(true);
+  MutableConfig().SetContextMenuElevated(true);
+  MutableConfig().SetFileAssociationElevated(true);
   EXPECT_TRUE(Config.IsContextMenuRegistered());
   EXPECT_TRUE(Config.IsFileAssociated());
-  Config.SetContextMenuElevated(false);
-  Config.SetFileAssociationElevated(false);
+  MutableConfig().SetContextMenuElevated(false);
+  MutableConfig().SetFileAssociationElevated(false);
   EXPECT_FALSE(Config.IsContextMenuRegistered());
   EXPECT_FALSE(Config.IsFileAssociated());
 }

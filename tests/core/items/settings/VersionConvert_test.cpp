@@ -9,6 +9,7 @@
 
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "platform/Errors.h"
 #include "support/TempDir.h"
 
@@ -117,7 +118,7 @@ TEST_F(VersionConvertTest, ConvertsEachSettingThroughItsRule) {
       "DontAnalyzeVideo=1\r\n"
       "[wndset-Main]\r\n"
       "ShowGrid=1\r\n");
-  Config.ColorMode = "dark";  // not a version-3 setting: kept
+  MutableConfig().ColorMode = "dark";  // not a version-3 setting: kept
   TVersionConvert::ConvertSettings();
   EXPECT_EQ(Config.ReplaceChar, "_");
   EXPECT_EQ(Config.WordSeparator, " ._");
@@ -174,7 +175,7 @@ TEST_F(VersionConvertTest, ConvertAllNeverReplacesWhatExists) {
   WriteFile(GetAppPath(apMethodsVant), methodsVant);
   const std::string config = "{ \"main.list.limit\" : 40000 }";
   WriteFile(GetAppPath(apConfigJson), config);
-  Config.Patterns.Items = {"<Mine>"};
+  MutableConfig().Patterns.Items = {"<Mine>"};
   TVersionConvert::ConvertAll();
   EXPECT_EQ(ReadFile(GetAppPath(apMethodsVant)), methodsVant);
   EXPECT_EQ(ReadFile(GetAppPath(apConfigJson)), config);

@@ -10,6 +10,7 @@
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/items/system/GeoCoding.h"
 #include "core/items/tags/BatchValues.h"
 #include "core/items/tags/TagParser.h"
@@ -135,7 +136,7 @@ TEST_F(GeoCodingTest, RequestAddress) {
   EXPECT_EQ(BuildGeoRequestUrl("https://h/", 1001, "k"), "https://h/geo?population=1000&xy=k");
 
   MakeItems(1);
-  Config.GpsPopulationMin = 5000;
+  MutableConfig().GpsPopulationMin = 5000;
   FetchGpsLocations();
   ASSERT_EQ(urls_.size(), 1u);
   EXPECT_EQ(urls_[0], "http://geo.test/api/geo?population=4999&xy=10.0000,20.0000");

@@ -9,6 +9,7 @@
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/items/tags/BatchValues.h"
 #include "metadata/MetaData.h"
 
@@ -213,7 +214,7 @@ TEST_F(TagParserTest, ValuesAreCleanedForNames) {
       {"-", "<raw:\"a\tb\nc\">", "abc"},  // control characters in a value are dropped
   };
   for (const Case& c : cases) {
-    Config.ReplaceChar = std::string(c.replaceChar);
+    MutableConfig().ReplaceChar = std::string(c.replaceChar);
     // The parameter text goes in unprepared so the control characters reach the value.
     TTagParams params;
     std::string_view pattern = c.pattern;

@@ -9,6 +9,7 @@
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/items/tags/BatchValues.h"
 #include "core/items/tags/TagParser.h"
 #include "core/items/text/DateFormat.h"
@@ -71,13 +72,13 @@ TEST_F(MediaTagsTest, TrackAndDiscNumbers) {
       {3, 12, 1, true, "<ID3 TrackCount:000>", "012"},
   };
   for (const auto& k : cases) {
-    Config.IncNrZeroPadding = k.zeroPadding;
+    MutableConfig().IncNrZeroPadding = k.zeroPadding;
     Batch(k.batch);
     item_.Track = k.track;
     item_.TrackCount = k.total;
     EXPECT_EQ(Expand(k.pattern), k.expected) << k.pattern << " " << k.track << "/" << k.total;
   }
-  Config.IncNrZeroPadding = true;
+  MutableConfig().IncNrZeroPadding = true;
   item_.Disc = 2;
   item_.DiscCount = 10;
   EXPECT_EQ(Expand("<Audio Disc>/<ID3 Disc>/<Audio DiscCount>/<ID3 DiscCount>"), "02/02/10/10");

@@ -5,6 +5,7 @@
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/items/tags/BatchValues.h"
 #include "core/items/tags/TagParser.h"
 #include "support/TempDir.h"
@@ -69,7 +70,7 @@ TEST_F(NameTagsTest, Words) {
                    {"<Word:x>", "my"}});
   item.NewName = "été__à (ü).txt";
   ExpectAll(item, {{"<Word:2>", "à"}, {"<Word:3>", "ü"}, {"<Word:4>", "txt"}});
-  Config.WordSeparator = "·";
+  MutableConfig().WordSeparator = "·";
   item.NewName = " a ·b·";
   ExpectAll(item, {{"<Word>", "a"}, {"<Word:2>", "b"}, {"<Word:3>", ""}});
 }

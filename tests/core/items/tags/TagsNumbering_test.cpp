@@ -8,6 +8,7 @@
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/items/tags/BatchValues.h"
 #include "core/items/tags/TagParser.h"
 
@@ -85,7 +86,7 @@ TEST_F(NumberingTest, CountersWithTheirPadding) {
       {"<Num Items:000>", 2, true, {"002", "002"}},
   };
   for (const Case& c : cases) {
-    Config.IncNrZeroPadding = c.zeroPadding;
+    MutableConfig().IncNrZeroPadding = c.zeroPadding;
     MakeItems(c.items);
     EXPECT_EQ(ExpandAll(c.pattern), c.expected) << c.pattern << " x" << c.items;
   }
@@ -167,7 +168,7 @@ TEST_F(NumberingTest, BadParametersAndOverflowAreTagErrors) {
 }
 
 TEST_F(NumberingTest, FolderCountersFollowTheExactFolder) {
-  Config.IncNrZeroPadding = false;
+  MutableConfig().IncNrZeroPadding = false;
   MakeItems({"/tmp/vant-num/A/", "/tmp/vant-num/B/", "/tmp/vant-num/A/", "/tmp/vant-num/a/"});
   EXPECT_EQ(ExpandAll("<Inc NrDir>"), (Names{"1", "1", "2", "1"}));
   // Counters continue within a run, across patterns...
@@ -186,7 +187,7 @@ TEST_F(NumberingTest, FolderCountersPadToTheFolderSize) {
 
 TEST_F(NumberingTest, UncheckedItemLeavesFolderCounterAlone) {
   skipUnchecked_ = true;
-  Config.IncNrZeroPadding = false;
+  MutableConfig().IncNrZeroPadding = false;
   MakeItems({"/tmp/vant-num/A/", "/tmp/vant-num/A/", "/tmp/vant-num/A/"});
   items_[1]->Checked = false;
   EXPECT_EQ(ExpandAll("<Inc NrDir>"), (Names{"1", "0", "2"}));

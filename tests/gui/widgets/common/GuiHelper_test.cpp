@@ -17,6 +17,7 @@
 #include "core/items/list/BatchList.h"
 #include "core/items/list/Columns.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/core/ProgramInfo.h"
 #include "gui/core/WindowPlacement.h"
@@ -28,8 +29,8 @@ namespace {
 
 class GuiHelperTest : public ::testing::Test {
  protected:
-  void SetUp() override { Config.WindowSizes.FreeAll(); }
-  void TearDown() override { Config.WindowSizes.FreeAll(); }
+  void SetUp() override { MutableConfig().WindowSizes.FreeAll(); }
+  void TearDown() override { MutableConfig().WindowSizes.FreeAll(); }
 
   static QRect Desktop() { return QGuiApplication::primaryScreen()->virtualGeometry(); }
 };
@@ -38,7 +39,7 @@ TEST_F(GuiHelperTest, OffScreenPlaceCentresADialogOnItsOwner) {
   QMainWindow owner;
   owner.setObjectName(QStringLiteral("TestMain"));
   owner.setGeometry(100, 80, 800, 600);
-  TWindowSize& stored = Config.GetWindowSize("frmPattern");
+  TWindowSize& stored = MutableConfig().GetWindowSize("frmPattern");
   stored.Left = Desktop().right() + 50;
   stored.Top = 10;
   stored.Width = 400;
@@ -51,7 +52,7 @@ TEST_F(GuiHelperTest, OffScreenPlaceCentresADialogOnItsOwner) {
   EXPECT_EQ(dialog.pos(), CentreOn(owner.frameGeometry(), dialog.frameGeometry().size()));
 
   // The main window keeps the place the window system gave it.
-  TWindowSize& mainEntry = Config.GetWindowSize("TestMain");
+  TWindowSize& mainEntry = MutableConfig().GetWindowSize("TestMain");
   mainEntry = stored;
   const QPoint before = owner.pos();
   TAppGuiHelper::RestoreWindowSize(&owner);
@@ -78,7 +79,7 @@ TEST_F(GuiHelperTest, DialogSavedMaximisedReopensMaximisedWithItsNormalSize) {
     dialog.showMaximized();
     TAppGuiHelper::SaveWindowSize(&dialog);
   }
-  const TWindowSize& entry = Config.GetWindowSize("UndoBatchForm");
+  const TWindowSize& entry = MutableConfig().GetWindowSize("UndoBatchForm");
   EXPECT_TRUE(entry.Maximized);
   EXPECT_EQ(entry.Width, 500);
   EXPECT_EQ(entry.Height, 350);
@@ -116,7 +117,7 @@ TEST_F(GuiHelperTest, FixedSizeDialogStoresNoSize) {
   layout->addWidget(new QPushButton(QStringLiteral("OK")));
   dialog.show();
   TAppGuiHelper::SaveWindowSize(&dialog);
-  const TWindowSize& entry = Config.GetWindowSize("AddDir");
+  const TWindowSize& entry = MutableConfig().GetWindowSize("AddDir");
   EXPECT_EQ(entry.Width, -1);
   EXPECT_EQ(entry.Height, -1);
   EXPECT_EQ(entry.Left, dialog.pos().x());
@@ -226,12 +227,12 @@ class RecordingEditor : public QPlainTextEdit, public IConfigurableEditor {
 };
 
 TEST_F(GuiHelperTest, SetupEditorUsesAFixedFontAndTheLineEditColours) {
-  Config.ScriptEditorFontSize = 13;
-  Config.ScriptEditorTabSize = 4;
+  MutableConfig().ScriptEditorFontSize = 13;
+  MutableConfig().ScriptEditorTabSize = 4;
   RecordingEditor editor;
   TAppGuiHelper::SetupEditor(&editor);
-  Config.ScriptEditorFontSize = 10;
-  Config.ScriptEditorTabSize = 2;
+  MutableConfig().ScriptEditorFontSize = 10;
+  MutableConfig().ScriptEditorTabSize = 2;
   EXPECT_EQ(editor.font().pointSize(), 13);
   EXPECT_TRUE(QFontInfo(editor.font()).fixedPitch());
   EXPECT_DOUBLE_EQ(editor.tabStopDistance(), 4 * QFontMetricsF(editor.font()).horizontalAdvance(QLatin1Char(' ')));

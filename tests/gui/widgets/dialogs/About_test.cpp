@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/core/ProgramInfo.h"
 #include "gui/core/Theme.h"
@@ -17,7 +18,7 @@ namespace vant {
 namespace {
 
 TEST(About, ShowsTheVersionAndOpensTheLinksInTheBrowser) {
-  Config.WindowSizes.FreeAll();
+  MutableConfig().WindowSizes.FreeAll();
   test::FakeUi ui;
   QWidget owner;
   owner.setGeometry(50, 50, 900, 700);
@@ -53,12 +54,12 @@ TEST(About, ShowsTheVersionAndOpensTheLinksInTheBrowser) {
   QTest::keyClick(about.data(), Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(about.isNull());
-  const TWindowSize& entry = Config.GetWindowSize("About");
+  const TWindowSize& entry = MutableConfig().GetWindowSize("About");
   EXPECT_EQ(entry.Left, place.x());
   EXPECT_EQ(entry.Top, place.y());
   EXPECT_EQ(entry.Width, -1);
   EXPECT_TRUE(ui.Messages.empty());
-  Config.WindowSizes.FreeAll();
+  MutableConfig().WindowSizes.FreeAll();
 }
 
 // The name marks settings kept beside the program, as its caller says they are.

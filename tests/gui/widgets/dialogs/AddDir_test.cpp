@@ -14,12 +14,13 @@
 #include <QTreeView>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
-#include "gui/core/SettingsStore.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/SettingsStore.h"
 #include "platform/Paths.h"
 
 namespace vant {
@@ -65,8 +66,8 @@ TEST_F(AddDir, ACancelledPickerReturnsNothingAndOKTheFolder) {
 
 TEST_F(AddDir, SeveralFoldersAreReturnedInTreeOrderWithTheOptions) {
   for (const char* name : {"B/x", "A/x", ".hidden/x", "C/x"}) test::WriteFile(files_ / name, "x");
-  Config.AddDirPath = Folder("A");
-  Config.AddDirMask = "*.jpg";
+  MutableConfig().AddDirPath = Folder("A");
+  MutableConfig().AddDirMask = "*.jpg";
   AnswerNextDialog([this](TAddDir& dialog) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add Folder"));
     auto* tree = Find<QTreeView>(dialog, "treeFolders");
@@ -89,7 +90,7 @@ TEST_F(AddDir, SeveralFoldersAreReturnedInTreeOrderWithTheOptions) {
 }
 
 TEST_F(AddDir, NotMatchingNeedsAnExpressionAndCancelStoresTheOptions) {
-  Config.AddDirRegex = "";
+  MutableConfig().AddDirRegex = "";
   AnswerNextDialog([](TAddDir& dialog) {
     auto* regex = Find<QLineEdit>(dialog, "edtRegExMatch");
     auto* notMatching = Find<QCheckBox>(dialog, "chkNotMatching");
@@ -103,7 +104,7 @@ TEST_F(AddDir, NotMatchingNeedsAnExpressionAndCancelStoresTheOptions) {
   });
   EXPECT_FALSE(TAddDir::Ask(ui_, nullptr, TAddDirRequest{}));
   ResetConfig();
-  Config.LoadConfig();
+  MutableConfig().LoadConfig();
   EXPECT_EQ(Config.AddDirRegex, "^DSC");
   EXPECT_TRUE(Config.AddDirNotMatching);
   EXPECT_EQ(Config.AddDirMask, "*.png");
@@ -167,7 +168,7 @@ TEST_F(AddDir, OnlyFoldersWithSubfoldersOfferToExpand) {
 // The tree was made before the path field, so Tab went to it first although the field
 // sits above it; and the tree had no name a screen reader could say.
 TEST_F(AddDir, TabWalksTheDialogInReadingOrderAndEveryStopHasAName) {
-  Config.AddDirRegex = "^DSC";
+  MutableConfig().AddDirRegex = "^DSC";
   TAddDir dialog(ui_, SettingsStore().AddDir(), nullptr);
   dialog.SetNewFolderVisible(true);
   dialog.show();

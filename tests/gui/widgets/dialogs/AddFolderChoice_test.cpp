@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
@@ -29,9 +30,9 @@ class AddFolderChoice : public test::MainWindowTest {
 };
 
 TEST_F(AddFolderChoice, NeitherFolderBoxStoredChecksAddRootFolders) {
-  Config.AddFolderChoiceFiles = "folders";
-  Config.AddFolderChoiceAddRootFolders = false;
-  Config.AddFolderChoiceAddSubfolders = false;
+  MutableConfig().AddFolderChoiceFiles = "folders";
+  MutableConfig().AddFolderChoiceAddRootFolders = false;
+  MutableConfig().AddFolderChoiceAddSubfolders = false;
   TfrmAddFolderChoice dialog(ui_, SettingsStore().AddFolderChoice(), nullptr);
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add folder"));
   EXPECT_TRUE(Find<QRadioButton>(dialog, "rbAddFolders")->isChecked());
@@ -43,7 +44,7 @@ TEST_F(AddFolderChoice, NeitherFolderBoxStoredChecksAddRootFolders) {
 }
 
 TEST_F(AddFolderChoice, FoldersWithoutEitherBoxAreRefusedAndTheDialogStays) {
-  Config.AddFolderChoiceFiles = "folders";
+  MutableConfig().AddFolderChoiceFiles = "folders";
   TfrmAddFolderChoice dialog(ui_, SettingsStore().AddFolderChoice(), nullptr);
   dialog.show();
   Find<QCheckBox>(dialog, "chkAddRootFolders")->setChecked(false);
@@ -65,7 +66,7 @@ TEST_F(AddFolderChoice, FoldersWithoutEitherBoxAreRefusedAndTheDialogStays) {
 }
 
 TEST_F(AddFolderChoice, NotMatchingNeedsAnExpressionAndTheFilesChoice) {
-  Config.AddFolderChoiceFiles = "files";
+  MutableConfig().AddFolderChoiceFiles = "files";
   TfrmAddFolderChoice dialog(ui_, SettingsStore().AddFolderChoice(), nullptr);
   auto* regex = Find<QLineEdit>(dialog, "edtRegEx");
   auto* notMatching = Find<QCheckBox>(dialog, "chkNotMatching");
@@ -95,7 +96,7 @@ TEST_F(AddFolderChoice, CancelStillStoresTheOptions) {
   EXPECT_EQ(Config.AddFolderChoiceRegex, "x");
   // And they reached config.json.
   ResetConfig();
-  Config.LoadConfig();
+  MutableConfig().LoadConfig();
   EXPECT_EQ(Config.AddFolderChoiceFiles, "folders");
   EXPECT_EQ(Config.AddFolderChoiceMask, "*.jpg");
   EXPECT_TRUE(ui_.Messages.empty());

@@ -19,17 +19,18 @@
 #include <vector>
 
 #include "core/items/list/BatchList.h"
-#include "core/items/settings/Config.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
+#include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
-#include "gui/TreeRows.h"
 #include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
-#include "gui/core/SettingsStore.h"
+#include "gui/TreeRows.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/widgets/dialogs/CsvDialogs.h"
 #include "gui/widgets/main/VantMain.h"
 #include "support/NewNameList.h"
@@ -78,10 +79,10 @@ class CsvDialogs : public test::MainWindowTest {
 };
 
 TEST_F(CsvDialogs, SettingsShowTheStoredOptionsAndKeepWhatWasTypedAfterCancel) {
-  Config.CsvSettingsEncoding = 2;
-  Config.CsvSettingsSeparator = ",";
-  Config.CsvSettingsQuote = "'";
-  Config.CsvSettingsHeader = false;
+  MutableConfig().CsvSettingsEncoding = 2;
+  MutableConfig().CsvSettingsSeparator = ",";
+  MutableConfig().CsvSettingsQuote = "'";
+  MutableConfig().CsvSettingsHeader = false;
   AnswerNextDialog<TfrmCSVSettings>([](TfrmCSVSettings& dialog) {
     TCsvOptions shown = dialog.Options();
     EXPECT_EQ(shown.Encoding, ceAnsi);
@@ -113,7 +114,7 @@ TEST_F(CsvDialogs, DataRowsGoToTheItemsInListOrder) {
   TBatchList items;
   for (const char* name : {"1.txt", "2.txt", "3.txt"}) items.Add(std::make_unique<TRenInfo>(files_ / name, true));
   items[2]->Extra().CsvValues = {"kept"};
-  Config.CsvImportSeparator = "";  // parses with ";"
+  MutableConfig().CsvImportSeparator = "";  // parses with ";"
   AnswerNextDialog<TfrmCSVImportData>([this](TfrmCSVImportData& dialog) {
     auto* list = FindChild<QTreeWidget>(dialog, "lstCSV");
     auto* import = FindChild<QPushButton>(dialog, "btnOK");
@@ -183,8 +184,8 @@ TEST_F(CsvDialogs, NewNameRowsShowTheirSourcesAndTicks) {
   std::string utf16 = "\xFF\xFE";
   for (char c : text) utf16 += std::string{c, '\0'};
   test::WriteFile(files_ / "names.csv", utf16);
-  Config.CsvImportBaseFolder = files_.Path();
-  Config.CsvImportEncoding = ceAnsi;
+  MutableConfig().CsvImportBaseFolder = files_.Path();
+  MutableConfig().CsvImportEncoding = ceAnsi;
   {
     TfrmCSVImport dialog(ui_, SettingsStore().CsvImport(), false, nullptr);
     auto* list = FindChild<QTreeWidget>(dialog, "lstCSV");

@@ -12,6 +12,7 @@
 
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
@@ -40,7 +41,7 @@ class Pattern : public test::MainWindowTest {
 };
 
 TEST_F(Pattern, AddThenEditWithEnterInTheEdit) {
-  Config.Patterns.Items = {"<Name>"};
+  MutableConfig().Patterns.Items = {"<Name>"};
   QLineEdit target(QStringLiteral("<Name>_<Inc Nr:1>"));
   TfrmPattern dialog(ui_, nullptr);
   dialog.SetSelectedPattern(target.text());
@@ -89,7 +90,7 @@ TEST_F(Pattern, AddThenEditWithEnterInTheEdit) {
 }
 
 TEST_F(Pattern, DeleteKeyAndMenuRemoveEntries) {
-  Config.Patterns.Items = {"a", "b", "c"};
+  MutableConfig().Patterns.Items = {"a", "b", "c"};
   TfrmPattern dialog(ui_, nullptr);
   dialog.show();
   auto* list = Find<QListWidget>(dialog, "lstPatterns");
@@ -115,7 +116,7 @@ TEST_F(Pattern, DeleteKeyAndMenuRemoveEntries) {
 }
 
 TEST_F(Pattern, DoubleClickPicksTheEntry) {
-  Config.Patterns.Items = {"<Name>", "<Ext>_<Name>"};
+  MutableConfig().Patterns.Items = {"<Name>", "<Ext>_<Name>"};
   QLineEdit target;
   TfrmPattern dialog(ui_, nullptr);
   dialog.SetTargetEdit(&target);

@@ -15,6 +15,7 @@
 
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/items/system/Lang.h"
 #include "core/items/system/ShellRegistration.h"
 #include "gui/FakeUi.h"
@@ -71,7 +72,7 @@ TEST_F(Settings, SettingsRoundTripThroughConfigJson) {
     "rename.incnr.skipunchecked": true, "image.datefield": "modifydate", "music.dontanalyze": true,
     "image.gps.population.min": 5000, "script.editor.tabsize": 4, "script.editor.fontsize": 12,
     "script.editor.scrollpasteol": false})");
-  Config.LoadConfig();
+  MutableConfig().LoadConfig();
   const nlohmann::json before = SavedConfig();
 
   TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
@@ -95,8 +96,8 @@ TEST_F(Settings, SettingsRoundTripThroughConfigJson) {
 }
 
 TEST_F(Settings, ChoicesAreStoredAsTheirValues) {
-  Config.MenuSizing = "supercompact";
-  Config.AddFilesAfterBatch = 100;
+  MutableConfig().MenuSizing = "supercompact";
+  MutableConfig().AddFilesAfterBatch = 100;
   TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   auto* sizing = Find<QComboBox>(dialog, "cbMenuSizing");
   auto* groupNames = Find<QCheckBox>(dialog, "chkMenuGroupNames");
@@ -134,9 +135,9 @@ TEST_F(Settings, TheItemLimitSaysItsMinimum) {
 }
 
 TEST_F(Settings, TextsThatAreNotWholeNumbers) {
-  Config.GpsPopulationMin = 700;
-  Config.ScriptEditorTabSize = 3;
-  Config.ScriptEditorFontSize = 11;
+  MutableConfig().GpsPopulationMin = 700;
+  MutableConfig().ScriptEditorTabSize = 3;
+  MutableConfig().ScriptEditorFontSize = 11;
   TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   for (const char* name : {"edtItemLimit", "edtGpsPopulationMinimum", "edtTabIndentSize", "edtEditorFontSize"}) {
     Find<QLineEdit>(dialog, name)->setText(QStringLiteral("1x"));
@@ -149,7 +150,7 @@ TEST_F(Settings, TextsThatAreNotWholeNumbers) {
 }
 
 TEST_F(Settings, LanguageAndColourModeChangesAreAnnounced) {
-  Config.ColorMode = "";
+  MutableConfig().ColorMode = "";
   TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   Find<QComboBox>(dialog, "cbLanguage")->setCurrentIndex(1);   // German
   Find<QComboBox>(dialog, "cbColorMode")->setCurrentIndex(2);  // Light
@@ -200,7 +201,7 @@ TEST_F(Settings, WithoutGlobalSettingsTheLocationIsFixed) {
 
 TEST_F(Settings, MovingTheDataFolderCopiesTheSettingsWhenAsked) {
   test::WriteFile(program_ / "globalsettings", "[globalsettings]\nlocation=0\n");
-  Config.SaveConfig();
+  MutableConfig().SaveConfig();
   TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   ASSERT_FALSE(Find<QRadioButton>(dialog, "rbProgramFolder")->isHidden());
   Find<QRadioButton>(dialog, "rbProgramFolder")->setChecked(true);
@@ -224,7 +225,7 @@ TEST_F(Settings, AFolderThatCannotBeCreatedIsReportedAndNothingMoves) {
 }
 
 TEST_F(Settings, DefaultClearAndOpenFolder) {
-  Config.ListGrid = true;
+  MutableConfig().ListGrid = true;
   TSettings dialog(ui_, ShownSettings(SettingsStore()), nullptr);
   ui_.Answers = {TAnswer::Yes, TAnswer::No, TAnswer::Yes};
   dialog.btnSetDefaultClick();
@@ -245,7 +246,7 @@ TEST_F(Settings, DefaultClearAndOpenFolder) {
 }
 
 TEST_F(Settings, TheLanguageChoiceSwitchesAtOnceAndStoresTheCode) {
-  Config.Language = "";
+  MutableConfig().Language = "";
   QObject context;
   bool shown = false;
   test::WhenModal<TSelectLanguage>(&context, [&shown](TSelectLanguage& dialog) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/methods/Undo.h"
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
@@ -184,7 +185,7 @@ TEST_F(UndoBatchForm, EveryControlTheKeyboardReachesHasAName) {
 }
 
 TEST_F(UndoBatchForm, ColumnWidthsAreStoredOnCloseAndRestoredOnOpen) {
-  Config.UndoListViewColumnsWidth = "101,102,103,104,105";
+  MutableConfig().UndoListViewColumnsWidth = "101,102,103,104,105";
   {
     TUndoBatchForm form(ui_, nullptr, undo_.Path());
     form.ShowColumnWidths(SettingsStore().UndoColumnWidths());

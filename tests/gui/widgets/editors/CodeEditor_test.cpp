@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/core/JSHighlighter.h"
 
 namespace vant {
@@ -16,10 +17,10 @@ namespace {
 class CodeEditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Config.ScriptEditorTabSize = 4;
+    MutableConfig().ScriptEditorTabSize = 4;
     TAppGuiHelper::SetupEditor(&editor_);
   }
-  void TearDown() override { Config.ScriptEditorTabSize = 2; }
+  void TearDown() override { MutableConfig().ScriptEditorTabSize = 2; }
 
   // Puts the caret at `position`, selecting back to `anchor` when given.
   void Place(int position, int anchor = -1) {

@@ -1,4 +1,5 @@
 #include "gui/widgets/editors/InsertTagWnd.h"
+#include "core/items/settings/MutableConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,7 @@ TEST_F(InsertTagWnd, CancelChangesNothingAndF1OpensThePalettesPage) {
   EXPECT_EQ(edit.text(), QStringLiteral("<Name>"));
   EXPECT_FALSE(regex.isChecked());
   // Closing stored the dialog's size.
-  EXPECT_GT(Config.GetWindowSize("InsertTagWnd").Width, 0);
+  EXPECT_GT(MutableConfig().GetWindowSize("InsertTagWnd").Width, 0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/GuiStrings.h"
@@ -56,7 +57,7 @@ class InsertTag : public test::MainWindowTest {
 // palette with a long page open did not fit: its page scrolls instead.
 TEST_F(InsertTag, EveryPageFitsAScreenOf800By500) {
   const QSize yardstick(800, 470);
-  Config.FavTags.Items = {"<Name>"};
+  MutableConfig().FavTags.Items = {"<Name>"};
   QWidget frame;
   auto* layout = new QVBoxLayout(&frame);
   auto* palette = new TInsertTag(ui_, &frame);
@@ -172,7 +173,7 @@ TEST_F(InsertTag, PagesInDisplayOrder) {
 // The page buttons are checkable tool buttons, and a screen reader announced each as a
 // check box; they switch pages, as tabs do.
 TEST_F(InsertTag, PageButtonsReadAsPageTabsNamedByTheirCaption) {
-  Config.FavTags.Items = {"<Name>"};
+  MutableConfig().FavTags.Items = {"<Name>"};
   TInsertTag palette(ui_, nullptr);
   palette.SetActivePage(tpTime);
   const QList<QToolButton*> buttons = palette.findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^tab")));
@@ -191,7 +192,7 @@ TEST_F(InsertTag, PageButtonsReadAsPageTabsNamedByTheirCaption) {
 TEST_F(InsertTag, PageIndexRoundTripWithAndWithoutFavourites) {
   // No favourites: the favourites page is hidden, a stored 0 opens the Default page,
   // and the other pages keep their indices.
-  Config.InsertTagPageIndex = 0;
+  MutableConfig().InsertTagPageIndex = 0;
   {
     TInsertTag palette(ui_, nullptr);
     EXPECT_FALSE(palette.IsPageVisible(tpFav));
@@ -215,7 +216,7 @@ TEST_F(InsertTag, PageIndexRoundTripWithAndWithoutFavourites) {
     EXPECT_EQ(palette.ActivePage(), tpTime);
   }
   // With favourites the page is shown and a stored 0 opens it.
-  Config.FavTags.Items = {"<Name>", "<Inc Nr:1>"};
+  MutableConfig().FavTags.Items = {"<Name>", "<Inc Nr:1>"};
   TInsertTag palette(ui_, nullptr);
   EXPECT_TRUE(palette.IsPageVisible(tpFav));
   palette.findChild<QToolButton*>(QStringLiteral("tabFav"))->click();
@@ -224,7 +225,7 @@ TEST_F(InsertTag, PageIndexRoundTripWithAndWithoutFavourites) {
   EXPECT_EQ(again.ActivePage(), tpFav);
   EXPECT_EQ(Inserts(again, tpFav), (std::vector<std::string>{"<Name>", "<Inc Nr:1>"}));
   // Out of range: the Default page.
-  Config.InsertTagPageIndex = 12;
+  MutableConfig().InsertTagPageIndex = 12;
   EXPECT_EQ(TInsertTag(ui_, nullptr).ActivePage(), tpDefault);
 }
 

@@ -14,6 +14,7 @@
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/methods/MethodScriptQuickJS.h"
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
@@ -83,7 +84,7 @@ TEST_F(JSConsoleTest, FiltersShowTheirControlsAndLogs) {
 }
 
 TEST_F(JSConsoleTest, TypingRebuildsTheViewAfterAPause) {
-  Config.JsConsoleFilterIndex = 2;
+  MutableConfig().JsConsoleFilterIndex = 2;
   TfrmJSConsole console(ui_, items_, SettingsStore().JSConsole(), nullptr);
   console.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&console));
@@ -120,7 +121,7 @@ TEST_F(JSConsoleTest, RemembersTheFilterAcrossOpenings) {
 TEST_F(JSConsoleTest, TheFilterBoxSitsRightAfterItsLabel) {
   for (const int filter : {0, 2}) {
     SCOPED_TRACE(filter);
-    Config.JsConsoleFilterIndex = filter;
+    MutableConfig().JsConsoleFilterIndex = filter;
     TfrmJSConsole console(ui_, items_, SettingsStore().JSConsole(), nullptr);
     console.resize(900, 480);
     console.show();

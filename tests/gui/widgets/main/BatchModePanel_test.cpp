@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
@@ -25,7 +26,7 @@ class PairRenamingSwitch : public test::MainWindowTest {
 };
 
 TEST_F(PairRenamingSwitch, ASwitchChangesTheSettingShowsItAndTellsOnceTheSettingHoldsIt) {
-  Config.PairRename = false;
+  MutableConfig().PairRename = false;
   TPairRenamingAction action(ui_, nullptr);
   EXPECT_EQ(action.objectName(), QStringLiteral("mniPairRenaming"));
   EXPECT_EQ(action.text(), QStringLiteral("&Pair renaming"));
@@ -43,7 +44,7 @@ TEST_F(PairRenamingSwitch, ASwitchChangesTheSettingShowsItAndTellsOnceTheSetting
   EXPECT_EQ(told, (std::vector<bool>{true, false}));
 
   // A change made elsewhere (a loaded method list) shows when asked, and is no switch.
-  Config.PairRename = true;
+  MutableConfig().PairRename = true;
   action.ShowState();
   EXPECT_TRUE(action.isChecked());
   EXPECT_EQ(told.size(), 2u);
@@ -59,7 +60,7 @@ TEST_F(PairRenamingSwitch, TheModeRowsButtonIsTheSwitchAndShowsItWithTheModes) {
   EXPECT_EQ(row->PairRenaming(), action);
   EXPECT_EQ(FindChild<QToolButton>(*row, "btnPairRenaming")->defaultAction(), action);
   for (bool on : {false, true}) {
-    Config.PairRename = on;
+    MutableConfig().PairRename = on;
     row->ShowModes();
     EXPECT_EQ(action->isChecked(), on);
   }

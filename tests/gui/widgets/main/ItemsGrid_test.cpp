@@ -16,6 +16,7 @@
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
@@ -236,11 +237,11 @@ TEST_F(ItemsGridTest, RightClicksOpenTheListMenuOnCellsAndTheColumnsMenuOnTheHea
 }
 
 TEST_F(ItemsGridTest, TheModeSwitchShowsTheOtherListAndItsColumns) {
-  Config.ColumnsFiles[1].SetWidth(230);
+  MutableConfig().ColumnsFiles[1].SetWidth(230);
   window_->ItemsHelper().RebuildColumns();
   ASSERT_TRUE(window_->Controller().SetFileMode(false));
   EXPECT_EQ(grid_->model()->rowCount(), 0);
-  EXPECT_EQ(Helper().Columns(), &Config.ColumnsFolders);
+  EXPECT_EQ(Helper().Columns(), &MutableConfig().ColumnsFolders);
   ASSERT_TRUE(window_->Controller().SetFileMode(true));
   EXPECT_EQ(grid_->model()->rowCount(), 3);
   // The switches reset the model; the widths stay the columns' own.
@@ -251,7 +252,7 @@ TEST_F(ItemsGridTest, TheModeSwitchShowsTheOtherListAndItsColumns) {
 
 TEST_F(ItemsGridTest, TheLastColumnTakesTheRestOfTheGridsWidthWithoutStoringIt) {
   window_->resize(1200, 700);
-  for (size_t i = 0; i < Config.ColumnsFiles.Count(); ++i) Config.ColumnsFiles[i].SetWidth(80);
+  for (size_t i = 0; i < Config.ColumnsFiles.Count(); ++i) MutableConfig().ColumnsFiles[i].SetWidth(80);
   Helper().RebuildColumns();
   QApplication::processEvents();
   QHeaderView* header = grid_->horizontalHeader();
@@ -272,7 +273,7 @@ TEST_F(ItemsGridTest, TheLastColumnTakesTheRestOfTheGridsWidthWithoutStoringIt) 
 // A Filename column wider than the grid was scrolled to its left edge whenever a row
 // was chosen: the check boxes left the view (and "Filename" read "ename").
 TEST_F(ItemsGridTest, ChoosingARowKeepsTheCheckBoxesInViewWhenAColumnIsWiderThanTheGrid) {
-  Config.ColumnsFiles[0].SetWidth(grid_->viewport()->width() + 200);
+  MutableConfig().ColumnsFiles[0].SetWidth(grid_->viewport()->width() + 200);
   Helper().RebuildColumns();
   QApplication::processEvents();
   ASSERT_GT(grid_->horizontalScrollBar()->maximum(), 0);

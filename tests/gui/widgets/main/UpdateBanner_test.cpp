@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/UpdateCheck.h"
@@ -35,7 +36,7 @@ class LaterUpdateCheck : public IUpdateCheck {
 class UpdateBannerTest : public test::MainWindowTest {};
 
 TEST_F(UpdateBannerTest, AnAnswerArrivingLaterShowsTheBannerAndCloseHidesIt) {
-  Config.CheckForUpdates = true;
+  MutableConfig().CheckForUpdates = true;
   QWidget window;
   auto* banner = new TUpdateBanner(&window);
   EXPECT_EQ(banner->objectName(), QStringLiteral("pnlUpgrade"));

@@ -12,6 +12,7 @@
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
@@ -82,8 +83,8 @@ TEST_F(VantMainAdding, TheAddCommandsAreActionsOfTheMenuBarAndTheListMenu) {
 TEST_F(VantMainAdding, TheFolderPanelAddsItsSelection) {
   test::WriteFile(files_ / "F/x.txt", "x");
   test::WriteFile(files_ / "y.txt", "y");
-  Config.FolderPanelPath = files_ / "F";
-  Config.AddFolderChoiceFiles = "folders";
+  MutableConfig().FolderPanelPath = files_ / "F";
+  MutableConfig().AddFolderChoiceFiles = "folders";
   TVantMain window(ui_, {}, files_.Path());
   window.show();
   window.ShowLeftPage(TVantMain::lpFolderPanel);

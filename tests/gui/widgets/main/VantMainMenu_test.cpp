@@ -26,6 +26,7 @@
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
@@ -65,7 +66,7 @@ class VantMainMenu : public test::MainWindowTest {
 };
 
 TEST_F(VantMainMenu, AutoPlacementMovesTheBarAboveEverythingWhenTheListAreaIsTooNarrow) {
-  Config.MenuPosition = "auto";
+  MutableConfig().MenuPosition = "auto";
   auto window = Show();
   QWidget* bar = window->MenuBarPane();
   window->resize(2400, 800);
@@ -102,8 +103,8 @@ TEST_F(VantMainMenu, TheBarAboveEverythingScrollsSidewaysInsteadOfWideningTheWin
   QApplication::setFont(larger);
   const auto restore = qScopeGuard([&font] { QApplication::setFont(font); });
   for (const char* sizing : {"normal", "compact"}) {
-    Config.MenuPosition = "top";
-    Config.SetMenuSizing(sizing);
+    MutableConfig().MenuPosition = "top";
+    MutableConfig().SetMenuSizing(sizing);
     auto window = Show();
     ASSERT_TRUE(window->MenuBarAtTop()) << sizing;
     const QRect available = window->screen()->availableGeometry();
@@ -129,7 +130,7 @@ TEST_F(VantMainMenu, TheBarAboveEverythingScrollsSidewaysInsteadOfWideningTheWin
 }
 
 TEST_F(VantMainMenu, EachSizeTakesItsDesignedHeightAndRepeatingAChoiceChangesNothing) {
-  Config.SetMenuSizing("normal");
+  MutableConfig().SetMenuSizing("normal");
   auto window = Show();
   auto* files = FindChild<QToolButton>(*window->MenuBarPane(), "mniAddFiles");
   auto* rule = FindChild<QWidget>(*window->MenuBarPane(), "mnNameCollisionRule");
@@ -137,7 +138,7 @@ TEST_F(VantMainMenu, EachSizeTakesItsDesignedHeightAndRepeatingAChoiceChangesNot
   const int compact = MenuControlHeight(TMenuSizing::Compact);
   EXPECT_EQ(files->maximumHeight(), normal);
   for (const char* sizing : {"compact", "compact", "normal", "normal", "compact", "normal"}) {
-    Config.SetMenuSizing(sizing);
+    MutableConfig().SetMenuSizing(sizing);
     window->ApplyMenuLayout();
     const int expected = std::string_view(sizing) == "normal" ? normal : compact;
     EXPECT_EQ(files->maximumHeight(), expected) << sizing;
@@ -146,13 +147,13 @@ TEST_F(VantMainMenu, EachSizeTakesItsDesignedHeightAndRepeatingAChoiceChangesNot
   // The group captions follow their setting.
   auto* caption = FindChild<QWidget>(*window->MenuBarPane(), "lblToolbarTools");
   EXPECT_TRUE(caption->isVisible());
-  Config.MenuGroupNames = false;
+  MutableConfig().MenuGroupNames = false;
   window->ApplyMenuLayout();
   EXPECT_FALSE(caption->isVisible());
 }
 
 TEST_F(VantMainMenu, CollapsingAndExpandingKeepsTheSizeChosenBefore) {
-  Config.SetMenuSizing("normal");
+  MutableConfig().SetMenuSizing("normal");
   auto window = Show();
   auto* groups = FindChild<QWidget>(*window, "pnlListMenuScrollBox");
   auto* small = FindChild<QWidget>(*window, "pnlSmallMenu");

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FindChild.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
@@ -103,7 +104,7 @@ TEST_F(VantMainPresets, SavedListsBecomePresetsAndAVanishedOneLeavesTheCombo) {
 // still starts at the file the edited list came from.
 TEST_F(VantMainPresets, EditingALoadedPresetClearsItsNameFromTheCombo) {
   WriteMethodList(files_ / "photos.vant", "IMG");
-  Config.MethodsRecent.Items = {files_ / "photos.vant"};
+  MutableConfig().MethodsRecent.Items = {files_ / "photos.vant"};
   window_->FillPresetsCombo(QString());
   QComboBox* combo = FindChild<QComboBox>(*window_, "PresetsCombo");
   Pick(*combo, 0);
@@ -132,7 +133,7 @@ TEST_F(VantMainPresets, EditingALoadedPresetClearsItsNameFromTheCombo) {
 TEST_F(VantMainPresets, ABrokenPresetChangesNothingAndTheComboShowsWhatItShowed) {
   WriteMethodList(files_ / "good.vant", "IMG");
   test::WriteFile(files_ / "bad.vant", "{\"methods\": [{\"methodname\": \"nosuchmethod\"}]}");
-  Config.MethodsRecent.Items = {files_ / "good.vant", files_ / "bad.vant"};
+  MutableConfig().MethodsRecent.Items = {files_ / "good.vant", files_ / "bad.vant"};
   window_->FillPresetsCombo(QString());
   QComboBox* combo = window_->PresetsCombo();
   Pick(*combo, 0);

@@ -8,13 +8,14 @@
 
 #include <cstdlib>
 
+#include "core/items/list/RenInfo.h"
+#include "core/items/settings/MutableConfig.h"
+#include "core/methods/MethodScriptQuickJS.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
-#include "core/items/list/RenInfo.h"
-#include "core/methods/MethodScriptQuickJS.h"
 #include "gui/core/MainController.h"
-#include "gui/widgets/editors/CodeEditor.h"
 #include "gui/widgets/dialogs/CommandLineForm.h"
+#include "gui/widgets/editors/CodeEditor.h"
 #include "gui/widgets/editors/JSConsole.h"
 #include "gui/widgets/main/VantMain.h"
 #include "support/LoopbackHttp.h"
@@ -76,7 +77,7 @@ TEST_F(VantMainTools, JSConsoleShowsTheLogsOfTheCurrentList) {
   TVantMain window(ui_, {});
   TRenInfo* item = window.Controller().Items().Add(std::make_unique<TRenInfo>("/p/a.jpg", true));
   item->Extra().ScriptLog = "from a\r\n";
-  Config.JsConsoleFilterIndex = 1;
+  MutableConfig().JsConsoleFilterIndex = 1;
   QString shown;
   QTimer::singleShot(0, [&] {
     if (auto* console = qobject_cast<TfrmJSConsole*>(QApplication::activeModalWidget())) {

@@ -1,4 +1,5 @@
 #include "gui/widgets/main/VantMain.h"
+#include "core/items/settings/MutableConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ TEST_F(VantMainWindow, TheMoveModesBarShowsItsCaptionsAndFolderWholeOnANarrowWin
 
 TEST_F(VantMainWindow, AKeywordAmongTheArgumentsIsJustAName) {
   test::WriteFile(files_ / "Holiday/a.jpg", "a");
-  Config.AddFolderChoiceFiles = "folders";
+  MutableConfig().AddFolderChoiceFiles = "folders";
   // The folder asks how it is to be added; OK takes the stored choice.
   QTimer answer;
   QObject::connect(&answer, &QTimer::timeout, [&answer] {
@@ -464,8 +465,8 @@ TEST_F(VantMainWindow, NamesWaitWhileAModalDialogIsOpen) {
 }
 
 TEST_F(VantMainWindow, ModeAndLeftPanelComeBackAndATooWidePanelIsNarrowed) {
-  Config.FolderMode = true;
-  Config.LeftPanelWidth = 420;
+  MutableConfig().FolderMode = true;
+  MutableConfig().LeftPanelWidth = 420;
   {
     auto window = Show();
     EXPECT_FALSE(window->Controller().FileMode());
@@ -477,14 +478,14 @@ TEST_F(VantMainWindow, ModeAndLeftPanelComeBackAndATooWidePanelIsNarrowed) {
     window->close();
   }
   ResetConfig();
-  Config.TryLoadConfig();
+  MutableConfig().TryLoadConfig();
   EXPECT_FALSE(Config.FolderMode);
   EXPECT_EQ(Config.LeftPanelWidth, 420);
-  Config.CheckForUpdates = false;
+  MutableConfig().CheckForUpdates = false;
 
   // The window reads config.json again while it is created.
-  Config.LeftPanelWidth = 5000;
-  Config.SaveConfig();
+  MutableConfig().LeftPanelWidth = 5000;
+  MutableConfig().SaveConfig();
   auto window = Show();
   EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("pnlLeft"))->width(), 370);
 }
@@ -552,9 +553,9 @@ TEST_F(VantMainWindow, TheBatchModeControlsFollowTheModes) {
 }
 
 TEST_F(VantMainWindow, SettingsPlaceTheControls) {
-  Config.MethodQuickAdd = false;
-  Config.StartButtonLeft = true;
-  Config.ListGrid = true;
+  MutableConfig().MethodQuickAdd = false;
+  MutableConfig().StartButtonLeft = true;
+  MutableConfig().ListGrid = true;
   auto window = Show();
   int applied = 0;
   QObject::connect(window.get(), &TVantMain::SettingsApplied, [&] { ++applied; });
@@ -563,9 +564,9 @@ TEST_F(VantMainWindow, SettingsPlaceTheControls) {
   auto* inner = window->findChild<QWidget*>(QStringLiteral("pnlBatchModeInner"));
   EXPECT_LT(window->StartBatchButton()->x(), inner->x());
 
-  Config.MethodQuickAdd = true;
-  Config.StartButtonLeft = false;
-  Config.ListGrid = false;
+  MutableConfig().MethodQuickAdd = true;
+  MutableConfig().StartButtonLeft = false;
+  MutableConfig().ListGrid = false;
   window->ApplySettings();
   ASSERT_TRUE(ProcessUntil([&] { return window->StartBatchButton()->x() > inner->x(); }));
   EXPECT_TRUE(window->MethodsQuickAddBar()->isVisible());
@@ -587,7 +588,7 @@ class FakeUpdateCheck : public IUpdateCheck {
 
 TEST_F(VantMainWindow, TheUpdateBannerShowsWhenTheCheckFindsANewVersion) {
   for (bool enabled : {false, true}) {
-    Config.CheckForUpdates = enabled;
+    MutableConfig().CheckForUpdates = enabled;
     int starts = 0;
     TVantMain window(ui_, {});
     window.LeftPanel().UpdateBanner().SetUpdateCheck(std::make_unique<FakeUpdateCheck>(starts));

@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "core/items/list/StatusCodes.h"
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
-#include "core/items/list/StatusCodes.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/MethodList.h"
 #include "core/methods/MethodListReplace.h"
@@ -27,14 +28,14 @@
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
-#include "gui/core/TagPalette.h"
 #include "gui/core/MainController.h"
-#include "gui/widgets/editors/CodeEditor.h"
-#include "gui/widgets/methods/FrameTestSupport.h"
-#include "gui/widgets/editors/InsertTag.h"
-#include "gui/widgets/methods/MethodAccordion.h"
+#include "gui/core/TagPalette.h"
 #include "gui/widgets/dialogs/Pattern.h"
+#include "gui/widgets/editors/CodeEditor.h"
+#include "gui/widgets/editors/InsertTag.h"
 #include "gui/widgets/main/ShownMainWindow.h"
+#include "gui/widgets/methods/FrameTestSupport.h"
+#include "gui/widgets/methods/MethodAccordion.h"
 #include "platform/AtomicFile.h"
 #include "support/TempDir.h"
 
@@ -256,7 +257,7 @@ TEST_F(ListFramesInWindow, SavingTheMethodsTakesTheOpenCellEditor) {
 
 TEST_F(ListFramesInWindow, F9RightAfterTypingInACellRunsWithTheTypedValue) {
   LoadDefaultStatusTexts();
-  Config.SkipPreRenaming = true;
+  MutableConfig().SkipPreRenaming = true;
   WriteFileAtomic(files_ / "IMG_1.jpg", "x");
   window_->Controller().AddToList({files_ / "IMG_1.jpg"});
   auto& frame = static_cast<TMethodFrameListReplace&>(

@@ -23,22 +23,23 @@
 
 #include "core/items/list/BatchList.h"
 #include "core/items/list/Columns.h"
-#include "core/items/settings/Config.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
+#include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
 #include "gui/TreeRows.h"
-#include "gui/MainTestSupport.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
 #include "gui/widgets/main/BatchResultFrame.h"
 #include "gui/widgets/main/BatchWindows.h"
 #include "gui/widgets/main/ItemsGrid.h"
+#include "gui/widgets/main/VantMain.h"
 #include "gui/widgets/progress/PreRenaming.h"
 #include "gui/widgets/progress/Progress.h"
 #include "gui/widgets/progress/ProgressError.h"
-#include "gui/widgets/main/VantMain.h"
 #include "support/NewNameList.h"
 
 namespace vant {
@@ -422,7 +423,7 @@ TEST_F(BatchRunWindow, AfterABatchTheColumnsItChangesShowTheirContentAndAreNotSa
 
   auto* grid = qobject_cast<TItemsGrid*>(window->ItemsView());
   ASSERT_NE(grid, nullptr);
-  Config.SaveConfig();
+  MutableConfig().SaveConfig();
   const nlohmann::ordered_json saved = TConfig::ReadJSONFile().at("columns.files");
   for (size_t i : changing) {
     const int gridColumn = static_cast<int>(i) + 1;
