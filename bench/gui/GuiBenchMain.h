@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/core/HeapArenas.h"
 
 namespace vant::bench {
@@ -27,10 +28,10 @@ inline int RunGuiBenchmarks(int argc, char** argv, const std::string& name) {
   if (!::mkdtemp(dataHome.data())) return 1;
   ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
   QApplication app(argc, argv);
-  Config.Language = "en";
-  Config.CheckForUpdates = false;
+  MutableConfig().Language = "en";
+  MutableConfig().CheckForUpdates = false;
   // The default limit (25,000) would refuse the larger lists.
-  Config.ListLimit = 200000;
+  MutableConfig().ListLimit = 200000;
   ::benchmark::Initialize(&argc, argv);
   ::benchmark::RunSpecifiedBenchmarks();
   ::benchmark::Shutdown();

@@ -35,6 +35,7 @@
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/settings/MutableConfig.h"
 #include "gui/GuiBenchMain.h"
 #include "gui/MainParts.h"
 #include "gui/StallMeter.h"
@@ -226,7 +227,7 @@ void BM_RealRun(benchmark::State& state) {
     std::vector<std::string> paths;
     for (size_t i = 0; i < files.List().Count(); ++i) paths.push_back(files.List()[i]->Filename);
     parts->controller.AddToList(paths);
-    Config.AddFilesAfterBatch = afNone;
+    MutableConfig().AddFilesAfterBatch = afNone;
     state.ResumeTiming();
     QElapsedTimer clock;
     clock.start();
