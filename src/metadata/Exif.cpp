@@ -625,7 +625,7 @@ class TIfdWalker {
     if (tag == kTagXmp) {
       exif_.Children.GetOrAddChild<TXmp>(kPriorityXmp).ReadFromStream(packet);
     } else {
-      TMetaData& owner = exif_.IptcOwner != nullptr ? *exif_.IptcOwner : exif_;
+      TMetaData& owner = exif_.FileReader != nullptr ? *exif_.FileReader : exif_;
       owner.Children.GetOrAddChild<TIptc>(kPriorityIptc).ReadFromStream(packet);
     }
   }
@@ -719,14 +719,17 @@ void TExif::ReadFromStream(TStream& stream) {
     walker.ReadIfd(ifd0, true);
     return;
   }
+  // Only a whole file has pictures to tell apart; an embedded block is read alone.
   TPictureDirectories pictures;
-  const uint64_t next = walker.ReadIfd(ifd0, false, &pictures);
-  for (uint32_t offset : pictures.SubIfds) pictures.Subs.push_back(walker.ScanImage(offset));
-  // A Canon CR2 file says so after its header: "CR" at bytes 8 and 9.
-  char mark[2] = {};
-  block.Seek(8);
-  const bool cr2 = block.Read(mark, 2) == 2 && mark[0] == 'C' && mark[1] == 'R';
-  SetPictureSize(*this, pictures, cr2);
+  const uint64_t next = walker.ReadIfd(ifd0, false, FileReader != nullptr ? &pictures : nullptr);
+  if (FileReader != nullptr) {
+    for (uint32_t offset : pictures.SubIfds) pictures.Subs.push_back(walker.ScanImage(offset));
+    // A Canon CR2 file says so after its header: "CR" at bytes 8 and 9.
+    char mark[2] = {};
+    block.Seek(8);
+    const bool cr2 = block.Read(mark, 2) == 2 && mark[0] == 'C' && mark[1] == 'R';
+    SetPictureSize(*this, pictures, cr2);
+  }
   // IFD1 (the thumbnail's directory); no directory after it is followed.
   const uint32_t ifd1 = walker.ReadU32At(next);
   if (ifd1 != 0 && walker.Enter(ifd1)) walker.ReadIfd(ifd1, false);

@@ -31,16 +31,17 @@ class TExif : public TMetaData {
   uint64_t BaseOffset = 0;
   // A magic number accepted besides 42 (RW2 files use 85); 0 accepts none.
   uint8_t AltMagicNumber = 0;
-  // The reader an IPTC block of the directories is attached to: this reader when
-  // null. A whole TIFF file's reader takes it, so the file's IPTC texts are found by
-  // its lookups as a JPEG's are (not owned).
-  TMetaData* IptcOwner = nullptr;
+  // The reader of the file when this block is a whole TIFF-structured file (TIFF and
+  // raw files), null for a block embedded in another format (not owned). The file's
+  // IPTC block hangs under that reader, so its lookups find the IPTC texts as a JPEG's
+  // do, and the picture's size is worked out for it (PictureWidth).
+  TMetaData* FileReader = nullptr;
   // The block's IFD0 is a GPS directory: Canon CR3 files keep their GPS directory as a
   // TIFF block of its own.
   bool GpsBlock = false;
 
-  // The size of the picture a whole file holds when IFD0 describes another image (raw
-  // files keep a preview there): the full image of IFD0's sub-directories when IFD0 is
+  // With a FileReader: the size of the picture the file holds when IFD0 describes
+  // another image (raw files keep a preview there): the full image of IFD0's sub-directories when IFD0 is
   // a reduced copy (NEF, DNG), the EXIF dimensions of a CR2 file, the sensor borders of
   // an RW2 file. 0 when IFD0's image is the picture or nothing says otherwise.
   uint32_t PictureWidth = 0;

@@ -21,7 +21,7 @@ void StorePictureSize(TMetaData& file, const TExif& exif) {
 void TTiffMeta::ReadFromStream(TStream& stream) {
   TExif& exif = Children.GetOrAddChild<TExif>(kPriorityExif);
   exif.AltMagicNumber = GetMagicNumber();
-  exif.IptcOwner = this;
+  exif.FileReader = this;
   try {
     exif.ReadFromStream(stream);
   } catch (...) {
