@@ -344,7 +344,7 @@ TEST_F(JpegTest, XmpFixtureMatchesExiftool) {
                                {"Rating", "XMP-xmp:Rating", TCompare::Num},
                                {"CreatorTool", "XMP-xmp:CreatorTool", TCompare::Print},
                                {"City", "XMP-photoshop:City", TCompare::Print},
-                               {"Orientation", "XMP-tiff:Orientation", TCompare::Num},
+                               {"Orientation", "XMP-tiff:Orientation", TCompare::Print},
                                {"DateTimeOriginal", "XMP-exif:DateTimeOriginal", TCompare::Date}});
 }
 
