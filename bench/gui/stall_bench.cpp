@@ -306,7 +306,8 @@ BENCHMARK(BM_SlowExifTool)->Unit(benchmark::kMillisecond)->Iterations(2);
 // Add > Import > Data from CSV over the list, with a file of 1,000,000 short lines.
 void BM_CsvDataImport(benchmark::State& state) {
   TTree& tree = TreeOf(static_cast<int>(state.range(0)));
-  TMainParts parts("<Name>-<Csv:1>");
+  // The adding window handles events as the program's does (the refresh reads every item).
+  TMainParts parts("<Name>-<Csv:1>", true);
   parts.controller.AddToList(tree.Paths());
   parts.control.RunBatch(true);
   const std::string file = tree.Folder() + "lines.csv";
@@ -315,7 +316,13 @@ void BM_CsvDataImport(benchmark::State& state) {
     for (int i = 0; i < 1000000; ++i) out << "v" << i << ";w\n";
   }
   TStallMeter meter;
-  double stall = 0, guiMs = 0;
+  // The longest stall of each step: the dialog shown, the file loaded (read, split,
+  // shown), Import, the refresh and preview after.
+  double open = 0, load = 0, import = 0, refresh = 0, guiMs = 0;
+  const auto step = [&meter](double& longest) {
+    longest = std::max(longest, meter.End());
+    meter.Begin();
+  };
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
@@ -325,18 +332,25 @@ void BM_CsvDataImport(benchmark::State& state) {
       dialog.show();
       QApplication::processEvents();
       dialog.findChild<QLineEdit*>(QStringLiteral("edtFilename"))->setText(QString::fromStdString(file));
+      step(open);
       dialog.LoadFileTimerTimer();
       dialog.repaint();
       QApplication::processEvents();
+      step(load);
       dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     }
+    step(import);
     parts.control.RefreshItems();
-    stall = std::max(stall, meter.End());
+    step(refresh);
+    meter.End();
     guiMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
   }
   if (parts.controller.Items()[0]->GetCsvValue(1) != "v0") state.SkipWithError("not imported");
   std::filesystem::remove(file);
-  state.counters["stall_ms"] = stall;
+  state.counters["stall_ms"] = std::max({open, load, import, refresh});
+  state.counters["load_stall_ms"] = load;
+  state.counters["import_stall_ms"] = import;
+  state.counters["refresh_stall_ms"] = refresh;
   state.counters["gui_ms"] = guiMs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CsvDataImport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);

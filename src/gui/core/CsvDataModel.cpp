@@ -1,24 +1,15 @@
 #include "gui/core/CsvDataModel.h"
 
-#include <algorithm>
-#include <climits>
 #include <utility>
 
 #include "gui/core/GuiStrings.h"
 
 namespace vant {
 
-TCsvDataModel::TCsvDataModel(QObject* parent) : QAbstractTableModel(parent) {}
+TCsvDataModel::TCsvDataModel(QObject* parent) : TPortionedRowsModel(parent) {}
 
 void TCsvDataModel::Show(TCsvDataTable table) {
-  beginResetModel();
-  table_ = std::move(table);
-  endResetModel();
-}
-
-int TCsvDataModel::rowCount(const QModelIndex& parent) const {
-  // A file of at most 32 MiB holds far fewer records than INT_MAX.
-  return parent.isValid() ? 0 : static_cast<int>(std::min<size_t>(table_.Rows.RecordCount(), INT_MAX));
+  ShowRows([&] { table_ = std::move(table); });
 }
 
 int TCsvDataModel::columnCount(const QModelIndex& parent) const {

@@ -3,16 +3,16 @@
 //
 // A file may hold millions of records: nothing is made per row. A cell is cut from the
 // split table when the view asks for it, so a table costs the view only the rows it
-// paints. One column per caption; a record shorter than the widest shows empty cells.
+// paints, and the rows reach the view a portion at a time (TPortionedRowsModel). One
+// column per caption; a record shorter than the widest shows empty cells.
 #pragma once
 
-#include <QAbstractTableModel>
-
 #include "gui/core/CsvImportLogic.h"
+#include "gui/core/PortionedRowsModel.h"
 
 namespace vant {
 
-class TCsvDataModel : public QAbstractTableModel {
+class TCsvDataModel : public TPortionedRowsModel {
   Q_OBJECT
 
  public:
@@ -22,10 +22,12 @@ class TCsvDataModel : public QAbstractTableModel {
   void Show(TCsvDataTable table);
   const TCsvDataTable& Table() const { return table_; }
 
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+ protected:
+  size_t TotalRows() const override { return table_.Rows.RecordCount(); }
 
  private:
   TCsvDataTable table_;

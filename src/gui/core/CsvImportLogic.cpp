@@ -35,8 +35,11 @@ void BuildCsvDataTable(TCsvTable records, bool header, TCsvDataTable& table) {
   if (const size_t wide = rows.WideRecordFields(); wide != 0) throw tooMany(wide);
 }
 
-void ApplyCsvData(TBatchList& items, const TCsvTable& rows) {
-  for (size_t i = 0; i < rows.RecordCount() && i < items.Count(); ++i) items[i]->Extra().CsvValues = rows.Record(i);
+void ApplyCsvData(TBatchList& items, const TCsvTable& rows, const std::function<void()>& between) {
+  for (size_t i = 0; i < rows.RecordCount() && i < items.Count(); ++i) {
+    if (i > 0 && between) between();
+    items[i]->Extra().CsvValues = rows.Record(i);
+  }
 }
 
 std::string CsvSourcePath(const std::string& original, const std::string& baseFolder) {

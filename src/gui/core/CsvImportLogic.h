@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,9 @@ void BuildCsvDataTable(TCsvTable records, bool header, TCsvDataTable& table);
 
 // Row i's fields become the CSV values of item i (column 1 first), for every row that
 // has an item; items without a row keep their values, rows without an item are left.
-void ApplyCsvData(TBatchList& items, const TCsvTable& rows);
+// `between`, when given, is called between two items (giving 100,000 items their
+// values takes long enough to owe a window its turns).
+void ApplyCsvData(TBatchList& items, const TCsvTable& rows, const std::function<void()>& between = {});
 
 // One row of the new-names dialog.
 struct TCsvNameRow {

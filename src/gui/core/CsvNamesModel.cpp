@@ -2,8 +2,6 @@
 
 #include <QColor>
 
-#include <algorithm>
-#include <climits>
 #include <utility>
 
 #include "gui/core/GuiStrings.h"
@@ -12,21 +10,15 @@
 namespace vant {
 
 TCsvNamesModel::TCsvNamesModel(std::string foundText, std::string notFoundText, QObject* parent)
-    : QAbstractTableModel(parent), foundText_(std::move(foundText)), notFoundText_(std::move(notFoundText)) {}
+    : TPortionedRowsModel(parent), foundText_(std::move(foundText)), notFoundText_(std::move(notFoundText)) {}
 
 void TCsvNamesModel::Show(TCsvNameRows rows) {
-  beginResetModel();
-  rows_ = std::move(rows);
-  endResetModel();
+  ShowRows([&] { rows_ = std::move(rows); });
 }
 
 void TCsvNamesModel::SetHeaders(const QStringList& headers) {
   headers_ = headers;
   emit headerDataChanged(Qt::Horizontal, 0, ncCount - 1);
-}
-
-int TCsvNamesModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(std::min<size_t>(rows_.Count(), INT_MAX));
 }
 
 int TCsvNamesModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ncCount; }

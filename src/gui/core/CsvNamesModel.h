@@ -3,20 +3,21 @@
 //
 // Three columns: the original name (with the row's tick), the new name and the status,
 // each cut from the row's record when the view asks for it; the status looks at the
-// disk the first time a row is shown. A row that is not ticked is grey; a ticked row
-// whose source was not found shows its new name in the error colour.
+// disk the first time a row is shown. The rows reach the view a portion at a time
+// (TPortionedRowsModel). A row that is not ticked is grey; a ticked row whose source
+// was not found shows its new name in the error colour.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QStringList>
 
 #include <string>
 
 #include "gui/core/CsvImportLogic.h"
+#include "gui/core/PortionedRowsModel.h"
 
 namespace vant {
 
-class TCsvNamesModel : public QAbstractTableModel {
+class TCsvNamesModel : public TPortionedRowsModel {
   Q_OBJECT
 
  public:
@@ -31,13 +32,15 @@ class TCsvNamesModel : public QAbstractTableModel {
   const TCsvNameRows& Rows() const { return rows_; }
   void SetHeaders(const QStringList& headers);
 
-  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   // Column 0, CheckStateRole: the row's tick (only a row with an original name has one).
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+ protected:
+  size_t TotalRows() const override { return rows_.Count(); }
 
  private:
   TCsvNameRows rows_;

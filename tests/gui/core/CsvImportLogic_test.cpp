@@ -82,6 +82,14 @@ TEST(CsvImportLogic, RowsGoToItemsInListOrder) {
   one.Add(std::make_unique<TRenInfo>("/p/only.txt", true));
   ApplyCsvData(one, {{"x"}, {"rest"}});
   EXPECT_EQ(one[0]->GetCsvValue(1), "x");
+
+  // Given in turns (a window's), every item still gets its whole row.
+  int turns = 0;
+  ApplyCsvData(items, {{"p", "q"}, {"r"}, {"s"}, {"t"}}, [&turns] { ++turns; });
+  EXPECT_EQ(turns, 3);
+  EXPECT_EQ(items[0]->GetCsvValue(2), "q");
+  EXPECT_EQ(items[3]->GetCsvValue(1), "t");
+  EXPECT_EQ(items[4]->GetCsvValue(1), "old5");
 }
 
 TEST(CsvImportLogic, SourcePathsAndNameParts) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "gui/core/GuiStrings.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/Theme.h"
+#include "gui/core/TurnPacing.h"
 #include "gui/core/Ui.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -383,7 +385,14 @@ void TfrmCSVImportData::ShowTable(TCsvDataTable table) {
 }
 
 void TfrmCSVImportData::btnOKClick() {
-  ApplyCsvData(items_, model_.Table().Rows);
+  // A list of 100,000 items takes a second to receive its values: the window paints
+  // meanwhile (no input is handled, and an item never holds half its values).
+  const TSteadyClock clock = SteadyNow;
+  TTurnPacing pacing(clock);
+  pacing.Restart();
+  ApplyCsvData(items_, model_.Table().Rows, [&pacing] {
+    if (pacing.Take()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  });
   accept();
 }
 

@@ -351,8 +351,13 @@ TEST_F(CsvDialogs, EachImportHoldsASmallMultipleOfAMillionLineFile) {
     SCOPED_TRACE(dialog->objectName().toStdString());
     Load(*dialog, files_ / "lines.csv");
     auto* list = FindChild<QTableView>(*dialog, "lstCSV");
-    ASSERT_EQ(list->model()->rowCount(), kLines);
-    EXPECT_EQ(list->model()->index(kLines - 1, 0).data().toString(), "x");
+    // The view is told of the rows a portion at a time, as it scrolls to their end.
+    auto* model = qobject_cast<TPortionedRowsModel*>(list->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->rowCount(), TPortionedRowsModel::kPortion);
+    model->FetchAll();
+    ASSERT_EQ(model->rowCount(), kLines);
+    EXPECT_EQ(model->index(kLines - 1, 0).data().toString(), "x");
     EXPECT_GT(dialog->HeldBytes(), text.size());
     EXPECT_LE(dialog->HeldBytes(), 7 * text.size());
     EXPECT_TRUE(FindChild<QPushButton>(*dialog, "btnOK")->isEnabled());
