@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <iterator>
 #include <memory>
 
 #include "core/items/list/StatusCodes.h"
@@ -83,21 +82,6 @@ TfrmCSVImport::TfrmCSVImport(IUi& ui, const TCsvImportSettings& shown, bool fold
   layout->addLayout(grid);
   layout->addWidget(lstCSV_, 1);
   layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_));
-  // Tab follows the rows as they are seen: the base folder's row comes second, though
-  // its controls were made after those of both imports.
-  QWidget* order[] = {edtFilename_,
-                      btnFilename_,
-                      edtBaseFolder_,
-                      btnBaseFolder_,
-                      edtColumnSeparator_,
-                      chkFirstLineHeader_,
-                      cbEncoding_,
-                      edtOriginalFilenameColumn_,
-                      edtNewFilenameColumn_,
-                      lstCSV_,
-                      btnOK_,
-                      btnCancel_};
-  for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
   ShowFormat();
   const TCsvImportSettings& stored = Shown();

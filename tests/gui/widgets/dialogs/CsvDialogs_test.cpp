@@ -310,30 +310,6 @@ TEST_F(CsvDialogs, BothImportsStartWithTheSameSeparator) {
   }
 }
 
-// The base folder's controls were made after both imports' own, so Tab reached them
-// only after Cancel although their row is the second one.
-TEST_F(CsvDialogs, TabWalksTheNameImportInReadingOrder) {
-  test::WriteFile(files_ / "names.csv", "a.jpg;b.jpg\n");
-  TfrmCSVImport dialog(ui_, SettingsStore().CsvImport(), false, nullptr);
-  Load(dialog, files_ / "names.csv");  // Import is enabled
-  dialog.show();
-  auto* first = FindChild<QLineEdit>(dialog, "edtFilename");
-  first->setFocus();
-  ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() == first; }));
-  Strings stops;
-  QWidget* focus = first;
-  for (int i = 0; i < 30; ++i) {
-    stops.push_back(focus->objectName().toStdString());
-    QTest::keyClick(focus, Qt::Key_Tab);
-    focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    if (focus == first) break;
-  }
-  EXPECT_EQ(stops, (Strings{"edtFilename", "btnFilename", "edtBaseFolder", "btnBaseFolder", "edtColumnSeparator",
-                            "chkFirstLineHeader", "cbEncoding", "edtOriginalFilenameColumn", "edtNewFilenameColumn",
-                            "lstCSV", "btnOK", "btnCancel"}));
-}
-
 // Data from CSV with a file of a million short lines made a widget item per record:
 // 458 MB for a 2 MB file, and a 32 MiB file took the window to 3.2 GB and killed it;
 // Files from CSV cost 1.28 GB for the same file. Both lists are now views over the
