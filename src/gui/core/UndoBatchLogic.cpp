@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <memory>
 
 #include "core/items/system/Lang.h"
@@ -231,18 +232,23 @@ bool TUndoBatchLogic::UndoChecked() {
     pacing.Restart();
     return goOn;
   });
+  // The reverted entries move on to the rows.
+  const size_t reverted = outcome.RevertedItems.size();
   TakeOutcome(chosen, outcome);
+  // Each of the steps after the reversal walks every row: the window gets a turn
+  // between them, the rows being whole again.
+  wait.Breathe(reverted);
 
   // The rows say what happened before the message says it is over.
   if (RowsChanged) RowsChanged();
-  StoreRun(wait, outcome.RevertedItems.size() + static_cast<size_t>(outcome.Failures));
+  wait.Breathe(reverted);
+  StoreRun(wait, reverted + static_cast<size_t>(outcome.Failures));
   wait.End();
 
   const std::string errors =
       outcome.Failures > 0 ? FormatLangText(TLang::Text("msg_info_undohasended"), {std::to_string(outcome.Failures)})
                            : std::string();
   if (outcome.Stopped) {
-    const size_t reverted = outcome.RevertedItems.size();
     const size_t checked = reverted + static_cast<size_t>(outcome.Failures) + outcome.NotReached;
     std::string text = QCoreApplication::translate("vant::TUndoBatchLogic",
                                                    "Undo was stopped: %1 of the %2 checked items were reverted.\n"
@@ -267,16 +273,19 @@ bool TUndoBatchLogic::UndoChecked() {
 void TUndoBatchLogic::TakeOutcome(const std::vector<bool>& chosen, TRevertOutcome& outcome) {
   // Reverted entries left the list; their rows keep showing them. The others take the
   // entry's new place.
+  const size_t base = reverted_.size();
   size_t kept = 0;
   size_t taken = 0;
   std::vector<uint32_t> newIndex(chosen.size());
-  for (size_t i = 0; i < chosen.size(); ++i) {
-    if (outcome.States[i] == TRevertOutcome::Reverted) {
-      newIndex[i] = static_cast<uint32_t>(reverted_.size());
-      reverted_.push_back(std::move(outcome.RevertedItems[taken++]));
-    } else {
-      newIndex[i] = static_cast<uint32_t>(kept++);
-    }
+  for (size_t i = 0; i < chosen.size(); ++i)
+    newIndex[i] = static_cast<uint32_t>(outcome.States[i] == TRevertOutcome::Reverted ? base + taken++ : kept++);
+  // The first undo of a run takes the reverted entries as they are: 100,000 of them
+  // moved one by one cost the window tens of milliseconds.
+  if (reverted_.empty()) {
+    reverted_ = std::move(outcome.RevertedItems);
+  } else {
+    reverted_.reserve(base + taken);
+    std::move(outcome.RevertedItems.begin(), outcome.RevertedItems.end(), std::back_inserter(reverted_));
   }
   for (TRowSlot& row : rows_) {
     if (row.Reverted) continue;

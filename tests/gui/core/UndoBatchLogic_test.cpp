@@ -52,7 +52,16 @@ class UndoBatch : public test::RunControlTest {
     }
     return rows;
   }
+  // Chooses the only run, for an undo whose every operation finds a period over (each
+  // one gets its turn) and whose adding window shows at once.
+  void ChooseTheRunTurnByTurn(TUndoBatchLogic& logic) {
+    logic.Clock = [this] { return now_ += std::chrono::milliseconds(41); };
+    logic.ProgressAfterMs = 0;
+    logic.LoadJobs();
+    ASSERT_TRUE(logic.SelectJob(0));
+  }
   FakeUi dialogUi_;
+  std::chrono::steady_clock::time_point now_{};
 };
 
 TEST_F(UndoBatch, RealRunUndoneFromTheDialogRestoresEveryNameAndDropsTheRun) {
@@ -327,12 +336,7 @@ TEST_F(UndoBatch, UndoGoesInTurnsAndItsCancelLeavesTheRestAsItWas) {
   RealRun({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
   const std::string undoFile = UndoFolder() + *UndoFiles().begin();
   TUndoBatchLogic logic(dialogUi_);
-  // Every operation finds a period over: each one gets its turn.
-  std::chrono::steady_clock::time_point now{};
-  logic.Clock = [&now] { return now += std::chrono::milliseconds(41); };
-  logic.ProgressAfterMs = 0;
-  logic.LoadJobs();
-  ASSERT_TRUE(logic.SelectJob(0));
+  ChooseTheRunTurnByTurn(logic);
   // The third turn presses Cancel: three entries were reverted, last first.
   dialogUi_.CancelAtUpdate = 3;
   EXPECT_FALSE(logic.UndoChecked());
@@ -361,6 +365,28 @@ TEST_F(UndoBatch, UndoGoesInTurnsAndItsCancelLeavesTheRestAsItWas) {
   EXPECT_EQ(OnDisk(), (std::set<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
   EXPECT_TRUE(UndoFiles().empty());
   EXPECT_EQ(dialogUi_.Messages.back().Text, "The batch has been successfully reverted.");
+}
+
+// A second undo after a stopped one: the rows the first reverted keep showing their
+// entries, and those the second reverts or fails on show theirs.
+TEST_F(UndoBatch, RowsRevertedBeforeAStopKeepTheirEntriesThroughTheNextUndo) {
+  RealRun({"a.txt", "b.txt", "c.txt", "d.txt"});
+  TUndoBatchLogic logic(dialogUi_);
+  ChooseTheRunTurnByTurn(logic);
+  dialogUi_.CancelAtUpdate = 2;  // d and c are reverted
+  EXPECT_FALSE(logic.UndoChecked());
+  ASSERT_EQ(::unlink((folder_ + "a-1.txt").c_str()), 0);
+  dialogUi_.CancelAtUpdate = 0;
+  EXPECT_FALSE(logic.UndoChecked());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"b.txt", "c.txt", "d.txt"}));
+  const auto rows = Rows(logic);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0],
+            folder_ + "a.txt > " + folder_ + "a-1.txt | Could not revert item: No such file or directory | erroneous");
+  for (const char* name : {"b", "c", "d"}) {
+    const size_t row = static_cast<size_t>(*name - 'a');
+    EXPECT_EQ(rows[row], folder_ + name + ".txt > " + folder_ + name + "-1.txt | Item reverted OK | reverted");
+  }
 }
 
 // The list of runs said "1 Items".
