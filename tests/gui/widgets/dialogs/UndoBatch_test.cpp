@@ -185,17 +185,22 @@ TEST_F(UndoBatchForm, EveryControlTheKeyboardReachesHasAName) {
 
 TEST_F(UndoBatchForm, ColumnWidthsAreStoredOnCloseAndRestoredOnOpen) {
   Config.UndoListViewColumnsWidth = "101,102,103,104,105";
+  int shownLast = 0;
   {
     TUndoBatchForm form(ui_, nullptr, undo_.Path());
     form.ShowColumnWidths(SettingsStore().UndoColumnWidths());
     test::TViewRows fileRows(FindChild<QTreeView>(form, "listUndoFiles"));
     auto* files = &fileRows;
     EXPECT_EQ(files->columnWidth(2), 103);
+    files->setColumnWidth(3, 204);
     files->setColumnWidth(4, 222);
+    // Once the form is laid out (the runs are listed while the window gets its turns)
+    // the last column fills what the others leave: it is stored as it is shown.
+    shownLast = files->columnWidth(4);
     form.reject();
     SettingsStore().SetUndoColumnWidths(form.ColumnWidths());
   }
-  EXPECT_EQ(Config.UndoListViewColumnsWidth, "101,102,103,104,222");
+  EXPECT_EQ(Config.UndoListViewColumnsWidth, "101,102,103,204," + std::to_string(shownLast));
 }
 
 TEST_F(UndoBatchForm, TheJobMenuDeletesTheSelectedRun) {
