@@ -12,7 +12,15 @@
 // - RealRun: a real batch (rename) with the progress window, against vantc's real run
 //   of the same folder ("vantc_ms"), both in wall time;
 // - SlowExifTool: a preview whose tags read four files through an exiftool that takes
-//   2 s (the window must paint meanwhile).
+//   2 s (the window must paint meanwhile);
+// - CsvDataImport: Add > Import > Data from CSV over the list with a file of 1,000,000
+//   short lines: the dialog opened and shown, the file loaded, Import, and the refresh
+//   and preview after ("gui_ms" its wall time);
+// - UndoThisList: "Undo this list" in the undo dialog over a run of that many renamed
+//   files, the run chosen first ("gui_ms" the undo's wall time);
+// - OpenUndoDialog: the undo dialog opened and shown over an undo folder keeping ten runs
+//   of 100,000 entries (1,000,000 in all); "First" the same with no summary kept beside
+//   the runs, as at the first opening after an update ("gui_ms" the wall time).
 // A stall is the longest gap between two turns of the event loop (a zero-time timer
 // fires at every turn, nested ones included) from the action's start to its end. The
 // figures are reported as counters: "stall_ms" and, where there is one, "vantc_ms".
@@ -21,9 +29,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,11 +47,15 @@
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/methods/Undo.h"
 #include "gui/GuiBenchMain.h"
 #include "gui/MainParts.h"
 #include "gui/StallMeter.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
+#include "gui/core/SettingsStore.h"
+#include "gui/widgets/dialogs/CsvDialogs.h"
+#include "gui/widgets/dialogs/UndoBatch.h"
 #include "gui/widgets/main/BatchWindows.h"
 #include "gui/widgets/main/ItemDetails.h"
 #include "metadata/ExifToolUtil.h"
@@ -286,6 +302,151 @@ void BM_SlowExifTool(benchmark::State& state) {
   SetExifToolProgram("");
 }
 BENCHMARK(BM_SlowExifTool)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Add > Import > Data from CSV over the list, with a file of 1,000,000 short lines.
+void BM_CsvDataImport(benchmark::State& state) {
+  TTree& tree = TreeOf(static_cast<int>(state.range(0)));
+  // The adding window handles events as the program's does (the refresh reads every item).
+  TMainParts parts("<Name>-<Csv:1>", true);
+  parts.controller.AddToList(tree.Paths());
+  parts.control.RunBatch(true);
+  const std::string file = tree.Folder() + "lines.csv";
+  {
+    std::ofstream out(file);
+    for (int i = 0; i < 1000000; ++i) out << "v" << i << ";w\n";
+  }
+  TStallMeter meter;
+  // The longest stall of each step: the dialog shown, the file loaded (read, split,
+  // shown), Import, the refresh and preview after.
+  double open = 0, load = 0, import = 0, refresh = 0, guiMs = 0;
+  const auto step = [&meter](double& longest) {
+    longest = std::max(longest, meter.End());
+    meter.Begin();
+  };
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    meter.Begin();
+    {
+      TfrmCSVImportData dialog(parts.ui, parts.controller.Items(), SettingsStore().CsvImport(), nullptr);
+      dialog.show();
+      QApplication::processEvents();
+      dialog.findChild<QLineEdit*>(QStringLiteral("edtFilename"))->setText(QString::fromStdString(file));
+      step(open);
+      dialog.LoadFileTimerTimer();
+      dialog.repaint();
+      QApplication::processEvents();
+      step(load);
+      dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    }
+    step(import);
+    parts.control.RefreshItems();
+    step(refresh);
+    meter.End();
+    guiMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  }
+  if (parts.controller.Items()[0]->GetCsvValue(1) != "v0") state.SkipWithError("not imported");
+  std::filesystem::remove(file);
+  state.counters["stall_ms"] = std::max({open, load, import, refresh});
+  state.counters["load_stall_ms"] = load;
+  state.counters["import_stall_ms"] = import;
+  state.counters["refresh_stall_ms"] = refresh;
+  state.counters["gui_ms"] = guiMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CsvDataImport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// "Undo this list" over a run that renamed `count` files (a fresh run per iteration).
+void BM_UndoThisList(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  bench::TSilentUi ui;
+  TStallMeter meter;
+  double stall = 0, guiMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench::TBenchFiles files("vant-stall-undo", count, [](int i) { return "Holiday " + std::to_string(i) + ".jpg"; });
+    const std::string undo = files.Folder() + "undo/";
+    {
+      TUndoList run;
+      for (size_t i = 0; i < files.List().Count(); ++i)
+        run.Add(files.Folder() + "IMG_" + std::to_string(10000 + i) + ".JPG", files.List()[i]->Filename);
+      run.SaveToUndoFolder(undo, std::time(nullptr));
+    }
+    auto form = std::make_unique<TUndoBatchForm>(ui, nullptr, undo);
+    form->show();
+    form->SelectJob(0);
+    QApplication::processEvents();
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    meter.Begin();
+    form->UndoList();
+    form->repaint();
+    stall = std::max(stall, meter.End());
+    guiMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    state.PauseTiming();
+    form.reset();
+    if (std::filesystem::exists(files.Folder() + "Holiday 0.jpg")) state.SkipWithError("not undone");
+    // The files are back under their first names, which the folder removes itself.
+    for (const auto& entry : std::filesystem::directory_iterator(files.Folder())) std::filesystem::remove_all(entry);
+    state.ResumeTiming();
+  }
+  state.counters["stall_ms"] = stall;
+  state.counters["gui_ms"] = guiMs / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UndoThisList)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// An undo folder keeping ten runs of 100,000 entries each.
+struct TKeptRuns {
+  explicit TKeptRuns(int) {
+    char pattern[] = "/dev/shm/vant-stall-kept-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) std::abort();
+    folder = std::string(pattern) + "/";
+    const std::time_t now = std::time(nullptr);
+    for (int r = 0; r < 10; ++r) {
+      TUndoList run;
+      for (int i = 0; i < 100000; ++i)
+        run.Add(folder + "photos/IMG_" + std::to_string(i) + ".JPG",
+                folder + "photos/Holiday " + std::to_string(r) + "-" + std::to_string(i) + ".jpg");
+      run.SaveToUndoFolder(folder, now - 3600 * (r + 1));
+    }
+  }
+  ~TKeptRuns() { std::filesystem::remove_all(folder); }
+  std::string folder;
+};
+
+void OpenUndoDialog(benchmark::State& state, bool first) {
+  TKeptRuns& kept = bench::SharedPerCount<TKeptRuns>(0);
+  bench::TSilentUi ui;
+  TStallMeter meter;
+  double stall = 0, guiMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (first) {
+      // What an older program left: no summary beside any run.
+      for (const auto& entry : std::filesystem::directory_iterator(kept.folder))
+        if (entry.path().filename().string().ends_with(".summary")) std::filesystem::remove(entry);
+    }
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    meter.Begin();
+    auto form = std::make_unique<TUndoBatchForm>(ui, nullptr, kept.folder);
+    form->show();
+    form->repaint();
+    stall = std::max(stall, meter.End());
+    guiMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    if (form->findChild<QListWidget*>(QStringLiteral("listUndoJobs"))->count() != 10) state.SkipWithError("runs");
+    state.PauseTiming();
+    form.reset();
+    state.ResumeTiming();
+  }
+  state.counters["stall_ms"] = stall;
+  state.counters["gui_ms"] = guiMs / static_cast<double>(state.iterations());
+}
+void BM_OpenUndoDialog(benchmark::State& state) { OpenUndoDialog(state, false); }
+void BM_OpenUndoDialogFirst(benchmark::State& state) { OpenUndoDialog(state, true); }
+BENCHMARK(BM_OpenUndoDialog)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenUndoDialogFirst)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

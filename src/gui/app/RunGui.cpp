@@ -182,7 +182,7 @@ std::string ChooseStartupLanguage() {
 std::unique_ptr<TVantMain> CreateMainWindow(IUi& ui, std::vector<std::string> args) {
   auto window = std::make_unique<TVantMain>(ui, std::move(args), CurrentFolder());
   TVantMain* owner = window.get();
-  owner->OpenUndoDialog = [&ui, owner] { TMainCommands::OpenUndoBatch(ui, owner); };
+  owner->OpenUndoDialog = [&ui, owner](const std::string& run) { TMainCommands::OpenUndoBatch(ui, owner, run); };
   return window;
 }
 

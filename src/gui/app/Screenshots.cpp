@@ -733,6 +733,16 @@ QWidget* CsvImportDataDialog(IUi& ui, QWidget* owner) {
                         "Harbour lights;Monaco;\n");
 }
 
+// The data import over a name that is no file: the line under the file row says so.
+QWidget* CsvImportDataMissingFile(IUi& ui, QWidget* owner) {
+  static TBatchList items;
+  auto* dialog = new TfrmCSVImportData(ui, items, SettingsStore().CsvImport(), owner);
+  dialog->findChild<QLineEdit*>(QStringLiteral("edtFilename"))
+      ->setText(ToQString(PictureFolders() + "Scans/captions 2024.csv"));
+  dialog->LoadFileTimerTimer();
+  return dialog;
+}
+
 QWidget* CsvImportDialog(IUi& ui, QWidget* owner) {
   const std::string scans = PictureFolders() + "Scans/";
   for (const char* name : {"scan001.jpg", "scan002.jpg", "scan004.jpg"}) WriteFileAtomic(scans + name, "");
@@ -927,7 +937,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"main-items", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithItems(ui); }},
       {"main-move-files", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowInMoveMode(ui, true); }},
       {"main-move-folders", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowInMoveMode(ui, false); }},
-      {"main-methods", [](IUi& ui, QWidget*) -> QWidget* {
+      {"main-methods",
+       [](IUi& ui, QWidget*) -> QWidget* {
          // Four methods: one with a condition, one switched off, the last expanded.
          auto* window = new TVantMain(ui, {});
          TMethodList& list = window->Controller().MethodList();
@@ -1003,20 +1014,23 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
        [](IUi&, QWidget* owner) -> QWidget* { return new TfrmCSVSettings(SettingsStore().CsvExport(), owner); }},
       {"csvimportdata", CsvImportDataDialog},
       {"csvimport", CsvImportDialog},
+      {"csvimportdata-missing", CsvImportDataMissingFile},
       {"prerenaming",
        [](IUi&, QWidget* owner) -> QWidget* {
          const TKeyValueRows rows = {
              {"Methods:", "2"}, {"Items:", "148"}, {"Batch mode:", "Move"}, {"Output folder:", "/home/anna/Sorted"}};
          return new TPreRenaming(rows, [] { return true; }, owner);
        }},
-      {"progress-running", [](IUi&, QWidget* owner) -> QWidget* {
+      {"progress-running",
+       [](IUi&, QWidget* owner) -> QWidget* {
          auto* window = new TProgress(SampleProgress(false), owner);
          window->Advance();
          return window;
        }},
       {"progress-summary", [](IUi&, QWidget* owner) { return ProgressWindow(owner, false); }},
       // A batch ended by its Stop button after two of six items.
-      {"progress-stopped", [](IUi&, QWidget* owner) -> QWidget* {
+      {"progress-stopped",
+       [](IUi&, QWidget* owner) -> QWidget* {
          static TBatchProgress stopped(6);
          if (!stopped.SummaryShown()) {
            TRenInfo item("/home/anna/Pictures/Summer 2024/IMG_0001.jpg", true);
@@ -1040,6 +1054,14 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
        [](IUi&, QWidget* owner) -> QWidget* {
          auto* window = new TProgressAdd(ToQString(TLang::Text("txtaddingfiles")), 25000, owner);
          window->SetPosition(9800);
+         return window;
+       }},
+      // "Undo this list" over a long run, half a second in.
+      {"progressadd-undo",
+       [](IUi&, QWidget* owner) -> QWidget* {
+         auto* window = new TProgressAdd(QCoreApplication::translate("vant::TUndoBatchLogic", "Reverting items..."),
+                                         100000, owner);
+         window->SetPosition(31200);
          return window;
        }},
       // What a slow exiftool read shows after half a second: the files printed so far.

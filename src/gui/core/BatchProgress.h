@@ -43,6 +43,8 @@ struct TBatchResultLists {
   std::vector<std::string> ErrorItems;
   std::vector<std::string> AllItems;
   std::vector<std::string> UnchangedItems;
+  // The undo file the batch wrote; empty when it performed nothing (nothing to undo).
+  std::string UndoFileName;
 
   // The list an add-files choice names; nullptr for afNone and anything unknown.
   const std::vector<std::string>* OfChoice(int choice) const;
@@ -71,6 +73,9 @@ class TBatchProgress {
   // The bar at its maximum, the summary texts and entries from now on.
   void FinishSummary();
   bool SummaryShown() const { return summary_; }
+
+  // The undo file the batch wrote (TBatchRunner::UndoFileName).
+  void SetUndoFileName(std::string fileName) { lists_.UndoFileName = std::move(fileName); }
 
   // The Stop button: the runner ends the batch before its next operation.
   void RequestStop() { stopRequested_ = true; }

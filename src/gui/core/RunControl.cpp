@@ -159,6 +159,7 @@ bool TRunControl::RunBatch(bool testMode) {
   UpdateGpsNeed(runner);
 
   if (runner.Finished() || runner.StoppedBetweenOperations()) {
+    progress->SetUndoFileName(runner.UndoFileName);
     progress_ = std::move(progress);
     AfterRealRun(runner.Finished() ? nullptr : &runner);
   } else {

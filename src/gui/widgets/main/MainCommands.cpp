@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,15 +96,17 @@ void TMainCommands::BindRunControl(TRunControl& run) {
 void TMainCommands::OpenUndoDialog() {
   // The program installs its own undo dialog; without one the dialog opens as is.
   if (window_.OpenUndoDialog) {
-    window_.OpenUndoDialog();
+    window_.OpenUndoDialog({});
   } else {
     OpenUndoBatch(ui_, &window_);
   }
 }
 
-void TMainCommands::OpenUndoBatch(IUi& ui, QWidget* owner) {
+void TMainCommands::OpenUndoBatch(IUi& ui, QWidget* owner, const std::string& run) {
   TUndoBatchForm form(ui, owner);
   form.ShowColumnWidths(SettingsStore().UndoColumnWidths());
+  // Chosen once the dialog shows, so that reading a long run is seen to happen.
+  if (!run.empty()) QTimer::singleShot(0, &form, Guarded(ui, [&form, run] { form.ChooseRun(run); }));
   form.exec();
   SettingsStore().SetUndoColumnWidths(form.ColumnWidths());
   SettingsStore().Save(ui);

@@ -37,8 +37,9 @@ class TMainCommands : public QObject {
   QMenu* HelpMenu() const { return popupHelp_; }
 
   // The undo dialog, modal over `owner`, with the stored column widths; the widths it
-  // closed with are stored and saved.
-  static void OpenUndoBatch(IUi& ui, QWidget* owner);
+  // closed with are stored and saved. With `run` (an undo file), that run is chosen
+  // once the dialog shows (the newest when it is gone).
+  static void OpenUndoBatch(IUi& ui, QWidget* owner, const std::string& run = {});
 
   // "GPS Values" follows what the runs needed and previews again after its OK.
   void BindRunControl(TRunControl& run);

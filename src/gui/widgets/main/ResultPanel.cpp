@@ -18,10 +18,12 @@ void TResultPanel::ShowResult(const TBatchResultLists& lists, bool undoAvailable
   delete frame_;
   frame_ = new TBatchResultFrame(lists, this);
   layout()->addWidget(frame_);
-  frame_->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"))->setEnabled(undoAvailable);
+  // A batch that performed nothing left no run: there is nothing to undo.
+  undoFile_ = lists.UndoFileName;
+  frame_->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"))->setEnabled(undoAvailable && !undoFile_.empty());
   connect(frame_, &TBatchResultFrame::AddItems, this, &TResultPanel::AddItems);
   connect(frame_, &TBatchResultFrame::ShowErrorsClicked, this, &TResultPanel::ShowErrorsClicked);
-  connect(frame_, &TBatchResultFrame::UndoBatchClicked, this, &TResultPanel::UndoBatchClicked);
+  connect(frame_, &TBatchResultFrame::UndoBatchClicked, this, [this] { emit UndoBatchClicked(undoFile_); });
   connect(frame_, &TBatchResultFrame::CloseClicked, this, &TResultPanel::CloseClicked);
   logic_.SetResult();
 }

@@ -154,9 +154,10 @@ class TVantMain : public QMainWindow {
   void ShowResultPanel(bool visible);
   bool ResultPanelVisible() const;
   TBatchResultFrame* ResultFrame() const;
-  // The undo dialog, opened by the result frame's "Undo last batch..." (the button is
-  // disabled while unset) and by "Undo batch".
-  std::function<void()> OpenUndoDialog;
+  // The undo dialog, opened by the result frame's "Undo last batch..." with the undo
+  // file of the batch shown, to be chosen (the button is disabled while unset), and by
+  // "Undo batch" with none.
+  std::function<void(const std::string& run)> OpenUndoDialog;
   // Two of the "Tools" commands (MainCommands.h): "GPS Values" (objectName
   // "mniGPSValues") and "Metadata".
   QAction* GpsValuesAction() const;

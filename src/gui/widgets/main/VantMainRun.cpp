@@ -58,8 +58,8 @@ void TVantMain::BindRunControl() {
           Guarded(ui_, [this](const std::vector<std::string>& paths) { controller_->AddItemsAgain(paths); }));
   connect(resultPanel_, &TResultPanel::ShowErrorsClicked, this,
           Guarded(ui_, [this] { batchWindows_->ShowErrorsAgain(); }));
-  connect(resultPanel_, &TResultPanel::UndoBatchClicked, this, Guarded(ui_, [this] {
-            if (OpenUndoDialog) OpenUndoDialog();
+  connect(resultPanel_, &TResultPanel::UndoBatchClicked, this, Guarded(ui_, [this](const std::string& run) {
+            if (OpenUndoDialog) OpenUndoDialog(run);
           }));
   connect(resultPanel_, &TResultPanel::CloseClicked, this, Guarded(ui_, [this] { ShowResultPanel(false); }));
 

@@ -23,22 +23,23 @@
 
 #include "core/items/list/BatchList.h"
 #include "core/items/list/Columns.h"
-#include "core/items/settings/Config.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
+#include "core/items/settings/Config.h"
+#include "core/methods/Undo.h"
 #include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
 #include "gui/TreeRows.h"
-#include "gui/MainTestSupport.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
 #include "gui/widgets/main/BatchResultFrame.h"
 #include "gui/widgets/main/BatchWindows.h"
 #include "gui/widgets/main/ItemsGrid.h"
+#include "gui/widgets/main/VantMain.h"
 #include "gui/widgets/progress/PreRenaming.h"
 #include "gui/widgets/progress/Progress.h"
 #include "gui/widgets/progress/ProgressError.h"
-#include "gui/widgets/main/VantMain.h"
 #include "support/NewNameList.h"
 
 namespace vant {
@@ -247,6 +248,40 @@ TEST_F(BatchRunWindow, ErrorsAreAskedAboutThenSummarisedAndTheChoiceIsAddedAgain
   EXPECT_TRUE(again.Done());
   EXPECT_EQ(window->Controller().Items().Count(), 1u);
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// "Undo last batch..." after a batch that renamed nothing opened an empty list. It is
+// offered only when the batch left a run to undo, and opens the dialog on that run.
+TEST_F(BatchRunWindow, UndoLastBatchIsOfferedOnlyForABatchThatLeftARun) {
+  auto window = Show();
+  std::vector<std::string> opened;
+  window->OpenUndoDialog = [&opened](const std::string& run) { opened.push_back(run); };
+  const auto runBatch = [&] {
+    ModalScript script({{"PreRenaming", [](QWidget* dialog) { Click(dialog, "btnStart"); }}});
+    window->StartBatchButton()->click();
+    ASSERT_TRUE(ProcessUntil([&] { return script.Done() && !window->Controller().Busy; }));
+  };
+  // Every name stays as it is: nothing to undo.
+  test::WriteFile(home_ / "same.vant", test::NewNameMethodList("<Name>"));
+  window->Controller().LoadMethodsFile(home_ / "same.vant", false);
+  test::WriteFile(files_ / "a.txt", "a");
+  window->Controller().AddToList({files_ / "a.txt"});
+  runBatch();
+  ASSERT_NE(window->ResultFrame(), nullptr);
+  auto* undo = window->ResultFrame()->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"));
+  ASSERT_NE(undo, nullptr);
+  EXPECT_FALSE(undo->isEnabled());
+
+  Prepare(*window, {"b.txt"});
+  runBatch();
+  undo = window->ResultFrame()->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"));
+  ASSERT_TRUE(undo->isEnabled());
+  undo->click();
+  ASSERT_EQ(opened.size(), 1u);
+  TUndoList run;
+  run.LoadFromFile(opened[0]);
+  ASSERT_EQ(run.Count(), 1u);
+  EXPECT_EQ(run.GetItem(0).NewFilename, files_ / "b-1.txt");
 }
 
 // Why an item fails is read in the error list: every cell carries its whole text, and
