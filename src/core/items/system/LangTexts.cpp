@@ -268,6 +268,7 @@ constexpr TLangText kTexts[] = {
     {"txtless", "Less"},
     {"txtlight", "Light"},
     {"txtloadlist", "Load list"},
+    {"txtlookinguplacenames", "Looking up place names..."},
     {"txtlowercase", "Lower case"},
     {"txtmatches", "Matches"},
     {"txtmethods", "Methods"},
