@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "core/items/settings/Version.h"
 #include "gui/FakeUi.h"
 #include "gui/ProcessUntil.h"
 #include "platform/IniFile.h"
+#include "platform/TextDecode.h"
 #include "support/LoopbackHttp.h"
 #include "support/TempDir.h"
 
@@ -84,6 +89,73 @@ TEST_F(UpdateCheckTest, TheManualCheckAnswersWithAMessage) {
   // The manual check sends no client id and keeps away from the state file.
   for (const std::string& target : server_.Targets()) EXPECT_TRUE(target.ends_with("&cli=")) << target;
   EXPECT_FALSE(test::Exists(state_));
+}
+
+// The user waits for the manual check beside the window: it paints and its timers run
+// while the endpoint thinks (here it answers only once the window had turns, which a
+// check that held the window would never give it), and the adding window's Cancel
+// ends the wait at once, without an answer nobody gave.
+TEST_F(UpdateCheckTest, TheManualCheckWaitsBesideTheWindowAndItsCancelEndsIt) {
+  std::atomic<bool> asked{false};
+  std::atomic<bool> answer{false};
+  LoopbackHttpServer slow([&](const std::string&) {
+    asked = true;
+    for (int i = 0; i < 1000 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return LoopbackHttpServer::Ok("[UPDATE]");
+  });
+  ::setenv("VANTREL_UPDATE_URL", slow.Url("/vt").c_str(), 1);
+  {
+    int turns = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      if (asked && ++turns == 3) answer = true;
+    });
+    ticker.start();
+    test::FakeUi ui;
+    ui.Answers.push_back(TAnswer::No);
+    RunManualUpdateCheck(ui, DefaultUpdateFetcher(), 60000);
+    EXPECT_GE(turns, 3);
+    EXPECT_EQ(ui.Questions.size(), 1u);
+    EXPECT_TRUE(ui.ProgressWindows.empty());
+  }
+  asked = false;
+  answer = false;
+  {
+    test::FakeUi ui;
+    ui.CancelAtUpdate = 2;
+    RunManualUpdateCheck(ui);  // the adding window after its usual delay
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(ui.ProgressWindows.size(), 1u);
+    EXPECT_EQ(ui.ProgressWindows[0].Text, "Checking for a new version...");
+    EXPECT_FALSE(ui.ProgressWindows[0].Open);
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(ui.Questions.empty());
+  }
+  answer = true;
+}
+
+// The state file is UTF-16 with a byte-order mark; one an earlier build wrote in UTF-8
+// reads alike.
+TEST_F(UpdateCheckTest, TheStateFileIsWrittenInUtf16AndReadInEither) {
+  TUpdateState state;
+  state.HasUpdate = true;
+  state.CurrentVersion = 4030000;
+  state.Time = now_ - kMsPerHour;
+  state.Client = "0123456789abcdef0123456789abcdef";
+  WriteUpdateState(state_, state);
+  const std::string bytes = test::ReadFile(state_);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFE[\0", 4));
+  EXPECT_EQ(DecodeTextBytes(bytes),
+            "[update]\nhas_update=1\ncurrentversion=4030000\ntime=2026-03-10 11:00:00\n"
+            "client=0123456789abcdef0123456789abcdef\n");
+  test::WriteFile(state_, DecodeTextBytes(bytes));
+  const TUpdateState utf8 = ReadUpdateState(state_, now_);
+  EXPECT_TRUE(utf8.HasUpdate);
+  EXPECT_EQ(utf8.CurrentVersion, 4030000);
+  EXPECT_EQ(utf8.Time, state.Time);
+  EXPECT_EQ(utf8.Client, state.Client);
 }
 
 TEST_F(UpdateCheckTest, TheStateFileRoundTrips) {

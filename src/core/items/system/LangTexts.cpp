@@ -239,6 +239,7 @@ constexpr TLangText kTexts[] = {
     {"txtbatchmodecopy", "Copy"},
     {"txtbatchmodemove", "Move"},
     {"txtbatchmoderename", "Rename"},
+    {"txtcheckingnewversion", "Checking for a new version..."},
     {"txtcompact", "Compact"},
     {"txtcontains", "Contains"},
     {"txtcopieditem", "Copied item"},
