@@ -9,7 +9,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <memory>
 
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Version.h"
@@ -207,14 +206,14 @@ void TBackgroundUpdateCheck::Complete(TUpdateAnswer answer, const std::function<
 }
 
 void RunManualUpdateCheck(IUi& ui, const TUrlFetcher& fetch, int showAfterMs) {
-  // The worker sees only its own copies and the shared state; the state outlives a
-  // wait that was given up.
+  // The worker sees its own copy of the request and this state, which it outlives:
+  // it is joined below however the wait ended.
   struct TState {
     std::atomic<bool> Cancel{false};
     TWorkDone Done;
     TUpdateAnswer Answer = TUpdateAnswer::Failed;
-  };
-  auto state = std::make_shared<TState>();
+  } shared;
+  TState* const state = &shared;
   std::thread worker([state, updater = TUpdater(std::string(), fetch)] {
     state->Answer = updater.CheckForUpdate(state->Cancel);
     state->Done.Set();
