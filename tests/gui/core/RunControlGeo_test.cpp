@@ -4,20 +4,16 @@
 // fails the photos), never with the window held.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
 #include "core/items/system/GeoCoding.h"
+#include "gui/HeldHttpServer.h"
 #include "gui/RunControlFixture.h"
 #include "gui/core/GeoWait.h"
 #include "gui/core/MainController.h"
@@ -110,54 +106,35 @@ TEST_F(RunControlGeo, AFailureThePreviewShowsHoldsAtStartAndSaysWhy) {
   }
 }
 
-// The window keeps its turns while the service thinks: here it answers only once the
-// window has had some, which a look-up that held the window would never give it.
+// The window keeps its turns while the service thinks: it answers only once the window
+// has had some, which a look-up that held the window would never give it.
 TEST_F(RunControlGeo, ASlowServiceIsWaitedForBesideTheWindow) {
-  std::atomic<bool> asked{false};
-  std::atomic<bool> answer{false};
-  LoopbackHttpServer server([&](const std::string&) {
-    asked = true;
-    for (int i = 0; i < 1000 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return LoopbackHttpServer::Ok(kPlaces);
-  });
-  // The turns the window gets while the service has the request.
-  int turns = 0;
-  QTimer ticker;
-  ticker.setInterval(0);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    if (asked && ++turns == 3) answer = true;
-  });
-  ticker.start();
+  test::HeldHttpServer slow(LoopbackHttpServer::Ok(kPlaces));
   controller_->GeoWaiter().ShowAfterMs = 60000;
-  AddPhotos(server.Url("/slow/"));
-  ticker.stop();
-  EXPECT_GE(turns, 3);
+  AddPhotos(slow.Url("/slow/"));
+  EXPECT_GE(slow.Turns(), 3);
   EXPECT_EQ(ErrorTexts(), (std::vector<std::string>{"OK", "OK", "OK"}));
   ASSERT_EQ(controller_->Items().Count(), 3u);
   EXPECT_EQ(controller_->Items()[1]->NewName, "gps2-Turin-Italy.jpg");
-  EXPECT_EQ(server.Targets().size(), 1u);
+  EXPECT_EQ(slow.Requests(), 1u);
 
   control_->StartBatch();
   EXPECT_EQ(OnDisk(),
             (std::set<std::string>{"gps1-Lyon-France.jpg", "gps2-Turin-Italy.jpg", "gps3-Bern-Switzerland.jpg"}));
-  EXPECT_EQ(server.Targets().size(), 1u);
+  EXPECT_EQ(slow.Requests(), 1u);
 }
 
 TEST_F(RunControlGeo, CancellingTheWaitFailsThePhotosAndIsRememberedForAWhile) {
-  std::atomic<bool> stop{false};
-  LoopbackHttpServer server([&stop](const std::string&) {
-    for (int i = 0; i < 1000 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return LoopbackHttpServer::Ok(kPlaces);
-  });
+  test::HeldHttpServer silent(LoopbackHttpServer::Ok(kPlaces), 0);
   controller_->GeoWaiter().ShowAfterMs = 0;
-  ui_.CancelAtUpdate = 2;
-  AddPhotos(server.Url("/silent/"));
+  ui_.CancelWhen = [&silent] { return silent.Asked(); };
+  AddPhotos(silent.Url("/silent/"));
   const std::string shown = "No result from geo server: the look-up was cancelled";
   EXPECT_EQ(ErrorTexts(), (std::vector<std::string>{shown, shown, shown}));
   ASSERT_EQ(ui_.ProgressWindows.size(), 1u);
   EXPECT_EQ(ui_.ProgressWindows[0].Text, "Looking up place names...");
   EXPECT_FALSE(ui_.ProgressWindows[0].Open);
-  stop = true;
+  silent.Release();
 
   // The next preview (a keystroke) does not ask again, and Start stops at the errors.
   control_->RunBatch(true);
@@ -165,13 +142,13 @@ TEST_F(RunControlGeo, CancellingTheWaitFailsThePhotosAndIsRememberedForAWhile) {
   windows_.SkipErrors = false;
   control_->StartBatch();
   EXPECT_EQ(windows_.ErrorQuestions.size(), 1u);
-  EXPECT_EQ(server.Targets().size(), 1u);
+  EXPECT_EQ(silent.Requests(), 1u);
   EXPECT_EQ(ui_.ProgressWindows.size(), 1u);
 
   // "Refresh" asks again.
   control_->RefreshItems();
   EXPECT_EQ(ErrorTexts(), (std::vector<std::string>{"OK", "OK", "OK"}));
-  EXPECT_EQ(server.Targets().size(), 2u);
+  EXPECT_EQ(silent.Requests(), 2u);
 }
 
 }  // namespace

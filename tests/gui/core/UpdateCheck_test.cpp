@@ -5,15 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTimer>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "core/items/settings/Version.h"
 #include "gui/FakeUi.h"
+#include "gui/HeldHttpServer.h"
 #include "gui/ProcessUntil.h"
 #include "platform/IniFile.h"
 #include "platform/TextDecode.h"
@@ -40,6 +37,11 @@ class UpdateCheckTest : public ::testing::Test {
   test::TempDir dir_;
   std::string state_ = dir_ / "update";
   TDateTime now_ = EncodeDateTime(2026, 3, 10, 12, 0, 0);
+
+  // A known update found by version 4.03 an hour ago.
+  TUpdateState SampleState() const {
+    return TUpdateState{true, 4030000, now_ - kMsPerHour, "0123456789abcdef0123456789abcdef"};
+  }
 };
 
 TEST_F(UpdateCheckTest, TheRequestCarriesVersionAndClientAndTheReplyDecides) {
@@ -96,53 +98,35 @@ TEST_F(UpdateCheckTest, TheManualCheckAnswersWithAMessage) {
 // check that held the window would never give it), and the adding window's Cancel
 // ends the wait at once, without an answer nobody gave.
 TEST_F(UpdateCheckTest, TheManualCheckWaitsBesideTheWindowAndItsCancelEndsIt) {
-  std::atomic<bool> asked{false};
-  std::atomic<bool> answer{false};
-  LoopbackHttpServer slow([&](const std::string&) {
-    asked = true;
-    for (int i = 0; i < 1000 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return LoopbackHttpServer::Ok("[UPDATE]");
-  });
-  ::setenv("VANTREL_UPDATE_URL", slow.Url("/vt").c_str(), 1);
   {
-    int turns = 0;
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      if (asked && ++turns == 3) answer = true;
-    });
-    ticker.start();
+    test::HeldHttpServer slow(LoopbackHttpServer::Ok("[UPDATE]"));
+    ::setenv("VANTREL_UPDATE_URL", slow.Url("/vt").c_str(), 1);
     test::FakeUi ui;
     ui.Answers.push_back(TAnswer::No);
     RunManualUpdateCheck(ui, DefaultUpdateFetcher(), 60000);
-    EXPECT_GE(turns, 3);
+    EXPECT_GE(slow.Turns(), 3);
     EXPECT_EQ(ui.Questions.size(), 1u);
     EXPECT_TRUE(ui.ProgressWindows.empty());
   }
-  asked = false;
-  answer = false;
   {
+    test::HeldHttpServer silent(LoopbackHttpServer::Ok("[UPDATE]"), 0);
+    ::setenv("VANTREL_UPDATE_URL", silent.Url("/vt").c_str(), 1);
     test::FakeUi ui;
-    ui.CancelAtUpdate = 2;
+    ui.CancelWhen = [&silent] { return silent.Asked(); };
     RunManualUpdateCheck(ui);  // the adding window after its usual delay
-    EXPECT_TRUE(asked);
+    EXPECT_TRUE(silent.Asked());
     ASSERT_EQ(ui.ProgressWindows.size(), 1u);
     EXPECT_EQ(ui.ProgressWindows[0].Text, "Checking for a new version...");
     EXPECT_FALSE(ui.ProgressWindows[0].Open);
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_TRUE(ui.Questions.empty());
   }
-  answer = true;
 }
 
 // The state file is UTF-16 with a byte-order mark; one an earlier build wrote in UTF-8
 // reads alike.
 TEST_F(UpdateCheckTest, TheStateFileIsWrittenInUtf16AndReadInEither) {
-  TUpdateState state;
-  state.HasUpdate = true;
-  state.CurrentVersion = 4030000;
-  state.Time = now_ - kMsPerHour;
-  state.Client = "0123456789abcdef0123456789abcdef";
+  const TUpdateState state = SampleState();
   WriteUpdateState(state_, state);
   const std::string bytes = test::ReadFile(state_);
   ASSERT_GE(bytes.size(), 4u);
@@ -159,11 +143,7 @@ TEST_F(UpdateCheckTest, TheStateFileIsWrittenInUtf16AndReadInEither) {
 }
 
 TEST_F(UpdateCheckTest, TheStateFileRoundTrips) {
-  TUpdateState state;
-  state.HasUpdate = true;
-  state.CurrentVersion = 4030000;
-  state.Time = now_ - kMsPerHour;
-  state.Client = "0123456789abcdef0123456789abcdef";
+  const TUpdateState state = SampleState();
   WriteUpdateState(state_, state);
   const TUpdateState read = ReadUpdateState(state_, now_);
   EXPECT_TRUE(read.HasUpdate);

@@ -42,6 +42,13 @@ class ItemDetailsFrame : public test::ShownMainWindowTest {
   }
   QString Label(const char* name) const { return Find<QLabel>(name)->text(); }
   TRenInfo* Shown() const { return window_->ItemDetails().Details().Item(); }
+  // The details of the file at `path`, the only item of the list.
+  void ShowDetailsOf(const std::string& path) {
+    AddFiles({path});
+    window_->ShowLeftPage(TVantMain::lpItemDetails);
+    SelectRow(0);
+    ASSERT_TRUE(test::ProcessUntil([&] { return Shown() != nullptr; }));
+  }
 };
 
 TEST_F(ItemDetailsFrame, FollowsTheFocusedItemOnlyOnItsPageAndClearsWhenTheListChanges) {
@@ -76,10 +83,8 @@ TEST_F(ItemDetailsFrame, FollowsTheFocusedItemOnlyOnItsPageAndClearsWhenTheListC
 }
 
 TEST_F(ItemDetailsFrame, TheFilterWaitsForItsDelayAndARowGivesItsTag) {
-  AddFiles({test::FixturePath("id3v23.mp3")});
-  window_->ShowLeftPage(TVantMain::lpItemDetails);
-  SelectRow(0);
-  ASSERT_TRUE(test::ProcessUntil([&] { return Shown() != nullptr; }));
+  ShowDetailsOf(test::FixturePath("id3v23.mp3"));
+  ASSERT_FALSE(HasFatalFailure());
   auto* grid = Find<QTableWidget>("lstMetadata");
   const int all = grid->rowCount();
   ASSERT_GT(all, 1);
@@ -101,10 +106,8 @@ TEST_F(ItemDetailsFrame, TheFilterWaitsForItsDelayAndARowGivesItsTag) {
 // The Tag column is narrow beside the grid: a name it cuts short is read whole in the
 // cell's tooltip, and so is a value; coded values read as words.
 TEST_F(ItemDetailsFrame, ANameTheColumnCutsShowsWholeInItsTooltip) {
-  AddFiles({test::FixturePath("exif-mm.jpg")});
-  window_->ShowLeftPage(TVantMain::lpItemDetails);
-  SelectRow(0);
-  ASSERT_TRUE(test::ProcessUntil([&] { return Shown() != nullptr; }));
+  ShowDetailsOf(test::FixturePath("exif-mm.jpg"));
+  ASSERT_FALSE(HasFatalFailure());
   auto* grid = Find<QTableWidget>("lstMetadata");
   const QFontMetrics metrics(grid->font());
   int cut = -1;

@@ -7,14 +7,12 @@
 #include <QMenu>
 #include <QTimer>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "core/items/list/RenInfo.h"
 #include "core/methods/MethodScriptQuickJS.h"
 #include "gui/FakeUi.h"
+#include "gui/HeldHttpServer.h"
 #include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
 #include "gui/core/MainController.h"
@@ -69,13 +67,7 @@ TEST_F(VantMainTools, CheckForNewVersionAnswersFromTheEndpoint) {
 // endpoint thinks: it answers only once the window had some, which a check that held
 // the window would never give it (the menu stayed painted open meanwhile).
 TEST_F(VantMainTools, TheHelpMenuClosesAndTheWindowPaintsWhileTheCheckWaits) {
-  std::atomic<bool> asked{false};
-  std::atomic<bool> answer{false};
-  LoopbackHttpServer slow([&](const std::string&) {
-    asked = true;
-    for (int i = 0; i < 1000 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return LoopbackHttpServer::Ok("up to date");
-  });
+  test::HeldHttpServer slow(LoopbackHttpServer::Ok("up to date"));
   ::setenv("VANTREL_UPDATE_URL", slow.Url("/").c_str(), 1);
   TVantMain window(ui_, {});
   window.show();
@@ -86,20 +78,14 @@ TEST_F(VantMainTools, TheHelpMenuClosesAndTheWindowPaintsWhileTheCheckWaits) {
   help->popup(window.mapToGlobal(QPoint(10, 10)));
   ASSERT_TRUE(test::ProcessUntil([&] { return help->isVisible(); }));
 
-  int turns = 0;
   bool menuShown = false;
-  QTimer ticker;
-  ticker.setInterval(0);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    if (!asked) return;
-    menuShown = menuShown || help->isVisible();
-    if (++turns == 3) answer = true;
-  });
-  ticker.start();
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] { menuShown = menuShown || (slow.Asked() && help->isVisible()); });
+  watch.start();
   Action(window, "mniCheckNewVersion")->trigger();
-  ticker.stop();
-  answer = true;
-  EXPECT_GE(turns, 3);
+  watch.stop();
+  EXPECT_GE(slow.Turns(), 3);
   EXPECT_FALSE(menuShown);
   EXPECT_EQ(ui_.OnlyMessage(), "There are no new version of Vantrel at this time.");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
