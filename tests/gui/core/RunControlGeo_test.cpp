@@ -135,6 +135,7 @@ TEST_F(RunControlGeo, CancellingTheWaitFailsThePhotosAndIsRememberedForAWhile) {
   EXPECT_EQ(ui_.ProgressWindows[0].Text, "Looking up place names...");
   EXPECT_FALSE(ui_.ProgressWindows[0].Open);
   silent.Release();
+  ui_.CancelWhen = nullptr;  // nobody cancels from now on
 
   // The next preview (a keystroke) does not ask again, and Start stops at the errors.
   control_->RunBatch(true);
