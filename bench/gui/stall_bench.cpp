@@ -12,7 +12,11 @@
 // - RealRun: a real batch (rename) with the progress window, against vantc's real run
 //   of the same folder ("vantc_ms"), both in wall time;
 // - SlowExifTool: a preview whose tags read four files through an exiftool that takes
-//   2 s (the window must paint meanwhile).
+//   2 s (the window must paint meanwhile);
+// - SlowGeoService: a preview whose place-name tags ask a service on the loopback
+//   interface about four photos: one that answers after 3 s, and one that never answers
+//   (the look-up is bounded); "wall_ms" is how long the preview took, "again_ms" how
+//   long the next preview (the next keystroke) takes.
 // A stall is the longest gap between two turns of the event loop (a zero-time timer
 // fires at every turn, nested ones included) from the action's start to its end. The
 // figures are reported as counters: "stall_ms" and, where there is one, "vantc_ms".
@@ -23,18 +27,24 @@
 #include <QItemSelectionModel>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "../../tests/metadata/builders/GpsPhoto.h"
+#include "../../tests/support/LoopbackHttp.h"
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/system/GeoCoding.h"
 #include "gui/GuiBenchMain.h"
 #include "gui/MainParts.h"
 #include "gui/StallMeter.h"
@@ -246,6 +256,13 @@ void BM_RealRun(benchmark::State& state) {
 }
 BENCHMARK(BM_RealRun)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Adds every file of `files` to the window's list.
+void AddAllFiles(TMainParts& parts, bench::TBenchFiles& files) {
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < files.List().Count(); ++i) paths.push_back(files.List()[i]->Filename);
+  parts.controller.AddToList(paths);
+}
+
 // exiftool answering after 2 s, over four photos (the capability query answers at once).
 void BM_SlowExifTool(benchmark::State& state) {
   bench::TBenchFiles files("vant-stall-exif", 4, [](int i) { return "photo" + std::to_string(i) + ".jpg"; });
@@ -261,9 +278,7 @@ void BM_SlowExifTool(benchmark::State& state) {
   SetExifToolProgram(program);
   TMainParts parts("<Name>-<ExifTool:Artist>");
   parts.control.SetAutoRefresh(false);
-  std::vector<std::string> paths;
-  for (size_t i = 0; i < files.List().Count(); ++i) paths.push_back(files.List()[i]->Filename);
-  parts.controller.AddToList(paths);
+  AddAllFiles(parts, files);
   TStallMeter meter;
   double stall = 0;
   meter.Begin();
@@ -286,6 +301,69 @@ void BM_SlowExifTool(benchmark::State& state) {
   SetExifToolProgram("");
 }
 BENCHMARK(BM_SlowExifTool)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A place-name service on the loopback interface that answers every request after
+// `delay` with four places, or (delay 0) holds every request without an answer until it
+// is stopped.
+class TSlowGeoService {
+ public:
+  explicit TSlowGeoService(std::chrono::milliseconds delay)
+      : delay_(delay), server_([this](const std::string&) {
+          const auto until = std::chrono::steady_clock::now() + delay_;
+          while (!stop_ && (delay_.count() == 0 || std::chrono::steady_clock::now() < until)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          return test::LoopbackHttpServer::Ok("[{\"city\":\"A\"},{\"city\":\"B\"},{\"city\":\"C\"},{\"city\":\"D\"}]");
+        }) {}
+  ~TSlowGeoService() { stop_ = true; }
+  std::string Url() const { return server_.Url("/"); }
+
+ private:
+  std::chrono::milliseconds delay_;
+  std::atomic<bool> stop_{false};
+  test::LoopbackHttpServer server_;
+};
+
+// Arg 3000: answers after 3 s; arg 0: never answers.
+void BM_SlowGeoService(benchmark::State& state) {
+  TSlowGeoService service{std::chrono::milliseconds(state.range(0))};
+  ::setenv("VANTREL_GEO_URL", service.Url().c_str(), 1);
+  test::ClearHttpProxies();
+  bench::TBenchFiles files("vant-stall-geo", 4, [](int i) { return "photo" + std::to_string(i) + ".jpg"; });
+  for (size_t i = 0; i < files.List().Count(); ++i) {
+    std::ofstream(files.List()[i]->Filename) << test::GpsPhoto(40 + static_cast<uint32_t>(i), 5);
+  }
+  TMainParts parts("<Name>-<GPS City>");
+  parts.control.SetAutoRefresh(false);
+  AddAllFiles(parts, files);
+  TStallMeter meter;
+  double stall = 0, wallMs = 0, againMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetGeoCoding();
+    SetGeoWait(&parts.controller.GeoWaiter());
+    // No one presses Cancel in the adding window.
+    parts.controller.GeoWaiter().ShowAfterMs = 1 << 30;
+    for (size_t i = 0; i < parts.controller.Items().Count(); ++i) {
+      parts.controller.Items()[i]->GpsLocationFetched = false;
+    }
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    meter.Begin();
+    parts.control.RunBatch(true);
+    stall = std::max(stall, meter.End());
+    wallMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    clock.start();
+    parts.control.RunBatch(true);
+    againMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  }
+  state.counters["stall_ms"] = stall;
+  state.counters["wall_ms"] = wallMs / static_cast<double>(state.iterations());
+  state.counters["again_ms"] = againMs / static_cast<double>(state.iterations());
+  ::unsetenv("VANTREL_GEO_URL");
+}
+BENCHMARK(BM_SlowGeoService)->Arg(3000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
