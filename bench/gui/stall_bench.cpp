@@ -21,6 +21,10 @@
 // - OpenUndoDialog: the undo dialog opened and shown over an undo folder keeping ten runs
 //   of 100,000 entries (1,000,000 in all); "First" the same with no summary kept beside
 //   the runs, as at the first opening after an update ("gui_ms" the wall time).
+// - SlowGeoService: a preview whose place-name tags ask a service on the loopback
+//   interface about four photos: one that answers after 3 s, and one that never answers
+//   (the look-up is bounded); "wall_ms" is how long the preview took, "again_ms" how
+//   long the next preview (the next keystroke) takes.
 // A stall is the longest gap between two turns of the event loop (a zero-time timer
 // fires at every turn, nested ones included) from the action's start to its end. The
 // figures are reported as counters: "stall_ms" and, where there is one, "vantc_ms".
@@ -34,20 +38,26 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "../../tests/metadata/builders/GpsPhoto.h"
+#include "../../tests/support/LoopbackHttp.h"
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
 #include "core/methods/Undo.h"
+#include "core/items/system/GeoCoding.h"
 #include "gui/GuiBenchMain.h"
 #include "gui/MainParts.h"
 #include "gui/StallMeter.h"
@@ -262,6 +272,13 @@ void BM_RealRun(benchmark::State& state) {
 }
 BENCHMARK(BM_RealRun)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Adds every file of `files` to the window's list.
+void AddAllFiles(TMainParts& parts, bench::TBenchFiles& files) {
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < files.List().Count(); ++i) paths.push_back(files.List()[i]->Filename);
+  parts.controller.AddToList(paths);
+}
+
 // exiftool answering after 2 s, over four photos (the capability query answers at once).
 void BM_SlowExifTool(benchmark::State& state) {
   bench::TBenchFiles files("vant-stall-exif", 4, [](int i) { return "photo" + std::to_string(i) + ".jpg"; });
@@ -277,9 +294,7 @@ void BM_SlowExifTool(benchmark::State& state) {
   SetExifToolProgram(program);
   TMainParts parts("<Name>-<ExifTool:Artist>");
   parts.control.SetAutoRefresh(false);
-  std::vector<std::string> paths;
-  for (size_t i = 0; i < files.List().Count(); ++i) paths.push_back(files.List()[i]->Filename);
-  parts.controller.AddToList(paths);
+  AddAllFiles(parts, files);
   TStallMeter meter;
   double stall = 0;
   meter.Begin();
@@ -425,6 +440,50 @@ void OpenUndoDialog(benchmark::State& state, bool first) {
       // What an older program left: no summary beside any run.
       for (const auto& entry : std::filesystem::directory_iterator(kept.folder))
         if (entry.path().filename().string().ends_with(".summary")) std::filesystem::remove(entry);
+// A place-name service on the loopback interface that answers every request after
+// `delay` with four places, or (delay 0) holds every request without an answer until it
+// is stopped.
+class TSlowGeoService {
+ public:
+  explicit TSlowGeoService(std::chrono::milliseconds delay)
+      : delay_(delay), server_([this](const std::string&) {
+          const auto until = std::chrono::steady_clock::now() + delay_;
+          while (!stop_ && (delay_.count() == 0 || std::chrono::steady_clock::now() < until)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          return test::LoopbackHttpServer::Ok("[{\"city\":\"A\"},{\"city\":\"B\"},{\"city\":\"C\"},{\"city\":\"D\"}]");
+        }) {}
+  ~TSlowGeoService() { stop_ = true; }
+  std::string Url() const { return server_.Url("/"); }
+
+ private:
+  std::chrono::milliseconds delay_;
+  std::atomic<bool> stop_{false};
+  test::LoopbackHttpServer server_;
+};
+
+// Arg 3000: answers after 3 s; arg 0: never answers.
+void BM_SlowGeoService(benchmark::State& state) {
+  TSlowGeoService service{std::chrono::milliseconds(state.range(0))};
+  ::setenv("VANTREL_GEO_URL", service.Url().c_str(), 1);
+  test::ClearHttpProxies();
+  bench::TBenchFiles files("vant-stall-geo", 4, [](int i) { return "photo" + std::to_string(i) + ".jpg"; });
+  for (size_t i = 0; i < files.List().Count(); ++i) {
+    std::ofstream(files.List()[i]->Filename) << test::GpsPhoto(40 + static_cast<uint32_t>(i), 5);
+  }
+  TMainParts parts("<Name>-<GPS City>");
+  parts.control.SetAutoRefresh(false);
+  AddAllFiles(parts, files);
+  TStallMeter meter;
+  double stall = 0, wallMs = 0, againMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetGeoCoding();
+    SetGeoWait(&parts.controller.GeoWaiter());
+    // No one presses Cancel in the adding window.
+    parts.controller.GeoWaiter().ShowAfterMs = 1 << 30;
+    for (size_t i = 0; i < parts.controller.Items().Count(); ++i) {
+      parts.controller.Items()[i]->GpsLocationFetched = false;
     }
     state.ResumeTiming();
     QElapsedTimer clock;
@@ -447,6 +506,19 @@ void BM_OpenUndoDialog(benchmark::State& state) { OpenUndoDialog(state, false); 
 void BM_OpenUndoDialogFirst(benchmark::State& state) { OpenUndoDialog(state, true); }
 BENCHMARK(BM_OpenUndoDialog)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenUndoDialogFirst)->Unit(benchmark::kMillisecond)->Iterations(2);
+    parts.control.RunBatch(true);
+    stall = std::max(stall, meter.End());
+    wallMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    clock.start();
+    parts.control.RunBatch(true);
+    againMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  }
+  state.counters["stall_ms"] = stall;
+  state.counters["wall_ms"] = wallMs / static_cast<double>(state.iterations());
+  state.counters["again_ms"] = againMs / static_cast<double>(state.iterations());
+  ::unsetenv("VANTREL_GEO_URL");
+}
+BENCHMARK(BM_SlowGeoService)->Arg(3000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -151,6 +151,7 @@ struct TValueText {
 };
 
 constexpr TValueText kCompression[] = {{1, "uncompressed"}, {6, "JPEG"}};
+constexpr TValueText kYCbCrPositioning[] = {{1, "Centered"}, {2, "Co-sited"}};
 constexpr TValueText kOrientation[] = {
     {1, "Horizontal (normal)"}, {2, "Mirror horizontal"}, {3, "Rotate 180"},
     {4, "Mirror vertical"},     {5, "Mirror horizontal and rotate 270 CW"},
@@ -235,11 +236,12 @@ struct TValueTexts {
 };
 
 constexpr TValueTexts kValueTexts[] = {
-    {259, kCompression},      {274, kOrientation},      {296, kResolutionUnit},  {34850, kExposureProgram},
-    {34864, kSensitivityType}, {37383, kMeteringMode},  {37384, kLightSource},   {37385, kFlash},
-    {40961, kColorSpace},     {41488, kResolutionUnit}, {41495, kSensingMethod}, {41728, kFileSource},
-    {41986, kExposureMode},   {41987, kWhiteBalance},   {41990, kSceneCaptureType}, {41991, kGainControl},
-    {41992, kNormalLowHigh},  {41993, kNormalLowHigh},  {41994, kNormalLowHigh}, {42080, kCompositeImage},
+    {259, kCompression},       {274, kOrientation},       {296, kResolutionUnit},   {531, kYCbCrPositioning},
+    {34850, kExposureProgram}, {34864, kSensitivityType}, {37383, kMeteringMode},   {37384, kLightSource},
+    {37385, kFlash},           {40961, kColorSpace},      {41488, kResolutionUnit}, {41495, kSensingMethod},
+    {41728, kFileSource},      {41986, kExposureMode},    {41987, kWhiteBalance},   {41990, kSceneCaptureType},
+    {41991, kGainControl},     {41992, kNormalLowHigh},   {41993, kNormalLowHigh},  {41994, kNormalLowHigh},
+    {42080, kCompositeImage},
 };
 
 const TValueTexts* FindValueTexts(uint16_t tag) {

@@ -84,6 +84,8 @@ const EntryCase kEntryCases[] = {
     {"orientation text", [](TiffBuilder& b, int, int) { b.Short(0, 274, {6}); }, "Orientation", "Rotate 90 CW"},
     {"orientation unknown", [](TiffBuilder& b, int, int) { b.Short(0, 274, {9}); }, "Orientation", ""},
     {"orientation as text type", [](TiffBuilder& b, int, int) { b.Ascii(0, 274, "6"); }, "Orientation", ""},
+    {"ycbcr positioning text", [](TiffBuilder& b, int, int) { b.Short(0, 531, {2}); }, "YCbCrPositioning", "Co-sited"},
+    {"ycbcr positioning unknown", [](TiffBuilder& b, int, int) { b.Short(0, 531, {3}); }, "YCbCrPositioning", ""},
     {"flash text", [](TiffBuilder& b, int e, int) { b.Short(e, 37385, {16}); }, "Flash", "Off, Did not fire"},
     {"color space 65535", [](TiffBuilder& b, int e, int) { b.Short(e, 40961, {65535}); },
      "ColorSpace", "Uncalibrated"},

@@ -297,6 +297,7 @@ const std::vector<test::TCrossCheck> kCameraRows = {
     {"Model", "IFD0:Model", TCompare::Print},
     {"Artist", "IFD0:Artist", TCompare::Print},
     {"Orientation", "IFD0:Orientation", TCompare::Print},
+    {"YCbCrPositioning", "IFD0:YCbCrPositioning", TCompare::Print},
     {"DateTime", "IFD0:ModifyDate", TCompare::Print},
     {"DateTimeOriginal", "ExifIFD:DateTimeOriginal", TCompare::Print},
     {"DateTimeDigitized", "ExifIFD:CreateDate", TCompare::Print},

@@ -505,6 +505,25 @@ QWidget* GpsValuesDialog(IUi& ui, QWidget* owner) {
   return dialog;
 }
 
+// The GPS values dialog after a look-up that failed for two of four photos.
+QWidget* GpsValuesDialogFailed(IUi& ui, QWidget* owner) {
+  static TBatchList items;
+  int n = 0;
+  for (const char* city : {"Lyon", "", "Porto", ""}) {
+    TRenInfo* item =
+        items.Add(std::make_unique<TRenInfo>("/home/anna/Pictures/IMG_010" + std::to_string(++n) + ".jpg", true));
+    item->GpsExists = true;
+    if (*city != '\0') {
+      item->Extra().GpsCity = city;
+      item->GpsLocationFetched = true;
+    } else {
+      item->Extra().GpsLookupStatus = 119;
+      item->Extra().GpsLookupMessage = "HTTP status 500";
+    }
+  }
+  return new TGPSValuesForm(ui, items, owner);
+}
+
 // The metadata batch editor over four sample photos (the third read-only), "Artist"
 // chosen and a new value copied to every row but the second; `run` writes them, so
 // the rows show each kind of status.
@@ -1008,6 +1027,7 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"undo", [](IUi& ui, QWidget* owner) { return UndoDialogIn(ui, owner, "runs"); }},
       {"columns", ColumnsDialog},
       {"gpsvalues", GpsValuesDialog},
+      {"gpsvalues-failed", GpsValuesDialogFailed},
       {"metadatabatch", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, false); }},
       {"metadatabatch-done", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, true); }},
       {"csvsettings",
@@ -1072,6 +1092,16 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
          window->SetPosition(640);
          return window;
        }},
+      // Waits that cannot count: a place-name look-up and the update check.
+      {"progressadd-placenames",
+       [](IUi&, QWidget* owner) -> QWidget* {
+         return new TProgressAdd(ToQString(TLang::Text("txtlookinguplacenames")), 0, owner);
+       }},
+      {"progressadd-update",
+       [](IUi&, QWidget* owner) -> QWidget* {
+         return new TProgressAdd(ToQString(TLang::Text("txtcheckingnewversion")), 0, owner);
+       }},
+      {"details-exif", [](IUi& ui, QWidget*) { return MainWindowWithDetails(ui, "exif-mm.jpg", false); }},
       {"adddir", [](IUi& ui, QWidget* owner) { return AddDirDialog(ui, owner, false); }},
       {"adddir-folders", [](IUi& ui, QWidget* owner) { return AddDirDialog(ui, owner, true); }},
       {"selectfolder",

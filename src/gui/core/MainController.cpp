@@ -42,6 +42,8 @@ TVantMainController::TVantMainController(IUi& ui, QObject* parent)
     }
   });
   fileMode_ = !SettingsStore().MainWindow().FolderMode;
+  geoWait_ = std::make_unique<TGeoWaitGui>(ui_);
+  SetGeoWait(geoWait_.get());
 }
 
 TVantMainController::~TVantMainController() {

@@ -33,6 +33,7 @@
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
+#include "gui/core/GeoWait.h"
 #include "gui/core/MethodListLogic.h"
 #include "gui/core/TurnPacing.h"
 #include "gui/core/WindowWait.h"
@@ -169,6 +170,10 @@ class TVantMainController : public QObject {
   // What waits for exiftool (nullptr before LoadExifToolSupport).
   TExifToolWaitGui* ExifToolWaiter() const { return exifToolWait_.get(); }
   TExifToolCapabilitiesQuery* CapabilitiesQuery() const { return capabilitiesQuery_.get(); }
+  // What waits for the place-name service: installed from the controller's start, so
+  // a run's look-up keeps the window painting and shows the adding window with Cancel
+  // when it lasts.
+  TGeoWaitGui& GeoWaiter() const { return *geoWait_; }
 
   // Loads "methods.vant" of the data folder when it exists, without touching the
   // recent list. A broken file is shown as an error and the list stays empty.
@@ -343,6 +348,7 @@ class TVantMainController : public QObject {
   bool addDirOpen_ = false;
   std::unique_ptr<TExifToolWaitGui> exifToolWait_;
   std::unique_ptr<TExifToolCapabilitiesQuery> capabilitiesQuery_;
+  std::unique_ptr<TGeoWaitGui> geoWait_;
   // The method list as LoadStartupMethods left it (the text methods.vant would hold);
   // nothing before that ran.
   std::optional<std::string> startupMethodsText_;

@@ -8,6 +8,7 @@
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/system/GeoCoding.h"
 #include "core/items/system/Lang.h"
 #include "core/methods/BatchRunner.h"
 #include "gui/core/BatchRunnerGui.h"
@@ -83,8 +84,10 @@ void TRunControl::RefreshRows(bool forcePreview) {
 }
 
 void TRunControl::RefreshItems() {
-  // Reading anew is the one way to try an exiftool that failed again.
+  // Reading anew is the one way to try an exiftool that failed again, and asks a
+  // place-name service that gave no reply again at once.
   ForgetExifToolFailure();
+  ForgetGeoFailure();
   controller_.AnalyzeItems(0, static_cast<int>(controller_.Items().Count()) - 1);
   if (!autoRefresh_) RefreshRows(true);
 }

@@ -873,7 +873,15 @@ void TRenInfo::EnsureGpsParsed() {
 
 void TRenInfo::EnsureGpsLocation() {
   EnsureGpsParsed();
-  if (GpsExists && !GpsLocationFetched && Callbacks && Callbacks->OnFetchGps) Callbacks->OnFetchGps(*this);
+  if (!GpsExists || Callbacks == nullptr || !Callbacks->OnFetchGps) return;
+  if (!GpsLocationFetched) {
+    // The look-up gives a failure to the items itself.
+    Callbacks->OnFetchGps(*this);
+  } else if (const TExtra& extra = ExtraOrEmpty(); extra.GpsLookupStatus != 0) {
+    // Looked up in an earlier run, which reset the status this run started with.
+    SetErrorCode(extra.GpsLookupStatus);
+    ErrorMessage = extra.GpsLookupMessage;
+  }
 }
 
 const std::string& TRenInfo::GetGpsCity() {

@@ -212,8 +212,14 @@ void TfrmItemDetails::ApplyFilter() {
   lstMetadata_->clearContents();
   lstMetadata_->setRowCount(static_cast<int>(rows.size()));
   for (size_t i = 0; i < rows.size(); ++i) {
-    lstMetadata_->setItem(static_cast<int>(i), 0, new QTableWidgetItem(ToQString(rows[i].first)));
-    lstMetadata_->setItem(static_cast<int>(i), 1, new QTableWidgetItem(ToQString(rows[i].second)));
+    // The columns are narrow beside the grid: a name or value cut short is read whole
+    // in the cell's tooltip.
+    for (int column : {0, 1}) {
+      const QString text = ToQString(column == 0 ? rows[i].first : rows[i].second);
+      auto* cell = new QTableWidgetItem(text);
+      if (!text.isEmpty()) cell->setToolTip(text);
+      lstMetadata_->setItem(static_cast<int>(i), column, cell);
+    }
   }
   edtTag_->clear();
   btnCopyTag_->setEnabled(false);

@@ -7,8 +7,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <atomic>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -140,14 +138,10 @@ void TMainCommands::OpenCommandLineBuilder() {
 }
 
 void TMainCommands::CheckForNewVersion() {
-  // The user waits for the answer; the wait cursor shows while the request runs.
-  const TUrlFetcher fetch = [](const std::string& url, const std::atomic<bool>& cancel) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<std::string> reply = DefaultUpdateFetcher()(url, cancel);
-    QApplication::restoreOverrideCursor();
-    return reply;
-  };
-  RunManualUpdateCheck(ui_, fetch);
+  // The menu that asked goes first: the window paints while the user waits, and must
+  // not show a menu that is no longer there.
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  RunManualUpdateCheck(ui_, DefaultUpdateFetcher(), UpdateWaitShowAfterMs);
 }
 
 void TMainCommands::ShowAbout() {

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "gui/core/UpdateCheck.h"
+
 class QAction;
 class QMenu;
 class QWidget;
@@ -51,8 +53,11 @@ class TMainCommands : public QObject {
   void OpenMetadataEditor();
   void OpenJSConsole();
   void OpenCommandLineBuilder();
-  // Asks now and answers with a message; the wait cursor shows meanwhile.
+  // Closes the menu that asked, then asks beside the window (busy cursor, then the
+  // adding window with Cancel) and answers with a message.
   void CheckForNewVersion();
+  // When the manual check's adding window shows (tests make it 0).
+  int UpdateWaitShowAfterMs = TWindowWait::kShowAfterMs;
   // The about box, created once and kept.
   void ShowAbout();
 
