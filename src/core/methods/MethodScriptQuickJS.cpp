@@ -74,14 +74,19 @@ class TWatchdog {
   TWatchdog& operator=(const TWatchdog&) = delete;
 
   // Raises `*flag` once the steady clock reaches `deadline`, unless Disarm comes first.
-  // One flag at a time: arming again replaces the previous one.
+  // One flag at a time: arming again replaces the previous one. The thread is woken
+  // only when it would otherwise sleep past the deadline: a run arms it while it still
+  // waits for the previous run's, which is earlier, and a wake-up per run would cost a
+  // short script a tenth of its time.
   void Arm(std::atomic<bool>* flag, TClock::time_point deadline) {
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
       flag_ = flag;
       deadline_ = deadline;
+      wake = deadline < wakeAt_;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
   }
   // Once it returns, the watchdog no longer touches the flag it held.
   void Disarm() {
@@ -110,11 +115,13 @@ class TWatchdog {
     std::unique_lock lock(mutex_);
     while (!quit_) {
       if (flag_ == nullptr) {
+        wakeAt_ = TClock::time_point::max();
         wake_.wait(lock);
       } else if (TClock::now() >= deadline_) {
         flag_->store(true, std::memory_order_relaxed);
         flag_ = nullptr;
       } else {
+        wakeAt_ = deadline_;
         wake_.wait_until(lock, deadline_);
       }
     }
@@ -124,6 +131,7 @@ class TWatchdog {
   std::condition_variable wake_;
   std::atomic<bool>* flag_ = nullptr;
   TClock::time_point deadline_;
+  TClock::time_point wakeAt_ = TClock::time_point::max();  // when the thread wakes by itself
   bool quit_ = false;
   std::thread thread_;
 };
@@ -634,10 +642,9 @@ constexpr std::string_view kPreludeHead[] = {
     R"(var renInfoHandler = {get: function(target, prop, receiver) { if (prop == 'index') { return target.index; } if (prop == 'metadata') { return target[prop].bind(target); } return RenInfoProperty(target.index, prop); }, set: function(target, prop, value) { return SetRenInfoProperty(target.index, prop, value); }};)",
 };
 
-// Followed by the item count and ");".
-constexpr std::string_view kItemsHead =
-    "var items = (function(count) { var list = []; for (var k = 0; k < count; k++) list.push(new Proxy(new "
-    "RenInfo(k), renInfoHandler)); return list; })(";
+// The item count goes between the two; the loop's variable is its own (let).
+constexpr std::string_view kItemsHead = "var items = []; for (let k = 0; k < ";
+constexpr std::string_view kItemsTail = "; k++) items.push(new Proxy(new RenInfo(k), renInfoHandler));";
 
 constexpr std::string_view kPreludeTail[] = {
     R"(var app = {parseTags: function(tags) { return parseTags(app.currentIndex, tags); }, exifToolValue: function(tags) { return exifToolValue(app.currentIndex, tags); }, log: log, currentIndex: 0, currentItem: null, itemCount: items.length, prevItem: null, getItem: function(index) { return items[index]; }, metadata: function(field) { return metadata(app.currentIndex, field); } };)",
@@ -708,7 +715,7 @@ std::string TBatchMethod_Script_QuickJS::BuildPrelude() const {
   // The item proxies come from a loop, not from one written out per item: over 100,000
   // items that would be megabytes of source, which the engine parses in one call that
   // neither looks at the time nor lets the window take a turn.
-  text.append(kItemsHead).append(std::to_string(Items.size())).append(");").append(kCrLf);
+  text.append(kItemsHead).append(std::to_string(Items.size())).append(kItemsTail).append(kCrLf);
   for (std::string_view line : kPreludeTail) text.append(line).append(kCrLf);
   return text;
 }

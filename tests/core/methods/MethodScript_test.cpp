@@ -67,8 +67,7 @@ TEST_F(ScriptTest, PreludeDefinesTheItemProxiesAppAndLog) {
       "var renInfoHandler = {get: function(target, prop, receiver) { if (prop == 'index') { return target.index; } "
       "if (prop == 'metadata') { return target[prop].bind(target); } return RenInfoProperty(target.index, prop); }, "
       "set: function(target, prop, value) { return SetRenInfoProperty(target.index, prop, value); }};\r\n"
-      "var items = (function(count) { var list = []; for (var k = 0; k < count; k++) list.push(new Proxy(new "
-      "RenInfo(k), renInfoHandler)); return list; })(2);\r\n"
+      "var items = []; for (let k = 0; k < 2; k++) items.push(new Proxy(new RenInfo(k), renInfoHandler));\r\n"
       "var app = {parseTags: function(tags) { return parseTags(app.currentIndex, tags); }, exifToolValue: "
       "function(tags) { return exifToolValue(app.currentIndex, tags); }, log: log, currentIndex: 0, currentItem: "
       "null, itemCount: items.length, prevItem: null, getItem: function(index) { return items[index]; }, metadata: "
@@ -151,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"ItemsAndAppFromThePreScript", "return prefix + app.getItem(1 - index).name;", kBase,
                    "var prefix = items[1].name + app.itemCount + '_';", {"notes2_notes.jpg", "notes2_photo.txt"}},
         ResultCase{"ParseTags", "return app.parseTags('<Name>-<Inc Nr:1>');", kBase, "", {"photo-1.jpg", "notes-2.txt"}},
-        ResultCase{"ItemsIsAnArrayOfTheItemsAndTheLoopLeavesNoNames",
-                   "return Array.isArray(items) + '_' + items[index].index + typeof k + typeof list + typeof count;",
-                   kBase, "", {"true_0undefinedundefinedundefined.jpg", "true_1undefinedundefinedundefined.txt"}},
+        ResultCase{"ItemsIsAnArrayOfTheItemsAndTheLoopLeavesNoName",
+                   "return Array.isArray(items) + '_' + items.length + items[index].index + typeof k;", kBase, "",
+                   {"true_20undefined.jpg", "true_21undefined.txt"}},
         ResultCase{"ItemTurnsIntoText", "return ('' + item) + `${this}`.length;", kFull, "",
                    {"[object Object]15", "[object Object]15"}},
         ResultCase{"LoneSurrogateBecomesReplacementCharacter", "return '\\uD800x';", kBase, "",
@@ -432,7 +431,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptMemoryTest,
     ::testing::Values(MemoryCase{"GrowingArray", "var a = []; while (true) a.push('x'.repeat(1000) + a.length);"},
                       MemoryCase{"OneHugeString", "var s = 'x'.repeat(1 << 29); return s.length;"},
-                      MemoryCase{"CatchingTheError", "var a = []; for (;;) { try { a.push(new Array(1e5).fill(1)); } catch (e) {} }"},
+                      MemoryCase{"CatchingTheError",
+                                 "var a = []; for (;;) { try { a.push(new Array(1e5).fill(1)); } catch (e) {} }"},
                       MemoryCase{"NativeFill", "return new Array(1e8).fill(0).length;"},
                       MemoryCase{"LogFlood", "var s = 'y'.repeat(1 << 20); for (;;) { try { log(s); } catch (e) {} }"},
                       // Within the memory limit, but past what one block may be.
@@ -482,23 +482,25 @@ TEST_P(ScriptLongBuiltInTest, StopsAtItsLimitAndTellsTheTimeItRan) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptLongBuiltInTest,
-    ::testing::Values(LongBuiltInCase{"StringRepeat", "for (;;) 'x'.repeat(1 << 25);"},
-                      LongBuiltInCase{"RepeatAndSearch",
-                                      "for (;;) { var s = 'ab'.repeat(1 << 22); s.indexOf('c'); s.lastIndexOf('c'); }"},
-                      LongBuiltInCase{"SortOfNumbers",
-                                      "var a = []; for (var i = 0; i < 200000; i++) a.push((i * 7919) % 200000);"
-                                      " for (;;) a.slice().sort();"},
-                      LongBuiltInCase{"JsonParse",
-                                      "var t = JSON.stringify(Array.from({length: 200000}, function(v, i) { return 'v' + i; }));"
-                                      " for (;;) JSON.parse(t);"},
-                      // An error of a built-in gets its stack trace as it leaves the
-                      // built-in; past the limit that trace must still be granted.
-                      LongBuiltInCase{"DeepInARecursion",
-                                      "function recurseDeeplyIntoTheStack(n) { if (n > 0) return recurseDeeplyIntoTheStack(n - 1) + 1;"
-                                      " for (;;) { try { 'x'.repeat(1 << 25); } catch (e) {} } } recurseDeeplyIntoTheStack(100);"},
-                      LongBuiltInCase{"CatchingWhatTheStopRefuses",
-                                      "for (;;) { try { 'x'.repeat(1 << 25); JSON.parse('[' + '1,'.repeat(1e5) + '1]'); }"
-                                      " catch (e) {} }"}),
+    ::testing::Values(
+        LongBuiltInCase{"StringRepeat", "for (;;) 'x'.repeat(1 << 25);"},
+        LongBuiltInCase{"RepeatAndSearch",
+                        "for (;;) { var s = 'ab'.repeat(1 << 22); s.indexOf('c'); s.lastIndexOf('c'); }"},
+        LongBuiltInCase{"SortOfNumbers",
+                        "var a = []; for (var i = 0; i < 200000; i++) a.push((i * 7919) % 200000);"
+                        " for (;;) a.slice().sort();"},
+        LongBuiltInCase{"JsonParse",
+                        "var t = JSON.stringify(Array.from({length: 200000}, function(v, i) { return 'v' + i; }));"
+                        " for (;;) JSON.parse(t);"},
+        // An error of a built-in gets its stack trace as it leaves the
+        // built-in; past the limit that trace must still be granted.
+        LongBuiltInCase{
+            "DeepInARecursion",
+            "function recurseDeeplyIntoTheStack(n) { if (n > 0) return recurseDeeplyIntoTheStack(n - 1) + 1;"
+            " for (;;) { try { 'x'.repeat(1 << 25); } catch (e) {} } } recurseDeeplyIntoTheStack(100);"},
+        LongBuiltInCase{"CatchingWhatTheStopRefuses",
+                        "for (;;) { try { 'x'.repeat(1 << 25); JSON.parse('[' + '1,'.repeat(1e5) + '1]'); }"
+                        " catch (e) {} }"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- the batch's pause points -------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -53,6 +54,21 @@ class PreviewTurns : public test::RunControlTest {
     TJson options = method.SaveToJSON();
     options["mask"] = mask;
     method.LoadFromJSON(options);
+  }
+  // A preview in one piece, then one in turns with `onProgress` connected to its
+  // progress: both give the same rows, and each counts as one preview. Returns the rows.
+  std::vector<TRow> InOnePieceAndInTurns(const std::function<void(int)>& onProgress) {
+    StopTheClock();
+    control_->RunBatch(true);
+    const std::vector<TRow> inOnePiece = Rows();
+    auto connection = QObject::connect(control_.get(), &TRunControl::PreviewProgress, control_.get(), onProgress);
+    StepTheClock();
+    const size_t previews = control_->PreviewCount();
+    control_->RunBatch(true);
+    QObject::disconnect(connection);
+    EXPECT_EQ(Rows(), inOnePiece);
+    EXPECT_EQ(control_->PreviewCount(), previews + 1);
+    return inOnePiece;
   }
   // Calls `act` at the first turn that shows the progress (once).
   void AtFirstProgress(std::function<void()> act) {
@@ -99,20 +115,8 @@ TEST_F(PreviewTurns, APreviewInTurnsGivesTheResultsOfOneInOnePiece) {
   for (const TBatchCase& batch : cases) {
     SCOPED_TRACE(batch.Name);
     Prepare(batch.Mask, batch.Names, batch.OnDiskOnly);
-    StopTheClock();
-    control_->RunBatch(true);
-    const std::vector<TRow> inOnePiece = Rows();
-
     std::vector<int> shown;
-    auto connection = QObject::connect(control_.get(), &TRunControl::PreviewProgress, control_.get(),
-                                       [&shown](int percent) { shown.push_back(percent); });
-    StepTheClock();
-    const size_t previews = control_->PreviewCount();
-    control_->RunBatch(true);
-    QObject::disconnect(connection);
-
-    EXPECT_EQ(Rows(), inOnePiece);
-    EXPECT_EQ(control_->PreviewCount(), previews + 1);
+    InOnePieceAndInTurns([&shown](int percent) { shown.push_back(percent); });
     // The turns came, and the progress they showed went one way.
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
@@ -159,21 +163,11 @@ TEST_F(PreviewTurns, AScriptPreviewTakesItsTurnsWhileTheScriptRunsWithTheResults
   for (int i = 0; i < 30; ++i) names.push_back("f" + std::to_string(i) + ".txt");
   Prepare("<Name>", names, {"f3-3-30.txt"});
   SetScript("return item.newBasename + '-' + index + '-' + app.itemCount;", "var unused = 0;");
-  StopTheClock();
-  control_->RunBatch(true);
-  const std::vector<TRow> inOnePiece = Rows();
-  ASSERT_EQ(std::get<1>(inOnePiece[2]), "f2-2-30.txt");
-
   int turnsInTheScript = 0;
-  auto connection = QObject::connect(control_.get(), &TRunControl::PreviewProgress, control_.get(), [&](int) {
+  const std::vector<TRow> rows = InOnePieceAndInTurns([&](int) {
     if (ScriptRunState().ScriptCurrentJob != nullptr) ++turnsInTheScript;
   });
-  StepTheClock();
-  const size_t previews = control_->PreviewCount();
-  control_->RunBatch(true);
-  QObject::disconnect(connection);
-  EXPECT_EQ(Rows(), inOnePiece);
-  EXPECT_EQ(control_->PreviewCount(), previews + 1);
+  EXPECT_EQ(std::get<1>(rows[2]), "f2-2-30.txt");
   EXPECT_GT(turnsInTheScript, 0);
 }
 
