@@ -17,6 +17,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -465,6 +466,40 @@ void RecordStop(const TJsRun& run) {
   state.ScriptLastError = std::move(text);
 }
 
+// The global variable `name`; undefined when there is none.
+JSValue GlobalValue(JSContext* ctx, const char* name) {
+  TJsValue global(ctx, JS_GetGlobalObject(ctx));
+  JSValue value = JS_GetPropertyStr(ctx, global.Get(), name);
+  if (!JS_IsException(value)) return value;
+  TJsValue dropped(ctx, JS_GetException(ctx));
+  return JS_UNDEFINED;
+}
+
+// Frees the item proxies of `items`, the prelude's array, a slice at a time with a step of
+// the batch between two once the script has ended: freed with the engine, over 100,000
+// items, they held the window for some 60 ms without a turn. An array the script made
+// longer or froze is left to the engine.
+void ReleaseItems(JSContext* ctx, JSValueConst items, size_t itemCount, TJsRun& run) {
+  constexpr size_t kSlice = 4096;
+  if (itemCount <= kSlice || JS_IsArray(ctx, items) != 1) return;
+  int64_t length = 0;
+  {
+    const TJsValue value(ctx, JS_GetPropertyStr(ctx, items, "length"));
+    if (JS_ToInt64(ctx, &length, value.Get()) < 0 || length != static_cast<int64_t>(itemCount)) {
+      TJsValue dropped(ctx, JS_GetException(ctx));
+      return;
+    }
+  }
+  for (size_t left = itemCount; left > 0;) {
+    left -= std::min(left, kSlice);
+    if (JS_SetPropertyStr(ctx, items, "length", JS_NewInt64(ctx, static_cast<int64_t>(left))) < 0) {
+      TJsValue dropped(ctx, JS_GetException(ctx));
+      return;
+    }
+    if (left > 0 && !run.TakeStep()) return;
+  }
+}
+
 // Called by the engine from time to time while code runs (and by its regular-expression
 // matcher); non-zero aborts the code with an exception the script cannot catch. It is
 // also a pause point of the running batch. Called from C: must not throw.
@@ -798,9 +833,13 @@ void TBatchMethod_Script_QuickJS::RunScript() {
   JS_SetCanBlock(runtime.get(), 0);  // Atomics.wait would wait past any time-out
 
   RegisterGlobals(context.get());
-  for (const std::string& source : sources) EvalScript(context.get(), source);
+  EvalScript(context.get(), sources[0]);
+  // The prelude's own array, whatever the script later names `items`.
+  const TJsValue items(context.get(), GlobalValue(context.get(), "items"));
+  for (size_t i = 1; i < std::size(sources); ++i) EvalScript(context.get(), sources[i]);
   run.StopClock();
   RecordStop(run);
+  ReleaseItems(context.get(), items.Get(), Items.size(), run);
   // What the step hook threw is the batch's failure, not the script's.
   if (run.Failure) std::rethrow_exception(run.Failure);
 }

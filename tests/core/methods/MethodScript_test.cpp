@@ -13,7 +13,9 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/items/list/RenInfo.h"
@@ -562,6 +564,33 @@ TEST_F(ScriptStepTest, AnExceptionOfTheStepHookReachesTheRunner) {
   EXPECT_THROW(method->Execute(items.List(), true), std::runtime_error);
   EXPECT_EQ(steps, 3);
   EXPECT_EQ(ScriptRunState().ScriptCurrentJob, nullptr);
+}
+
+// Over 100,000 items the engine's tear-down freed every item proxy in one piece, some
+// 60 ms without a turn of the window: they are freed in slices with steps between. An
+// items array the script froze is left to the tear-down (a step may still come from the
+// engine's own look at its last lines).
+TEST_F(ScriptStepTest, TheItemsAreFreedInSlicesWithStepsBetween) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 10000; ++i) names.push_back("f" + std::to_string(i) + ".txt");
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  for (const auto& [preScript, minSteps, maxSteps] :
+       {std::tuple{"", 2, 3}, std::tuple{"Object.freeze(items);", 0, 1}}) {
+    SCOPED_TRACE(preScript);
+    TItems items(views);
+    int stepsAfterTheLastName = 0;
+    SetBatchItemStepHook([&] {
+      if (items[names.size() - 1].NewName == "n9999.txt") ++stepsAfterTheLastName;
+      return true;
+    });
+    auto method = Method("return 'n' + index;", kBase, preScript);
+    method->Execute(items.List(), true);
+    SetBatchItemStepHook(nullptr);
+    EXPECT_EQ(ScriptRunState().ScriptLastError, "");
+    EXPECT_EQ(items[0].NewName, "n0.txt");
+    EXPECT_GE(stepsAfterTheLastName, minSteps);
+    EXPECT_LE(stepsAfterTheLastName, maxSteps);
+  }
 }
 
 // The desktop program's SIGTERM handler asks for the stop: a script in a loop of
