@@ -406,14 +406,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   "var s = 'ab'.repeat(1 << 18); for (;;) s.split('').reverse().join('');"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-struct MemoryCase {
+// A script of one line to run, and the name of its case.
+struct ScriptCase {
   const char* label;
   const char* script;
 };
 
-void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.label; }
 
-class ScriptMemoryTest : public ScriptTest, public ::testing::WithParamInterface<MemoryCase> {};
+class ScriptMemoryTest : public ScriptTest, public ::testing::WithParamInterface<ScriptCase> {};
 
 TEST_P(ScriptMemoryTest, IsStoppedAtTheLimit) {
   ScriptLimits().MemoryLimit = size_t{32} << 20;
@@ -431,28 +432,21 @@ TEST_P(ScriptMemoryTest, IsStoppedAtTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptMemoryTest,
-    ::testing::Values(MemoryCase{"GrowingArray", "var a = []; while (true) a.push('x'.repeat(1000) + a.length);"},
-                      MemoryCase{"OneHugeString", "var s = 'x'.repeat(1 << 29); return s.length;"},
-                      MemoryCase{"CatchingTheError",
+    ::testing::Values(ScriptCase{"GrowingArray", "var a = []; while (true) a.push('x'.repeat(1000) + a.length);"},
+                      ScriptCase{"OneHugeString", "var s = 'x'.repeat(1 << 29); return s.length;"},
+                      ScriptCase{"CatchingTheError",
                                  "var a = []; for (;;) { try { a.push(new Array(1e5).fill(1)); } catch (e) {} }"},
-                      MemoryCase{"NativeFill", "return new Array(1e8).fill(0).length;"},
-                      MemoryCase{"LogFlood", "var s = 'y'.repeat(1 << 20); for (;;) { try { log(s); } catch (e) {} }"},
+                      ScriptCase{"NativeFill", "return new Array(1e8).fill(0).length;"},
+                      ScriptCase{"LogFlood", "var s = 'y'.repeat(1 << 20); for (;;) { try { log(s); } catch (e) {} }"},
                       // Within the memory limit, but past what one block may be.
-                      MemoryCase{"OneBlockPastTheCap", "var s = 'x'.repeat(1 << 24); return s.length;"},
-                      MemoryCase{"HugeRepeatsInALoop", "for (;;) { try { 'x'.repeat(2 ** 27); } catch (e) {} }"}),
+                      ScriptCase{"OneBlockPastTheCap", "var s = 'x'.repeat(1 << 24); return s.length;"},
+                      ScriptCase{"HugeRepeatsInALoop", "for (;;) { try { 'x'.repeat(2 ** 27); } catch (e) {} }"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A built-in never asks whether to stop: a loop of string repeats ran 115 s against a
 // limit of 3 s, a sort of numbers 10.9 s while its message said 3010 ms. Each case runs
 // a long built-in again and again; the block cap is raised so that one call is long.
-struct LongBuiltInCase {
-  const char* label;
-  const char* script;
-};
-
-void PrintTo(const LongBuiltInCase& c, std::ostream* os) { *os << c.label; }
-
-class ScriptLongBuiltInTest : public ScriptTest, public ::testing::WithParamInterface<LongBuiltInCase> {};
+class ScriptLongBuiltInTest : public ScriptTest, public ::testing::WithParamInterface<ScriptCase> {};
 
 TEST_P(ScriptLongBuiltInTest, StopsAtItsLimitAndTellsTheTimeItRan) {
   ScriptLimits().BaseTimeoutMs = 1000;
@@ -485,24 +479,22 @@ TEST_P(ScriptLongBuiltInTest, StopsAtItsLimitAndTellsTheTimeItRan) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptLongBuiltInTest,
     ::testing::Values(
-        LongBuiltInCase{"StringRepeat", "for (;;) 'x'.repeat(1 << 25);"},
-        LongBuiltInCase{"RepeatAndSearch",
-                        "for (;;) { var s = 'ab'.repeat(1 << 22); s.indexOf('c'); s.lastIndexOf('c'); }"},
-        LongBuiltInCase{"SortOfNumbers",
-                        "var a = []; for (var i = 0; i < 200000; i++) a.push((i * 7919) % 200000);"
-                        " for (;;) a.slice().sort();"},
-        LongBuiltInCase{"JsonParse",
-                        "var t = JSON.stringify(Array.from({length: 200000}, function(v, i) { return 'v' + i; }));"
-                        " for (;;) JSON.parse(t);"},
+        ScriptCase{"StringRepeat", "for (;;) 'x'.repeat(1 << 25);"},
+        ScriptCase{"RepeatAndSearch", "for (;;) { var s = 'ab'.repeat(1 << 22); s.indexOf('c'); s.lastIndexOf('c'); }"},
+        ScriptCase{"SortOfNumbers",
+                   "var a = []; for (var i = 0; i < 200000; i++) a.push((i * 7919) % 200000);"
+                   " for (;;) a.slice().sort();"},
+        ScriptCase{"JsonParse",
+                   "var t = JSON.stringify(Array.from({length: 200000}, function(v, i) { return 'v' + i; }));"
+                   " for (;;) JSON.parse(t);"},
         // An error of a built-in gets its stack trace as it leaves the
         // built-in; past the limit that trace must still be granted.
-        LongBuiltInCase{
-            "DeepInARecursion",
-            "function recurseDeeplyIntoTheStack(n) { if (n > 0) return recurseDeeplyIntoTheStack(n - 1) + 1;"
-            " for (;;) { try { 'x'.repeat(1 << 25); } catch (e) {} } } recurseDeeplyIntoTheStack(100);"},
-        LongBuiltInCase{"CatchingWhatTheStopRefuses",
-                        "for (;;) { try { 'x'.repeat(1 << 25); JSON.parse('[' + '1,'.repeat(1e5) + '1]'); }"
-                        " catch (e) {} }"}),
+        ScriptCase{"DeepInARecursion",
+                   "function recurseDeeplyIntoTheStack(n) { if (n > 0) return recurseDeeplyIntoTheStack(n - 1) + 1;"
+                   " for (;;) { try { 'x'.repeat(1 << 25); } catch (e) {} } } recurseDeeplyIntoTheStack(100);"},
+        ScriptCase{"CatchingWhatTheStopRefuses",
+                   "for (;;) { try { 'x'.repeat(1 << 25); JSON.parse('[' + '1,'.repeat(1e5) + '1]'); }"
+                   " catch (e) {} }"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // ---- the batch's pause points -------------------------------------------------------------
