@@ -1,6 +1,8 @@
 // The longest time the desktop program's event loop waits (a "stall") during each
 // user action, over 25,000 and 100,000 files on tmpfs, on Qt's offscreen platform:
 // - Preview: the automatic test of the list (one New name method, "<Name>-1");
+// - ScriptPreview: the same with one Script method in its place, giving each name its
+//   number ("preview_ms": the preview's own time);
 // - Sort: a click on the Name header and the repaint; SortKeepingSelection the same
 //   with 30 rows selected across the list;
 // - AddEnd: adding the paths to an empty list, reading them and the preview after, with
@@ -109,6 +111,31 @@ void BM_Preview(benchmark::State& state) {
   state.counters["stall_ms"] = stall;
 }
 BENCHMARK(BM_Preview)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScriptPreview(benchmark::State& state) {
+  TTree& tree = TreeOf(static_cast<int>(state.range(0)));
+  TMainParts parts("<Name>-1");
+  TMethodList& methods = parts.controller.MethodList();
+  const TJson options = {{"script", "return item.newBasename + '-' + (index + 1);"}};
+  methods.AddMethod(*BatchMethods().Find("script"), true, &options);
+  methods.RemoveMethod(0);
+  parts.control.PreviewTimer().stop();
+  parts.controller.AddToList(tree.Paths());
+  TStallMeter meter;
+  double stall = 0;
+  QElapsedTimer clock;
+  clock.start();
+  for (auto _ : state) {
+    meter.Begin();
+    parts.control.RunBatch(true);
+    stall = std::max(stall, meter.End());
+  }
+  const TBatchList& list = parts.controller.Items();
+  if (list.Empty() || list[0]->NewName != "file 0-1.jpg") state.SkipWithError("the script gave other names");
+  state.counters["stall_ms"] = stall;
+  state.counters["preview_ms"] = static_cast<double>(clock.elapsed()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ScriptPreview)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A click on the Name header and the repaint, with `selected` rows selected across
 // the list and the first of them focused (the selection follows its items, the

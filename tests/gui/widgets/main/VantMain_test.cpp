@@ -31,6 +31,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/items/list/RenInfo.h"
+#include "core/methods/BatchMethodPersist.h"
+#include "core/methods/MethodScriptQuickJS.h"
+#include "core/methods/NameCollisionRules.h"
 #include "gui/FakeUi.h"
 #include "gui/ProcessUntil.h"
 #include "gui/SharedTempSocketFolder.h"
@@ -190,6 +193,33 @@ TEST_F(VantMainWindow, SigtermClosesAndSavesTheLoadedList) {
   EXPECT_EQ(methods["methods"][0]["replace"], "IMG");
   const auto config = nlohmann::json::parse(test::ReadFile(GetAppPath(apConfigJson)));
   EXPECT_EQ(config["methods.recent"][0], files_ / "p.VANT");
+}
+
+// A script preview held the window, deaf to SIGTERM, until the script's time was up.
+TEST_F(VantMainWindow, SigtermClosesTheWindowWhileAScriptRuns) {
+  ScriptLimits().BaseTimeoutMs = 15000;
+  TBatchMethods methods;
+  methods.push_back(TBatchMethodPersist::CreateMethodByName("script"));
+  TJson options = methods.back()->SaveToJSON();
+  options["prescript"] = "while (true) {}";
+  methods.back()->LoadFromJSON(options);
+  TNameCollisionRuleFail rule;
+  TBatchMethodPersist::SaveMethodFile(files_ / "endless.vant", methods, rule, TBatchMode::Rename, "", true);
+  test::WriteFile(files_ / "photo.jpg", "jpeg");
+  // The signal comes while the preview's script runs (the preview may start before the
+  // window is idle).
+  QTimer signal;
+  QObject::connect(&signal, &QTimer::timeout, [&signal] {
+    if (ScriptRunState().ScriptCurrentJob == nullptr) return;
+    signal.stop();
+    ::raise(SIGTERM);
+  });
+  signal.start(10);
+  auto window = Show({"endless.vant", "photo.jpg"});
+  ASSERT_TRUE(ProcessUntil([&] { return !window->isVisible(); }));
+  EXPECT_FALSE(signal.isActive());
+  EXPECT_EQ(ScriptRunState().ScriptLastError, kScriptStoppedError);
+  ResetScriptLimits();
 }
 
 TEST_F(VantMainWindow, ABrokenMethodsVantDoesNotPreventTheStart) {
