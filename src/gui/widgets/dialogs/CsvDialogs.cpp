@@ -157,6 +157,7 @@ TCsvImportForm::TCsvImportForm(IUi& ui, const TCsvImportSettings& shown, QWidget
   FillCsvEncodingCombo(cbEncoding_);
   lblEncoding_->setBuddy(cbEncoding_);
   lstCSV_ = Named(new QTreeWidget(this), "lstCSV");
+  lstCSV_->setAccessibleName(tr("File contents"));
   lstCSV_->setRootIsDecorated(false);
   lstCSV_->setUniformRowHeights(true);
   lstCSV_->setSelectionBehavior(QAbstractItemView::SelectRows);
