@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -171,6 +172,15 @@ class TStartupTrace {
 void SetLanguageChoice(std::function<bool()> choose) { LanguageChoice() = std::move(choose); }
 
 std::string ChooseStartupLanguage() {
+  if (Config.Language.empty()) {
+    // The texts are English without any catalogue: with no other language to choose,
+    // there is no question to ask (a broken config.json took the language with it,
+    // and the question showed "English" alone).
+    const std::vector<TLanguage>& languages = TLang::Languages();
+    const bool onlyEnglish = std::all_of(languages.begin(), languages.end(),
+                                         [](const TLanguage& language) { return language.Code == "en"; });
+    if (onlyEnglish) SettingsStore().SetLanguage("en");
+  }
   if (!Config.Language.empty()) return TLang::SetLanguage(Config.Language);
   if (LanguageChoice() && LanguageChoice()()) {
     SettingsStore().TryLoad();

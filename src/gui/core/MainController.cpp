@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
+#include "core/items/list/RenInfo.h"
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
-#include "core/items/system/Lang.h"
-#include "core/items/list/RenInfo.h"
 #include "core/items/settings/VersionConvert.h"
+#include "core/items/system/Lang.h"
 #include "core/methods/BatchMethod.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/ExceptionGuard.h"
@@ -19,9 +20,10 @@
 #include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "metadata/ExifToolUtil.h"
+#include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/FolderWalk.h"
 #include "platform/Paths.h"
-#include "platform/FileIO.h"
 #include "platform/Utf8.h"
 
 namespace vant {
@@ -174,9 +176,39 @@ void TVantMainController::StoreMethodDefaults() {
                                     OutputFolderMethod->SaveToJSON());
 }
 
+namespace {
+
+// Why nothing can be saved in `folder` (the data folder) now, for the user; "" when it
+// is a folder that can be written. It was there at the start: its home may have been
+// removed or unmounted since.
+std::string FolderProblem(const std::string& folder) {
+  const std::string shown = ExcludeTrailingSlash(folder);
+  struct stat st;
+  if (::stat(shown.c_str(), &st) != 0) {
+    if (errno == ENOENT) return ToUtf8(TVantMainController::tr("the folder %1 does not exist").arg(ToQString(shown)));
+    return ToUtf8(TVantMainController::tr("the folder %1 cannot be reached: %2")
+                      .arg(ToQString(shown), ToQString(ErrnoText(errno))));
+  }
+  if (!S_ISDIR(st.st_mode)) return ToUtf8(TVantMainController::tr("%1 is not a folder").arg(ToQString(shown)));
+  if (::access(shown.c_str(), W_OK | X_OK) != 0) {
+    return ToUtf8(TVantMainController::tr("the folder %1 cannot be written: %2")
+                      .arg(ToQString(shown), ToQString(ErrnoText(errno))));
+  }
+  return {};
+}
+
+}  // namespace
+
 void TVantMainController::SaveOnClose() {
-  SettingsStore().Save(ui_);
-  SaveMethodsOnClose();
+  if (const std::string problem = FolderProblem(GetAppPath(apDataFolder)); !problem.empty()) {
+    // Neither file can go there: one message says why, rather than one per file naming
+    // only the file.
+    const QString text = tr("The settings and the method list cannot be saved: %1.").arg(ToQString(problem));
+    OfferMethodsElsewhere(ToUtf8(text));
+  } else {
+    SettingsStore().Save(ui_);
+    SaveMethodsOnClose();
+  }
   RunGuarded(ui_, [] {
     // Left over by an old version beside the program; nothing reads it any more.
     const std::string oldUndo = GetAppPath(apProgramFolder) + "data/undo.dat";
@@ -198,9 +230,18 @@ void TVantMainController::SaveMethodsOnClose() {
   } catch (const std::exception& e) {
     failure = e.what();
   }
+  OfferMethodsElsewhere(ToUtf8(tr("The method list could not be saved:\n%1").arg(ToQString(failure))));
+}
+
+void TVantMainController::OfferMethodsElsewhere(const std::string& problem) {
+  // An empty list loses nothing: the user is told, not asked.
+  if (Methods.empty()) {
+    ui_.ShowMessage(TMessageKind::Error, problem);
+    return;
+  }
   // The session's method list would be lost with the window: another place is offered.
-  const QString question = tr("The method list could not be saved:\n%1\n\nDo you want to save it somewhere else?");
-  if (ui_.Ask(ToUtf8(question.arg(ToQString(failure))), TQuestionButtons::YesNo) != TAnswer::Yes) return;
+  const QString question = tr("%1\n\nDo you want to save the method list somewhere else?").arg(ToQString(problem));
+  if (ui_.Ask(ToUtf8(question), TQuestionButtons::YesNo) != TAnswer::Yes) return;
   TFileDialogRequest request;
   request.Title = ToUtf8(tr("Save batch method"));
   request.Filter = ToUtf8(tr("Vantrel files (*.vant);;All files (*)"));

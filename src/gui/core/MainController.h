@@ -298,9 +298,10 @@ class TVantMainController : public QObject {
   void StoreMethodDefaults();
   // Saves "config.json", then "methods.vant" (without touching the recent list; only
   // when the list differs from the one LoadStartupMethods read, and when it cannot be
-  // written the user may choose another file), then removes an old version's
-  // left-over "data/undo.dat" beside the program. A failing step is shown as an error
-  // and the next one still runs.
+  // written the user may choose another file for a list that has methods), then
+  // removes an old version's left-over "data/undo.dat" beside the program. A failing
+  // step is shown as an error and the next one still runs. When the data folder is
+  // gone or cannot be written, one message names it and says why instead.
   void SaveOnClose();
   // Empties both lists and the methods (frames holding items are cleared first by the
   // window, through ItemsChanged).
@@ -353,6 +354,9 @@ class TVantMainController : public QObject {
   // nothing before that ran.
   std::optional<std::string> startupMethodsText_;
   void SaveMethodsOnClose();
+  // `problem` says why the method list could not be saved: shown, and for a list with
+  // methods followed by the offer to save it in another file.
+  void OfferMethodsElsewhere(const std::string& problem);
   void SyncMethodsForSaving();
   std::string MethodsText();
   // The add-folder dialog, or nothing while one is already open or none is installed.

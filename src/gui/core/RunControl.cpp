@@ -258,6 +258,8 @@ void TRunControl::RunPreview() {
     if (fitColumnsPending_ && !list.Empty()) {
       fitColumnsPending_ = false;
       items_.AutoSizeChangingColumns();
+    } else {
+      items_.FitPreviewColumns();
     }
     UpdateStatusTexts();
     break;

@@ -5,11 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/VersionConvert.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
+#include "platform/Paths.h"
 
 namespace vant {
 namespace {
@@ -161,9 +163,56 @@ TEST_F(MainController, AMethodListThatCannotBeSavedCanGoElsewhere) {
   ASSERT_EQ(ui_.Questions.size(), 1u);
   EXPECT_EQ(ui_.Questions[0].rfind("The method list could not be saved:\n", 0), 0u) << ui_.Questions[0];
   EXPECT_NE(ui_.Questions[0].find(methodsVant), std::string::npos) << ui_.Questions[0];
-  EXPECT_NE(ui_.Questions[0].find("Do you want to save it somewhere else?"), std::string::npos);
+  EXPECT_NE(ui_.Questions[0].find("Do you want to save the method list somewhere else?"), std::string::npos);
   EXPECT_EQ(nlohmann::json::parse(test::ReadFile(files_ / "kept.vant"))["methods"][0]["replace"], "needle");
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// With the home folder gone, the close said "No such file or directory" for each file
+// without naming the folder, and offered to save an empty method list elsewhere.
+TEST_F(MainController, ClosingWithoutTheDataFolderSaysWhichFolderAndWhyOnce) {
+  const std::string folder = ExcludeTrailingSlash(GetAppPath(apDataFolder));
+  WriteMethodList(files_ / "p.vant", "needle");
+  for (const bool withMethods : {true, false}) {
+    SCOPED_TRACE(withMethods ? "a list with methods" : "an empty list");
+    test::FakeUi ui;
+    ASSERT_TRUE(ForceDirectories(folder));
+    TVantMainController controller(ui);
+    controller.LoadStartupMethods();
+    if (withMethods) controller.LoadMethodsFile(files_ / "p.vant", false);
+    std::filesystem::remove_all(folder);
+    ui.Answers = {TAnswer::Yes};
+    ui.FileNames = {files_ / "kept.vant"};
+    controller.SaveOnClose();
+
+    const std::string expected =
+        "The settings and the method list cannot be saved: the folder " + folder + " does not exist.";
+    if (withMethods) {
+      ASSERT_EQ(ui.Questions.size(), 1u);
+      EXPECT_EQ(ui.Questions[0], expected + "\n\nDo you want to save the method list somewhere else?");
+      EXPECT_TRUE(ui.Messages.empty());
+      EXPECT_EQ(nlohmann::json::parse(test::ReadFile(files_ / "kept.vant"))["methods"][0]["replace"], "needle");
+    } else {
+      EXPECT_TRUE(ui.Questions.empty());
+      EXPECT_EQ(ui.OnlyMessage(), expected);
+    }
+    EXPECT_FALSE(test::Exists(folder));
+  }
+}
+
+// An empty list that could not be written was offered a place elsewhere all the same.
+TEST_F(MainController, AnEmptyMethodListThatCannotBeSavedIsToldNotOffered) {
+  const std::string methodsVant = GetAppPath(apMethodsVant);
+  WriteMethodList(methodsVant, "as read");
+  TVantMainController controller(ui_);
+  controller.LoadStartupMethods();
+  controller.MethodList().ClearMethods();
+  std::filesystem::remove(methodsVant);
+  test::WriteFile(methodsVant + "/blocker", "");
+  controller.SaveOnClose();
+  EXPECT_TRUE(ui_.Questions.empty());
+  const std::string message = ui_.OnlyMessage();
+  EXPECT_EQ(message.rfind("The method list could not be saved:\n" + methodsVant, 0), 0u) << message;
 }
 
 TEST_F(MainController, ClosingStoresDefaultsAndWritesBothFiles) {

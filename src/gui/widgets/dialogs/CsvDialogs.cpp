@@ -170,6 +170,7 @@ TCsvImportForm::TCsvImportForm(IUi& ui, const TCsvImportSettings& shown, QWidget
   // A table view: a tree view would keep a record of its own for each of a million
   // rows; this one keeps a few bytes per row in its row header, which is hidden.
   lstCSV_ = Named(new QTableView(this), "lstCSV");
+  lstCSV_->setAccessibleName(tr("File contents"));
   lstCSV_->setShowGrid(false);
   lstCSV_->setWordWrap(false);
   lstCSV_->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "core/items/list/StatusCodes.h"
@@ -82,6 +84,22 @@ TfrmCSVImport::TfrmCSVImport(IUi& ui, const TCsvImportSettings& shown, bool fold
   layout->addLayout(grid);
   layout->addWidget(lstCSV_, 1);
   layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_));
+
+  // Tab goes down the rows as they show: the shared fields and the buttons were made
+  // before this dialog's own, and Tab reached "Base folder" only after Cancel.
+  QWidget* const tabOrder[] = {edtFilename_,
+                               btnFilename_,
+                               edtBaseFolder_,
+                               btnBaseFolder,
+                               edtColumnSeparator_,
+                               chkFirstLineHeader_,
+                               cbEncoding_,
+                               edtOriginalFilenameColumn_,
+                               edtNewFilenameColumn_,
+                               lstCSV_,
+                               btnOK_,
+                               btnCancel_};
+  for (size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   ShowFormat();
   const TCsvImportSettings& stored = Shown();

@@ -25,6 +25,7 @@ TGPSValuesForm::TGPSValuesForm(IUi& ui, TBatchList& items, QWidget* owner) : QDi
 
   auto* lblMessage = Named(new QLabel(tr("Use the list below to override GPS values."), this), "lblMessage");
   ValueListEditor1_ = Named(new QTableWidget(this), "ValueListEditor1");
+  ValueListEditor1_->setAccessibleName(tr("GPS values"));
   ValueListEditor1_->setColumnCount(2);
   ValueListEditor1_->setHorizontalHeaderLabels({tr("Original value"), tr("Value")});
   ValueListEditor1_->verticalHeader()->hide();

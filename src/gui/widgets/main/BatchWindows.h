@@ -52,6 +52,10 @@ class TBatchWindows : public IBatchWindows {
   void ShowBatchResult(const TBatchResultLists& lists) override;
 
  private:
+  // Before the progress window goes: gives the window manager a moment to finish
+  // focusing it.
+  void SettleProgress();
+
   IUi& ui_;
   QWidget* owner_;
   std::unique_ptr<TProgress> progress_;

@@ -83,6 +83,7 @@ TProgress::TProgress(TBatchProgress& progress, QWidget* owner) : QDialog(owner),
   auto* errors = new QVBoxLayout(pnlErrors_);
   errors->setContentsMargins(0, 0, 0, 0);
   ListView1_ = Named(new QTreeWidget(pnlErrors_), "ListView1");
+  ListView1_->setAccessibleName(tr("Errors"));
   ListView1_->setHeaderLabels({tr("Filename"), tr("ErrorCode"), tr("Error Desc")});
   ListView1_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   ListView1_->setRootIsDecorated(false);

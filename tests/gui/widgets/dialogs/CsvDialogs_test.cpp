@@ -225,6 +225,34 @@ TEST_F(CsvDialogs, NewNameRowsShowTheirSourcesAndTicks) {
   EXPECT_TRUE(ui_.Messages.empty());
 }
 
+// Tab reached "Base folder" only after Cancel: the fields made by the import dialog
+// itself came after the shared ones and the buttons. Tab follows the rows as they show.
+TEST_F(CsvDialogs, TabInTheImportDialogFollowsTheRowsAsTheyShow) {
+  test::WriteFile(files_ / "names.csv", "a.txt;b.txt\n");
+  TfrmCSVImport dialog(ui_, SettingsStore().CsvImport(), false, nullptr);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  Load(dialog, files_ / "names.csv");
+  auto* first = FindChild<QLineEdit>(dialog, "edtFilename");
+  first->setFocus();
+  ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() == first; }));
+  Strings stops;
+  QWidget* focus = first;
+  for (int i = 0; i < 40; ++i) {
+    // A spin box's focus lies in its edit.
+    QWidget* stop = qobject_cast<QSpinBox*>(focus->parentWidget()) ? focus->parentWidget() : focus;
+    stops.push_back(stop->objectName().toStdString());
+    QTest::keyClick(focus, Qt::Key_Tab);
+    focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    if (focus == first) break;
+  }
+  EXPECT_EQ(stops, (Strings{"edtFilename", "btnFilename", "edtBaseFolder", "btnBaseFolder", "edtColumnSeparator",
+                            "chkFirstLineHeader", "cbEncoding", "edtOriginalFilenameColumn", "edtNewFilenameColumn",
+                            "lstCSV", "btnOK", "btnCancel"}));
+}
+
 // The list held items before the import, and one row names a missing file: every
 // imported name still goes to its own file.
 TEST_F(CsvDialogs, ImportedNamesLineUpWithTheirFilesInAListThatHeldItems) {

@@ -495,11 +495,13 @@ TEST_F(VantMainWindow, NamesWaitWhileAModalDialogIsOpen) {
 
 TEST_F(VantMainWindow, ModeAndLeftPanelComeBackAndATooWidePanelIsNarrowed) {
   Config.FolderMode = true;
-  Config.LeftPanelWidth = 420;
+  // Narrow enough for the grid's side to keep its smallest width beside it on the test
+  // screen, whose 800 pixels the window shares with a window frame's allowance.
+  Config.LeftPanelWidth = 400;
   {
     auto window = Show();
     EXPECT_FALSE(window->Controller().FileMode());
-    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("pnlLeft"))->width(), 420);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("pnlLeft"))->width(), 400);
     // Copy is offered in file mode only.
     EXPECT_EQ(window->BatchModeCombo()->count(), 2);
     ASSERT_TRUE(window->Controller().SetFileMode(true));
@@ -509,7 +511,7 @@ TEST_F(VantMainWindow, ModeAndLeftPanelComeBackAndATooWidePanelIsNarrowed) {
   ResetConfig();
   Config.TryLoadConfig();
   EXPECT_FALSE(Config.FolderMode);
-  EXPECT_EQ(Config.LeftPanelWidth, 420);
+  EXPECT_EQ(Config.LeftPanelWidth, 400);
   Config.CheckForUpdates = false;
 
   // The window reads config.json again while it is created.

@@ -3,17 +3,20 @@
 // their buttons on files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <deque>
@@ -168,6 +171,58 @@ TEST_F(BatchRunWindow, KeysReachTheMainWindowAgainOnceTheProgressWindowHasGone) 
   ASSERT_FALSE(window->BatchWindows().ProgressWindow()->isVisible());
 
   EXPECT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == window.get(); }));
+}
+
+// Started by F9 and Return, the run left the keys with its hidden progress window:
+// Alt+A, Alt+T, F9 and Tab did nothing until the main window was clicked. Every key
+// here goes where the application sends keys (its focus window), and the focus is read
+// the way a screen reader reads it.
+TEST_F(BatchRunWindow, KeysReachTheMainWindowAfterARunStartedByKeys) {
+  auto window = Show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Prepare(*window, {"a.txt", "b.txt"});
+  window->ItemsView()->setFocus();
+  ModalScript script({{"PreRenaming", [](QWidget* dialog) {
+                         // The keys go where the application sends them once the window is up.
+                         ASSERT_TRUE(
+                             ProcessUntil([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
+                         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+                       }}});
+  QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F9);
+  ASSERT_TRUE(ProcessUntil([&] { return script.Done() && !window->Controller().Busy; }));
+  ASSERT_TRUE(test::Exists(files_ / "a-1.txt"));
+  ASSERT_FALSE(window->BatchWindows().ProgressWindow()->isVisible());
+
+  // The focus a screen reader finds lies in the main window.
+  ASSERT_TRUE(ProcessUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+  QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+  ASSERT_NE(application, nullptr);
+  QAccessibleInterface* focus = application->focusChild();
+  ASSERT_NE(focus, nullptr);
+  while (QAccessibleInterface* inner = focus->focusChild()) {
+    if (inner == focus) break;
+    focus = inner;
+  }
+  ASSERT_NE(focus->object(), nullptr);
+  auto* focused = qobject_cast<QWidget*>(focus->object());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->window(), window.get());
+  EXPECT_TRUE(focus->state().focused);
+
+  // Alt+A opens the "Add" menu.
+  QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A, Qt::AltModifier);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(ProcessUntil([&] {
+    for (QMenu* candidate : window->findChildren<QMenu*>()) {
+      if (candidate->isVisible()) menu = candidate;
+    }
+    return menu != nullptr;
+  }));
+  const QList<QAction*> actions = menu->actions();
+  EXPECT_TRUE(std::any_of(actions.begin(), actions.end(),
+                          [](const QAction* a) { return a->objectName() == QLatin1String("mniAddFiles"); }));
+  menu->close();
 }
 
 TEST_F(BatchRunWindow, KeysReachTheMainWindowAgainWhenARunStopsAtAQuestion) {
