@@ -359,7 +359,8 @@ TEST_F(BatchRunWindow, StopInTheProgressWindowEndsTheBatchAfterTheFirstItemAndSa
   TProgress* progress = window->BatchWindows().ProgressWindow();
   ASSERT_NE(progress, nullptr);
   EXPECT_TRUE(progress->isVisible());
-  EXPECT_EQ(LabelText(progress, "lblStopped"), "Batch stopped. Not done: 2");
+  EXPECT_EQ(LabelText(progress, "lblStopped"),
+            "Batch stopped. Not done: 2\nThey keep their new names, so Start finishes the batch.");
   EXPECT_TRUE(progress->findChild<QPushButton*>(QStringLiteral("btnStop"))->isHidden());
   EXPECT_TRUE(window->ResultPanelVisible());
   EXPECT_EQ(LabelText(window->ResultFrame(), "lblTotalNumber"), "1");
