@@ -304,7 +304,7 @@ void TRunControl::AfterRealRun(const TBatchRunnerGUI* stopped) {
   // The columns a batch changes are fitted once a preview has given the rows left (or
   // added again) their texts; an empty grid would shrink them to their headers.
   fitColumnsPending_ = true;
-  windows_.ShowBatchResult(progress_->Lists());
+  windows_.ShowBatchResult(progress_->SharedLists());
   progress_->FinishSummary();
   windows_.ShowSummary();
   UpdateStatusTexts();

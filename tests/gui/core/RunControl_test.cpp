@@ -62,6 +62,9 @@ TEST_F(RunControl, SkippingTheErroneousFileRenamesTheOthersAndOffersTheThreeList
   EXPECT_EQ(windows_.Hidden, 0);
   EXPECT_EQ(windows_.Results, 1);
   EXPECT_EQ(windows_.LastResult.SuccessfulItems, (std::vector<std::string>{folder_ + "a-1.txt", folder_ + "b-1.txt"}));
+  // The result frame shares the batch's lists: copying every path twice held the window
+  // at the end of a long batch.
+  EXPECT_EQ(windows_.SharedResult.get(), &progress->Lists());
   EXPECT_TRUE(controller_->Items().Empty());
   EXPECT_FALSE(controller_->Busy);
 

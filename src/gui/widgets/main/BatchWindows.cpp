@@ -75,8 +75,8 @@ void TBatchWindows::HideProgress() {
   if (owner_ != nullptr) owner_->activateWindow();
 }
 
-void TBatchWindows::ShowBatchResult(const TBatchResultLists& lists) {
-  if (OnShowBatchResult) OnShowBatchResult(lists);
+void TBatchWindows::ShowBatchResult(std::shared_ptr<const TBatchResultLists> lists) {
+  if (OnShowBatchResult) OnShowBatchResult(std::move(lists));
 }
 
 void TBatchWindows::ShowErrorsAgain() {

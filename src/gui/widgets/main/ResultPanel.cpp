@@ -14,9 +14,9 @@ TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
   hide();
 }
 
-void TResultPanel::ShowResult(const TBatchResultLists& lists, bool undoAvailable) {
+void TResultPanel::ShowResult(std::shared_ptr<const TBatchResultLists> lists, bool undoAvailable) {
   delete frame_;
-  frame_ = new TBatchResultFrame(lists, this);
+  frame_ = new TBatchResultFrame(std::move(lists), this);
   layout()->addWidget(frame_);
   frame_->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"))->setEnabled(undoAvailable);
   connect(frame_, &TBatchResultFrame::AddItems, this, &TResultPanel::AddItems);

@@ -439,10 +439,10 @@ TEST_F(BatchRunWindow, AfterABatchTheColumnsItChangesShowTheirContentAndAreNotSa
 // result frame cut its counts' captions and its links there ("Total number of", "Add
 // suc"). Where one row does not fit, the links go below the rest.
 TEST_F(BatchRunWindow, TheResultFrameKeepsEveryTextWholeWhereItIsNarrow) {
-  TBatchResultLists lists;
-  lists.AllItems = {"/a", "/b", "/c"};
-  lists.SuccessfulItems = {"/a", "/b"};
-  lists.ErrorItems = {"/c"};
+  auto lists = std::make_shared<TBatchResultLists>();
+  lists->AllItems = {"/a", "/b", "/c"};
+  lists->SuccessfulItems = {"/a", "/b"};
+  lists->ErrorItems = {"/c"};
   QWidget host;
   auto* frame = new TBatchResultFrame(lists, &host);
   host.resize(1200, 300);
