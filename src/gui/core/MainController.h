@@ -109,6 +109,9 @@ class TVantMainController : public QObject {
   // When the adding window shows while the analysed items take in what exiftool read
   // (tests make it 0).
   int NormalizeShowAfterMs = TWindowWait::kShowAfterMs;
+  // When the adding window shows while a folder is walked for the names to add (tests
+  // make it 0).
+  int WalkShowAfterMs = TWindowWait::kShowAfterMs;
   TBatchList FileItems;
   TBatchList FolderItems;
   // The stacked methods in accordion order (owned).
