@@ -5,12 +5,15 @@
 //   with 30 rows selected across the list;
 // - AddEnd: adding the paths to an empty list, reading them and the preview after, with
 //   the adding window the program shows;
+// - AddFolder: the "Folders" command's adding of the files in one folder: the folder
+//   walk, then the adding, the reading and the preview as in AddEnd;
 // - SelectAll, RemoveAll: selecting every row (Ctrl+A), then removing the selection
 //   (Delete), each with the repaint after;
 // - ItemDetails: the item-details frame showing a row in the middle of the list, with
 //   the repaint after;
-// - RealRun: a real batch (rename) with the progress window, against vantc's real run
-//   of the same folder ("vantc_ms"), both in wall time;
+// - RealRun: a real batch (rename) with the progress window and, at its end, the
+//   result frame under the grid, against vantc's real run of the same folder
+//   ("vantc_ms"), both in wall time;
 // - SlowExifTool: a preview whose tags read four files through an exiftool that takes
 //   2 s (the window must paint meanwhile).
 // A stall is the longest gap between two turns of the event loop (a zero-time timer
@@ -42,6 +45,7 @@
 #include "gui/core/RunControl.h"
 #include "gui/widgets/main/BatchWindows.h"
 #include "gui/widgets/main/ItemDetails.h"
+#include "gui/widgets/main/ResultPanel.h"
 #include "metadata/ExifToolUtil.h"
 #include "support/BenchFiles.h"
 #include "support/BenchVantc.h"
@@ -140,6 +144,28 @@ void BM_AddEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_AddEnd)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The files of the tree's folder added as the "Folders" command adds them (no
+// sub-folders, every name), to an empty list.
+void BM_AddFolder(benchmark::State& state) {
+  TTree& tree = TreeOf(static_cast<int>(state.range(0)));
+  TStallMeter meter;
+  double stall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto parts = std::make_unique<TMainParts>("<Name>-1", true);
+    state.ResumeTiming();
+    meter.Begin();
+    parts->controller.AddFolderContents({tree.Folder()}, false, "", "", false);
+    stall = std::max(stall, meter.End());
+    state.PauseTiming();
+    if (parts->controller.Items().Count() != tree.List().Count()) state.SkipWithError("not every file was added");
+    parts.reset();
+    state.ResumeTiming();
+  }
+  state.counters["stall_ms"] = stall;
+}
+BENCHMARK(BM_AddFolder)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 // Select all, then Delete: a fresh list per iteration, as Delete empties it.
 void BM_SelectAllRemoveAll(benchmark::State& state) {
   const std::vector<std::string> paths = TreeOf(static_cast<int>(state.range(0))).Paths();
@@ -227,6 +253,12 @@ void BM_RealRun(benchmark::State& state) {
     for (size_t i = 0; i < files.List().Count(); ++i) paths.push_back(files.List()[i]->Filename);
     parts->controller.AddToList(paths);
     Config.AddFilesAfterBatch = afNone;
+    // The result frame under the grid, as the main window shows it.
+    TResultPanel results(nullptr);
+    parts->windows.OnShowBatchResult = [&results](std::shared_ptr<const TBatchResultLists> lists) {
+      results.ShowResult(std::move(lists), true);
+      results.ShowPanel(true);
+    };
     state.ResumeTiming();
     QElapsedTimer clock;
     clock.start();
