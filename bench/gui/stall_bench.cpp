@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,23 +125,30 @@ BENCHMARK(BM_Sort)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iter
 void BM_SortKeepingSelection(benchmark::State& state) { SortStall(state, 30); }
 BENCHMARK(BM_SortKeepingSelection)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_AddEnd(benchmark::State& state) {
-  const std::vector<std::string> paths = TreeOf(static_cast<int>(state.range(0))).Paths();
+// The longest stall while `add` adds to an empty list, with the adding window the
+// program shows (it handles events as the program's does); `expected` items at the end.
+void AddStall(benchmark::State& state, const std::function<void(TVantMainController&)>& add, size_t expected) {
   TStallMeter meter;
   double stall = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    // The adding window handles events as the program's does.
     auto parts = std::make_unique<TMainParts>("<Name>-1", true);
     state.ResumeTiming();
     meter.Begin();
-    parts->controller.AddToList(paths);
+    add(parts->controller);
     stall = std::max(stall, meter.End());
     state.PauseTiming();
+    if (parts->controller.Items().Count() != expected) state.SkipWithError("not every item was added");
     parts.reset();
     state.ResumeTiming();
   }
   state.counters["stall_ms"] = stall;
+}
+
+void BM_AddEnd(benchmark::State& state) {
+  const std::vector<std::string> paths = TreeOf(static_cast<int>(state.range(0))).Paths();
+  AddStall(
+      state, [&paths](TVantMainController& controller) { controller.AddToList(paths); }, paths.size());
 }
 BENCHMARK(BM_AddEnd)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -148,21 +156,10 @@ BENCHMARK(BM_AddEnd)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->It
 // sub-folders, every name), to an empty list.
 void BM_AddFolder(benchmark::State& state) {
   TTree& tree = TreeOf(static_cast<int>(state.range(0)));
-  TStallMeter meter;
-  double stall = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto parts = std::make_unique<TMainParts>("<Name>-1", true);
-    state.ResumeTiming();
-    meter.Begin();
-    parts->controller.AddFolderContents({tree.Folder()}, false, "", "", false);
-    stall = std::max(stall, meter.End());
-    state.PauseTiming();
-    if (parts->controller.Items().Count() != tree.List().Count()) state.SkipWithError("not every file was added");
-    parts.reset();
-    state.ResumeTiming();
-  }
-  state.counters["stall_ms"] = stall;
+  AddStall(
+      state,
+      [&tree](TVantMainController& controller) { controller.AddFolderContents({tree.Folder()}, false, "", "", false); },
+      tree.List().Count());
 }
 BENCHMARK(BM_AddFolder)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
