@@ -464,9 +464,13 @@ TEST_F(VantMainWindow, ABurstOfHandOversGivesOneMessage) {
   std::vector<std::unique_ptr<QLocalSocket>> senders;
   for (const std::string& name : names) {
     auto& socket = senders.emplace_back(std::make_unique<QLocalSocket>());
+    // Sent once connected: beyond the server's backlog a connection waits for the window
+    // to take the earlier ones.
+    QObject::connect(socket.get(), &QLocalSocket::connected, [sender = socket.get(), name] {
+      const std::string request = BuildCopyDataRequest({name});
+      sender->write(request.data(), static_cast<qint64>(request.size()));
+    });
     socket->connectToServer(TNameServer::SocketPath());
-    const std::string request = BuildCopyDataRequest({name});
-    socket->write(request.data(), static_cast<qint64>(request.size()));
   }
   ASSERT_TRUE(ProcessUntil([&] {
     return std::all_of(senders.begin(), senders.end(),
