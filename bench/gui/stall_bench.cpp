@@ -7,12 +7,15 @@
 //   with 30 rows selected across the list;
 // - AddEnd: adding the paths to an empty list, reading them and the preview after, with
 //   the adding window the program shows;
+// - AddFolder: the "Folders" command's adding of the files in one folder: the folder
+//   walk, then the adding, the reading and the preview as in AddEnd;
 // - SelectAll, RemoveAll: selecting every row (Ctrl+A), then removing the selection
 //   (Delete), each with the repaint after;
 // - ItemDetails: the item-details frame showing a row in the middle of the list, with
 //   the repaint after;
-// - RealRun: a real batch (rename) with the progress window, against vantc's real run
-//   of the same folder ("vantc_ms"), both in wall time;
+// - RealRun: a real batch (rename) with the progress window and, at its end, the
+//   result frame under the grid, against vantc's real run of the same folder
+//   ("vantc_ms"), both in wall time;
 // - SlowExifTool: a preview whose tags read four files through an exiftool that takes
 //   2 s (the window must paint meanwhile);
 // - CsvDataImport: Add > Import > Data from CSV over the list with a file of 1,000,000
@@ -46,6 +49,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -70,6 +74,7 @@
 #include "gui/widgets/dialogs/UndoBatch.h"
 #include "gui/widgets/main/BatchWindows.h"
 #include "gui/widgets/main/ItemDetails.h"
+#include "gui/widgets/main/ResultPanel.h"
 #include "metadata/ExifToolUtil.h"
 #include "support/BenchFiles.h"
 #include "support/BenchVantc.h"
@@ -173,25 +178,43 @@ BENCHMARK(BM_Sort)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iter
 void BM_SortKeepingSelection(benchmark::State& state) { SortStall(state, 30); }
 BENCHMARK(BM_SortKeepingSelection)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_AddEnd(benchmark::State& state) {
-  const std::vector<std::string> paths = TreeOf(static_cast<int>(state.range(0))).Paths();
+// The longest stall while `add` adds to an empty list, with the adding window the
+// program shows (it handles events as the program's does); `expected` items at the end.
+void AddStall(benchmark::State& state, const std::function<void(TVantMainController&)>& add, size_t expected) {
   TStallMeter meter;
   double stall = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    // The adding window handles events as the program's does.
     auto parts = std::make_unique<TMainParts>("<Name>-1", true);
     state.ResumeTiming();
     meter.Begin();
-    parts->controller.AddToList(paths);
+    add(parts->controller);
     stall = std::max(stall, meter.End());
     state.PauseTiming();
+    if (parts->controller.Items().Count() != expected) state.SkipWithError("not every item was added");
     parts.reset();
     state.ResumeTiming();
   }
   state.counters["stall_ms"] = stall;
 }
+
+void BM_AddEnd(benchmark::State& state) {
+  const std::vector<std::string> paths = TreeOf(static_cast<int>(state.range(0))).Paths();
+  AddStall(
+      state, [&paths](TVantMainController& controller) { controller.AddToList(paths); }, paths.size());
+}
 BENCHMARK(BM_AddEnd)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The files of the tree's folder added as the "Folders" command adds them (no
+// sub-folders, every name), to an empty list.
+void BM_AddFolder(benchmark::State& state) {
+  TTree& tree = TreeOf(static_cast<int>(state.range(0)));
+  AddStall(
+      state,
+      [&tree](TVantMainController& controller) { controller.AddFolderContents({tree.Folder()}, false, "", "", false); },
+      tree.List().Count());
+}
+BENCHMARK(BM_AddFolder)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Select all, then Delete: a fresh list per iteration, as Delete empties it.
 void BM_SelectAllRemoveAll(benchmark::State& state) {
@@ -280,6 +303,12 @@ void BM_RealRun(benchmark::State& state) {
     for (size_t i = 0; i < files.List().Count(); ++i) paths.push_back(files.List()[i]->Filename);
     parts->controller.AddToList(paths);
     Config.AddFilesAfterBatch = afNone;
+    // The result frame under the grid, as the main window shows it.
+    TResultPanel results(nullptr);
+    parts->windows.OnShowBatchResult = [&results](std::shared_ptr<const TBatchResultLists> lists) {
+      results.ShowResult(std::move(lists), true);
+      results.ShowPanel(true);
+    };
     state.ResumeTiming();
     QElapsedTimer clock;
     clock.start();

@@ -27,6 +27,7 @@
 #include "gui/core/ItemIcons.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/UpdateCheck.h"
+#include "gui/widgets/common/StartupMessages.h"
 #include "gui/widgets/common/VantApplication.h"
 #include "gui/widgets/common/WidgetUi.h"
 #include "gui/widgets/dialogs/SelectLanguage.h"
@@ -86,27 +87,6 @@ std::optional<int> AnswerInformationOption(const std::vector<std::string>& args)
   return std::nullopt;
 }
 
-// Qt ends the process with abort() when its display cannot be opened (a DISPLAY left
-// over from an ssh session, a server that has gone), after several lines about
-// platform plug-ins. While the application object is made, Qt's messages are held
-// back; a fatal one becomes one line and exit code 1, as without any display.
-std::vector<std::pair<QtMsgType, QString>>& HeldMessages() {
-  static std::vector<std::pair<QtMsgType, QString>> held;
-  return held;
-}
-
-void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type != QtFatalMsg) {
-    HeldMessages().emplace_back(type, text);
-    return;
-  }
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  if (!display || !*display) display = std::getenv("DISPLAY");
-  std::fprintf(stderr, "Vantrel: the display \"%s\" cannot be opened; %s\n", display ? display : "", kNoDisplayHint);
-  std::fflush(stderr);
-  std::_Exit(1);
-}
-
 // Names on the command line go to a window of this user that runs already, as the
 // file managers' entries send them: a second window would start empty and, when it
 // closed, write its settings and method list over the first one's. Returns whether
@@ -124,13 +104,6 @@ bool HandOverToRunningWindow(const std::vector<std::string>& args) {
     names.push_back(methodList ? std::string(kCopyDataMethodList) + path : std::move(path));
   }
   return !names.empty() && HandNamesToWindow(names) == THandOver::Taken;
-}
-
-// Gives Qt's start-up messages their normal way again.
-void ReleaseStartupMessages() {
-  qInstallMessageHandler(nullptr);
-  for (const auto& [type, text] : HeldMessages()) qt_message_output(type, QMessageLogContext(), text);
-  HeldMessages().clear();
 }
 
 // VANTREL_STARTUP_TRACE set: each step of the start is printed on standard error with
@@ -215,7 +188,7 @@ int RunGuiApplication(int argc, char** argv) {
   }
 
   QApplication::setApplicationName(QStringLiteral("Vantrel"));
-  qInstallMessageHandler(HoldStartupMessage);
+  HoldStartupMessages("Vantrel", kNoDisplayHint);
   TVantApplication app(argc, argv);
   trace.Step("application");
   ReleaseStartupMessages();

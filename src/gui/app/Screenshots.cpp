@@ -607,7 +607,7 @@ TProgressErrorList SampleErrors() {
 // failed item left in the list.
 QWidget* MainWindowWithResult(IUi& ui) {
   auto* window = new TVantMain(ui, {});
-  window->ShowBatchResult(SampleProgress(true).Lists());
+  window->ShowBatchResult(SampleProgress(true).SharedLists());
   return window;
 }
 

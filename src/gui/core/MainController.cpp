@@ -152,19 +152,26 @@ void TVantMainController::QueueIncomingNames(std::vector<std::string> names, std
 }
 
 void TVantMainController::HandleIncomingNames() {
-  while (!incoming_.empty()) {
-    TIncoming request = std::move(incoming_.front());
-    incoming_.pop_front();
-    RunGuarded(ui_, [&] {
-      std::vector<std::string>& names = request.Names;
-      if (!names.empty() && names.front().starts_with(kCopyDataMethodList)) {
-        const std::string methodFile = names.front().substr(kCopyDataMethodList.size());
-        names.erase(names.begin());
-        RunGuarded(ui_, [&] { LoadMethodsFile(methodFile, true); });
-      }
-      const TExistingPaths paths = SortExistingPaths(names, CurrentFolder());
-      AddPaths(paths.Files, paths.Folders);
-    });
+  // Every request queued by now is one burst (a file manager may start the helper once
+  // per selected file): its names are added together, so what adding says (names
+  // already listed, the add-folder choice, names that are not UTF-8) is said once, not
+  // once per request.
+  std::vector<TIncoming> burst(std::make_move_iterator(incoming_.begin()), std::make_move_iterator(incoming_.end()));
+  incoming_.clear();
+  std::vector<std::string> names;
+  for (TIncoming& request : burst) {
+    std::vector<std::string>& requestNames = request.Names;
+    auto first = requestNames.begin();
+    if (first != requestNames.end() && first->starts_with(kCopyDataMethodList)) {
+      const std::string methodFile = first->substr(kCopyDataMethodList.size());
+      ++first;
+      RunGuarded(ui_, [&] { LoadMethodsFile(methodFile, true); });
+    }
+    names.insert(names.end(), std::make_move_iterator(first), std::make_move_iterator(requestNames.end()));
+  }
+  // Sorted, each once: several requests may name the same file.
+  RunGuarded(ui_, [&] { AddDroppedNames(names, true); });
+  for (TIncoming& request : burst) {
     if (request.Done) request.Done();
   }
 }

@@ -110,6 +110,9 @@ class TVantMainController : public QObject {
   // When the adding window shows while the analysed items take in what exiftool read
   // (tests make it 0).
   int NormalizeShowAfterMs = TWindowWait::kShowAfterMs;
+  // When the adding window shows while a folder is walked for the names to add (tests
+  // make it 0).
+  int WalkShowAfterMs = TWindowWait::kShowAfterMs;
   TBatchList FileItems;
   TBatchList FolderItems;
   // The stacked methods in accordion order (owned).
@@ -285,9 +288,10 @@ class TVantMainController : public QObject {
   // Queues the names of one request; `done` runs once they were handled.
   void QueueIncomingNames(std::vector<std::string> names, std::function<void()> done);
   bool HasIncomingNames() const { return !incoming_.empty(); }
-  // Adds every queued request (existing files and folders, sorted; the rest dropped).
-  // A first piece starting with kCopyDataMethodList loads that method list first (put
-  // on top of the recent list). REQUIRES: the window is idle.
+  // Adds the names of every queued request together, as one burst (as dropped names:
+  // existing files and folders, each once and sorted), so adding asks and tells what it
+  // has to once. A request's first piece starting with kCopyDataMethodList loads that
+  // method list first (put on top of the recent list). REQUIRES: the window is idle.
   void HandleIncomingNames();
 
   // --- Closing -----------------------------------------------------------------------

@@ -100,6 +100,41 @@ TEST_F(MainController, NamesFromTheFileManagerWaitForTheWindowAndFoldersAskHowTo
   EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{files_ / "Folder"}}));
 }
 
+// A file manager may start the helper once per selected file: 100 hand-overs of
+// names already listed opened 100 message boxes in a row (and as many add-folder
+// questions for folders). The requests queued by the time the window is idle are one
+// burst: one question, one message, each name once.
+TEST_F(MainController, HandOversQueuedTogetherAskAndTellOnce) {
+  TVantMainController controller(ui_);
+  std::vector<std::string> listed;
+  for (int i = 0; i < 100; ++i) {
+    listed.push_back(files_ / ("photo " + std::to_string(i) + ".jpg"));
+    test::WriteFile(listed.back(), "x");
+  }
+  test::WriteFile(files_ / "new.txt", "x");
+  test::WriteFile(files_ / "A/a.txt", "x");
+  test::WriteFile(files_ / "B/b.txt", "x");
+  controller.AddToList(listed);
+  ASSERT_TRUE(ui_.Messages.empty());
+  int asked = 0;
+  controller.AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
+    ++asked;
+    EXPECT_EQ(folders, (std::vector<std::string>{files_ / "A", files_ / "B"}));
+    return std::optional<TAddFolderChoice>();
+  };
+  int done = 0;
+  for (const std::string& name : listed) controller.QueueIncomingNames({name}, [&] { ++done; });
+  controller.QueueIncomingNames({files_ / "new.txt", files_ / "B"}, [&] { ++done; });
+  controller.QueueIncomingNames({files_ / "A", files_ / "new.txt"}, [&] { ++done; });
+  controller.HandleIncomingNames();
+
+  EXPECT_EQ(done, 102);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(ui_.OnlyMessage(), "100 of the items are already in the list");
+  EXPECT_EQ(controller.FileItems.Count(), 101u);
+  EXPECT_FALSE(controller.HasIncomingNames());
+}
+
 TEST_F(MainController, FoldersAreAddedAsTheChoiceSays) {
   test::WriteFile(files_ / "A/C/x.jpg", "x");
   test::WriteFile(files_ / "A/B/y.png", "y");

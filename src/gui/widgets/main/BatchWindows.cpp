@@ -117,8 +117,8 @@ void TBatchWindows::SettleProgress() {
   Settle([shown] { return shown->isActiveWindow(); });
 }
 
-void TBatchWindows::ShowBatchResult(const TBatchResultLists& lists) {
-  if (OnShowBatchResult) OnShowBatchResult(lists);
+void TBatchWindows::ShowBatchResult(std::shared_ptr<const TBatchResultLists> lists) {
+  if (OnShowBatchResult) OnShowBatchResult(std::move(lists));
 }
 
 void TBatchWindows::ShowErrorsAgain() {

@@ -14,12 +14,12 @@ TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
   hide();
 }
 
-void TResultPanel::ShowResult(const TBatchResultLists& lists, bool undoAvailable) {
-  delete frame_;
-  frame_ = new TBatchResultFrame(lists, this);
-  layout()->addWidget(frame_);
+void TResultPanel::ShowResult(std::shared_ptr<const TBatchResultLists> lists, bool undoAvailable) {
   // A batch that performed nothing left no run: there is nothing to undo.
-  undoFile_ = lists.UndoFileName;
+  undoFile_ = lists->UndoFileName;
+  delete frame_;
+  frame_ = new TBatchResultFrame(std::move(lists), this);
+  layout()->addWidget(frame_);
   frame_->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"))->setEnabled(undoAvailable && !undoFile_.empty());
   connect(frame_, &TBatchResultFrame::AddItems, this, &TResultPanel::AddItems);
   connect(frame_, &TBatchResultFrame::ShowErrorsClicked, this, &TResultPanel::ShowErrorsClicked);

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ class TResultPanel : public QWidget {
 
   // A new frame over `lists` replaces the previous one, its undo button enabled when
   // `undoAvailable` and the batch left a run to undo; the panel shows it.
-  void ShowResult(const TBatchResultLists& lists, bool undoAvailable);
+  void ShowResult(std::shared_ptr<const TBatchResultLists> lists, bool undoAvailable);
   TBatchResultFrame* Frame() const { return frame_; }
   bool HasResult() const { return logic_.HasResult(); }
   // Shown when `wanted` and there is a result; returns whether it shows.

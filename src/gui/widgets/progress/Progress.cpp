@@ -161,7 +161,11 @@ void TProgress::ShowSummary() {
   btnStop_->hide();
   btnSeeErrors_->show();
   if (progress_.Stopped()) {
-    lblStopped_->setText(tr("Batch stopped. Not done: %1").arg(progress_.NotDoneCount()));
+    QString text = tr("Batch stopped. Not done: %1").arg(progress_.NotDoneCount());
+    // What Start does next: the grid shows those items under the names the batch gave them.
+    if (progress_.NotDoneCount() > 0)
+      text += QLatin1Char('\n') + tr("They keep their new names, so Start finishes the batch.");
+    lblStopped_->setText(text);
     lblStopped_->show();
   }
   const std::array<std::string, 3> texts = progress_.StatusPanels();

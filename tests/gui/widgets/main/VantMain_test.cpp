@@ -477,6 +477,41 @@ TEST_F(VantMainWindow, TheServerListensAgainAfterTheDescriptorLimit) {
   EXPECT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 1; }));
 }
 
+// 100 helpers started at once (one per selected file) whose names are listed already:
+// one message box, not one per hand-over.
+TEST_F(VantMainWindow, ABurstOfHandOversGivesOneMessage) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) {
+    names.push_back(files_ / ("photo " + std::to_string(i) + ".jpg"));
+    test::WriteFile(names.back(), "x");
+  }
+  auto window = Show();
+  ASSERT_TRUE(window->ListensForNames());
+  TVantMainController& controller = window->Controller();
+  controller.AddToList(names);
+  ASSERT_TRUE(ui_.Messages.empty());
+
+  std::vector<std::unique_ptr<QLocalSocket>> senders;
+  for (const std::string& name : names) {
+    auto& socket = senders.emplace_back(std::make_unique<QLocalSocket>());
+    // Sent once connected: beyond the server's backlog a connection waits for the window
+    // to take the earlier ones.
+    QObject::connect(socket.get(), &QLocalSocket::connected, [sender = socket.get(), name] {
+      const std::string request = BuildCopyDataRequest({name});
+      sender->write(request.data(), static_cast<qint64>(request.size()));
+    });
+    socket->connectToServer(TNameServer::SocketPath());
+  }
+  ASSERT_TRUE(ProcessUntil([&] {
+    return std::all_of(senders.begin(), senders.end(),
+                       [](const auto& socket) { return socket->state() == QLocalSocket::UnconnectedState; });
+  }));
+  ASSERT_TRUE(ProcessUntil([&] { return !controller.HasIncomingNames() && !ui_.Messages.empty(); }));
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(ui_.OnlyMessage(), "100 of the items are already in the list");
+  EXPECT_EQ(controller.FileItems.Count(), 100u);
+}
+
 TEST_F(VantMainWindow, NamesWaitWhileAModalDialogIsOpen) {
   test::WriteFile(files_ / "a.txt", "a");
   auto window = Show();

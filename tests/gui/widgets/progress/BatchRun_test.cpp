@@ -449,7 +449,8 @@ TEST_F(BatchRunWindow, StopInTheProgressWindowEndsTheBatchAfterTheFirstItemAndSa
   TProgress* progress = window->BatchWindows().ProgressWindow();
   ASSERT_NE(progress, nullptr);
   EXPECT_TRUE(progress->isVisible());
-  EXPECT_EQ(LabelText(progress, "lblStopped"), "Batch stopped. Not done: 2");
+  EXPECT_EQ(LabelText(progress, "lblStopped"),
+            "Batch stopped. Not done: 2\nThey keep their new names, so Start finishes the batch.");
   EXPECT_TRUE(progress->findChild<QPushButton*>(QStringLiteral("btnStop"))->isHidden());
   EXPECT_TRUE(window->ResultPanelVisible());
   EXPECT_EQ(LabelText(window->ResultFrame(), "lblTotalNumber"), "1");
@@ -528,10 +529,10 @@ TEST_F(BatchRunWindow, AfterABatchTheColumnsItChangesShowTheirContentAndAreNotSa
 // result frame cut its counts' captions and its links there ("Total number of", "Add
 // suc"). Where one row does not fit, the links go below the rest.
 TEST_F(BatchRunWindow, TheResultFrameKeepsEveryTextWholeWhereItIsNarrow) {
-  TBatchResultLists lists;
-  lists.AllItems = {"/a", "/b", "/c"};
-  lists.SuccessfulItems = {"/a", "/b"};
-  lists.ErrorItems = {"/c"};
+  auto lists = std::make_shared<TBatchResultLists>();
+  lists->AllItems = {"/a", "/b", "/c"};
+  lists->SuccessfulItems = {"/a", "/b"};
+  lists->ErrorItems = {"/c"};
   QWidget host;
   auto* frame = new TBatchResultFrame(lists, &host);
   host.resize(1200, 300);
