@@ -64,7 +64,10 @@ run_table() {
     echo "exit status $rc" >>"$out/$id.real"
     (cd "$b/tree" && find . -printf '%y %p %s %T@ %A@\n' | sort &&
       find . -type f | sort | while read -r f; do echo "== $f"; cat "$f"; done) >"$out/$id.tree"
-    find "$b/data" -type f | sort | while read -r f; do echo "== ${f#"$b/data"}"; cat "$f"; done >"$out/$id.undo"
+    # A run's summary beside its undo file names the file's inode and times: a cache,
+    # left out.
+    find "$b/data" -type f ! -name '.*.json.summary' | sort |
+      while read -r f; do echo "== ${f#"$b/data"}"; cat "$f"; done >"$out/$id.undo"
     # Paths name the run's own folder: the two tables differ there only.
     sed -E -i "s#$b#RUN#g; s/^Vantrel [0-9.]+ - .*/Vantrel - DATE/; s/^(d [^ ]+ [0-9]+) [0-9.]+ /\1 FOLDERTIME /;
       s#UndoLists/[0-9]+\.json#UndoLists/N.json#; s/\"datetime\": \"[^\"]*\"/\"datetime\": \"D\"/" "$out/$id".*

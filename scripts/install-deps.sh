@@ -24,6 +24,9 @@ PACKAGES=(
   # and a virtual X display (with xauth for xvfb-run) for the screenshots, and
   # ImageMagick to compare two sets of them.
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth imagemagick
+  # Tests of the program under a real window manager, keys pressed through the X
+  # server; and the MIME database tool the file association refreshes.
+  openbox xdotool shared-mime-info
 )
 
 missing=()

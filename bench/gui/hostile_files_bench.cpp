@@ -11,7 +11,11 @@
 //   csv-wide     32 MB CSV of 8,192 records of 2,048 one-letter fields
 //   csv-columns  32 MB CSV of one record of 16.7 million fields (over the column limit)
 //   csv-long     32 MB CSV of 330,000 records of four 25-letter fields
-// CSV cases read, split and build the item-data dialog's table, as the dialog does.
+//   data-1m, names-1m    the two import dialogs (Data from CSV, Files from CSV) opened
+//                on a 2 MB file of 1,000,000 one-letter lines, on Qt's offscreen platform
+//   data-32m, names-32m  the same on a 32 MiB file of 8,388,608 lines "a;b"
+// CSV cases read, split and build the item-data dialog's table, as the dialog does; the
+// dialog cases show the whole dialog with its list.
 //
 // Usage: hostile_files_bench [folder for the generated files, default $TMPDIR]
 #include <spawn.h>
@@ -27,12 +31,21 @@
 #include <exception>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+
+#include "core/items/list/BatchList.h"
+#include "gui/SilentUi.h"
 #include "gui/core/CsvImportLogic.h"
 #include "gui/core/CsvReader.h"
+#include "gui/core/SettingsStore.h"
+#include "gui/widgets/dialogs/CsvDialogs.h"
 #include "platform/MoCatalog.h"
 
 namespace {
@@ -91,6 +104,33 @@ std::string ReadCsvTable(const std::string& file) {
   }
   return std::to_string(table.Rows.RecordCount()) + " rows, " + std::to_string(table.Captions.size()) + " columns";
 }
+
+// One import dialog shown over `file`: its list's row count.
+std::string ShowDialog(const std::string& file, bool names) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int argc = 1;
+  char arg0[] = "hostile_files_bench";
+  char* argv[] = {arg0, nullptr};
+  QApplication app(argc, argv);
+  bench::TSilentUi ui;
+  TBatchList items;
+  std::unique_ptr<TCsvImportForm> dialog;
+  if (names) {
+    dialog = std::make_unique<TfrmCSVImport>(ui, SettingsStore().CsvImport(), false, nullptr);
+  } else {
+    dialog = std::make_unique<TfrmCSVImportData>(ui, items, SettingsStore().CsvImport(), nullptr);
+  }
+  dialog->show();
+  dialog->findChild<QLineEdit*>(QStringLiteral("edtFilename"))->setText(QString::fromStdString(file));
+  dialog->LoadFileTimerTimer();
+  dialog->repaint();
+  QApplication::processEvents();
+  const auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("lstCSV"));
+  return std::to_string(list->model()->rowCount()) + " rows shown";
+}
+
+std::string ShowDataDialog(const std::string& file) { return ShowDialog(file, false); }
+std::string ShowNamesDialog(const std::string& file) { return ShowDialog(file, true); }
 
 std::string ReadMo(const std::string& file) {
   const auto catalog = TMoCatalog::Load(file);
@@ -168,9 +208,10 @@ void RunCase(const TCase& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<TCase> runners = {{"mo-overlap", "", ReadMo},   {"mo-large", "", ReadMo},
-                                      {"csv-wide", "", ReadCsvTable}, {"csv-columns", "", ReadCsvTable},
-                                      {"csv-long", "", ReadCsvTable}};
+  const std::vector<TCase> runners = {
+      {"mo-overlap", "", ReadMo},        {"mo-large", "", ReadMo},         {"csv-wide", "", ReadCsvTable},
+      {"csv-columns", "", ReadCsvTable}, {"csv-long", "", ReadCsvTable},   {"data-1m", "", ShowDataDialog},
+      {"names-1m", "", ShowNamesDialog}, {"data-32m", "", ShowDataDialog}, {"names-32m", "", ShowNamesDialog}};
   if (argc == 4 && std::string(argv[1]) == "--case") {
     for (TCase c : runners) {
       if (c.Name != std::string(argv[2])) continue;
@@ -219,6 +260,17 @@ int main(int argc, char** argv) {
   }
   cases.push_back({"csv-long", base + "-long.csv", ReadCsvTable});
   WriteFile(cases.back().File, lines);
+  std::string million;
+  for (int i = 0; i < 1000000; ++i) million += "x\n";
+  WriteFile(base + "-1m.csv", million);
+  std::string short32;
+  short32.reserve(maxSize);
+  while (short32.size() + 4 <= maxSize) short32 += "a;b\n";
+  WriteFile(base + "-32m.csv", short32);
+  cases.push_back({"data-1m", base + "-1m.csv", ShowDataDialog});
+  cases.push_back({"names-1m", base + "-1m.csv", ShowNamesDialog});
+  cases.push_back({"data-32m", base + "-32m.csv", ShowDataDialog});
+  cases.push_back({"names-32m", base + "-32m.csv", ShowNamesDialog});
 
   for (const TCase& c : cases) RunCase(c);
   for (const TCase& c : cases) std::remove(c.File.c_str());

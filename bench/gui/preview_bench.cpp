@@ -49,7 +49,7 @@ class TNoWindows : public IBatchWindows {
   void FreeProgress() override {}
   void ShowSummary() override {}
   void HideProgress() override {}
-  void ShowBatchResult(const TBatchResultLists&) override {}
+  void ShowBatchResult(std::shared_ptr<const TBatchResultLists>) override {}
 };
 
 struct TTree : bench::TBenchFiles {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "metadata/Iptc.h"
 #include "metadata/Xmp.h"
@@ -150,6 +151,7 @@ struct TValueText {
 };
 
 constexpr TValueText kCompression[] = {{1, "uncompressed"}, {6, "JPEG"}};
+constexpr TValueText kYCbCrPositioning[] = {{1, "Centered"}, {2, "Co-sited"}};
 constexpr TValueText kOrientation[] = {
     {1, "Horizontal (normal)"}, {2, "Mirror horizontal"}, {3, "Rotate 180"},
     {4, "Mirror vertical"},     {5, "Mirror horizontal and rotate 270 CW"},
@@ -234,11 +236,12 @@ struct TValueTexts {
 };
 
 constexpr TValueTexts kValueTexts[] = {
-    {259, kCompression},      {274, kOrientation},      {296, kResolutionUnit},  {34850, kExposureProgram},
-    {34864, kSensitivityType}, {37383, kMeteringMode},  {37384, kLightSource},   {37385, kFlash},
-    {40961, kColorSpace},     {41488, kResolutionUnit}, {41495, kSensingMethod}, {41728, kFileSource},
-    {41986, kExposureMode},   {41987, kWhiteBalance},   {41990, kSceneCaptureType}, {41991, kGainControl},
-    {41992, kNormalLowHigh},  {41993, kNormalLowHigh},  {41994, kNormalLowHigh}, {42080, kCompositeImage},
+    {259, kCompression},       {274, kOrientation},       {296, kResolutionUnit},   {531, kYCbCrPositioning},
+    {34850, kExposureProgram}, {34864, kSensitivityType}, {37383, kMeteringMode},   {37384, kLightSource},
+    {37385, kFlash},           {40961, kColorSpace},      {41488, kResolutionUnit}, {41495, kSensingMethod},
+    {41728, kFileSource},      {41986, kExposureMode},    {41987, kWhiteBalance},   {41990, kSceneCaptureType},
+    {41991, kGainControl},     {41992, kNormalLowHigh},   {41993, kNormalLowHigh},  {41994, kNormalLowHigh},
+    {42080, kCompositeImage},
 };
 
 const TValueTexts* FindValueTexts(uint16_t tag) {
@@ -248,6 +251,8 @@ const TValueTexts* FindValueTexts(uint16_t tag) {
 }
 
 // ---- tags with a meaning of their own ----
+
+constexpr uint8_t kRw2Magic = 85;
 
 constexpr uint16_t kTagExifIfd = 34665;
 constexpr uint16_t kTagGpsIfd = 34853;
@@ -336,14 +341,38 @@ const char* ExifTagName(uint16_t tag) {
 
 const char* GpsTagName(uint16_t tag) { return tag < std::size(kGpsTagNames) ? kGpsTagNames[tag] : nullptr; }
 
+// What one directory says of the image it describes.
+struct TDirectoryImage {
+  bool Typed = false;        // it names its subfile type (tag 254)
+  uint32_t SubfileType = 0;  // 0: the full picture; 1: a reduced copy (preview)
+  uint32_t Width = 0, Height = 0;
+};
+
+// What IFD0 and the directories it points to say of a file's pictures.
+struct TPictureDirectories {
+  TDirectoryImage Ifd0;
+  std::vector<uint32_t> SubIfds;  // offsets of IFD0's sub-directories (tag 330)
+  std::vector<TDirectoryImage> Subs;
+  // An RW2 file's sensor borders (IFD0 tags 4 to 7: top, left, bottom, right).
+  uint32_t Borders[4] = {};
+};
+
+// Sub-directories of IFD0 looked at for their picture; raw files have two or three.
+constexpr size_t kMaxSubIfds = 16;
+constexpr uint16_t kTagNewSubfileType = 254;
+constexpr uint16_t kTagImageWidth = 256;
+constexpr uint16_t kTagImageLength = 257;
+constexpr uint16_t kTagSubIfds = 330;
+
 // Walks the directories of one block. Offsets are relative to the block window.
 class TIfdWalker {
  public:
   TIfdWalker(TExif& exif, TStream& block) : exif_(exif), s_(block), big_(exif.BigEndian != 0) {}
 
   // Reads the directory at `offset` and returns the position of its next-directory
-  // word.
-  uint64_t ReadIfd(uint32_t offset, bool gps) {
+  // word. With `pictures`, the directory is IFD0 and what it says of the file's
+  // pictures is kept there.
+  uint64_t ReadIfd(uint32_t offset, bool gps, TPictureDirectories* pictures = nullptr) {
     TDepthGuard depth(s_);
     s_.Seek(offset);
     uint16_t count = s_.ReadU16(big_);
@@ -360,6 +389,7 @@ class TIfdWalker {
         s_.Seek(entries + 12 * uint64_t{i});
         unsigned char e[12];
         s_.ReadExact(e, sizeof e);
+        if (pictures != nullptr) NotePicture(e, *pictures);
         ReadEntry(e, gps, pending);
       }
     } catch (...) {
@@ -372,6 +402,21 @@ class TIfdWalker {
 
   // Follows a directory offset once; offsets at or past the end are not followed.
   bool Enter(uint32_t offset) { return offset < s_.Size() && visited_.Insert(offset); }
+
+  // The image entries of a sub-directory (subfile type and size, nothing stored); a
+  // directory that does not lie in the block gives none.
+  TDirectoryImage ScanImage(uint32_t offset) {
+    TDirectoryImage image;
+    unsigned char count[2];
+    if (!Enter(offset) || !ReadAt(offset, count, 2)) return image;
+    const uint16_t entries = std::min<uint16_t>(U16(count), 254);
+    for (uint16_t i = 0; i < entries; ++i) {
+      unsigned char e[12];
+      if (!ReadAt(uint64_t{offset} + 2 + 12 * uint64_t{i}, e, sizeof e)) break;
+      NoteImage(e, image);
+    }
+    return image;
+  }
 
   uint32_t ReadU32At(uint64_t pos) {
     s_.Seek(pos);
@@ -391,6 +436,55 @@ class TIfdWalker {
   uint32_t U32(const unsigned char* p) const {
     return big_ ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
                 : uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+  }
+
+  // A SHORT or LONG entry's first value when it lies in the entry itself.
+  bool InlineNumber(const unsigned char* e, uint32_t& value) const {
+    const uint16_t type = U16(e + 2);
+    if (U32(e + 4) == 0) return false;
+    if (type == kShort) {
+      value = U16(e + 8);
+      return true;
+    }
+    if (type == kLong) {
+      value = U32(e + 8);
+      return true;
+    }
+    return false;
+  }
+
+  void NoteImage(const unsigned char* e, TDirectoryImage& image) const {
+    uint32_t value = 0;
+    const uint16_t tag = U16(e);
+    if ((tag != kTagNewSubfileType && tag != kTagImageWidth && tag != kTagImageLength) || !InlineNumber(e, value))
+      return;
+    if (tag == kTagNewSubfileType) {
+      image.Typed = true;
+      image.SubfileType = value;
+    } else {
+      (tag == kTagImageWidth ? image.Width : image.Height) = value;
+    }
+  }
+
+  void NotePicture(const unsigned char* e, TPictureDirectories& pictures) {
+    NoteImage(e, pictures.Ifd0);
+    const uint16_t tag = U16(e);
+    uint32_t value = 0;
+    if (exif_.AltMagicNumber == kRw2Magic && tag >= 4 && tag <= 7 && InlineNumber(e, value)) {
+      pictures.Borders[tag - 4] = value;
+    } else if (tag == kTagSubIfds) {
+      // LONG or IFD offsets: in the entry when there is one, else where it points.
+      const uint32_t count = std::min<uint32_t>(U32(e + 4), kMaxSubIfds);
+      if (count == 1) {
+        pictures.SubIfds.push_back(U32(e + 8));
+        return;
+      }
+      for (uint32_t i = 0; i < count; ++i) {
+        unsigned char offset[4];
+        if (!ReadAt(uint64_t{U32(e + 8)} + 4 * uint64_t{i}, offset, 4)) break;
+        pictures.SubIfds.push_back(U32(offset));
+      }
+    }
   }
 
   // Reads `n` bytes at `offset` when they lie inside the block.
@@ -533,7 +627,8 @@ class TIfdWalker {
     if (tag == kTagXmp) {
       exif_.Children.GetOrAddChild<TXmp>(kPriorityXmp).ReadFromStream(packet);
     } else {
-      exif_.Children.GetOrAddChild<TIptc>(kPriorityIptc).ReadFromStream(packet);
+      TMetaData& owner = exif_.FileReader != nullptr ? *exif_.FileReader : exif_;
+      owner.Children.GetOrAddChild<TIptc>(kPriorityIptc).ReadFromStream(packet);
     }
   }
 
@@ -550,7 +645,46 @@ class TIfdWalker {
   int packets_ = 0;
 };
 
+// Sets the exif's picture size from what its directories said (TExif::PictureWidth).
+void SetPictureSize(TExif& exif, const TPictureDirectories& pictures, bool cr2) {
+  uint32_t width = 0, height = 0;
+  const uint32_t* b = pictures.Borders;  // top, left, bottom, right
+  if (exif.AltMagicNumber == kRw2Magic && b[3] > b[1] && b[2] > b[0]) {
+    width = b[3] - b[1];
+    height = b[2] - b[0];
+  } else if (cr2) {
+    // IFD0 holds a preview; the EXIF directory the picture's own size.
+    width = static_cast<uint32_t>(std::max(0, exif.GetValueAsInteger("PixelXDimension")));
+    height = static_cast<uint32_t>(std::max(0, exif.GetValueAsInteger("PixelYDimension")));
+  } else if (pictures.Ifd0.Typed && pictures.Ifd0.SubfileType != 0) {
+    // IFD0 is a reduced copy (NEF, DNG): the picture is the sub-directory of the full
+    // image.
+    for (const TDirectoryImage& sub : pictures.Subs) {
+      if ((!sub.Typed || sub.SubfileType == 0) && sub.Width != 0 && sub.Height != 0) {
+        width = sub.Width;
+        height = sub.Height;
+        break;
+      }
+    }
+  }
+  if (width == 0 || height == 0 || (width == pictures.Ifd0.Width && height == pictures.Ifd0.Height)) return;
+  exif.PictureWidth = width;
+  exif.PictureHeight = height;
+}
+
 }  // namespace
+
+const char* ExifValueText(std::string_view name, uint32_t number) {
+  for (const TTagName& tag : kExifTagNames) {
+    if (name != tag.Name) continue;
+    const TValueTexts* texts = FindValueTexts(tag.Tag);
+    if (texts == nullptr) return nullptr;
+    for (const TValueText& t : texts->Texts)
+      if (t.Value == number) return t.Text;
+    return nullptr;
+  }
+  return nullptr;
+}
 
 const std::string& ExifDecimalSeparator() {
   auto& value = SeparatorOverride();
@@ -583,7 +717,21 @@ void TExif::ReadFromStream(TStream& stream) {
   TValueBlockScope budget(block.Size());
   TIfdWalker walker(*this, block);
   if (!walker.Enter(ifd0)) return;
-  const uint64_t next = walker.ReadIfd(ifd0, false);
+  if (GpsBlock) {
+    walker.ReadIfd(ifd0, true);
+    return;
+  }
+  // Only a whole file has pictures to tell apart; an embedded block is read alone.
+  TPictureDirectories pictures;
+  const uint64_t next = walker.ReadIfd(ifd0, false, FileReader != nullptr ? &pictures : nullptr);
+  if (FileReader != nullptr) {
+    for (uint32_t offset : pictures.SubIfds) pictures.Subs.push_back(walker.ScanImage(offset));
+    // A Canon CR2 file says so after its header: "CR" at bytes 8 and 9.
+    char mark[2] = {};
+    block.Seek(8);
+    const bool cr2 = block.Read(mark, 2) == 2 && mark[0] == 'C' && mark[1] == 'R';
+    SetPictureSize(*this, pictures, cr2);
+  }
   // IFD1 (the thumbnail's directory); no directory after it is followed.
   const uint32_t ifd1 = walker.ReadU32At(next);
   if (ifd1 != 0 && walker.Enter(ifd1)) walker.ReadIfd(ifd1, false);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "metadata/Id3Tables.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -151,7 +152,7 @@ std::string TID3::ReadText(TStream& stream, uint32_t size) {
   return text;
 }
 
-std::string TID3::ReadComment(TStream& stream, uint32_t size) {
+std::string TID3::ReadComment(TStream& stream, uint32_t size, std::string* description) {
   if (size <= 4) return {};
   const uint64_t start = stream.Position();
   uint8_t encoding = 0xFF;
@@ -164,6 +165,7 @@ std::string TID3::ReadComment(TStream& stream, uint32_t size) {
   // The short description and its terminator come first; the comment follows.
   const size_t zero = text.find('\0');
   if (zero == std::string::npos) return {};
+  if (description != nullptr) description->assign(text, 0, zero);
   text.erase(0, zero + 1);
   if (encoding == 1 && text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   return text;
@@ -211,21 +213,57 @@ bool TID3::ReadFrame(TStream& stream) {
   const uint64_t end = dataStart + size;
   const uint32_t lead = std::min(flags.Lead, size);
   const std::string_view* name = FrameKeyName(id);
+  const bool comment = id == "COMM" || id == "COM";
   // A later frame under a key already stored would be dropped: it is not decoded.
-  if (name && !flags.Skip && size > lead && !Values.Contains(*name)) {
+  // Comments are the exception: a later one may be the comment an earlier one is not.
+  if (name && !flags.Skip && size > lead && (comment ? !commentFinal_ : !Values.Contains(*name))) {
     stream.Seek(dataStart + lead);
-    const bool comment = id == "COMM" || id == "COM";
-    std::string text = comment ? ReadComment(stream, size - lead) : ReadText(stream, size - lead);
-    if (MajorVersion == 4 && id[0] == 'T') text = JoinTextList(std::move(text));
-    if (id == "TCON") text = GenreText(text);
-    AddValue(*name, text);
+    if (comment) {
+      std::string description;
+      const std::string text = ReadComment(stream, size - lead, &description);
+      AddComment(*name, description, text);
+    } else {
+      std::string text = ReadText(stream, size - lead);
+      if (MajorVersion == 4 && id[0] == 'T') text = JoinTextList(std::move(text));
+      if (id == "TCON") text = GenreText(text);
+      AddValue(*name, text);
+    }
   }
   stream.Seek(end);
   return true;
 }
 
+namespace {
+
+// Descriptions under which players keep notes of their own in comment frames
+// ("iTunNORM", "iTunes_CDDB_TrackNumber", "Songs-DB_Custom1", ...): data for the
+// player, never the comment a user wrote.
+constexpr std::string_view kPrivateCommentPrefixes[] = {"iTun", "Songs-DB", "MusicMatch"};
+
+bool IsPrivateComment(std::string_view description) {
+  description = MetaValueText(description);
+  return std::ranges::any_of(kPrivateCommentPrefixes, [&](std::string_view prefix) {
+    return description.size() >= prefix.size() &&
+           utf8::EqualsIgnoreAsciiCase(description.substr(0, prefix.size()), prefix);
+  });
+}
+
+}  // namespace
+
+void TID3::AddComment(std::string_view name, std::string_view description, std::string_view text) {
+  if (IsBlankMetaText(text) || IsPrivateComment(description)) return;
+  if (!IsBlankMetaText(description)) {
+    // A described comment stands in until a frame without a description comes.
+    AddValue(name, text);
+    return;
+  }
+  Values.ReplaceValue(name, text);
+  commentFinal_ = true;
+}
+
 void TID3::ReadFromStream(TStream& stream) {
   TMetaData::ReadFromStream(stream);
+  commentFinal_ = false;
   const uint64_t start = stream.Position();
   uint32_t size = 0;
   if (!ReadHeader(stream, size)) return;
@@ -240,6 +278,14 @@ void TID3::ReadFromStream(TStream& stream) {
 }
 
 std::string TID3::GenreText(std::string_view value) {
+  // Version 3 and 4 writers also store the number alone ("13", often with its
+  // terminating zero): a known number names its genre as "(13)" does.
+  int32_t bare = 0;
+  if (const std::string_view digits = MetaValueText(value);
+      !digits.empty() && std::all_of(digits.begin(), digits.end(), IsAsciiDigit) && ParseMetaInt(digits, bare)) {
+    const std::string_view* genre = Id3GenreName(bare);
+    return genre ? std::string(*genre) : std::string(value);
+  }
   // "(" first, ")" at the third character or later, a known genre number between.
   const size_t close = value.find(')');
   if (close == std::string_view::npos || close < 2 || value.front() != '(') return std::string(value);

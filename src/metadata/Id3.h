@@ -6,8 +6,9 @@
 // value that refers to a genre by number becomes the genre's name. Every known frame
 // is decoded as an encoding byte followed by text, whatever its layout, so binary
 // frames give whatever those bytes decode to, except comments, whose language code
-// and short description are passed over. Version 4 lists (texts separated by zero
-// characters) are joined by "/".
+// and short description are passed over (the comment is the frame without a
+// description, else the first one that is not a player's own note). Version 4 lists
+// (texts separated by zero characters) are joined by "/".
 //
 // TID3 is never chosen by extension: it is the child (priority kPriorityId3) through
 // which TMp3Meta and TAiffMeta read their tags. The frames are read through a window
@@ -50,15 +51,23 @@ class TID3 : public TMetaData {
   // Terminating zero characters are kept.
   std::string ReadText(TStream& stream, uint32_t size);
   // A comment frame ("COMM", "COM") of `size` bytes: encoding byte, language code,
-  // short description up to its terminator, then the comment, which is returned
-  // (terminating zeros kept). The stream is left at its position + size.
-  std::string ReadComment(TStream& stream, uint32_t size);
+  // short description up to its terminator (into `description` when given), then the
+  // comment, which is returned (terminating zeros kept). The stream is left at its
+  // position + size.
+  std::string ReadComment(TStream& stream, uint32_t size, std::string* description = nullptr);
   // `count` bytes of text in ID3 encoding `encoding` (see ReadText); empty for an
   // unknown encoding.
   static std::string DecodeFrameText(TStream& stream, uint8_t encoding, uint32_t count);
-  // "(17)" and "(17)Rock" give "Rock" when the number is a known genre; any other
-  // value is returned unchanged.
+  // "(17)", "(17)Rock" and "17" (up to a terminating zero) give "Rock" when the number
+  // is a known genre; any other value is returned unchanged.
   static std::string GenreText(std::string_view value);
+
+ private:
+  // Stores a comment frame's text under `name` when it is the tag's comment: the
+  // frame without a description, else the first whose description is not a player's
+  // private note (iTunes keeps its normalisation and CD data in comment frames).
+  void AddComment(std::string_view name, std::string_view description, std::string_view text);
+  bool commentFinal_ = false;  // the comment without a description was stored
 };
 
 // The key name of a frame id (exact, case-sensitive), or nullptr when unknown.

@@ -25,6 +25,10 @@ std::string StoredText(std::string_view value) {
 }
 }  // namespace
 
+bool IsBlankMetaText(std::string_view text) {
+  return text.find_first_not_of(std::string_view(" \t\n\v\f\r\0", 7)) == std::string_view::npos;
+}
+
 TValueBudget::TValueBudget(uint64_t blockSize, TValueBudget* outer) : outer_(outer) {
   uint64_t limit;
   if (!CheckedMul(blockSize, kValueBudgetFactor, limit)) limit = kMaxValueBudget;
@@ -83,7 +87,7 @@ TMetaReadScope::~TMetaReadScope() {
 // ---- TMetaDataDictionary ----
 
 bool TMetaDataDictionary::AddValue(std::string_view name, std::string_view value) {
-  if (name.empty() || name.size() > kMaxMetaKeyBytes) return false;
+  if (name.empty() || name.size() > kMaxMetaKeyBytes || IsBlankMetaText(value)) return false;
   if (map_.size() >= kMaxMetaValuesPerDictionary) return false;
   std::string spelling = utf8::IsValid(name) ? std::string(name) : utf8::Repair(name);
   if (spelling.size() > kMaxMetaKeyBytes) return false;  // the cap holds after the repair too
@@ -98,6 +102,7 @@ bool TMetaDataDictionary::AddValue(std::string_view name, std::string_view value
 }
 
 bool TMetaDataDictionary::ReplaceValue(std::string_view name, std::string_view value) {
+  if (IsBlankMetaText(value)) return false;
   auto it = map_.find(LowerMetaKey(name));
   if (it == map_.end()) return AddValue(name, value);
   std::string text = StoredText(value);
@@ -110,6 +115,7 @@ bool TMetaDataDictionary::ReplaceValue(std::string_view name, std::string_view v
 }
 
 bool TMetaDataDictionary::AppendValue(std::string_view name, std::string_view separator, std::string_view value) {
+  if (IsBlankMetaText(value)) return false;
   auto it = map_.find(LowerMetaKey(name));
   if (it == map_.end()) return AddValue(name, value);
   std::string& stored = it->second;

@@ -137,11 +137,13 @@ class TMetaDataDictionary {
 
   // Stores `value` under the lower-cased `name` unless that key is present; a newly
   // stored key is registered (MetaKeys.h) with `name` as its spelling. Empty names,
-  // over-long names and keys beyond the count cap are ignored. Returns true when stored.
+  // over-long names, keys beyond the count cap and blank values (IsBlankMetaText) are
+  // ignored. Returns true when stored.
   bool AddValue(std::string_view name, std::string_view value);
 
   // Replaces the value of a present key (the budget pays the difference), or stores it
-  // like AddValue. For the one reader whose format repeats a key to extend its value.
+  // like AddValue; a blank value changes nothing. For readers whose format repeats a
+  // key to extend or correct its value.
   bool ReplaceValue(std::string_view name, std::string_view value);
 
   // Appends `separator` and `value` to the value of a present key, in place, cut at a
@@ -313,6 +315,12 @@ class TMetaReadScope {
   TValueBudget budget_;
   TValueBudget* previous_;
 };
+
+// True for a text of nothing but blanks, line breaks, tabs and zero bytes (also for an
+// empty one). Cameras fill the texts they leave empty with blanks or zeros (an image
+// description of 32 blanks): such a value says nothing, and no dictionary stores one,
+// whichever reader brings it.
+bool IsBlankMetaText(std::string_view text);
 
 // The text of a stored value as far as it means something: up to its first zero byte.
 // Formats that end texts with a zero (EXIF ASCII) store the zero with the value, and

@@ -305,9 +305,37 @@ bool TQtffMeta::ReadAtom(TStream& s) {
     ReadMeta(content);
   } else if (kind == "XMP_") {
     ReadXmp(content);
+  } else if (kind == "uuid") {
+    ReadCanonMetadata(content);
   }
   s.Seek(atom.End());
   return true;
+}
+
+void TQtffMeta::ReadCanonMetadata(TStream& w) {
+  // The box of Canon's CR3 files that holds the picture's metadata as TIFF blocks:
+  // "CMT1" IFD0, "CMT2" the EXIF directory, "CMT4" the GPS directory.
+  constexpr unsigned char kCanonUuid[16] = {0x85, 0xC0, 0xB6, 0x87, 0x82, 0x0F, 0x11, 0xE0,
+                                            0x81, 0x11, 0xF4, 0xCE, 0x46, 0x2B, 0x6A, 0x48};
+  unsigned char uuid[16];
+  if (w.Read(uuid, sizeof uuid) != sizeof uuid || std::memcmp(uuid, kCanonUuid, sizeof uuid) != 0) return;
+  TAtomHeader box;
+  while (ReadHeader32(w, box)) {
+    const std::string_view kind = box.Kind();
+    if (kind == "CMT1" || kind == "CMT2" || kind == "CMT4") {
+      TStream block = Content(w, box);
+      TExif& exif = Children.GetOrAddChild<TExif>(kPriorityExif);
+      exif.GpsBlock = kind == "CMT4";
+      try {
+        exif.ReadFromStream(block);
+      } catch (...) {
+        exif.GpsBlock = false;
+        throw;
+      }
+      exif.GpsBlock = false;
+    }
+    w.Seek(box.End());
+  }
 }
 
 void TQtffMeta::ReadMovieHeader(TStream& w) {
@@ -438,9 +466,46 @@ void TQtffMeta::ReadUserData(TStream& w) {
       ReadMeta(content);
     } else if (atom.Kind() == "XMP_") {
       ReadXmp(content);
+    } else if (atom.Kind() == "loci") {
+      ReadLocation(content);
     }
     w.Seek(atom.End());
   }
+}
+
+namespace {
+
+// One coordinate of a 3GPP location, 16.16 fixed-point degrees, as the text the other
+// positions of this reader give ("48 deg 51' 29.45\" N"); empty outside the globe.
+std::string FixedPointDegreesText(bool isLatitude, int32_t fixed) {
+  const double degrees = static_cast<double>(fixed) / 65536.0;
+  // Zero-padded to the width of whole degrees the coordinate text reads them by.
+  const double magnitude = std::fabs(degrees);
+  const std::string number = isLatitude ? fmt::format("{:09.6f}", magnitude) : fmt::format("{:010.6f}", magnitude);
+  return FormatGpsCoordinate(isLatitude, number, degrees < 0 ? "-" : "+");
+}
+
+}  // namespace
+
+void TQtffMeta::ReadLocation(TStream& w) {
+  w.Skip(4 + 2);  // version and flags, language
+  // The place's name up to its terminator: UTF-16 after a byte-order mark, else UTF-8.
+  const uint64_t name = w.Position();
+  unsigned char mark[2] = {};
+  if (w.Read(mark, 2) == 2 && ((mark[0] == 0xFE && mark[1] == 0xFF) || (mark[0] == 0xFF && mark[1] == 0xFE))) {
+    while (w.Remaining() >= 2 && w.ReadU16BE() != 0) {
+    }
+  } else {
+    w.Seek(name);
+    ReadZeroTerminatedUTF8(w);
+  }
+  w.Skip(1);  // role
+  const auto longitude = static_cast<int32_t>(w.ReadU32BE());
+  const auto latitude = static_cast<int32_t>(w.ReadU32BE());
+  const auto altitude = static_cast<int32_t>(w.ReadU32BE());
+  AddValue("GPSLatitude", FixedPointDegreesText(true, latitude));
+  AddValue("GPSLongitude", FixedPointDegreesText(false, longitude));
+  if (altitude != 0) AddValue("GPSAltitude", fmt::format("{:.2f}", static_cast<double>(altitude) / 65536.0));
 }
 
 void TQtffMeta::ReadXmp(TStream& block) { Children.GetOrAddChild<TXmp>(kPriorityXmp).ReadFromStream(block); }
@@ -699,7 +764,23 @@ void TQtffMeta::ReadItems(const TMetaLists& lists) {
 }
 
 void TQtffMeta::ReadExifItem(TStream& data) {
-  data.Skip(4);  // offset of the TIFF header; the "Exif" mark and its zeros tell it too
+  // The item starts with the distance from the end of this field to the TIFF header:
+  // 6 where the header follows the usual "Exif\0\0" mark, 0 where some phones write
+  // the header at once.
+  const uint64_t start = data.Position();
+  const uint64_t header = start + 4 + data.ReadU32BE();
+  char order[4];
+  if (header < data.Size() && data.Size() - header >= 4) {
+    data.Seek(header);
+    data.ReadExact(order, 4);
+    if (std::memcmp(order, "II*\0", 4) == 0 || std::memcmp(order, "MM\0*", 4) == 0) {
+      data.Seek(header);
+      Children.GetOrAddChild<TExif>(kPriorityExif).ReadFromStream(data);
+      return;
+    }
+  }
+  // A field that points elsewhere: the "Exif" mark and the zeros after it tell where.
+  data.Seek(start + 4);
   char mark[4];
   if (data.Read(mark, 4) != 4 || std::memcmp(mark, "Exif", 4) != 0) return;
   while (!data.IsEnd()) {

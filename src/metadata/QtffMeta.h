@@ -5,8 +5,9 @@
 // the atoms that carry what the program shows are opened: the brand ("ftyp"), the
 // movie header (play time, dates), the tracks (picture size, video frame rate), the classic
 // user-data texts, the "meta" atom (iTunes-style item list, QuickTime metadata keys,
-// HEIF items) and XMP atoms. Embedded Exif and XMP blocks go to TExif and TXmp child
-// readers. A QuickTime location key ("LocationISO6709") is also turned into GPS keys.
+// HEIF items), XMP atoms and the TIFF blocks of a CR3 file's Canon box. Embedded Exif
+// and XMP blocks go to TExif and TXmp child readers. A QuickTime location key
+// ("LocationISO6709") and a 3GPP location box are also turned into GPS keys.
 //
 // Every atom is read through a window of its own size, so a size that lies can only
 // shorten what is read, never send a reader outside its atom. Walks end at a size
@@ -96,12 +97,17 @@ class TQtffMeta : public TMetaData {
 
   bool ReadFileType(TStream& s);
   bool ReadAtom(TStream& s);
+  // A "uuid" atom: Canon's metadata box of CR3 files, whose TIFF blocks go to the TExif
+  // child; any other is passed over.
+  void ReadCanonMetadata(TStream& w);
   void ReadMovieHeader(TStream& w);
   void ReadTrack(TStream& w);
   void ReadTrackHeader(TStream& w);
   void ReadMedia(TStream& w, TTrackTiming& timing);
   void ReadMediaInformation(TStream& w, TTrackTiming& timing);
   void ReadUserData(TStream& w);
+  // A 3GPP location ("loci", what ffmpeg writes for a location): the GPS keys.
+  void ReadLocation(TStream& w);
   void ReadXmp(TStream& block);
   void ReadMeta(TStream& w);
   void ReadKeys(TStream& w, TMetaLists& lists);

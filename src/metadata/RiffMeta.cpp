@@ -1,12 +1,18 @@
 #include "metadata/RiffMeta.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "metadata/Exif.h"
+#include "metadata/Id3.h"
 #include "metadata/MediaValues.h"
 #include "metadata/Xmp.h"
+#include "platform/Utf8.h"
 
 namespace vant {
 
@@ -20,12 +26,12 @@ struct TInfoName {
   char Id[5];
   const char* Name;
 };
+// ICMT is the comment players show beside the title; ITRK the track number ("2" or
+// "2/10").
 constexpr TInfoName kRiffInfoNames[] = {
-    {"IGNR", "Genre"},   {"IART", "Artist"},      {"ICOP", "Copyright"}, {"etim", "TimeCreated"},
-    {"ICRD", "DateCreated"}, {"INAM", "Title"},   {"IPRD", "Product"},   {"ISBJ", "Subject"},
-    {"ecor", "Make"},    {"ISFT", "Software"},    {"ISRC", "Source"},    {"TITL", "Title"},
-    {"emdl", "Model"},
-    {"ICMT", "Comment"},  // the comment players show beside the title
+    {"IGNR", "Genre"},  {"IART", "Artist"},  {"ICOP", "Copyright"}, {"etim", "TimeCreated"}, {"ICRD", "DateCreated"},
+    {"INAM", "Title"},  {"IPRD", "Product"}, {"ISBJ", "Subject"},   {"ecor", "Make"},        {"ISFT", "Software"},
+    {"ISRC", "Source"}, {"TITL", "Title"},   {"emdl", "Model"},     {"ICMT", "Comment"},     {"ITRK", "TrackNumber"},
 };
 
 const char* InfoName(std::string_view id) {
@@ -60,6 +66,46 @@ uint64_t WaveDuration(TStream top) {
   }
   if (!data || byteRate == 0) return kNoDuration;
   return DivRoundHalfEven(dataSize, byteRate);
+}
+
+// The date of a camera's "IDIT" chunk as "yyyy:mm:dd hh:mm:ss": the C library's form
+// ("Mon Mar 10 15:04:43 2003", a line break and zeros after it) or the digits of
+// "2009/10/27 12:14:34" (also with "-" or ":" between the parts of the day). Empty for
+// anything else.
+std::string AviDateText(std::string_view text) {
+  text = TrimControl(MetaValueText(text));
+  std::vector<std::string_view> words;
+  for (size_t i = 0; i < text.size() && words.size() < 6;) {
+    const size_t end = std::min(text.find(' ', i), text.size());
+    if (end > i) words.push_back(text.substr(i, end - i));
+    i = end + 1;
+  }
+  auto digits = [](std::string_view w, size_t min, size_t max) {
+    return w.size() >= min && w.size() <= max && std::all_of(w.begin(), w.end(), IsAsciiDigit);
+  };
+  auto timeOk = [&](std::string_view t) {
+    return t.size() == 8 && digits(t.substr(0, 2), 2, 2) && t[2] == ':' && digits(t.substr(3, 2), 2, 2) &&
+           t[5] == ':' && digits(t.substr(6, 2), 2, 2);
+  };
+  constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                          "jul", "aug", "sep", "oct", "nov", "dec"};
+  if (words.size() == 5 && words[1].size() == 3 && digits(words[2], 1, 2) && timeOk(words[3]) &&
+      digits(words[4], 4, 4)) {
+    for (size_t m = 0; m < std::size(kMonths); ++m) {
+      if (!utf8::EqualsIgnoreAsciiCase(words[1], kMonths[m])) continue;
+      return fmt::format("{}:{:02}:{:0>2} {}", words[4], m + 1, words[2], words[3]);
+    }
+    return {};
+  }
+  if (words.size() == 2 && words[0].size() == 10 && timeOk(words[1])) {
+    const std::string_view day = words[0];
+    const bool separators = (day[4] == '/' || day[4] == '-' || day[4] == ':') && day[7] == day[4];
+    if (separators && digits(day.substr(0, 4), 4, 4) && digits(day.substr(5, 2), 2, 2) &&
+        digits(day.substr(8, 2), 2, 2)) {
+      return fmt::format("{}:{}:{} {}", day.substr(0, 4), day.substr(5, 2), day.substr(8, 2), words[1]);
+    }
+  }
+  return {};
 }
 
 uint32_t ReadU24LE(TStream& s) {
@@ -108,6 +154,12 @@ void TRiffMeta::ReadChunk(TStream& s, int depth) {
     Children.GetOrAddChild<TXmp>(kPriorityXmp).ReadFromStream(data);
   } else if (id == "EXIF") {
     Children.GetOrAddChild<TExif>(kPriorityExif).ReadFromStream(data);
+  } else if (id == "id3 " || id == "ID3 ") {
+    // A WAVE file's ID3 tag: its song texts, track number and genre.
+    Children.GetOrAddChild<TID3>(kPriorityId3).ReadFromStream(data);
+  } else if (id == "IDIT") {
+    // The time a camera recorded the clip.
+    AddValue("DateTimeOriginal", AviDateText(ReadAnsiText(data, std::min<uint32_t>(size, 64))));
   } else if (id == "VP8X") {
     ReadExtendedWebPHeader(data);
   } else if (id == "VP8 ") {

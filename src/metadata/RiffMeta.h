@@ -3,9 +3,9 @@
 // A RIFF file is a list of chunks (id, little-endian size, data, a pad byte after an
 // odd size), and "LIST" chunks hold further chunks. The reader stores the INFO texts
 // wherever they stand, the AVI main and video stream headers (picture size, codec,
-// frame rate, play time), the WebP canvas or frame size, and hands XMP and EXIF chunks
-// to TXmp and TExif child readers. The image data ("movi" lists, frames) is skipped by
-// its size.
+// frame rate, play time), a camera's recording date ("IDIT"), the WebP canvas or frame
+// size, and hands XMP, EXIF and ID3 chunks to TXmp, TExif and TID3 child readers. The
+// image data ("movi" lists, frames) is skipped by its size.
 //
 // Lists are read through windows of the file, never copied, and nest at most 16 deep;
 // every chunk is read inside a window of its own size.

@@ -4,8 +4,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/Digest.h"
+#include "metadata/Exif.h"
 #include "metadata/XmlText.h"
+#include "platform/Digest.h"
 #include "platform/Utf8.h"
 
 namespace vant {
@@ -73,7 +74,89 @@ namespace {
 
 bool Contains(const char* text, std::string_view part) { return std::string_view(text).find(part) != std::string_view::npos; }
 
+// The schemas whose properties make up the common vocabulary of photos and documents:
+// written by the standards' own bodies to complement each other, their local names are
+// stored as they are (dc:creator -> Creator). Known by their URI, or by their usual
+// prefix where a packet declares none or another URI.
+struct TCommonSchema {
+  std::string_view Uri;
+  std::string_view Prefix;
+  bool ExifTexts;  // enumerated numbers take the texts the EXIF reader gives them
+};
+constexpr TCommonSchema kCommonSchemas[] = {
+    {"http://www.w3.org/1999/02/22-rdf-syntax-ns#", "rdf", false},
+    {"http://www.w3.org/XML/1998/namespace", "xml", false},
+    {"http://purl.org/dc/elements/1.1/", "dc", false},
+    {"http://ns.adobe.com/xap/1.0/", "xmp", false},
+    {"http://ns.adobe.com/xap/1.0/", "xap", false},
+    {"http://ns.adobe.com/xap/1.0/rights/", "xmpRights", false},
+    {"http://ns.adobe.com/xap/1.0/rights/", "xapRights", false},
+    {"http://ns.adobe.com/xap/1.0/mm/", "xmpMM", false},
+    {"http://ns.adobe.com/xap/1.0/mm/", "xapMM", false},
+    {"http://ns.adobe.com/xap/1.0/bj/", "xmpBJ", false},
+    {"http://ns.adobe.com/xap/1.0/t/pg/", "xmpTPg", false},
+    {"http://ns.adobe.com/xmp/1.0/DynamicMedia/", "xmpDM", false},
+    {"http://ns.adobe.com/xmp/note/", "xmpNote", false},
+    {"http://ns.adobe.com/pdf/1.3/", "pdf", false},
+    {"http://ns.adobe.com/photoshop/1.0/", "photoshop", false},
+    {"http://ns.adobe.com/tiff/1.0/", "tiff", true},
+    {"http://ns.adobe.com/exif/1.0/", "exif", true},
+    {"http://cipa.jp/exif/1.0/", "exifEX", true},
+    {"http://ns.adobe.com/exif/1.0/aux/", "aux", false},
+    {"http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/", "Iptc4xmpCore", false},
+    {"http://iptc.org/std/Iptc4xmpExt/2008-02-29/", "Iptc4xmpExt", false},
+    {"http://creativecommons.org/ns#", "cc", false},
+};
+
+// Declarations are looked for this many levels up from a property; XMP nests a
+// property four levels deep.
+constexpr int kMaxNamespaceDepth = 64;
+
+// The URI that `prefix` stands for at `node`, from the xmlns declarations of the node
+// and its ancestors (the default namespace for an empty prefix); empty when none.
+std::string_view NamespaceUri(pugi::xml_node node, std::string_view prefix) {
+  const std::string attribute = prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix);
+  for (int depth = 0; node && depth < kMaxNamespaceDepth; node = node.parent(), ++depth) {
+    if (pugi::xml_attribute declared = node.attribute(attribute.c_str())) return declared.value();
+  }
+  return {};
+}
+
+const TCommonSchema* CommonSchema(std::string_view uri, std::string_view prefix) {
+  for (const TCommonSchema& schema : kCommonSchemas) {
+    if (schema.Uri == uri) return &schema;
+  }
+  for (const TCommonSchema& schema : kCommonSchemas) {
+    if (schema.Prefix == prefix) return &schema;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+TXmpKey XmpKeyOf(const pugi::xml_node& scope, const char* qualifiedName) {
+  const std::string_view qualified(qualifiedName);
+  const size_t colon = qualified.find(':');
+  const std::string_view prefix = colon == std::string_view::npos ? std::string_view() : qualified.substr(0, colon);
+  TXmpKey key;
+  key.Name = XmlKeyName(qualifiedName);
+  // An attribute without a prefix belongs to no namespace, an element without one to
+  // the default namespace, which leaves no prefix to name it by: both keep the bare
+  // name.
+  if (prefix.empty()) return key;
+  if (const TCommonSchema* schema = CommonSchema(NamespaceUri(scope, prefix), prefix)) {
+    key.ExifTexts = schema->ExifTexts;
+    return key;
+  }
+  // Any other schema (a program's own: Photo Mechanic, Camera Raw, Lightroom, ...)
+  // uses local names of the common vocabulary with meanings of its own ("TimeCreated"
+  // as "062751-0500", "Contrast" as "+25"): its properties are named by their prefix
+  // too, so they never stand for a value of another block.
+  std::string qualifiedKey = XmlKeyName(std::string(prefix).c_str());
+  qualifiedKey += key.Name;
+  key.Name = std::move(qualifiedKey);
+  return key;
+}
 
 // ---- TXmp ----
 
@@ -130,15 +213,27 @@ void TXmp::ReadRdf(const pugi::xml_node& rdf) {
   }
 }
 
+void TXmp::AddProperty(const TXmpKey& key, std::string value) {
+  // The EXIF schemas number what EXIF names ("1" for the orientation EXIF calls
+  // "Horizontal (normal)"): one orientation reads alike whichever block holds it.
+  int32_t number = 0;
+  if (key.ExifTexts && !value.empty() && std::all_of(value.begin(), value.end(), IsAsciiDigit) &&
+      ParseMetaInt(value, number)) {
+    if (const char* text = ExifValueText(key.Name, static_cast<uint32_t>(number))) value = text;
+  }
+  AddValue(key.Name, value);
+}
+
 void TXmp::ReadDescription(const pugi::xml_node& description) {
   // Elements first, then attributes: a property given both ways keeps the element's.
   for (pugi::xml_node property : description.children()) {
     if (property.type() != pugi::node_element) continue;
-    AddValue(XmlKeyName(property.name()), XmpPropertyValue(property, kXmpValueReadBytes));
+    AddProperty(XmpKeyOf(property, property.name()), XmpPropertyValue(property, kXmpValueReadBytes));
   }
   for (pugi::xml_attribute attribute : description.attributes()) {
-    if (std::string_view(attribute.name()).starts_with("xmlns:")) continue;
-    AddValue(XmlKeyName(attribute.name()), attribute.value());
+    const std::string_view name = attribute.name();
+    if (name == "xmlns" || name.starts_with("xmlns:")) continue;
+    AddProperty(XmpKeyOf(description, attribute.name()), attribute.value());
   }
 }
 

@@ -2,9 +2,10 @@
 // over several segments.
 //
 // TXmp stores every simple property of a packet's descriptions under the property's
-// local name (dc:creator -> Creator); arrays (rdf:Bag, rdf:Seq, rdf:Alt) become one
-// text, the items joined by ", ". It is the child reader (priority kPriorityXmp) for
-// the XMP block of JPEG, TIFF, PNG and the other container formats.
+// local name (dc:creator -> Creator), or for a schema outside the common vocabulary
+// under its prefix and local name (XmpKeyOf); arrays (rdf:Bag, rdf:Seq, rdf:Alt)
+// become one text, the items joined by ", ". It is the child reader (priority
+// kPriorityXmp) for the XMP block of JPEG, TIFF, PNG and the other container formats.
 //
 // TXmpExtended (priority kPriorityXmpExtended) collects the chunks of one extended
 // packet, in any order, and reads the packet once the MD5 digest of the assembled
@@ -41,6 +42,18 @@ std::string XmpPropertyValue(const pugi::xml_node& element, size_t limit);
 // dictionary still cuts at a character boundary.
 constexpr size_t kXmpValueReadBytes = kMaxMetaValueBytes + 4;
 
+// The key of a property (element or attribute) named `qualifiedName` at `scope`: the
+// local name for the schemas of the common vocabulary (Dublin Core, XMP, EXIF, TIFF,
+// Photoshop, IPTC, ...), the prefix and the local name for any other schema
+// (photomechanic:TimeCreated -> PhotomechanicTimeCreated), so that a program's own
+// property never stands in for a standard value of the same local name. ExifTexts is
+// set for the EXIF and TIFF schemas.
+struct TXmpKey {
+  std::string Name;
+  bool ExifTexts = false;
+};
+TXmpKey XmpKeyOf(const pugi::xml_node& scope, const char* qualifiedName);
+
 class TXmp : public TMetaData {
  public:
   std::string_view GroupName() const override { return "XMP"; }
@@ -59,6 +72,9 @@ class TXmp : public TMetaData {
 
  private:
   void ReadDescription(const pugi::xml_node& description);
+  // Stores one property; the EXIF and TIFF schemas' enumerated numbers as the texts the
+  // EXIF reader stores (tiff:Orientation 1 -> "Horizontal (normal)").
+  void AddProperty(const TXmpKey& key, std::string value);
 };
 
 // Largest extended packet assembled; the announced length of a real one is a few

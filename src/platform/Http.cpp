@@ -21,8 +21,10 @@ struct TCurlApi {
   CURLcode (*EasySetopt)(CURL*, CURLoption, ...) = nullptr;
   CURLcode (*EasyPerform)(CURL*) = nullptr;
   void (*EasyCleanup)(CURL*) = nullptr;
+  CURLcode (*EasyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+  const char* (*EasyStrerror)(CURLcode) = nullptr;
 
-  bool Loaded() const { return EasyInit && EasySetopt && EasyPerform && EasyCleanup; }
+  bool Loaded() const { return EasyInit && EasySetopt && EasyPerform && EasyCleanup && EasyGetinfo && EasyStrerror; }
 };
 
 template <typename F>
@@ -47,6 +49,8 @@ const TCurlApi& CurlApi() {
     Bind(lib, "curl_easy_setopt", found.EasySetopt);
     Bind(lib, "curl_easy_perform", found.EasyPerform);
     Bind(lib, "curl_easy_cleanup", found.EasyCleanup);
+    Bind(lib, "curl_easy_getinfo", found.EasyGetinfo);
+    Bind(lib, "curl_easy_strerror", found.EasyStrerror);
     if (!found.GlobalInit || !found.Loaded() || found.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) return;
     api = found;
   });
@@ -83,10 +87,19 @@ bool InitHttp() { return CurlApi().Loaded(); }
 std::string FetchUrlText(const std::string& url) { return TryFetchUrlText(url).value_or(std::string()); }
 
 std::optional<std::string> TryFetchUrlText(const std::string& url, const THttpLimits& limits) {
+  return FetchUrl(url, limits).Body;
+}
+
+THttpReply FetchUrl(const std::string& url, const THttpLimits& limits) {
+  THttpReply result;
+  auto fail = [&result](THttpFailure failure) {
+    result.Failure = failure;
+    return result;
+  };
   const TCurlApi& api = CurlApi();
-  if (!api.Loaded()) return std::nullopt;
+  if (!api.Loaded()) return fail(THttpFailure::Unavailable);
   std::unique_ptr<CURL, void (*)(CURL*)> curl(api.EasyInit(), api.EasyCleanup);
-  if (!curl) return std::nullopt;
+  if (!curl) return fail(THttpFailure::Unavailable);
   CURL* h = curl.get();
   auto set = [&](CURLoption option, auto value) { return api.EasySetopt(h, option, value) == CURLE_OK; };
   TReply reply;
@@ -103,8 +116,29 @@ std::optional<std::string> TryFetchUrlText(const std::string& url, const THttpLi
          set(CURLOPT_XFERINFODATA, static_cast<void*>(const_cast<std::atomic<bool>*>(limits.Cancel))) &&
          set(CURLOPT_NOPROGRESS, 0L);
   }
-  if (!ok || api.EasyPerform(h) != CURLE_OK || reply.TooLarge) return std::nullopt;
-  return std::move(reply.Body);
+  if (!ok) return fail(THttpFailure::Unavailable);
+  const CURLcode code = api.EasyPerform(h);
+  if (reply.TooLarge) return fail(THttpFailure::TooLarge);
+  switch (code) {
+    case CURLE_OK: result.Body = std::move(reply.Body); return result;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT: return fail(THttpFailure::Unavailable);
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT: return fail(THttpFailure::Unreachable);
+    case CURLE_OPERATION_TIMEDOUT: return fail(THttpFailure::TimedOut);
+    case CURLE_ABORTED_BY_CALLBACK: return fail(THttpFailure::Cancelled);
+    case CURLE_HTTP_RETURNED_ERROR: {
+      long status = 0;
+      if (api.EasyGetinfo(h, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) result.Status = status;
+      return fail(THttpFailure::HttpStatus);
+    }
+    default:
+      // A cancel noticed elsewhere than in the progress callback still counts as one.
+      if (limits.Cancel && limits.Cancel->load()) return fail(THttpFailure::Cancelled);
+      result.Detail = api.EasyStrerror(code);
+      return fail(THttpFailure::Other);
+  }
 }
 
 }  // namespace vant

@@ -27,9 +27,30 @@ struct THttpLimits {
   const std::atomic<bool>* Cancel = nullptr;
 };
 
-// The body of a GET of `url`, or nothing on any failure (no connection, time-out, an
-// HTTP status of 400 or above, a reply larger than the limit, a cancel). An empty
-// body is a success. Never throws.
+// Why a request gave no body.
+enum class THttpFailure {
+  None,         // the body arrived (it may be empty)
+  Unavailable,  // libcurl could not be loaded, or the address is not one it takes
+  Unreachable,  // the host could not be found or did not take the connection
+  TimedOut,     // no whole answer within the time-out
+  HttpStatus,   // the server answered with a status of 400 or above (THttpReply::Status)
+  TooLarge,     // the reply passed MaxReplyBytes
+  Cancelled,    // THttpLimits::Cancel was set
+  Other,        // any other failure (TLS, a broken reply, too many redirects...): Detail
+};
+
+struct THttpReply {
+  std::optional<std::string> Body;  // set exactly when Failure is None
+  THttpFailure Failure = THttpFailure::None;
+  long Status = 0;     // the HTTP status of a THttpFailure::HttpStatus
+  std::string Detail;  // libcurl's own words for THttpFailure::Other
+};
+
+// A GET of `url`: the body, or why there is none. An empty body is a success. Never
+// throws.
+THttpReply FetchUrl(const std::string& url, const THttpLimits& limits = {});
+
+// The body of a GET of `url`, or nothing on any failure (FetchUrl without the reason).
 std::optional<std::string> TryFetchUrlText(const std::string& url, const THttpLimits& limits = {});
 
 // TryFetchUrlText for callers to whom every failure means "no answer": "" then.

@@ -158,6 +158,12 @@ std::string TIniFile::ToText() const {
   return out;
 }
 
-void TIniFile::Save(const std::string& path) const { WriteFileAtomic(path, ToText()); }
+void TIniFile::Save(const std::string& path, TIniEncoding encoding) const {
+  if (encoding == TIniEncoding::Utf16LE) {
+    WriteFileAtomic(path, "\xFF\xFE" + Utf8ToUtf16LE(ToText()));
+  } else {
+    WriteFileAtomic(path, ToText());
+  }
+}
 
 }  // namespace vant

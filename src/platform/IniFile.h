@@ -4,8 +4,9 @@
 // Reading accepts any encoding TextDecode recognises. Section and key names compare
 // case-insensitively (ASCII); keys and values are trimmed of blanks, quotes are kept.
 // Lines before the first section belong to the section "". Writing produces UTF-8
-// without a byte-order mark, CR LF free ("\n"), sections and keys in their first-seen
-// order, and goes through the atomic writer. Sections and keys are found through
+// without a byte-order mark (or, for a file its readers know as UTF-16, UTF-16LE with
+// one), CR LF free ("\n"), sections and keys in their first-seen order, and goes
+// through the atomic writer. Sections and keys are found through
 // indexes by their ASCII-folded names, so reading a file of many keys stays linear.
 #pragma once
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace vant {
+
+enum class TIniEncoding { Utf8, Utf16LE };
 
 class TIniFile {
  public:
@@ -45,8 +48,8 @@ class TIniFile {
   void WriteInteger(std::string_view section, std::string_view key, int64_t value);
 
   std::string ToText() const;
-  // Atomic; throws EFileError on failure.
-  void Save(const std::string& path) const;
+  // Atomic; throws EFileError on failure. Utf16LE writes the byte-order mark first.
+  void Save(const std::string& path, TIniEncoding encoding = TIniEncoding::Utf8) const;
 
  private:
   struct Section {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ class FakeUi : public IUi {
   std::deque<std::optional<std::vector<std::string>>> FileLists;  // answers of AskOpenFileNames
   // The adding window's Cancel is pressed at this Update call (counted over all windows, from 1).
   size_t CancelAtUpdate = 0;
+  // Or at the first Update call at which this says so (what the wait is for has begun).
+  std::function<bool()> CancelWhen;
 
   // Record.
   std::vector<Message> Messages;
@@ -112,6 +115,7 @@ class FakeUi : public IUi {
       ui_.ProgressWindows[index_].Positions.push_back(position);
       ++ui_.ProgressUpdates;
       if (ui_.CancelAtUpdate != 0 && ui_.ProgressUpdates == ui_.CancelAtUpdate) cancelled_ = true;
+      if (ui_.CancelWhen && ui_.CancelWhen()) cancelled_ = true;
       return cancelled_;
     }
 

@@ -39,6 +39,7 @@ class FakeBatchWindows : public IBatchWindows {
   std::vector<TProgressErrorList> ErrorQuestions;
   int Opened = 0, Freed = 0, Summaries = 0, Hidden = 0, Results = 0, Paints = 0, ChecksTurns = 0;
   TBatchResultLists LastResult;
+  std::shared_ptr<const TBatchResultLists> SharedResult;
 
   bool ConfirmStart(const TKeyValueRows& rows, const std::function<bool()>& tryStart) override {
     StartRows.push_back(rows);
@@ -69,9 +70,10 @@ class FakeBatchWindows : public IBatchWindows {
   }
   void ShowSummary() override { ++Summaries; }
   void HideProgress() override { ++Hidden; }
-  void ShowBatchResult(const TBatchResultLists& lists) override {
+  void ShowBatchResult(std::shared_ptr<const TBatchResultLists> lists) override {
     ++Results;
-    LastResult = lists;
+    LastResult = *lists;
+    SharedResult = lists;
   }
 };
 

@@ -5,6 +5,9 @@
 #include <QAbstractItemModel>
 #include <QTreeView>
 
+#include <string>
+#include <vector>
+
 namespace vant::test {
 
 // One row (or the header when `row` is -1). Used through "->" as a widget item is.
@@ -44,5 +47,27 @@ class TViewRows {
  private:
   QTreeView* view_;
 };
+
+// Every row of `model`, its cells joined by "|" (as TreeRows gives a tree widget's).
+inline std::vector<std::string> ModelRows(const QAbstractItemModel* model) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    std::string row;
+    for (int c = 0; c < model->columnCount(); ++c) {
+      if (c > 0) row += "|";
+      row += model->index(r, c).data().toString().toStdString();
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The column captions of `model`.
+inline std::vector<std::string> ModelCaptions(const QAbstractItemModel* model) {
+  std::vector<std::string> captions;
+  for (int c = 0; c < model->columnCount(); ++c)
+    captions.push_back(model->headerData(c, Qt::Horizontal).toString().toStdString());
+  return captions;
+}
 
 }  // namespace vant::test

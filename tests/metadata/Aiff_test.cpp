@@ -52,6 +52,15 @@ TEST(AiffTest, ChunksOfAnAiffAndAnAifcFile) {
   EXPECT_TRUE(ReadWith<TAiffMeta>("RIFF" + AiffBuilder().Comm(2).Build().substr(4))->Values.Empty());
 }
 
+// The tag of an AIFF file names a genre given by its number alone, as an MP3's does.
+TEST(AiffTest, Id3ChunkGenreNumberGivesItsName) {
+  for (const char* genre : {"13", "(13)"}) {
+    auto aiff = ReadWith<TAiffMeta>(
+        AiffBuilder().Comm(2).Chunk("ID3 ", Id3Builder(4).Text("TCON", std::string(genre) + '\0', 3).Build()).Build());
+    EXPECT_EQ(aiff->GetValue("Genre"), "Pop") << genre;
+  }
+}
+
 TEST(AiffTest, OddChunksAreFollowedByTheirPadByte) {
   auto aiff = ReadWith<TAiffMeta>(
       AiffBuilder().Chunk("NAME", "Odd").Chunk("ANNO", "x").Chunk("AUTH", "After").Comm(1).Build());

@@ -84,6 +84,8 @@ const EntryCase kEntryCases[] = {
     {"orientation text", [](TiffBuilder& b, int, int) { b.Short(0, 274, {6}); }, "Orientation", "Rotate 90 CW"},
     {"orientation unknown", [](TiffBuilder& b, int, int) { b.Short(0, 274, {9}); }, "Orientation", ""},
     {"orientation as text type", [](TiffBuilder& b, int, int) { b.Ascii(0, 274, "6"); }, "Orientation", ""},
+    {"ycbcr positioning text", [](TiffBuilder& b, int, int) { b.Short(0, 531, {2}); }, "YCbCrPositioning", "Co-sited"},
+    {"ycbcr positioning unknown", [](TiffBuilder& b, int, int) { b.Short(0, 531, {3}); }, "YCbCrPositioning", ""},
     {"flash text", [](TiffBuilder& b, int e, int) { b.Short(e, 37385, {16}); }, "Flash", "Off, Did not fire"},
     {"color space 65535", [](TiffBuilder& b, int e, int) { b.Short(e, 40961, {65535}); },
      "ColorSpace", "Uncalibrated"},
@@ -305,6 +307,104 @@ TEST_F(ExifTest, TiffXmpIsAGrandchildThatLookupsDoNotReach) {
   EXPECT_EQ(tiff->GetValue("AuthorsPosition"), "");
   EXPECT_EQ(tiff->Children[0].GetValue("AuthorsPosition"), "Chief");
   EXPECT_NE(FindMetaKey("authorsposition"), nullptr);
+}
+
+// A TIFF's IPTC block hangs under its EXIF reader, where lookups did not reach it: the
+// photo's by-line gave no author. It feeds the file's reader as a JPEG's does.
+TEST_F(ExifTest, TiffIptcIsFoundByTheFilesLookups) {
+  const std::string iptc = test::IptcBuilder().Dataset(2, 80, "Ann Example").Dataset(2, 5, "Pier").Build();
+  auto tiff = ReadWith<TTiffMeta>(TiffBuilder().Ascii(0, 271, "Canon").Undefined(0, 33723, iptc).Build());
+  EXPECT_EQ(tiff->GetValue("By-line"), "Ann Example");
+  EXPECT_EQ(tiff->GetValue("ObjectName"), "Pier");
+  ASSERT_NE(tiff->Children.FindChild<TIptc>(), nullptr);
+  EXPECT_EQ(tiff->Children.FindChild<TIptc>()->Priority, kPriorityIptc);
+  // An EXIF block of another file keeps its IPTC packet under itself.
+  auto exif = ReadWith<TExif>(TiffBuilder().Undefined(0, 33723, iptc).Build());
+  EXPECT_EQ(exif->GetValue("By-line"), "Ann Example");
+}
+
+// Raw files keep a preview in IFD0 and their picture elsewhere: the file's size was the
+// preview's (CR2 1536 x 1024 for 3456 x 2304, NEF 160 x 106, DNG 8 x 8, RW2 none).
+TEST_F(ExifTest, RawFilesGiveThePicturesOwnSize) {
+  const auto nef = [] {
+    TiffBuilder b(true);
+    const int preview = b.AddIfd();
+    const int raw = b.AddIfd();
+    b.Long(0, 254, {1}).Short(0, 256, {160}).Short(0, 257, {106}).Ascii(0, 271, "NIKON CORPORATION");
+    b.Pointers(0, 330, {preview, raw});
+    b.Long(preview, 254, {1}).Long(preview, 513, {0});
+    b.Long(raw, 254, {0}).Long(raw, 256, {3040}).Long(raw, 257, {2014});
+    return b.Build();
+  };
+  const auto dng = [] {
+    TiffBuilder b;
+    const int raw = b.AddIfd();
+    b.Long(0, 254, {1}).Short(0, 256, {8}).Short(0, 257, {8}).Pointer(0, 330, raw);
+    b.Long(raw, 254, {0}).Long(raw, 256, {4000}).Long(raw, 257, {3000});
+    return b.Build();
+  };
+  const auto cr2 = [] {
+    TiffBuilder b;
+    const int exif = b.AddIfd();
+    b.AfterHeader("CR\x02\0\0\0\0\0"s);
+    b.Short(0, 256, {1536}).Short(0, 257, {1024}).Ascii(0, 271, "Canon").Pointer(0, 34665, exif);
+    b.Short(exif, 40962, {3456}).Short(exif, 40963, {2304});
+    return b.Build();
+  };
+  const auto rw2 = [] {
+    TiffBuilder b(false, 85);
+    b.Short(0, 4, {8}).Short(0, 5, {4}).Short(0, 6, {2008}).Short(0, 7, {3004}).Ascii(0, 271, "Panasonic");
+    return b.Build();
+  };
+  const auto tif = [] {
+    TiffBuilder b;
+    const int other = b.AddIfd();
+    b.Long(0, 254, {0}).Short(0, 256, {640}).Short(0, 257, {480}).Pointer(0, 330, other);
+    b.Long(other, 254, {0}).Long(other, 256, {4000}).Long(other, 257, {3000});
+    return b.Build();
+  };
+  const struct {
+    const char* Label;
+    std::string Bytes;
+    bool Rw2;
+    const char* Width;
+    const char* Height;
+  } cases[] = {
+      {"NEF: the full image among the sub-directories", nef(), false, "3040", "2014"},
+      {"DNG", dng(), false, "4000", "3000"},
+      {"CR2: its EXIF dimensions", cr2(), false, "3456", "2304"},
+      {"RW2: its sensor borders", rw2(), true, "3000", "2000"},
+      {"TIFF whose IFD0 is the full image", tif(), false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Label);
+    std::unique_ptr<TTiffMeta> file =
+        c.Rw2 ? std::unique_ptr<TTiffMeta>(ReadWith<TRW2Meta>(c.Bytes)) : ReadWith<TTiffMeta>(c.Bytes);
+    EXPECT_EQ(file->Values.GetValue("ImageWidth"), c.Width);
+    EXPECT_EQ(file->Values.GetValue("ImageHeight"), c.Height);
+    if (*c.Width != 0) {
+      EXPECT_EQ(file->GetValue("ImageWidth"), c.Width);  // before the preview's
+    }
+  }
+  // The preview's size stays in the EXIF block.
+  EXPECT_EQ(ReadWith<TTiffMeta>(nef())->Children.FindChild<TExif>()->GetValue("ImageWidth"), "160");
+}
+
+TEST_F(ExifTest, RawDirectoriesSurviveTruncationAndMutation) {
+  TiffBuilder b(true);
+  const int preview = b.AddIfd();
+  const int raw = b.AddIfd();
+  const int exif = b.AddIfd();
+  b.AfterHeader("CR\x02\0\0\0\0\0"s);
+  b.Long(0, 254, {1}).Short(0, 256, {160}).Short(0, 257, {106}).Pointers(0, 330, {preview, raw, 0});
+  b.Pointer(0, 34665, exif).Undefined(0, 33723, test::IptcBuilder().Dataset(2, 80, "Ann").Build());
+  b.Long(preview, 254, {1}).Short(preview, 256, {640});
+  b.Long(raw, 254, {0}).Long(raw, 256, {3040}).Long(raw, 257, {2014});
+  b.Short(exif, 40962, {3456}).Short(exif, 40963, {2304});
+  test::CheckReaderRobustness(b.Build(), [] { return std::make_unique<TTiffMeta>(); });
+  TiffBuilder rw2(false, 85);
+  rw2.Short(0, 4, {8}).Short(0, 5, {4}).Short(0, 6, {2008}).Short(0, 7, {3004});
+  test::CheckReaderRobustness(rw2.Build(), [] { return std::make_unique<TRW2Meta>(); });
 }
 
 TEST_F(ExifTest, TiffFixtureMatchesExiftool) {

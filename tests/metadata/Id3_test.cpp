@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "metadata/MetaFileFactory.h"
 #include "metadata/MetaRobustness.h"
 #include "metadata/builders/AudioBuilder.h"
@@ -182,15 +184,68 @@ TEST(Id3Test, TextEncodings) {
 }
 
 TEST(Id3Test, GenreReferencesBecomeNames) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"(17)", "Rock"}, {"(17)Rock", "Rock"}, {"(0)", "Blues"}, {"(191)", "Psybient"}, {"(13)Anything", "Pop"},
-      {"Rock", "Rock"}, {"17", "17"},         {"()", "()"},     {"(RX)", "(RX)"},      {"(255)", "(255)"},
-      {"(-1)", "(-1)"}, {"x(17)", "x(17)"},   {"(17", "(17"},   {"", ""}};
+  const std::pair<const char*, const char*> cases[] = {{"(17)", "Rock"},
+                                                       {"(17)Rock", "Rock"},
+                                                       {"(0)", "Blues"},
+                                                       {"(191)", "Psybient"},
+                                                       {"(13)Anything", "Pop"},
+                                                       {"Rock", "Rock"},
+                                                       {"()", "()"},
+                                                       {"(RX)", "(RX)"},
+                                                       {"(255)", "(255)"},
+                                                       {"(-1)", "(-1)"},
+                                                       {"x(17)", "x(17)"},
+                                                       {"(17", "(17"},
+                                                       {"", ""},
+                                                       // Version 3 and 4 writers store the number alone as well.
+                                                       {"17", "Rock"},
+                                                       {"0", "Blues"},
+                                                       {"13\0", "Pop"},
+                                                       {"255", "255"},
+                                                       {"-1", "-1"},
+                                                       {"+13", "+13"},
+                                                       {"13 ", "13 "},
+                                                       {"1 3", "1 3"}};
   for (const auto& [value, result] : cases) EXPECT_EQ(TID3::GenreText(value), result) << value;
   // Through a frame, with the zero a writer puts after the text.
   auto id3 = ReadWith<TID3>(Id3Builder(4).Text("TCON", "(13)\0"s).Build());
   EXPECT_EQ(id3->GetValue("Genre"), "Pop");
   EXPECT_EQ(ReadWith<TID3>(Id3Builder(3).Text("TCON", "Pop").Build())->GetValue("Genre"), "Pop");
+  EXPECT_EQ(ReadWith<TID3>(Id3Builder(3).Text("TCON", "13").Build())->GetValue("Genre"), "Pop");
+  EXPECT_EQ(ReadWith<TID3>(Id3Builder(4).Text("TCON", "13\0"s, 3).Build())->GetValue("Genre"), "Pop");
+  // Version 2's genre frame is stored as it stands.
+  EXPECT_EQ(ReadWith<TID3>(Id3Builder(2).Text("TCO", "13").Build())->GetValue("Genre"), "13");
+}
+
+// iTunes writes several comment frames, its own notes first ("iTunNORM", the CD
+// database's track number, ...): the first frame's "3" was the song's comment.
+TEST(Id3Test, TheCommentIsTheFrameWithoutADescription) {
+  auto comm = [](std::string_view description, std::string_view text) {
+    return "eng"s + std::string(description) + '\0' + std::string(text);
+  };
+  const struct {
+    const char* Label;
+    std::vector<std::string> Frames;
+    std::string Comment;  // "" = none
+  } cases[] = {
+      {"iTunes notes first",
+       {comm("iTunNORM", " 00000A8F 000009D1"), comm("iTunes_CDDB_TrackNumber", "3"), comm("", "Ripped at home")},
+       "Ripped at home"},
+      {"a described comment stands in", {comm("Liner", "From the sleeve")}, "From the sleeve"},
+      {"until one without a description", {comm("Liner", "From the sleeve"), comm("", "Mine")}, "Mine"},
+      {"the first without a description", {comm("", "First"), comm("", "Second")}, "First"},
+      {"the first described one", {comm("A", "First"), comm("B", "Second")}, "First"},
+      {"only a player's notes", {comm("iTunSMPB", "x"), comm("itunpgap", "0")}, ""},
+      {"a blank comment is none", {comm("", "   "), comm("Liner", "Sleeve")}, "Sleeve"},
+  };
+  for (const auto& c : cases) {
+    Id3Builder tag(3);
+    for (const std::string& frame : c.Frames) tag.Text("COMM", frame);
+    tag.Text("TIT2", "Song");
+    auto id3 = ReadWith<TID3>(tag.Build());
+    EXPECT_EQ(id3->GetValue("Comments"), c.Comment) << c.Label;
+    EXPECT_EQ(id3->GetValue("Title"), "Song") << c.Label;
+  }
 }
 
 TEST(Id3Test, ExtendedHeaderIsSkippedByItsVersionsRule) {
@@ -401,6 +456,17 @@ TEST(Id3Test, SurvivesTruncationAndMutation) {
                               make);
   test::CheckReaderRobustness(
       Id3Builder(4).Frame("TIT2", "G\0\0\0\x05\3Song"s, 0x41).Text("TPE1", "\0A\0B"s, 2).Build() + "\xFF\xFB"s, make);
+  test::CheckReaderRobustness(Id3Builder(3)
+                                  .Text("COMM", "engiTunNORM\0 0A8F"s)
+                                  .Text("COMM", "engLiner\0Sleeve"s)
+                                  .Text("COMM",
+                                        "eng"
+                                        "\xFF\xFE\0\0\xFF\xFE"
+                                        "N\0"s,
+                                        1)
+                                  .Text("TCON", "13")
+                                  .Build(),
+                              make);
   test::CheckReaderRobustness(test::LoadFixture("id3v23.mp3"), make);
   test::CheckReaderRobustness(test::LoadFixture("id3v24.mp3"), make);
 }

@@ -297,6 +297,7 @@ const std::vector<test::TCrossCheck> kCameraRows = {
     {"Model", "IFD0:Model", TCompare::Print},
     {"Artist", "IFD0:Artist", TCompare::Print},
     {"Orientation", "IFD0:Orientation", TCompare::Print},
+    {"YCbCrPositioning", "IFD0:YCbCrPositioning", TCompare::Print},
     {"DateTime", "IFD0:ModifyDate", TCompare::Print},
     {"DateTimeOriginal", "ExifIFD:DateTimeOriginal", TCompare::Print},
     {"DateTimeDigitized", "ExifIFD:CreateDate", TCompare::Print},
@@ -344,7 +345,7 @@ TEST_F(JpegTest, XmpFixtureMatchesExiftool) {
                                {"Rating", "XMP-xmp:Rating", TCompare::Num},
                                {"CreatorTool", "XMP-xmp:CreatorTool", TCompare::Print},
                                {"City", "XMP-photoshop:City", TCompare::Print},
-                               {"Orientation", "XMP-tiff:Orientation", TCompare::Num},
+                               {"Orientation", "XMP-tiff:Orientation", TCompare::Print},
                                {"DateTimeOriginal", "XMP-exif:DateTimeOriginal", TCompare::Date}});
 }
 

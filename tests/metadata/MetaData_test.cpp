@@ -14,11 +14,18 @@
 #include "metadata/JpegMeta.h"
 #include "metadata/MetaRobustness.h"
 #include "metadata/Xmp.h"
-#include "support/TempDir.h"
+#include "metadata/builders/AudioBuilder.h"
 #include "metadata/builders/ByteWriter.h"
+#include "metadata/builders/IptcBuilder.h"
+#include "metadata/builders/ReaderCheck.h"
+#include "metadata/builders/TiffBuilder.h"
+#include "metadata/builders/XmpBuilder.h"
+#include "support/TempDir.h"
 
 namespace vant {
 namespace {
+
+using namespace std::string_literals;
 
 constexpr TMetaFileTypes kImageFiles{TMetaFileType::mftImage};
 constexpr TMetaFileTypes kVideoFiles{TMetaFileType::mftVideo};
@@ -57,6 +64,49 @@ TEST_F(MetaDataTest, EmptyNamesValuesAndZeroIntegersAreNotStored) {
   EXPECT_EQ(r.GetValueAsInteger("height"), 480);
   EXPECT_EQ(r.Values.Count(), 2u);
   EXPECT_EQ(r.GetValue("unknown"), "");
+}
+
+// Cameras fill the texts they leave empty with blanks: an image description of 32
+// blanks became the photo's title and ended names in a run of spaces.
+TEST_F(MetaDataTest, BlankTextsAreNotStored) {
+  TMetaData r;
+  for (const std::string& blank : {"   "s, "\0\0\0"s, " \0 \0"s, "\t\r\n "s}) {
+    r.AddValue("Title", blank);
+    EXPECT_FALSE(r.Values.Contains("Title")) << testing::PrintToString(blank);
+    EXPECT_FALSE(r.Values.AddValue("Title", blank));
+  }
+  EXPECT_TRUE(r.Values.AddValue("Title", " A "));
+  EXPECT_EQ(r.GetValue("Title"), " A ");
+  // A blank value neither replaces nor extends one.
+  EXPECT_FALSE(r.Values.ReplaceValue("Title", "    "));
+  EXPECT_FALSE(r.Values.AppendValue("Title", ", ", "\0 "s));
+  EXPECT_EQ(r.GetValue("Title"), " A ");
+}
+
+// The same for every reader: the rule lives where values are stored.
+TEST_F(MetaDataTest, BlankTextsOfEveryReaderAreEmpty) {
+  const std::string blanks(32, ' ');
+  {
+    test::TiffBuilder tiff;
+    tiff.Ascii(0, 270, blanks).Ascii(0, 271, "Nikon");
+    auto exif = test::ReadWith<TExif>(tiff.Build());
+    EXPECT_EQ(exif->GetValue("Make"), "Nikon\0"s);
+    EXPECT_FALSE(exif->Values.Contains("ImageDescription"));
+  }
+  {
+    auto id3 = test::ReadWith<TID3>(test::Id3Builder(3).Text("TIT2", blanks + "\0"s).Text("TALB", "Album").Build());
+    EXPECT_EQ(id3->GetValue("Album"), "Album");
+    EXPECT_FALSE(id3->Values.Contains("Title"));
+  }
+  {
+    auto xmp = test::ReadWith<TXmp>(test::XmpPacket(test::XmpMeta("", "<dc:title>" + blanks + "</dc:title>")));
+    EXPECT_FALSE(xmp->Values.Contains("Title"));
+  }
+  {
+    auto iptc = test::ReadWith<TIptc>(test::IptcBuilder().Dataset(2, 120, blanks).Dataset(2, 5, "Pier").Build());
+    EXPECT_EQ(iptc->GetValue("ObjectName"), "Pier");
+    EXPECT_FALSE(iptc->Values.Contains("Caption-Abstract"));
+  }
 }
 
 TEST_F(MetaDataTest, ChildrenAreSearchedAfterOwnValuesInPriorityOrder) {

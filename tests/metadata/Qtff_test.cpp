@@ -241,6 +241,61 @@ TEST(QtffTest, ClassicUserDataTexts) {
   EXPECT_EQ(ended->GetValue("Title"), "");
 }
 
+// ffmpeg writes a location given as "-metadata location=" into a 3GPP "loci" box
+// (16.16 fixed-point longitude, latitude and altitude after the place's name, its role);
+// the box was passed over and the clip had no position.
+TEST(QtffTest, ThreeGppLocationGivesTheGpsKeys) {
+  const auto loci = [](std::string name, int32_t longitude, int32_t latitude, int32_t altitude) {
+    // Language, the name and its terminator, the role (0: where it was shot).
+    return Atom("udta", FullAtom("loci", 0, 0,
+                                 Be16(0x15C7) + name + "\0\0"s + Be32(static_cast<uint32_t>(longitude)) +
+                                     Be32(static_cast<uint32_t>(latitude)) + Be32(static_cast<uint32_t>(altitude)) +
+                                     "earth\0\0"s));
+  };
+  // +48.8582 / +2.2945 as ffmpeg writes them, then a point south-west below the sea,
+  // named in UTF-16 (the zero after the name is its terminator).
+  // (The box holds 48.858185 and 2.294495 degrees: 29.47 and 40.18 seconds.)
+  auto paris = ReadWith<TQtffMeta>(Movie(loci("", 0x00024B64, 0x0030DBB2, 0)));
+  EXPECT_EQ(paris->GetValue("GPSLatitude"), "48 deg 51' 29.47\" N");
+  EXPECT_EQ(paris->GetValue("GPSLongitude"), "2 deg 17' 40.18\" E");
+  EXPECT_EQ(paris->GetValue("GPSAltitude"), "");
+  auto south = ReadWith<TQtffMeta>(Movie(loci("\xFE\xFF\0P\0x\0"s, -(10 << 16) - (1 << 15), -(33 << 16), -(5 << 16))));
+  EXPECT_EQ(south->GetValue("GPSLatitude"), "33 deg 0' 0.00\" S");
+  EXPECT_EQ(south->GetValue("GPSLongitude"), "10 deg 30' 0.00\" W");
+  EXPECT_EQ(south->GetValue("GPSAltitude"), "-5.00");
+  // Beyond the poles: no position.
+  auto beyond = ReadWith<TQtffMeta>(Movie(loci("", 0, 400 << 16, 0)));
+  EXPECT_EQ(beyond->GetValue("GPSLatitude"), "");
+}
+
+// A CR3 file keeps its metadata as TIFF blocks in a box of Canon's inside "moov":
+// "CMT1" IFD0, "CMT2" the EXIF directory, "CMT4" the GPS directory. They were passed
+// over, so the photo had no date.
+TEST(QtffTest, Cr3MetadataBoxesFeedTheExifChild) {
+  const std::string canon = "\x85\xC0\xB6\x87\x82\x0F\x11\xE0\x81\x11\xF4\xCE\x46\x2B\x6A\x48"s;
+  const std::string cmt1 =
+      test::TiffBuilder(false).Ascii(0, 271, "Canon").Ascii(0, 272, "EOS R").Short(0, 274, {1}).Build();
+  const std::string cmt2 = test::TiffBuilder(false).Ascii(0, 36867, "2021:07:04 13:45:10").Build();
+  const std::string cmt4 = test::TiffBuilder(false)
+                               .Ascii(0, 1, "N")
+                               .Rational(0, 2, {{48, 1}, {51, 1}, {2950, 100}})
+                               .Ascii(0, 3, "E")
+                               .Rational(0, 4, {{2, 1}, {17, 1}, {402, 10}})
+                               .Build();
+  const std::string box = Atom("uuid", canon + Atom("CNCV", "CanonCR3_001/00.09.00/00.00.00") + Atom("CMT1", cmt1) +
+                                           Atom("CMT2", cmt2) + Atom("CMT3", "maker") + Atom("CMT4", cmt4));
+  auto cr3 = ReadWith<TQtffMeta>(test::Ftyp("crx ") + Atom("moov", box + test::Mvhd(0, 0, 600, 0)));
+  EXPECT_EQ(cr3->GetValue("HeaderFileType"), "crx");
+  EXPECT_EQ(cr3->GetValue("Model"), "EOS R\0"s);
+  EXPECT_EQ(cr3->GetValue("Orientation"), "Horizontal (normal)");
+  EXPECT_EQ(cr3->GetValue("DateTimeOriginal"), "2021:07:04 13:45:10\0"s);
+  EXPECT_EQ(cr3->GetValue("GPSLatitude"), "48 deg 51' 29.5\" N\0"s);
+  // Another "uuid" box (an MP4's XMP, a tool's own data) is passed over.
+  auto other =
+      ReadWith<TQtffMeta>(test::Ftyp("crx ") + Atom("moov", Atom("uuid", std::string(16, 'x') + Atom("CMT1", cmt1))));
+  EXPECT_EQ(other->GetValue("Model"), "");
+}
+
 TEST(QtffTest, ItemListValues) {
   const std::string items = Atom("trkn", Data(0, "\0\0\0\x03\0\x0C\0\0"s)) + Atom("disk", Data(0, "\0\0\0\x01\0\x02"s)) +
                             Atom("\xA9" "alb", Data(1, "  Album\r\n")) + Atom("\xA9" "day", Data(1, "2024")) +
@@ -362,7 +417,8 @@ TEST(QtffTest, HeifItemsThatAreNotRead) {
     const char* Label;
     std::string Bytes;
   } cases[] = {
-      {"no Exif mark", Heif({{2, "Exif", "", {Be32(0) + exif.substr(10)}}})},
+      {"no Exif mark and no TIFF header where the offset points", Heif({{2, "Exif", "", {Be32(2) + exif.substr(10)}}})},
+      {"an offset past the item", Heif({{2, "Exif", "", {Be32(0xFFFFFFF0) + "MM\0*"s}}})},
       {"mime of another type", Heif({{3, "mime", "text/plain", {kXmpPacket}}})},
       {"stored in idat", Heif({{2, "Exif", "", {exif}, 1}})},
       {"iloc version 3", Heif({{2, "Exif", "", {exif}}}, "", 3)},
@@ -370,6 +426,24 @@ TEST(QtffTest, HeifItemsThatAreNotRead) {
   for (const auto& c : cases) {
     auto heif = ReadWithNoThrow<TQtffMeta>(c.Bytes);
     EXPECT_EQ(heif->Children.Count(), 0u) << c.Label;
+  }
+}
+
+// Some phones store the Exif item as its offset field followed at once by the TIFF
+// header (00 00 00 00 49 49 2A 00): the reader insisted on "Exif\0\0" and the photo had
+// no date, orientation or position. The field says where the header is.
+TEST(QtffTest, HeifExifItemIsFoundWhereItsOffsetFieldSays) {
+  const std::string tiff = test::TiffBuilder(false).Ascii(0, 271, "Phonecam").Short(0, 274, {6}).Build();
+  const std::pair<const char*, std::string> cases[] = {
+      {"the header at once", Be32(0) + tiff},
+      {"after the usual mark", Be32(6) + "Exif\0\0"s + tiff},
+      {"after other bytes", Be32(3) + "abc"s + tiff},
+      {"a field of 0 before the usual mark", Be32(0) + "Exif\0\0"s + tiff},
+  };
+  for (const auto& [label, item] : cases) {
+    auto heif = ReadWith<TQtffMeta>(Heif({{1, "hvc1", "", {"pixels"}}, {2, "Exif", "", {item}}}));
+    EXPECT_EQ(heif->GetValue("Make"), "Phonecam\0"s) << label;
+    EXPECT_EQ(heif->GetValue("Orientation"), "Rotate 90 CW") << label;
   }
 }
 
@@ -532,6 +606,17 @@ TEST(QtffTest, SurvivesTruncationAndMutation) {
                                    FullAtom("pitm", 0, 0, Be16(2)) +
                                        Iprp(test::Ispe(64, 64) + test::Ispe(32, 16), Ipma({{2, {2}}}))),
                               make);
+  test::CheckReaderRobustness(Heif({{2, "Exif", "", {Be32(0) + test::TiffBuilder(false).Ascii(0, 271, "P").Build()}}}),
+                              make);
+  const std::string canon = "\x85\xC0\xB6\x87\x82\x0F\x11\xE0\x81\x11\xF4\xCE\x46\x2B\x6A\x48"s;
+  test::CheckReaderRobustness(
+      test::Ftyp("crx ") +
+          Atom("moov", Atom("uuid", canon + Atom("CMT1", test::TiffBuilder(false).Ascii(0, 271, "Canon").Build()) +
+                                        Atom("CMT4", test::TiffBuilder(false).Ascii(0, 1, "N").Build())) +
+                           Atom("udta", FullAtom("loci", 0, 0,
+                                                 Be16(0) + "Here\0\0"s + Be32(1 << 16) + Be32(2 << 16) + Be32(3 << 16) +
+                                                     "earth\0\0"s))),
+      make);
   for (const char* sample : {"clip.mov", "gps.mp4", "song.m4a", "photo.heic"}) {
     SCOPED_TRACE(sample);
     test::CheckReaderRobustness(test::LoadFixture(sample), make);

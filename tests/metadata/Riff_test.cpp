@@ -10,8 +10,10 @@
 #include <utility>
 
 #include "metadata/Exif.h"
+#include "metadata/Id3.h"
 #include "metadata/MetaRobustness.h"
 #include "metadata/Xmp.h"
+#include "metadata/builders/AudioBuilder.h"
 #include "metadata/builders/ContainerBuilder.h"
 #include "metadata/builders/ReaderCheck.h"
 #include "metadata/builders/TiffBuilder.h"
@@ -145,6 +147,46 @@ TEST(RiffTest, XmpAndExifChunksFeedChildReaders) {
   EXPECT_EQ(wav->Values.Count(), 0u);  // the format chunk is not read
 }
 
+// WAVE files keep the track number in INFO ("ITRK") or in an ID3 tag of their own
+// ("id3 " chunk), which was not read at all.
+TEST(RiffTest, WaveTrackNumberAndId3Chunk) {
+  auto info = ReadWith<TRiffMeta>(Riff("WAVE", List("INFO", Chunk("INAM", "Song") + Chunk("ITRK", "02/10\0"s))));
+  EXPECT_EQ(info->GetValue("TrackNumber"), "02/10\0"s);
+  const std::string tag = test::Id3Builder(3).Text("TIT2", "Tagged").Text("TRCK", "5/12").Text("TCON", "13").Build();
+  for (const char* id : {"id3 ", "ID3 "}) {
+    auto wave = ReadWith<TRiffMeta>(Riff("WAVE", Chunk("fmt ", std::string(16, '\0')) + Chunk(id, tag)));
+    EXPECT_EQ(wave->GetValue("Title"), "Tagged") << id;
+    EXPECT_EQ(wave->GetValue("Track number"), "5/12") << id;
+    EXPECT_EQ(wave->GetValue("Genre"), "Pop") << id;
+    ASSERT_NE(wave->Children.FindChild<TID3>(), nullptr);
+    EXPECT_EQ(wave->Children.FindChild<TID3>()->Priority, kPriorityId3);
+  }
+}
+
+// Cameras record a clip's date in an "IDIT" chunk, in the C library's form or as
+// digits; it was not read, so the clip had no date.
+TEST(RiffTest, CameraClipsDateFromIdit) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"Mon Mar 10 15:04:43 2003\n\0"s, "2003:03:10 15:04:43"},
+      {"Tue Oct  6 09:05:01 2009\n\0"s, "2009:10:06 09:05:01"},
+      {"2009/10/27 12:14:34\0"s, "2009:10:27 12:14:34"},
+      {"2005:08:17 11:42:43"s, "2005:08:17 11:42:43"},
+      {"2002-12-16 15:35:01\0\0"s, "2002:12:16 15:35:01"},
+      {"Mon Foo 10 15:04:43 2003"s, ""},
+      {"2009/10/27"s, ""},
+      {"2009/10-27 12:14:34"s, ""},
+      {"Mon Mar 10 15:04 2003"s, ""},
+      {""s, ""},
+  };
+  for (const auto& [text, date] : cases) {
+    auto avi = ReadWith<TRiffMeta>(Riff("AVI ", List("hdrl", Avih(64, 48) + Chunk("IDIT", text))));
+    EXPECT_EQ(avi->GetValue("DateTimeOriginal"), date) << text;
+    if (*date != 0) {
+      EXPECT_NE(ParseMetaDateTime(avi->GetValue("DateTimeOriginal")), 0) << text;
+    }
+  }
+}
+
 TEST(RiffTest, ListsNestSixteenDeep) {
   auto nested = [](int depth) {
     std::string inner = Chunk("INAM", "Deep");
@@ -215,6 +257,13 @@ TEST(RiffTest, SurvivesTruncationAndMutation) {
   test::CheckReaderRobustness(Riff("WEBP", Chunk("VP8X", "\x10\0\0\0\x7F\x07\0\x37\x04\0"s) + Chunk("EXIF", tiff) +
                                                Chunk("XMP ", kRiffXmp)),
                               make);
+  test::CheckReaderRobustness(Riff("AVI ", List("hdrl", Avih(64, 48) + Chunk("IDIT", "Mon Mar 10 15:04:43 2003\n\0"s)) +
+                                               Chunk("IDIT", "2009/10/27 12:14:34"s)),
+                              make);
+  test::CheckReaderRobustness(
+      Riff("WAVE", List("INFO", Chunk("ITRK", "02/10"s)) +
+                       Chunk("id3 ", test::Id3Builder(3).Text("TIT2", "T").Text("TRCK", "5/12").Build())),
+      make);
   for (const char* sample : {"clip.avi", "tone.wav", "plain.webp", "exif-xmp.webp"}) {
     SCOPED_TRACE(sample);
     test::CheckReaderRobustness(test::LoadFixture(sample), make);

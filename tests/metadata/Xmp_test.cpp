@@ -7,6 +7,7 @@
 
 #include <cctype>
 
+#include "metadata/MetaKeys.h"
 #include "metadata/MetaRobustness.h"
 #include "metadata/builders/ByteWriter.h"
 #include "metadata/builders/ReaderCheck.h"
@@ -33,15 +34,18 @@ const PropertyCase kPropertyCases[] = {
     {"bag", "", "<dc:subject><rdf:Bag><rdf:li>a</rdf:li><rdf:li>b</rdf:li><rdf:li>c</rdf:li></rdf:Bag></dc:subject>",
      "Subject", "a, b, c"},
     {"alt of two languages", "",
-     "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Bridge</rdf:li><rdf:li xml:lang='de'>Br\xC3\xBC" "cke</rdf:li>"
+     "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Bridge</rdf:li><rdf:li xml:lang='de'>Br\xC3\xBC"
+     "cke</rdf:li>"
      "</rdf:Alt></dc:title>",
-     "Title", "Bridge, Br\xC3\xBC" "cke"},
+     "Title",
+     "Bridge, Br\xC3\xBC"
+     "cke"},
     {"seq keeps order", "", "<dc:creator><rdf:Seq><rdf:li>Ann</rdf:li><rdf:li>Bob</rdf:li></rdf:Seq></dc:creator>",
      "Creator", "Ann, Bob"},
     {"simple element", "", "<xmp:CreatorTool>Editor 1.0</xmp:CreatorTool>", "CreatorTool", "Editor 1.0"},
-    {"prefix dropped", "", "<exif:DateTimeOriginal>2021-07-04T13:45:10</exif:DateTimeOriginal>",
-     "DateTimeOriginal", "2021-07-04T13:45:10"},
-    {"attribute form", "tiff:Orientation='1'", "", "Orientation", "1"},
+    {"prefix dropped", "", "<exif:DateTimeOriginal>2021-07-04T13:45:10</exif:DateTimeOriginal>", "DateTimeOriginal",
+     "2021-07-04T13:45:10"},
+    {"attribute form", "xmp:Rating='4'", "", "Rating", "4"},
     {"element wins over attribute", "xmp:Rating='1'", "<xmp:Rating>5</xmp:Rating>", "Rating", "5"},
     {"first schema wins", "", "<tiff:Make>First</tiff:Make><exif:Make>Second</exif:Make>", "Make", "First"},
     {"entities decoded", "", "<dc:rights>A &amp; B &lt;C&gt;</dc:rights>", "Rights", "A & B <C>"},
@@ -50,8 +54,8 @@ const PropertyCase kPropertyCases[] = {
     {"structure gives its last field", "",
      "<exif:Flash rdf:parseType='Resource'><exif:Fired>False</exif:Fired><exif:Mode>2</exif:Mode></exif:Flash>",
      "Flash", "2"},
-    {"hyphen and underscore names", "", "<my:gps-latitude>48</my:gps-latitude><my:image_width>4</my:image_width>",
-     "GpsLatitude", "48"},
+    {"hyphen and underscore names", "",
+     "<exif:gps-latitude>48</exif:gps-latitude><exif:image_width>4</exif:image_width>", "GpsLatitude", "48"},
     {"empty about not stored", "", "", "About", ""},
     {"namespace declarations are no keys", "", "", "Dc", ""},
 };
@@ -62,6 +66,57 @@ TEST(XmpTest, PropertiesAndArrays) {
     auto xmp = ReadWith<TXmp>(XmpPacket(XmpMeta(c.Attributes, c.Elements)));
     EXPECT_EQ(xmp->GetValue(c.Key), c.Expected);
     for (const auto& [key, value] : xmp->Values.Items()) EXPECT_FALSE(key.starts_with("xmlns")) << key;
+  }
+}
+
+// A program's own schema reuses local names of the common vocabulary with meanings of
+// its own: Photo Mechanic's TimeCreated ("062751-0500") took the key of IPTC's, Camera
+// Raw's Contrast ("+25") the key of EXIF's. Their keys carry their prefix; the common
+// schemas are known by their URI whatever prefix a packet gives them.
+TEST(XmpTest, PropertiesOfOtherSchemasAreNamedByTheirPrefix) {
+  const std::string text =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+      "<rdf:Description rdf:about='' xmlns:photomechanic='http://ns.camerabits.com/photomechanic/1.0/'"
+      " xmlns:crs='http://ns.adobe.com/camera-raw-settings/1.0/' xmlns:ns1='http://purl.org/dc/elements/1.1/'"
+      " xmlns:ns2='http://ns.adobe.com/photoshop/1.0/' photomechanic:TimeCreated='062751-0500'"
+      " ns2:DateCreated='2006-10-29'>"
+      "<crs:Contrast>+25</crs:Contrast><ns1:title>Pier</ns1:title>"
+      "<crs:lr_mode xmlns:crs='http://ns.adobe.com/photoshop/1.0/'>3</crs:lr_mode>"
+      "</rdf:Description></rdf:RDF></x:xmpmeta>";
+  auto xmp = ReadWith<TXmp>(text);
+  EXPECT_EQ(xmp->GetValue("TimeCreated"), "");
+  EXPECT_EQ(xmp->GetValue("PhotomechanicTimeCreated"), "062751-0500");
+  EXPECT_EQ(xmp->GetValue("Contrast"), "");
+  EXPECT_EQ(xmp->GetValue("CrsContrast"), "+25");
+  EXPECT_EQ(xmp->GetValue("Title"), "Pier");
+  EXPECT_EQ(xmp->GetValue("DateCreated"), "2006-10-29");
+  // The nearest declaration decides: here the prefix stands for a common schema.
+  EXPECT_EQ(xmp->GetValue("LrMode"), "3");
+  ASSERT_NE(FindMetaKey("photomechanictimecreated"), nullptr);
+  EXPECT_EQ(FindMetaKey("photomechanictimecreated")->Name, "PhotomechanicTimeCreated");
+}
+
+// EXIF stores the names of enumerated values ("Horizontal (normal)"), XMP their numbers:
+// the XMP numbers of the EXIF and TIFF schemas take the same names, so one orientation
+// reads alike from either block. Numbers EXIF has no name for stay numbers.
+TEST(XmpTest, ExifNumbersTakeTheNamesTheExifBlockGives) {
+  const struct {
+    const char* Attributes;
+    const char* Key;
+    const char* Expected;
+  } cases[] = {
+      {"tiff:Orientation='1'", "Orientation", "Horizontal (normal)"},
+      {"tiff:Orientation='6'", "Orientation", "Rotate 90 CW"},
+      {"tiff:Orientation='9'", "Orientation", "9"},
+      {"exif:ColorSpace='1'", "ColorSpace", "sRGB"},
+      {"tiff:ResolutionUnit='2'", "ResolutionUnit", "inches"},
+      {"exif:MeteringMode='5'", "MeteringMode", "Multi-segment"},
+      {"tiff:ImageWidth='4000'", "ImageWidth", "4000"},  // a number, not an enumeration
+      {"xmp:Rating='1'", "Rating", "1"},                 // not an EXIF schema
+  };
+  for (const auto& c : cases) {
+    auto xmp = ReadWith<TXmp>(XmpPacket(XmpMeta(c.Attributes, "")));
+    EXPECT_EQ(xmp->GetValue(c.Key), c.Expected) << c.Attributes;
   }
 }
 

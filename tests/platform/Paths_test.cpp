@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,6 +79,47 @@ TEST(AtomicFile, FailedReplaceKeepsTheTargetAndLeavesNoTemporary) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"busy", "config.json"}));
+}
+
+// A kill during a save left ".config.json.XXXXXX" beside the settings for good.
+TEST(AtomicFile, StaleTemporariesOfOwnFilesAreRemovedYoungOnesAndOthersKept) {
+  struct Case {
+    const char* name;
+    std::string_view target;
+  } names[] = {
+      {".config.json.a1B2c3", "config.json"},
+      {".methods.vant.Zz9900", "methods.vant"},
+      {".config.json.a1B2c", ""},
+      {".config.json.a1B2c3d", ""},
+      {"config.json.a1B2c3", ""},
+      {".config.json.a1B-c3", ""},
+      {"..XXXXXX", ""},
+      {".a.XXXXXX", "a"},
+  };
+  for (const Case& c : names) EXPECT_EQ(AtomicTemporaryTarget(c.name), c.target) << c.name;
+
+  test::TempDir dir;
+  const auto age = [&](const char* name, time_t secondsAgo) {
+    test::WriteFile(dir / name, "partial");
+    const timespec when[2] = {{time(nullptr) - secondsAgo, 0}, {time(nullptr) - secondsAgo, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), when, 0), 0);
+  };
+  age(".config.json.a1B2c3", 3600);
+  age(".methods.vant.Qw12er", 3600);
+  age(".config.json.Young1", 0);   // another window may be writing it now
+  age(".notes.txt.a1B2c3", 3600);  // not one of the files asked for
+  age("config.json", 3600);
+  ASSERT_TRUE(ForceDirectories(dir / ".config.json.folder/"));
+  const auto ours = [](std::string_view target) { return target == "config.json" || target == "methods.vant"; };
+  std::vector<std::string> removed = RemoveStaleTemporaries(dir.Path(), ours, std::chrono::seconds(60));
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed, (std::vector<std::string>{dir / ".config.json.a1B2c3", dir / ".methods.vant.Qw12er"}));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".config.json.Young1", ".config.json.folder", ".notes.txt.a1B2c3",
+                                            "config.json"}));
+  EXPECT_TRUE(RemoveStaleTemporaries(dir / "missing", ours, std::chrono::seconds(0)).empty());
 }
 
 }  // namespace

@@ -62,6 +62,35 @@ TEST_F(PlatformUtilsHttpTest, ACancelEndsTheRequestAsAFailure) {
   EXPECT_EQ(TryFetchUrlText(server_.Url("/ok"), limits), std::optional<std::string>("hello [UPDATE]"));
 }
 
+TEST_F(PlatformUtilsHttpTest, FetchUrlTellsWhyThereIsNoBody) {
+  THttpLimits small;
+  small.MaxReplyBytes = 5;
+  std::atomic<bool> cancel{true};
+  THttpLimits cancelled;
+  cancelled.Cancel = &cancel;
+  const struct {
+    std::string url;
+    THttpLimits limits;
+    THttpFailure failure;
+    long status;
+  } cases[] = {
+      {server_.Url("/ok"), {}, THttpFailure::None, 0},
+      {server_.Url("/missing"), {}, THttpFailure::HttpStatus, 404},
+      {test::ClosedPortUrl(), {}, THttpFailure::Unreachable, 0},
+      {server_.Url("/ok"), small, THttpFailure::TooLarge, 0},
+      {server_.Url("/ok"), cancelled, THttpFailure::Cancelled, 0},
+      {"file:///etc/hostname", {}, THttpFailure::Unavailable, 0},
+      {server_.Url("/loop"), {}, THttpFailure::Other, 0},
+  };
+  for (const auto& c : cases) {
+    const THttpReply reply = FetchUrl(c.url, c.limits);
+    EXPECT_EQ(reply.Failure, c.failure) << c.url;
+    EXPECT_EQ(reply.Status, c.status) << c.url;
+    EXPECT_EQ(reply.Body.has_value(), c.failure == THttpFailure::None) << c.url;
+    EXPECT_EQ(reply.Detail.empty(), c.failure != THttpFailure::Other) << c.url;
+  }
+}
+
 TEST_F(PlatformUtilsHttpTest, WorksFromAnotherThread) {
   std::string body;
   std::thread worker([&] { body = FetchUrlText(server_.Url("/ok")); });

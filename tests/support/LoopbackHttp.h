@@ -46,4 +46,8 @@ class LoopbackHttpServer {
 // Unsets the proxy variables, which would send loopback requests elsewhere.
 void ClearHttpProxies();
 
+// "http://127.0.0.1:<port>/" of a port nothing listens on (it was free a moment ago):
+// a connection to it is refused.
+std::string ClosedPortUrl();
+
 }  // namespace vant::test

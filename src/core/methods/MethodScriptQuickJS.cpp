@@ -6,18 +6,27 @@ extern "C" {
 
 #include <fmt/format.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "core/items/list/RenInfo.h"
+#include "core/items/tags/BatchValues.h"
 #include "core/items/tags/TagParser.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
@@ -26,77 +35,282 @@ namespace vant {
 
 namespace {
 
+using TClock = std::chrono::steady_clock;
+
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now().time_since_epoch()).count();
 }
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(TClock::now().time_since_epoch()).count();
+}
+
+// Set by RequestScriptStop, possibly from a signal handler; dropped when a run starts.
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler stores it");
+
+// ---- Watchdog -------------------------------------------------------------------------
+
+// One thread for the whole process raises a run's flag when its deadline passes. The
+// engine asks its interrupt handler only every ten thousand steps or so and never inside
+// a built-in, while built-ins allocate: a flag is cheap enough to read at every
+// allocation, the clock is not.
+class TWatchdog {
+ public:
+  // The process's watchdog; its thread starts on first use. Throws std::system_error
+  // when the thread cannot be started (the next call tries again).
+  static TWatchdog& Instance() {
+    static TWatchdog watchdog;
+    return watchdog;
+  }
+  ~TWatchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  TWatchdog(const TWatchdog&) = delete;
+  TWatchdog& operator=(const TWatchdog&) = delete;
+
+  // Raises `*flag` once the steady clock reaches `deadline`, unless Disarm comes first.
+  // One flag at a time: arming again replaces the previous one. The thread is woken
+  // only when it would otherwise sleep past the deadline: a run arms it while it still
+  // waits for the previous run's, which is earlier, and a wake-up per run would cost a
+  // short script a tenth of its time.
+  void Arm(std::atomic<bool>* flag, TClock::time_point deadline) {
+    bool wake = false;
+    {
+      std::lock_guard lock(mutex_);
+      flag_ = flag;
+      deadline_ = deadline;
+      wake = deadline < wakeAt_;
+    }
+    if (wake) wake_.notify_one();
+  }
+  // Once it returns, the watchdog no longer touches the flag it held.
+  void Disarm() {
+    std::lock_guard lock(mutex_);
+    flag_ = nullptr;
+  }
+
+ private:
+  TWatchdog() {
+    // The thread takes no signal: a program that holds SIGTERM back on its main thread
+    // (vantc's file pass) must not have it delivered here instead.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    try {
+      thread_ = std::thread([this] { Loop(); });
+    } catch (...) {
+      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+      throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+
+  void Loop() {
+    std::unique_lock lock(mutex_);
+    while (!quit_) {
+      if (flag_ == nullptr) {
+        wakeAt_ = TClock::time_point::max();
+        wake_.wait(lock);
+      } else if (TClock::now() >= deadline_) {
+        flag_->store(true, std::memory_order_relaxed);
+        flag_ = nullptr;
+      } else {
+        wakeAt_ = deadline_;
+        wake_.wait_until(lock, deadline_);
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::atomic<bool>* flag_ = nullptr;
+  TClock::time_point deadline_;
+  TClock::time_point wakeAt_ = TClock::time_point::max();  // when the thread wakes by itself
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+// ---- One run's bounds ------------------------------------------------------------------
+
+// What one run's engine may use, how long it has run, and whether it must stop. The
+// allocator, the interrupt handler and the native functions all look here, on the main
+// thread; only the watchdog's flag is written from elsewhere.
+class TJsRun {
+ public:
+  enum class TStop : uint8_t { None, Memory, Time, Stopped };
+
+  TJsRun(const TScriptLimits& limits, size_t itemCount, int64_t startMs, int64_t timeoutMs)
+      : limit_(limits.MemoryLimit),
+        hardLimit_(limits.MemoryLimit + limits.MemoryLimit / 2),
+        blockLimit_(ScriptBlockLimitFor(itemCount)),
+        startMs_(startMs),
+        timeoutMs_(timeoutMs) {}
+  ~TJsRun() { StopClock(); }
+  TJsRun(const TJsRun&) = delete;
+  TJsRun& operator=(const TJsRun&) = delete;
+
+  // ---- memory
+
+  // What asks for memory: a new block, a block growing to `block` bytes, or the log.
+  enum class TAsk : uint8_t { New, Grow, Log };
+
+  // Whether `more` bytes may be added for `block`, a block that becomes that long.
+  // Refusing one beyond the limits stops the run. Once the run must stop, only small
+  // blocks are granted, which ends a built-in that grows a string or an array: the engine
+  // needs small ones to raise and unwind its errors. It must never fail to make the text
+  // of an error's stack trace a string, which may be long (this version of it then frees
+  // the error and reads it afterwards): that text is built in a growing buffer, so one new
+  // block as long as twice the block that grew last is granted too.
+  bool Admit(size_t more, size_t block, TAsk ask) {
+    if (more > hardLimit_ - std::min(used_, hardLimit_)) {
+      SetStop(TStop::Memory);
+      return false;
+    }
+    if (!running_ || ask == TAsk::Log) return true;
+    if (MustStop()) {
+      if (ask == TAsk::Grow) return block <= kGrowPastStop && Grown(block);
+      if (block <= kNewPastStop) return true;
+      if (block > 2 * grown_ + 64) return false;
+      grown_ = 0;
+      return true;
+    }
+    if (block > blockLimit_) {
+      SetStop(TStop::Memory);
+      return false;
+    }
+    return ask != TAsk::Grow || Grown(block);
+  }
+  void Add(size_t n) {
+    used_ += n;
+    if (used_ > limit_) SetStop(TStop::Memory);
+  }
+  void Remove(size_t n) { used_ -= std::min(n, used_); }
+
+  // ---- time and stops
+
+  // Starts the watchdog on this run's deadline. False when its thread cannot start.
+  bool StartClock() noexcept {
+    try {
+      TWatchdog::Instance().Arm(&due_, Deadline());
+    } catch (...) {
+      return false;
+    }
+    running_ = true;
+    return true;
+  }
+  // The engine has returned: the watchdog lets go, and the tear-down may allocate.
+  void StopClock() noexcept {
+    if (!running_) return;
+    running_ = false;
+    try {
+      TWatchdog::Instance().Disarm();
+    } catch (...) {
+      // Not reached: the watchdog exists since StartClock.
+    }
+  }
+
+  // Whether the run must end now: past its memory or its time, stopped by the batch's
+  // hook or by a request. Called from C: must not throw.
+  bool MustStop() noexcept {
+    if (stop_ != TStop::None) return true;
+    if (due_.load(std::memory_order_relaxed)) CheckTime();
+    if (stop_ == TStop::None && g_stopRequested.load(std::memory_order_relaxed)) stop_ = TStop::Stopped;
+    return stop_ != TStop::None;
+  }
+  // A pause point of the running batch: its hook may give the program a turn (whose time
+  // is not the script's) and may stop the run. An exception of the hook stops the run
+  // and is kept for RunScript to rethrow. Called from C: must not throw.
+  bool TakeStep() noexcept {
+    if (!HasBatchItemStepHook()) return true;
+    const int64_t before = NowNs();
+    bool goOn = false;
+    try {
+      goOn = BatchItemStep();
+    } catch (...) {
+      if (!Failure) Failure = std::current_exception();
+    }
+    pausedNs_ += NowNs() - before;
+    if (!goOn) SetStop(TStop::Stopped);
+    return goOn;
+  }
+  void SetStop(TStop reason) noexcept {
+    if (stop_ == TStop::None) stop_ = reason;
+  }
+  TStop Stop() const { return stop_; }
+  // The script's running time since the run began, turns of the batch's hook left out.
+  int64_t RunningMs() const { return NowMs() - startMs_ - pausedNs_ / 1'000'000; }
+
+  // An exception of the step hook, rethrown once the engine is freed.
+  std::exception_ptr Failure;
+
+ private:
+  // The watchdog raised its flag: the deadline, moved by the turns taken since it was
+  // armed, may not have come yet.
+  void CheckTime() noexcept {
+    if (RunningMs() >= timeoutMs_) {
+      SetStop(TStop::Time);
+      return;
+    }
+    due_.store(false, std::memory_order_relaxed);
+    try {
+      TWatchdog::Instance().Arm(&due_, Deadline());
+    } catch (...) {
+      // Without the watchdog every look reads the clock instead.
+      due_.store(true, std::memory_order_relaxed);
+    }
+  }
+  TClock::time_point Deadline() const {
+    return TClock::now() + std::chrono::milliseconds(std::max<int64_t>(0, timeoutMs_ - RunningMs()));
+  }
+
+  bool Grown(size_t block) {
+    grown_ = block;
+    return true;
+  }
+
+  static constexpr size_t kGrowPastStop = 4096;
+  static constexpr size_t kNewPastStop = 2 * kGrowPastStop + 64;
+
+  size_t used_ = 0;
+  const size_t limit_;
+  const size_t hardLimit_;
+  const size_t blockLimit_;
+  const int64_t startMs_;
+  const int64_t timeoutMs_;
+  int64_t pausedNs_ = 0;
+  size_t grown_ = 0;  // the block that grew last
+  bool running_ = false;
+  TStop stop_ = TStop::None;
+  std::atomic<bool> due_{false};
+};
 
 // ---- Memory ---------------------------------------------------------------------------
 
-// What one run's engine and its log hold. The engine's own limit refuses allocations,
-// which some of its paths do not survive; this count lets the interrupt handler stop the
-// script cleanly instead, and refuses only what would pass the hard ceiling.
-struct TJsHeap {
-  explicit TJsHeap(size_t limit) : Limit(limit), HardLimit(limit + limit / 2) {}
+// The engine's own limit refuses allocations, which some of its paths do not survive;
+// the run's count lets the interrupt handler stop the script cleanly instead, and refuses
+// only what passes the hard ceiling or the block cap, or what comes once the run must stop.
 
-  // Whether `more` bytes may be added; marks the run as over its limit when not. Past
-  // the limit, or past the run's time, only small blocks are granted: enough for the
-  // engine to raise and unwind its errors, while a script that catches them and goes on
-  // allocating fails fast until the interrupt handler gets its turn.
-  bool Admit(size_t more) {
-    if ((Exceeded || PastTime()) && more > kBlockPastLimit) return false;
-    if (more > HardLimit - std::min(Used, HardLimit)) {
-      Exceeded = true;
-      return false;
-    }
-    return true;
-  }
-  // Whether the run is past its time. The engine asks the interrupt handler only every
-  // ten thousand steps or so, which a slow built-in called in a loop stretches to many
-  // seconds; built-ins allocate, so the clock is also read every so many allocations.
-  bool PastTime() {
-    if (TimedOut) return true;
-    if (++allocations_ % kAllocationsPerClockRead != 0) return false;
-    return NoteTimeout();
-  }
-  // Reads the clock; past the deadline, marks the run timed out and, once, records the
-  // time-out as the run's error and in its log. Must not throw (called from C).
-  bool NoteTimeout() noexcept;
-  void Add(size_t n) {
-    Used += n;
-    if (Used > Limit) Exceeded = true;
-  }
-  void Remove(size_t n) { Used -= std::min(n, Used); }
-
-  static constexpr size_t kBlockPastLimit = 4096;
-  static constexpr unsigned kAllocationsPerClockRead = 256;
-
-  size_t Used = 0;
-  const size_t Limit;
-  const size_t HardLimit;
-  int64_t Deadline = std::numeric_limits<int64_t>::max();  // steady clock, milliseconds
-  bool Exceeded = false;
-  bool TimedOut = false;
-  bool Reported = false;  // the stop is in the log
-
- private:
-  unsigned allocations_ = 0;
-};
-
-TJsHeap& HeapOf(JSMallocState* s) { return *static_cast<TJsHeap*>(s->opaque); }
+TJsRun& RunOf(JSMallocState* s) { return *static_cast<TJsRun*>(s->opaque); }
 
 size_t UsableSize(const void* p) { return p == nullptr ? 0 : malloc_usable_size(const_cast<void*>(p)); }
 
 // The engine also keeps malloc_size itself: its garbage collector runs by that figure.
 void* JsMalloc(JSMallocState* s, size_t size) {
-  TJsHeap& heap = HeapOf(s);
-  if (size == 0 || !heap.Admit(size)) return nullptr;
+  TJsRun& run = RunOf(s);
+  if (size == 0 || !run.Admit(size, size, TJsRun::TAsk::New)) return nullptr;
   void* p = std::malloc(size);
   if (p == nullptr) return nullptr;
   const size_t got = malloc_usable_size(p);
   s->malloc_count++;
   s->malloc_size += got;
-  heap.Add(got);
+  run.Add(got);
   return p;
 }
 
@@ -105,7 +319,7 @@ void JsFree(JSMallocState* s, void* p) {
   const size_t got = UsableSize(p);
   s->malloc_count--;
   s->malloc_size -= got;
-  HeapOf(s).Remove(got);
+  RunOf(s).Remove(got);
   std::free(p);
 }
 
@@ -115,21 +329,21 @@ void* JsRealloc(JSMallocState* s, void* p, size_t size) {
     JsFree(s, p);
     return nullptr;
   }
-  TJsHeap& heap = HeapOf(s);
+  TJsRun& run = RunOf(s);
   const size_t old = UsableSize(p);
-  if (size > old && !heap.Admit(size - old)) return nullptr;
+  if (size > old && !run.Admit(size - old, size, TJsRun::TAsk::Grow)) return nullptr;
   void* q = std::realloc(p, size);
   if (q == nullptr) return nullptr;
   const size_t got = malloc_usable_size(q);
   s->malloc_size = s->malloc_size - old + got;
-  heap.Remove(old);
-  heap.Add(got);
+  run.Remove(old);
+  run.Add(got);
   return q;
 }
 
 const JSMallocFunctions kAllocator = {JsMalloc, JsFree, JsRealloc, UsableSize};
 
-TJsHeap& HeapOf(JSContext* ctx) { return *static_cast<TJsHeap*>(JS_GetRuntimeOpaque(JS_GetRuntime(ctx))); }
+TJsRun& RunOf(JSContext* ctx) { return *static_cast<TJsRun*>(JS_GetRuntimeOpaque(JS_GetRuntime(ctx))); }
 
 // ---- Owners of engine objects ---------------------------------------------------------
 
@@ -211,71 +425,87 @@ JSValue NewText(JSContext* ctx, std::string_view text) {
 
 // ---- Errors ---------------------------------------------------------------------------
 
-// Takes the pending exception as the run's error. Past the memory limit the engine's own
-// text ("out of memory", "interrupted") says less than ours.
+// Takes the pending exception as the run's error. Once the run had to stop, the engine's
+// text ("out of memory", "interrupted") says less than the stop's own, which RunScript
+// writes when the engine has returned.
 void RecordException(JSContext* ctx) {
   TJsValue exception(ctx, JS_GetException(ctx));
-  // The time-out line is the run's error already; the engine's "interrupted" says less.
-  if (HeapOf(ctx).TimedOut && !ScriptRunState().ScriptLastError.empty()) return;
-  std::string text = HeapOf(ctx).Exceeded ? std::string(kScriptMemoryError) : JSValueToString(ctx, exception.Get());
+  if (RunOf(ctx).Stop() != TJsRun::TStop::None) return;
+  std::string text = JSValueToString(ctx, exception.Get());
   // An exception is never a success, whatever its text.
   if (text.empty()) text = kScriptUnknownError;
   ScriptRunState().ScriptLastError = std::move(text);
 }
 
-// Stops the script at once: an error no try/catch of the script can hold on to.
-JSValue ThrowMemoryLimit(JSContext* ctx) {
-  HeapOf(ctx).Exceeded = true;
-  JS_ThrowInternalError(ctx, "%s", kScriptMemoryError.data());
-  JSValue error = JS_GetException(ctx);
-  JS_SetUncatchableError(ctx, error, 1);
-  return JS_Throw(ctx, error);
-}
-
-bool TJsHeap::NoteTimeout() noexcept {
-  if (TimedOut) return true;
-  const int64_t now = NowMs();
-  if (now < Deadline) return false;
-  TimedOut = true;
-  if (Reported) return true;
-  Reported = true;
-  TScriptRunState& state = ScriptRunState();
-  try {
-    std::string line = fmt::format("{}{}ms", kScriptTimeoutPrefix, now - state.ScriptStartTime);
-    state.ScriptLastError = line;
-    state.ScriptRunLog.push_back(std::move(line));
-  } catch (...) {
-    // Out of memory while noting the stop: the stop holds all the same.
-    if (state.ScriptLastError.empty()) state.ScriptLastError = kScriptTimeoutPrefix;
-  }
-  return true;
-}
-
-// Called by the engine from time to time while code runs; non-zero aborts the code with
-// an exception the script cannot catch. Called from C: must not throw.
-int InterruptHandler(JSRuntime* /*rt*/, void* opaque) noexcept {
-  TJsHeap& heap = *static_cast<TJsHeap*>(opaque);
-  if (heap.Exceeded && !heap.TimedOut) {
-    if (!heap.Reported) {
-      heap.Reported = true;
-      try {
-        ScriptRunState().ScriptRunLog.emplace_back(kScriptMemoryError);
-      } catch (...) {
-        // Out of memory while noting the stop: stop all the same.
-      }
-    }
-    return 1;
-  }
-  return heap.NoteTimeout() ? 1 : 0;
-}
-
-// Stops the script past its time: an error no try/catch of the script can hold on to.
-// The run's error is the time-out line already.
-JSValue ThrowTimeout(JSContext* ctx) {
+// Ends the script at once: an error no try/catch of the script can hold on to.
+JSValue ThrowStop(JSContext* ctx) {
   JS_ThrowInternalError(ctx, "%s", "interrupted");
   JSValue error = JS_GetException(ctx);
   JS_SetUncatchableError(ctx, error, 1);
   return JS_Throw(ctx, error);
+}
+
+JSValue ThrowMemoryLimit(JSContext* ctx) {
+  RunOf(ctx).SetStop(TJsRun::TStop::Memory);
+  return ThrowStop(ctx);
+}
+
+// A run that had to stop fails with the stop's reason, whatever the script made of the
+// errors it met on the way; a time-out tells the time the script really ran, read once
+// the engine has returned.
+void RecordStop(const TJsRun& run) {
+  std::string text;
+  switch (run.Stop()) {
+    case TJsRun::TStop::None: return;
+    case TJsRun::TStop::Memory: text = kScriptMemoryError; break;
+    case TJsRun::TStop::Time: text = fmt::format("{}{}ms", kScriptTimeoutPrefix, run.RunningMs()); break;
+    case TJsRun::TStop::Stopped: text = kScriptStoppedError; break;
+  }
+  TScriptRunState& state = ScriptRunState();
+  state.ScriptRunLog.push_back(text);
+  state.ScriptLastError = std::move(text);
+}
+
+// The global variable `name`; undefined when there is none.
+JSValue GlobalValue(JSContext* ctx, const char* name) {
+  TJsValue global(ctx, JS_GetGlobalObject(ctx));
+  JSValue value = JS_GetPropertyStr(ctx, global.Get(), name);
+  if (!JS_IsException(value)) return value;
+  TJsValue dropped(ctx, JS_GetException(ctx));
+  return JS_UNDEFINED;
+}
+
+// Frees the item proxies of `items`, the prelude's array, a slice at a time with a step of
+// the batch between two once the script has ended: freed with the engine, over 100,000
+// items, they held the window for some 60 ms without a turn. An array the script made
+// longer or froze is left to the engine.
+void ReleaseItems(JSContext* ctx, JSValueConst items, size_t itemCount, TJsRun& run) {
+  constexpr size_t kSlice = 4096;
+  if (itemCount <= kSlice || JS_IsArray(ctx, items) != 1) return;
+  int64_t length = 0;
+  {
+    const TJsValue value(ctx, JS_GetPropertyStr(ctx, items, "length"));
+    if (JS_ToInt64(ctx, &length, value.Get()) < 0 || length != static_cast<int64_t>(itemCount)) {
+      TJsValue dropped(ctx, JS_GetException(ctx));
+      return;
+    }
+  }
+  for (size_t left = itemCount; left > 0;) {
+    left -= std::min(left, kSlice);
+    if (JS_SetPropertyStr(ctx, items, "length", JS_NewInt64(ctx, static_cast<int64_t>(left))) < 0) {
+      TJsValue dropped(ctx, JS_GetException(ctx));
+      return;
+    }
+    if (left > 0 && !run.TakeStep()) return;
+  }
+}
+
+// Called by the engine from time to time while code runs (and by its regular-expression
+// matcher); non-zero aborts the code with an exception the script cannot catch. It is
+// also a pause point of the running batch. Called from C: must not throw.
+int InterruptHandler(JSRuntime* /*rt*/, void* opaque) noexcept {
+  TJsRun& run = *static_cast<TJsRun*>(opaque);
+  return run.MustStop() || !run.TakeStep() ? 1 : 0;
 }
 
 // ---- Native functions -----------------------------------------------------------------
@@ -298,10 +528,11 @@ using TNativeBody = JSValue (*)(const TNativeCall& call);
 // error, which ends the script like any other.
 template <int MinArgs, bool NeedsItem, TNativeBody Body>
 JSValue Native(JSContext* ctx, JSValueConst /*thisValue*/, int argc, JSValueConst* argv) {
+  TJsRun& run = RunOf(ctx);
   try {
-    // A loop of slow calls would reach the engine's own look at the clock only after
-    // thousands of them: each call looks first.
-    if (HeapOf(ctx).NoteTimeout()) return ThrowTimeout(ctx);
+    // A loop of slow calls would reach the engine's own look only after thousands of
+    // them: each call looks first, and is a pause point of the running batch.
+    if (run.MustStop() || !run.TakeStep()) return ThrowStop(ctx);
     if (argc < MinArgs) return JS_UNDEFINED;
     TNativeCall call{ctx, argc, argv, 0, nullptr};
     if (JS_ToInt32(ctx, &call.Index, argv[0]) < 0) return JS_EXCEPTION;
@@ -327,11 +558,11 @@ JSValue AppLog(const TNativeCall& call) {
     text += part;
   }
   // Logged text lives outside the engine's heap but counts against the same limit.
-  TJsHeap& heap = HeapOf(call.Ctx);
+  TJsRun& run = RunOf(call.Ctx);
   const size_t cost = text.size() + sizeof(std::string) + (call.Item != nullptr ? text.size() + 2 : 0);
-  if (!heap.Admit(cost)) return ThrowMemoryLimit(call.Ctx);
-  heap.Add(cost);
-  if (heap.Exceeded) return ThrowMemoryLimit(call.Ctx);
+  if (!run.Admit(cost, 0, TJsRun::TAsk::Log)) return ThrowMemoryLimit(call.Ctx);
+  run.Add(cost);
+  if (run.MustStop()) return ThrowStop(call.Ctx);
   if (call.Item != nullptr) call.Item->Extra().ScriptLog.append(text).append("\r\n");
   ScriptRunState().ScriptRunLog.push_back(std::move(text));
   return JS_UNDEFINED;
@@ -446,6 +677,10 @@ constexpr std::string_view kPreludeHead[] = {
     R"(var renInfoHandler = {get: function(target, prop, receiver) { if (prop == 'index') { return target.index; } if (prop == 'metadata') { return target[prop].bind(target); } return RenInfoProperty(target.index, prop); }, set: function(target, prop, value) { return SetRenInfoProperty(target.index, prop, value); }};)",
 };
 
+// The item count goes between the two; the loop's variable is its own (let).
+constexpr std::string_view kItemsHead = "var items = []; for (let k = 0; k < ";
+constexpr std::string_view kItemsTail = "; k++) items.push(new Proxy(new RenInfo(k), renInfoHandler));";
+
 constexpr std::string_view kPreludeTail[] = {
     R"(var app = {parseTags: function(tags) { return parseTags(app.currentIndex, tags); }, exifToolValue: function(tags) { return exifToolValue(app.currentIndex, tags); }, log: log, currentIndex: 0, currentItem: null, itemCount: items.length, prevItem: null, getItem: function(index) { return items[index]; }, metadata: function(field) { return metadata(app.currentIndex, field); } };)",
     "var console = {log: log};",
@@ -480,6 +715,16 @@ int32_t ScriptTimeoutFor(size_t itemCount) {
   return static_cast<int32_t>(std::min(total, kMax));
 }
 
+size_t ScriptBlockLimitFor(size_t itemCount) {
+  const TScriptLimits& limits = ScriptLimits();
+  size_t perItem = 0;
+  if (__builtin_mul_overflow(itemCount, limits.BlockLimitPerItem, &perItem)) perItem = SIZE_MAX;
+  const size_t limit = limits.BlockLimitBase + std::min(perItem, SIZE_MAX - limits.BlockLimitBase);
+  return std::min(limit, limits.MemoryLimit);
+}
+
+void RequestScriptStop() noexcept { g_stopRequested.store(true, std::memory_order_relaxed); }
+
 TRenInfo* GetScriptItem(int64_t index) {
   const TBatchMethod_Script_QuickJS* job = ScriptRunState().ScriptCurrentJob;
   if (job == nullptr || index < 0 || static_cast<uint64_t>(index) >= job->Items.size()) return nullptr;
@@ -489,6 +734,7 @@ TRenInfo* GetScriptItem(int64_t index) {
 // ---- TBatchMethod_Script_QuickJS ------------------------------------------------------
 
 void TBatchMethod_Script_QuickJS::ResetRunState() {
+  g_stopRequested.store(false, std::memory_order_relaxed);
   TScriptRunState& state = ScriptRunState();
   state.ScriptCurrentJob = this;
   state.ScriptLastError.clear();
@@ -499,14 +745,12 @@ void TBatchMethod_Script_QuickJS::ResetRunState() {
 
 std::string TBatchMethod_Script_QuickJS::BuildPrelude() const {
   std::string text;
-  text.reserve(2048 + Items.size() * 48);
+  text.reserve(2048);
   for (std::string_view line : kPreludeHead) text.append(line).append(kCrLf);
-  text += "var items = [";
-  for (size_t k = 0; k < Items.size(); ++k) {
-    if (k > 0) text += ',';
-    text.append("new Proxy(new RenInfo(").append(std::to_string(k)).append("), renInfoHandler)");
-  }
-  text.append("];").append(kCrLf);
+  // The item proxies come from a loop, not from one written out per item: over 100,000
+  // items that would be megabytes of source, which the engine parses in one call that
+  // neither looks at the time nor lets the window take a turn.
+  text.append(kItemsHead).append(std::to_string(Items.size())).append(kItemsTail).append(kCrLf);
   for (std::string_view line : kPreludeTail) text.append(line).append(kCrLf);
   return text;
 }
@@ -561,7 +805,7 @@ void TBatchMethod_Script_QuickJS::RegisterGlobals(JSContext* ctx) {
 }
 
 void TBatchMethod_Script_QuickJS::EvalScript(JSContext* ctx, const std::string& source) {
-  if (!ScriptRunState().ScriptLastError.empty()) return;
+  if (!ScriptRunState().ScriptLastError.empty() || RunOf(ctx).Stop() != TJsRun::TStop::None) return;
   // The engine reads the text up to its first NUL (and needs one after it).
   TJsValue result(ctx, JS_Eval(ctx, source.c_str(), std::strlen(source.c_str()), "main", JS_EVAL_TYPE_GLOBAL));
   if (JS_IsException(result.Get())) RecordException(ctx);
@@ -574,22 +818,30 @@ void TBatchMethod_Script_QuickJS::RunScript() {
   } jobGuard;
   const std::string sources[] = {BuildPrelude(), PreScript, BuildItemFunction(), BuildMainLoop()};
 
-  // Declared in this order so that they are freed context first, heap last.
-  TJsHeap heap(ScriptLimits().MemoryLimit);
-  TJsRuntime runtime(JS_NewRuntime2(&kAllocator, &heap));
+  const TScriptRunState& state = ScriptRunState();
+  // Declared in this order so that they are freed context first, run last.
+  TJsRun run(ScriptLimits(), Items.size(), state.ScriptStartTime, state.ScriptTimeoutMs);
+  TJsRuntime runtime(JS_NewRuntime2(&kAllocator, &run));
   TJsContext context(runtime ? JS_NewContext(runtime.get()) : nullptr);
-  if (!context) {
+  if (!context || !run.StartClock()) {
     // Without an engine nothing was computed: that must not look like a sound run.
     ScriptRunState().ScriptLastError = kScriptEngineError;
     return;
   }
-  heap.Deadline = ScriptRunState().ScriptStartTime + ScriptRunState().ScriptTimeoutMs;
-  JS_SetRuntimeOpaque(runtime.get(), &heap);
-  JS_SetInterruptHandler(runtime.get(), InterruptHandler, &heap);
+  JS_SetRuntimeOpaque(runtime.get(), &run);
+  JS_SetInterruptHandler(runtime.get(), InterruptHandler, &run);
   JS_SetCanBlock(runtime.get(), 0);  // Atomics.wait would wait past any time-out
 
   RegisterGlobals(context.get());
-  for (const std::string& source : sources) EvalScript(context.get(), source);
+  EvalScript(context.get(), sources[0]);
+  // The prelude's own array, whatever the script later names `items`.
+  const TJsValue items(context.get(), GlobalValue(context.get(), "items"));
+  for (size_t i = 1; i < std::size(sources); ++i) EvalScript(context.get(), sources[i]);
+  run.StopClock();
+  RecordStop(run);
+  ReleaseItems(context.get(), items.Get(), Items.size(), run);
+  // What the step hook threw is the batch's failure, not the script's.
+  if (run.Failure) std::rethrow_exception(run.Failure);
 }
 
 }  // namespace vant

@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <iterator>
+#include <set>
 
 #include <fmt/format.h>
 
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Version.h"
 #include "core/methods/UndoFileReader.h"
+#include "core/methods/UndoSummary.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/FileOps.h"
@@ -207,9 +210,13 @@ std::string TUndoList::ToText(TDateTime savedAt) const {
 }
 
 void TUndoList::SaveToFile(const std::string& fileName, TDateTime savedAt) {
-  std::string text = ToText(savedAt);
   fileName_ = fileName;
-  WriteFileAtomic(fileName, text);
+  WriteFile(fileName, savedAt);
+}
+
+void TUndoList::WriteFile(const std::string& fileName, TDateTime savedAt) const {
+  WriteFileAtomic(fileName, ToText(savedAt));
+  WriteUndoSummary(fileName, {items_.size(), BatchModeToStr(BatchMode), DateTimeToIsoText(savedAt)});
 }
 
 std::string TUndoList::SaveToUndoFolder(const std::string& folder, std::time_t endedAt) {
@@ -218,7 +225,7 @@ std::string TUndoList::SaveToUndoFolder(const std::string& folder, std::time_t e
   try {
     SaveToFile(path, UnixToDateTime(endedAt));
   } catch (...) {
-    CurrentFileSystem().Unlink(path);  // give the claimed name back rather than leave an empty file
+    RemoveUndoFile(path);  // give the claimed name back rather than leave an empty file
     throw;
   }
   return path;
@@ -284,6 +291,12 @@ std::string UndoFolder(const std::string& folder) {
   return folder.empty() ? GetAppPath(apUndoLists) : IncludeTrailingSlash(folder);
 }
 
+int RemoveUndoFile(const std::string& path) {
+  const int err = CurrentFileSystem().Unlink(path);
+  RemoveUndoSummary(path);
+  return err;
+}
+
 int64_t UndoFileSeconds(std::time_t endedAt) {
   std::tm local{};
   ::localtime_r(&endedAt, &local);
@@ -311,30 +324,54 @@ std::string ClaimUndoFileName(const std::string& folder, int64_t seconds) {
 
 // --- job list ----------------------------------------------------------------------------
 
+namespace {
+
+// What the list of runs shows of the undo file `path`, read whole: the summary reader
+// for a file as this program writes it, the document for any other shape (which names
+// what is wrong with it). Throws EFileError when it cannot be read for now, anything else
+// when it is damaged.
+TUndoFileSummary ReadWholeSummary(const std::string& path) {
+  const std::string text = ReadFileBytes(path, kMaxUndoFileSize);
+  TUndoFileSummary summary;
+  if (JsonDepthAllowed(text) && ReadUndoSummaryText(text, summary)) return summary;
+  // Not as this program writes it: the document decides, as it always has.
+  summary = {};
+  TJson json = ParseUndoText(text, path);
+  if (auto files = json.find("files"); files != json.end() && files->is_array()) summary.Count = files->size();
+  if (auto batchMode = json.find("batchmode"); batchMode != json.end() && batchMode->is_string())
+    summary.BatchMode = batchMode->get<std::string>();
+  if (auto value = json.find("datetime"); value != json.end() && value->is_string())
+    summary.DateTime = value->get<std::string>();
+  return summary;
+}
+
+}  // namespace
+
 void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) {
   ClearJobs();
   Warnings.clear();
   std::string dir = UndoFolder(folder);
   Warnings = TUndoJournal::CompleteLeftovers(dir);
   std::vector<std::string> names = ListFolder(dir, ".json", false);
+  // Summaries whose run is gone (removed by hand, or by an older program).
+  const std::set<std::string> runs(names.begin(), names.end());
+  for (const std::string& summary : ListFolder(dir, ".json.summary", true)) {
+    const std::string run = summary.substr(1, summary.size() - 1 - std::string_view(".summary").size());
+    if (!runs.contains(run)) CurrentFileSystem().Unlink(dir + summary);
+  }
   const TDateTime cutoff = now - 30 * kMsPerDay;
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
     std::string path = dir + *it;
     TDateTime dt = 0;
     TBatchMode mode = TBatchMode::Rename;
     TUndoFileSummary summary;
+    // The version summarised: taken before the file is read, so that a file replaced
+    // meanwhile never gets the summary of the one before it.
+    TFileStat version;
+    if (CurrentFileSystem().Stat(path, version, true) != 0) continue;  // gone meanwhile
+    const bool summarised = ReadUndoSummary(path, version, summary);
     try {
-      const std::string text = ReadFileBytes(path, kMaxUndoFileSize);
-      if (!JsonDepthAllowed(text) || !ReadUndoSummaryText(text, summary)) {
-        // Not as this program writes it: the document decides, as it always has.
-        summary = {};
-        TJson json = ParseUndoText(text, path);
-        if (auto files = json.find("files"); files != json.end() && files->is_array()) summary.Count = files->size();
-        if (auto batchMode = json.find("batchmode"); batchMode != json.end() && batchMode->is_string())
-          summary.BatchMode = batchMode->get<std::string>();
-        if (auto value = json.find("datetime"); value != json.end() && value->is_string())
-          summary.DateTime = value->get<std::string>();
-      }
+      if (!summarised) summary = ReadWholeSummary(path);
       if (summary.BatchMode) {
         try {
           mode = StrToBatchMode(*summary.BatchMode);
@@ -355,15 +392,17 @@ void TUndoJobList::LoadFromUndoFolder(const std::string& folder, TDateTime now) 
       // An empty file is a name claimed by a run still writing. Anything else was
       // written whole (atomically) and is damaged: out of the way, so that it never
       // hides the other runs or comes up again.
-      TFileStat st;
-      if (CurrentFileSystem().Stat(path, st, true) == 0 && st.Size > 0)
+      if (version.Size > 0) {
         Warnings.push_back(KeepDamagedAside(dir, *it, "undo file"));
+        RemoveUndoSummary(path);
+      }
       continue;
     }
     if (dt > cutoff) {
+      if (!summarised) WriteUndoSummary(path, version, summary);
       Jobs.push_back(TUndoJob{std::move(path), dt, summary.Count, mode});
     } else {
-      CurrentFileSystem().Unlink(path);
+      RemoveUndoFile(path);
     }
   }
 }
@@ -411,6 +450,8 @@ void TUndoJournal::Open(const std::string& folder, TUndoType undoType, TBatchMod
   lastEntryOffset_ = file_.Size();
   target_ = std::move(target);
   journal_ = std::move(journal);
+  batchMode_ = BatchModeToStr(batchMode);
+  dateTime_ = DateTimeToIsoText(UnixToDateTime(startedAt));
 }
 
 void TUndoJournal::Append(const std::string& oldFilename, const std::string& newFilename,
@@ -459,6 +500,7 @@ std::string TUndoJournal::Finish() {
   file.SyncAndClose();
   if (int err = CurrentFileSystem().RenameReplace(journal_, target_)) throw EFileError(target_, err);
   SyncFolder(ExtractFilePath(target_));
+  WriteUndoSummary(target_, {count_, batchMode_, dateTime_});
   return target_;
 }
 
@@ -576,33 +618,60 @@ std::vector<std::string> TUndoJournal::CompleteLeftovers(const std::string& fold
 
 int RevertUndoList(TUndoList& list, const std::vector<bool>* selected, std::vector<std::string>* reasons,
                    std::vector<std::string>* entryFailures) {
-  int failures = 0;
-  std::vector<bool> reverted(list.items_.size(), false);
-  if (entryFailures != nullptr) entryFailures->assign(list.items_.size(), std::string());
-  for (size_t i = list.items_.size(); i-- > 0;) {
-    if (selected != nullptr && (i >= selected->size() || !(*selected)[i])) continue;
-    const TUndoItem& item = list.items_[i];
+  TRevertOutcome outcome = RevertUndoEntries(list, selected, {});
+  if (reasons != nullptr) std::move(outcome.Reasons.begin(), outcome.Reasons.end(), std::back_inserter(*reasons));
+  if (entryFailures != nullptr) *entryFailures = std::move(outcome.EntryFailures);
+  return outcome.Failures;
+}
+
+TRevertOutcome RevertUndoEntries(TUndoList& list, const std::vector<bool>* selected,
+                                 const std::function<bool(size_t tried, size_t total)>& goOn) {
+  const auto isSelected = [selected](size_t i) {
+    return selected == nullptr || (i < selected->size() && (*selected)[i]);
+  };
+  std::vector<TUndoItem>& items = list.items_;
+  TRevertOutcome outcome;
+  outcome.States.assign(items.size(), TRevertOutcome::Left);
+  outcome.EntryFailures.assign(items.size(), std::string());
+  size_t total = 0;
+  for (size_t i = 0; i < items.size(); ++i) total += isSelected(i) ? 1 : 0;
+  size_t tried = 0;
+  for (size_t i = items.size(); i-- > 0;) {
+    if (!isSelected(i)) continue;
+    if (tried > 0 && goOn && !goOn(tried, total)) {
+      outcome.Stopped = true;
+      outcome.NotReached = total - tried;
+      break;
+    }
+    ++tried;
+    const TUndoItem& item = items[i];
     const TFileResult result = UndoFileOperation(list.BatchMode, item.NewFilename, item.OldFilename);
     if (result) {
-      reverted[i] = true;
+      outcome.States[i] = TRevertOutcome::Reverted;
       // Later entries that put something into these folders were reverted before.
       for (auto folder = item.CreatedFolders.rbegin(); folder != item.CreatedFolders.rend(); ++folder)
         CurrentFileSystem().RemoveDir(*folder);
     } else {
-      ++failures;
-      if (reasons != nullptr) reasons->push_back(item.NewFilename + ": " + result.Reason());
-      if (entryFailures != nullptr) (*entryFailures)[i] = result.Reason();
+      outcome.States[i] = TRevertOutcome::Failed;
+      ++outcome.Failures;
+      outcome.Reasons.push_back(item.NewFilename + ": " + result.Reason());
+      outcome.EntryFailures[i] = result.Reason();
     }
   }
   // Removed in one pass, so reverting a long run stays linear.
+  outcome.RevertedItems.reserve(
+      static_cast<size_t>(std::count(outcome.States.begin(), outcome.States.end(), TRevertOutcome::Reverted)));
   size_t kept = 0;
-  for (size_t i = 0; i < list.items_.size(); ++i) {
-    if (reverted[i]) continue;
-    if (kept != i) list.items_[kept] = std::move(list.items_[i]);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (outcome.States[i] == TRevertOutcome::Reverted) {
+      outcome.RevertedItems.push_back(std::move(items[i]));
+      continue;
+    }
+    if (kept != i) items[kept] = std::move(items[i]);
     ++kept;
   }
-  list.items_.erase(list.items_.begin() + static_cast<std::ptrdiff_t>(kept), list.items_.end());
-  return failures;
+  items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+  return outcome;
 }
 
 }  // namespace vant

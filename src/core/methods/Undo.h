@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,8 @@ struct TUndoItem {
   std::vector<std::string> CreatedFolders;
 };
 
+struct TRevertOutcome;
+
 // The record of one run, in the order the operations were performed.
 class TUndoList {
  public:
@@ -71,6 +74,9 @@ class TUndoList {
   // Writes the file atomically (replacing an older version) and remembers its name.
   // Throws EFileError on failure.
   void SaveToFile(const std::string& fileName, TDateTime savedAt = Now());
+  // The same without remembering the name: the list is only read, so another thread
+  // may read it meanwhile (the desktop program saves a long run beside its window).
+  void WriteFile(const std::string& fileName, TDateTime savedAt) const;
   // Saves under a new unique name in `folder` for a run that ended at `endedAt`.
   // Returns the path written.
   std::string SaveToUndoFolder(const std::string& folder = {}, std::time_t endedAt = std::time(nullptr));
@@ -86,8 +92,8 @@ class TUndoList {
   static nlohmann::ordered_json ReadJSONFile(const std::string& fileName);
 
  private:
-  friend int RevertUndoList(TUndoList& list, const std::vector<bool>* selected, std::vector<std::string>* reasons,
-                            std::vector<std::string>* entryFailures);
+  friend TRevertOutcome RevertUndoEntries(TUndoList& list, const std::vector<bool>* selected,
+                                          const std::function<bool(size_t tried, size_t total)>& goOn);
   std::vector<TUndoItem> items_;
   std::string fileName_;
 };
@@ -99,6 +105,10 @@ std::string UndoFolder(const std::string& folder = {});
 // Undo-file base name of a run that ended at `endedAt`: local wall-clock seconds since
 // 1970-01-01 counted as if they were UTC.
 int64_t UndoFileSeconds(std::time_t endedAt);
+// Removes the undo file `path` and what is kept beside it (its summary, UndoSummary.h).
+// Returns the error of removing the file (0 on success).
+int RemoveUndoFile(const std::string& path);
+
 // Claims "<folder><seconds>.json", else "<seconds>2.json", "<seconds>3.json", ... by
 // creating the first free name with O_CREAT|O_EXCL (an empty file); missing folders are
 // created first. Returns its path. Throws EFileError when the folder cannot be written.
@@ -118,9 +128,11 @@ class TUndoJobList {
   std::vector<TUndoJob> Jobs;
   void ClearJobs() { Jobs.clear(); }
   // Lists "*.json" directly in `folder` (hidden files skipped), last listed first.
-  // Files whose run is 30 days old or older, or whose "datetime" is missing or invalid,
-  // are deleted. A file that is not a JSON object (a damaged file, or a name claimed by
-  // a run still writing) is skipped and kept, so it never hides the other runs.
+  // A run is known from its summary (UndoSummary.h) where one holds for its file; any
+  // other is read whole, once, and summarised for the next listing. Files whose run is
+  // 30 days old or older, or whose "datetime" is missing or invalid, are deleted. A
+  // file that is not a JSON object (a damaged file, or a name claimed by a run still
+  // writing) is skipped and kept, so it never hides the other runs.
   // Journals left by killed runs are completed first (TUndoJournal::CompleteLeftovers).
   // A file that holds something but cannot be read is damaged: it is renamed to
   // "<name>.damaged" (never deleted) and a line in Warnings says so.
@@ -183,6 +195,9 @@ class TUndoJournal {
   int64_t lastEntryOffset_ = 0;  // file size before the last entry
   std::string target_;
   std::string journal_;
+  // The header's values, for the finished file's summary.
+  std::string batchMode_;
+  std::string dateTime_;
 };
 
 // Reverses the entries of `list` last first (so a chain a->b, b->c comes back without
@@ -197,5 +212,31 @@ class TUndoJournal {
 // caller showing the entries can tell each one's outcome).
 int RevertUndoList(TUndoList& list, const std::vector<bool>* selected = nullptr,
                    std::vector<std::string>* reasons = nullptr, std::vector<std::string>* entryFailures = nullptr);
+
+// What RevertUndoEntries did to each entry the list held before it.
+struct TRevertOutcome {
+  enum TState : uint8_t {
+    Left,      // not selected, or not reached before the reversal was stopped
+    Reverted,  // back under its old name; no longer in the list
+    Failed,    // still in the list; its reason in EntryFailures
+  };
+  std::vector<TState> States;              // one per entry, in the list's order
+  std::vector<std::string> EntryFailures;  // one per entry: the system reason of a failed one, else empty
+  std::vector<std::string> Reasons;        // "<current path>: <system reason>" per failure, last entry first
+  std::vector<TUndoItem> RevertedItems;    // the entries reverted, moved out of the list, in its order
+  int Failures = 0;
+  // The reversal was stopped between two operations; the selected entries it had not
+  // reached yet (NotReached) are left as they were, in the list.
+  bool Stopped = false;
+  size_t NotReached = 0;
+};
+
+// As RevertUndoList, which it does the work of, with a say between two operations:
+// `goOn`, when given, is asked before every operation but the first with the number of
+// selected entries tried so far and their total; false stops the reversal there, so a
+// long reversal can hand its caller's window turns and heed a Stop. Whatever the
+// moment of the stop, the list holds exactly the entries not reverted.
+TRevertOutcome RevertUndoEntries(TUndoList& list, const std::vector<bool>* selected,
+                                 const std::function<bool(size_t tried, size_t total)>& goOn);
 
 }  // namespace vant

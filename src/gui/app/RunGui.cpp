@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,6 +27,7 @@
 #include "gui/core/ItemIcons.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/UpdateCheck.h"
+#include "gui/widgets/common/StartupMessages.h"
 #include "gui/widgets/common/VantApplication.h"
 #include "gui/widgets/common/WidgetUi.h"
 #include "gui/widgets/dialogs/SelectLanguage.h"
@@ -85,27 +87,6 @@ std::optional<int> AnswerInformationOption(const std::vector<std::string>& args)
   return std::nullopt;
 }
 
-// Qt ends the process with abort() when its display cannot be opened (a DISPLAY left
-// over from an ssh session, a server that has gone), after several lines about
-// platform plug-ins. While the application object is made, Qt's messages are held
-// back; a fatal one becomes one line and exit code 1, as without any display.
-std::vector<std::pair<QtMsgType, QString>>& HeldMessages() {
-  static std::vector<std::pair<QtMsgType, QString>> held;
-  return held;
-}
-
-void HoldStartupMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (type != QtFatalMsg) {
-    HeldMessages().emplace_back(type, text);
-    return;
-  }
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  if (!display || !*display) display = std::getenv("DISPLAY");
-  std::fprintf(stderr, "Vantrel: the display \"%s\" cannot be opened; %s\n", display ? display : "", kNoDisplayHint);
-  std::fflush(stderr);
-  std::_Exit(1);
-}
-
 // Names on the command line go to a window of this user that runs already, as the
 // file managers' entries send them: a second window would start empty and, when it
 // closed, write its settings and method list over the first one's. Returns whether
@@ -123,13 +104,6 @@ bool HandOverToRunningWindow(const std::vector<std::string>& args) {
     names.push_back(methodList ? std::string(kCopyDataMethodList) + path : std::move(path));
   }
   return !names.empty() && HandNamesToWindow(names) == THandOver::Taken;
-}
-
-// Gives Qt's start-up messages their normal way again.
-void ReleaseStartupMessages() {
-  qInstallMessageHandler(nullptr);
-  for (const auto& [type, text] : HeldMessages()) qt_message_output(type, QMessageLogContext(), text);
-  HeldMessages().clear();
 }
 
 // VANTREL_STARTUP_TRACE set: each step of the start is printed on standard error with
@@ -171,6 +145,15 @@ class TStartupTrace {
 void SetLanguageChoice(std::function<bool()> choose) { LanguageChoice() = std::move(choose); }
 
 std::string ChooseStartupLanguage() {
+  if (Config.Language.empty()) {
+    // The texts are English without any catalogue: with no other language to choose,
+    // there is no question to ask (a broken config.json took the language with it,
+    // and the question showed "English" alone).
+    const std::vector<TLanguage>& languages = TLang::Languages();
+    const bool onlyEnglish = std::all_of(languages.begin(), languages.end(),
+                                         [](const TLanguage& language) { return language.Code == "en"; });
+    if (onlyEnglish) SettingsStore().SetLanguage("en");
+  }
   if (!Config.Language.empty()) return TLang::SetLanguage(Config.Language);
   if (LanguageChoice() && LanguageChoice()()) {
     SettingsStore().TryLoad();
@@ -182,7 +165,7 @@ std::string ChooseStartupLanguage() {
 std::unique_ptr<TVantMain> CreateMainWindow(IUi& ui, std::vector<std::string> args) {
   auto window = std::make_unique<TVantMain>(ui, std::move(args), CurrentFolder());
   TVantMain* owner = window.get();
-  owner->OpenUndoDialog = [&ui, owner] { TMainCommands::OpenUndoBatch(ui, owner); };
+  owner->OpenUndoDialog = [&ui, owner](const std::string& run) { TMainCommands::OpenUndoBatch(ui, owner, run); };
   return window;
 }
 
@@ -205,7 +188,7 @@ int RunGuiApplication(int argc, char** argv) {
   }
 
   QApplication::setApplicationName(QStringLiteral("Vantrel"));
-  qInstallMessageHandler(HoldStartupMessage);
+  HoldStartupMessages("Vantrel", kNoDisplayHint);
   TVantApplication app(argc, argv);
   trace.Step("application");
   ReleaseStartupMessages();

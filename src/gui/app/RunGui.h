@@ -24,8 +24,9 @@ class TVantMain;
 // The whole program; returns the process's exit code.
 int RunGuiApplication(int argc, char** argv);
 
-// Sets the language of "language"; with none configured, asks the installed language
-// choice (when one is installed) and, when it was confirmed, the configuration is read
+// Sets the language of "language"; with none configured, English when no catalogue of
+// another language exists, else asks the installed language choice (when one is
+// installed) and, when it was confirmed, the configuration is read
 // again by the window's ApplySettings. Returns "" unless the language's catalogue
 // cannot be used: then why, for the user (the texts stay English).
 std::string ChooseStartupLanguage();

@@ -505,6 +505,25 @@ QWidget* GpsValuesDialog(IUi& ui, QWidget* owner) {
   return dialog;
 }
 
+// The GPS values dialog after a look-up that failed for two of four photos.
+QWidget* GpsValuesDialogFailed(IUi& ui, QWidget* owner) {
+  static TBatchList items;
+  int n = 0;
+  for (const char* city : {"Lyon", "", "Porto", ""}) {
+    TRenInfo* item =
+        items.Add(std::make_unique<TRenInfo>("/home/anna/Pictures/IMG_010" + std::to_string(++n) + ".jpg", true));
+    item->GpsExists = true;
+    if (*city != '\0') {
+      item->Extra().GpsCity = city;
+      item->GpsLocationFetched = true;
+    } else {
+      item->Extra().GpsLookupStatus = 119;
+      item->Extra().GpsLookupMessage = "HTTP status 500";
+    }
+  }
+  return new TGPSValuesForm(ui, items, owner);
+}
+
 // The metadata batch editor over four sample photos (the third read-only), "Artist"
 // chosen and a new value copied to every row but the second; `run` writes them, so
 // the rows show each kind of status.
@@ -588,7 +607,7 @@ TProgressErrorList SampleErrors() {
 // failed item left in the list.
 QWidget* MainWindowWithResult(IUi& ui) {
   auto* window = new TVantMain(ui, {});
-  window->ShowBatchResult(SampleProgress(true).Lists());
+  window->ShowBatchResult(SampleProgress(true).SharedLists());
   return window;
 }
 
@@ -731,6 +750,16 @@ QWidget* CsvImportDataDialog(IUi& ui, QWidget* owner) {
                         "Old town at night;Lyon;Anna\n"
                         "\"Market; fruit stand\";Nice;Marc\n"
                         "Harbour lights;Monaco;\n");
+}
+
+// The data import over a name that is no file: the line under the file row says so.
+QWidget* CsvImportDataMissingFile(IUi& ui, QWidget* owner) {
+  static TBatchList items;
+  auto* dialog = new TfrmCSVImportData(ui, items, SettingsStore().CsvImport(), owner);
+  dialog->findChild<QLineEdit*>(QStringLiteral("edtFilename"))
+      ->setText(ToQString(PictureFolders() + "Scans/captions 2024.csv"));
+  dialog->LoadFileTimerTimer();
+  return dialog;
 }
 
 QWidget* CsvImportDialog(IUi& ui, QWidget* owner) {
@@ -927,7 +956,8 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"main-items", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowWithItems(ui); }},
       {"main-move-files", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowInMoveMode(ui, true); }},
       {"main-move-folders", [](IUi& ui, QWidget*) -> QWidget* { return MainWindowInMoveMode(ui, false); }},
-      {"main-methods", [](IUi& ui, QWidget*) -> QWidget* {
+      {"main-methods",
+       [](IUi& ui, QWidget*) -> QWidget* {
          // Four methods: one with a condition, one switched off, the last expanded.
          auto* window = new TVantMain(ui, {});
          TMethodList& list = window->Controller().MethodList();
@@ -997,26 +1027,30 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
       {"undo", [](IUi& ui, QWidget* owner) { return UndoDialogIn(ui, owner, "runs"); }},
       {"columns", ColumnsDialog},
       {"gpsvalues", GpsValuesDialog},
+      {"gpsvalues-failed", GpsValuesDialogFailed},
       {"metadatabatch", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, false); }},
       {"metadatabatch-done", [](IUi& ui, QWidget* owner) { return MetaDataBatchDialog(ui, owner, true); }},
       {"csvsettings",
        [](IUi&, QWidget* owner) -> QWidget* { return new TfrmCSVSettings(SettingsStore().CsvExport(), owner); }},
       {"csvimportdata", CsvImportDataDialog},
       {"csvimport", CsvImportDialog},
+      {"csvimportdata-missing", CsvImportDataMissingFile},
       {"prerenaming",
        [](IUi&, QWidget* owner) -> QWidget* {
          const TKeyValueRows rows = {
              {"Methods:", "2"}, {"Items:", "148"}, {"Batch mode:", "Move"}, {"Output folder:", "/home/anna/Sorted"}};
          return new TPreRenaming(rows, [] { return true; }, owner);
        }},
-      {"progress-running", [](IUi&, QWidget* owner) -> QWidget* {
+      {"progress-running",
+       [](IUi&, QWidget* owner) -> QWidget* {
          auto* window = new TProgress(SampleProgress(false), owner);
          window->Advance();
          return window;
        }},
       {"progress-summary", [](IUi&, QWidget* owner) { return ProgressWindow(owner, false); }},
       // A batch ended by its Stop button after two of six items.
-      {"progress-stopped", [](IUi&, QWidget* owner) -> QWidget* {
+      {"progress-stopped",
+       [](IUi&, QWidget* owner) -> QWidget* {
          static TBatchProgress stopped(6);
          if (!stopped.SummaryShown()) {
            TRenInfo item("/home/anna/Pictures/Summer 2024/IMG_0001.jpg", true);
@@ -1042,6 +1076,14 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
          window->SetPosition(9800);
          return window;
        }},
+      // "Undo this list" over a long run, half a second in.
+      {"progressadd-undo",
+       [](IUi&, QWidget* owner) -> QWidget* {
+         auto* window = new TProgressAdd(QCoreApplication::translate("vant::TUndoBatchLogic", "Reverting items..."),
+                                         100000, owner);
+         window->SetPosition(31200);
+         return window;
+       }},
       // What a slow exiftool read shows after half a second: the files printed so far.
       {"progressadd-exiftool",
        [](IUi&, QWidget* owner) -> QWidget* {
@@ -1050,6 +1092,16 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
          window->SetPosition(640);
          return window;
        }},
+      // Waits that cannot count: a place-name look-up and the update check.
+      {"progressadd-placenames",
+       [](IUi&, QWidget* owner) -> QWidget* {
+         return new TProgressAdd(ToQString(TLang::Text("txtlookinguplacenames")), 0, owner);
+       }},
+      {"progressadd-update",
+       [](IUi&, QWidget* owner) -> QWidget* {
+         return new TProgressAdd(ToQString(TLang::Text("txtcheckingnewversion")), 0, owner);
+       }},
+      {"details-exif", [](IUi& ui, QWidget*) { return MainWindowWithDetails(ui, "exif-mm.jpg", false); }},
       {"adddir", [](IUi& ui, QWidget* owner) { return AddDirDialog(ui, owner, false); }},
       {"adddir-folders", [](IUi& ui, QWidget* owner) { return AddDirDialog(ui, owner, true); }},
       {"selectfolder",

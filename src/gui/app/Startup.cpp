@@ -5,9 +5,12 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
 #include "core/items/list/StatusCodes.h"
 #include "core/items/settings/AppPaths.h"
@@ -16,6 +19,7 @@
 #include "gui/widgets/common/AppStyle.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/PaintedIcon.h"
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
@@ -83,8 +87,24 @@ std::vector<std::string> CheckDataFolder() {
           ".\n\nSettings, the method list and window sizes of this session cannot be saved there."};
 }
 
+void RemoveStaleSaves() {
+  // Older than any save takes: a younger one may be another window's save in progress.
+  constexpr std::chrono::seconds kStale(60);
+  const std::string ownFiles[] = {ExtractFileName(GetAppPath(apConfigJson)), ExtractFileName(GetAppPath(apMethodsVant)),
+                                  ExtractFileName(GetAppPath(apUpdate))};
+  RemoveStaleTemporaries(
+      GetAppPath(apDataFolder),
+      [&](std::string_view target) {
+        return std::find(std::begin(ownFiles), std::end(ownFiles), target) != std::end(ownFiles);
+      },
+      kStale);
+  RemoveStaleTemporaries(
+      GetAppPath(apUndoLists), [](std::string_view target) { return target.ends_with(".json"); }, kStale);
+}
+
 std::vector<std::string> PrepareApplication(QApplication& app) {
   std::vector<std::string> warnings = CheckDataFolder();
+  RemoveStaleSaves();
   for (std::string& warning : LoadSettingsWithWarnings()) warnings.push_back(std::move(warning));
   LoadDefaultStatusTexts();
   ApplyConfiguredColours(app);

@@ -14,7 +14,11 @@ class QApplication;
 
 namespace vant {
 
-// Loads "config.json", fills the status texts, applies the colour mode of
+// Removes the temporaries a save stopped half-way (a kill, a power cut) left beside
+// the program's own files in the data folder and its undo folder.
+void RemoveStaleSaves();
+
+// Removes stale saves (RemoveStaleSaves), loads "config.json", fills the status texts, applies the colour mode of
 // "colormode" to `app` and sets the theme colours. Returns what the user must be told
 // about the settings (LoadSettingsWithWarnings, CheckDataFolder); empty when all is well.
 // REQUIRES: no window exists yet.

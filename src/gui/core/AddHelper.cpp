@@ -2,14 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
-
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,7 +16,6 @@
 #include <thread>
 
 #include "gui/core/CopyData.h"
-#include "gui/core/GuiStrings.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
@@ -144,6 +141,54 @@ std::string Printable(std::string_view name) {
 
 bool IsExecutableFile(const std::string& path) { return IsRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
 
+// The arguments that give a window started anew the names as the socket would: files
+// first, then folders, each sorted as the window sorts the names it is handed (those
+// that name nothing it drops either way), and an empty first argument when the first of
+// them ends in ".vant": a first such name on a window's own command line is loaded as
+// its method list, but a handed name is an item.
+std::vector<std::string> StartArguments(const std::vector<std::string>& names) {
+  TExistingPaths paths = SortExistingPaths(names, "/");
+  std::vector<std::string> arguments;
+  const std::string& first = !paths.Files.empty()     ? paths.Files.front()
+                             : !paths.Folders.empty() ? paths.Folders.front()
+                                                      : std::string();
+  if (utf8::LowerAscii(SplitExt(ExtractFileName(first)).Ext) == ".vant") arguments.emplace_back();
+  for (std::vector<std::string>* list : {&paths.Files, &paths.Folders}) {
+    for (std::string& path : *list) arguments.push_back(std::move(path));
+  }
+  return arguments;
+}
+
+// Starts `program` with `names` (StartArguments) in a session of its own (no terminal's
+// signals reach it, and it outlives the helper) and watches it for `watch`. True when
+// it is still running then, or ended well meanwhile (it handed the names to a window
+// that answered); false when it could not be started or ended with a failure.
+bool StartWithNames(const std::string& program, const std::vector<std::string>& names,
+                    std::chrono::milliseconds watch) {
+  std::vector<std::string> arguments = StartArguments(names);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawnattr_t attributes;
+  if (::posix_spawnattr_init(&attributes) != 0) return false;
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = -1;
+  const int error = ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+  ::posix_spawnattr_destroy(&attributes);
+  if (error != 0) return false;
+  const auto end = std::chrono::steady_clock::now() + watch;
+  for (;;) {
+    int status = 0;
+    const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Reaped by someone else (children ignored by the caller): nothing more to learn.
+    if (ended < 0 && errno != EINTR) return true;
+    if (std::chrono::steady_clock::now() >= end) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> HandOverRefusal(const std::string& name) {
@@ -177,26 +222,19 @@ std::string MakeNameSocketFolder() {
   return {};
 }
 
-std::string CheckNameSocketFolder() {
+THandOver HandNamesToWindow(const std::vector<std::string>& names, std::chrono::milliseconds replyTimeout) {
+  // Outermost first: a folder that is there must be private before anything further on
+  // counts, also when that is missing (another user may have made the parent in a
+  // shared temporary folder, where no window of ours could make its socket).
   for (const std::string& folder : OwnSocketFolders()) {
     const int fd = OpenFolder(folder);
-    if (fd < 0) return OpenProblem(folder, errno);
-    const std::string problem = FolderFdProblem(fd, folder);
+    if (fd < 0) return errno == ENOENT ? THandOver::NoWindow : THandOver::NotPrivate;
+    const bool isPrivate = FolderFdProblem(fd, folder).empty();
     ::close(fd);
-    if (!problem.empty()) return problem;
+    if (!isPrivate) return THandOver::NotPrivate;
   }
-  return {};
-}
-
-THandOver HandNamesToWindow(const std::vector<std::string>& names, std::chrono::milliseconds replyTimeout) {
   const std::string path = NameSocketPath();
   struct stat st;
-  // A folder missing on the way means no window made it; one that is there must be
-  // private, also when the socket is missing (no window of ours could listen there).
-  for (const std::string& folder : OwnSocketFolders()) {
-    if (::lstat(folder.c_str(), &st) != 0 && errno == ENOENT) return THandOver::NoWindow;
-  }
-  if (!CheckNameSocketFolder().empty()) return THandOver::NotPrivate;
   if (::lstat(path.c_str(), &st) != 0) return THandOver::NoWindow;
   if (!S_ISSOCK(st.st_mode) || st.st_uid != ::getuid()) return THandOver::NotPrivate;
   TConnection connection;
@@ -211,6 +249,15 @@ THandOver HandNamesToWindow(const std::vector<std::string>& names, std::chrono::
 bool HasDisplay() {
   return HasEnvironment("QT_QPA_PLATFORM") || HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY");
 }
+
+const char kAddHelperUsage[] =
+    "Usage: vantrel-add NAME...\n"
+    "\n"
+    "Hands the files and folders NAME... to the Vantrel window of this user; when none\n"
+    "is open (or its socket is not private to this user), Vantrel starts with them.\n"
+    "The file managers' \"Add to Vantrel\" entries call it.\n"
+    "\n"
+    "  -h, --help  show this text and end\n";
 
 TAddHelperResult RunAddHelper(const std::vector<std::string>& names, const std::string& currentFolder,
                               const TAddHelperOptions& options) {
@@ -238,28 +285,16 @@ TAddHelperResult RunAddHelper(const std::vector<std::string>& names, const std::
     return result;
   };
 
-  const auto start = [&](const QStringList& arguments) {
-    return IsExecutableFile(options.Program) && QProcess::startDetached(ToQString(options.Program), arguments);
-  };
-  THandOver handOver = HandNamesToWindow(sendable, options.ReplyTimeout);
-  if (handOver == THandOver::NoWindow) {
-    if (!IsExecutableFile(options.Program)) return fail("Error\nVantrel not found");
-    if (!start(QStringList())) return fail("Error\nCould not open Vantrel");
-    for (int attempt = 0; attempt < options.StartAttempts && handOver == THandOver::NoWindow; ++attempt) {
-      std::this_thread::sleep_for(options.AttemptInterval);
-      handOver = HandNamesToWindow(sendable, options.ReplyTimeout);
-    }
+  switch (HandNamesToWindow(sendable, options.ReplyTimeout)) {
+    case THandOver::Taken: return result;
+    case THandOver::NoAnswer:
+      // A second window would take the names too if this one is only slow.
+      return fail("Error\nVantrel is open but did not answer in time: the names may not have been added.");
+    case THandOver::NoWindow:
+    case THandOver::NotPrivate: break;
   }
-  if (handOver == THandOver::NotPrivate) {
-    // Nothing goes over a socket someone else could hold: a window of its own takes
-    // the names from its command line.
-    QStringList arguments;
-    for (const std::string& name : sendable) arguments << ToQString(name);
-    if (!IsExecutableFile(options.Program)) return fail("Error\nVantrel not found");
-    if (!start(arguments)) return fail("Error\nCould not open Vantrel");
-    return result;
-  }
-  if (handOver != THandOver::Taken) return fail("Error\nCould not open Vantrel");
+  if (!IsExecutableFile(options.Program)) return fail("Error\nVantrel not found");
+  if (!StartWithNames(options.Program, sendable, options.StartWatch)) return fail("Error\nCould not open Vantrel");
   return result;
 }
 

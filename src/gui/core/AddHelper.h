@@ -3,12 +3,15 @@
 //
 // It hands the names to the running main window over the window's per-user socket
 // (the format is in CopyData.h) and waits a bounded time for the window's one-byte
-// answer. When no window listens it starts the desktop program beside it and tries
-// again for a while; when the socket is not beyond doubt the user's own (its folder
-// or the socket belongs to someone else, or others may write in the folder) nothing
-// is sent over it: the program is started with the names as its arguments. Names that cannot travel in that format — holding a CR or LF, or not valid
-// UTF-8 — are refused with a message instead of being split; the others are handed
-// over. Relative names are taken against the helper's current folder.
+// answer. Names never travel over a socket that is not beyond doubt the user's own
+// (the socket, or a folder on the way to it, belongs to someone else, or others may
+// write in or enter the folder). Whenever they cannot travel over such a socket (no
+// window listens, or the socket is not private) the desktop program beside the helper
+// is started with the names as its arguments: a window started empty could not be
+// handed them when its own socket cannot be made, and the names would be lost. Names
+// that cannot travel in either way (holding a CR or LF, or not valid UTF-8) are
+// refused with a message instead of being split; the others are handed over. Relative
+// names are taken against the helper's current folder.
 #pragma once
 
 #include <chrono>
@@ -31,19 +34,16 @@ std::string NameSocketPath();
 // real folder (no link) owned by the user, its mode then narrowed to 0700. Returns ""
 // when the folder is private, else why not, naming the folder.
 std::string MakeNameSocketFolder();
-// The same checks without creating or changing anything: "" when the socket folder
-// is the user's private folder, else why not. Whoever may write in that folder could
-// put a socket of their own in the window's place.
-std::string CheckNameSocketFolder();
 
 // The sending side of the hand-over: hands `names` (absolute, none holding CR, LF or
 // NUL) to the window listening on the user's socket and waits up to `replyTimeout`
 // for its answer. Connects only when the socket folder is private (above), the socket
 // is owned by the user, and the process answering on it runs as the user. Returns
-// Taken once the window has answered. Names are sent to nobody else: NoWindow when no
-// socket is there or nobody listens on it, NotPrivate when the folder or the socket
-// fails those checks (nothing was sent), NoAnswer when the window took no bytes or gave
-// no answer in time.
+// Taken once the window has answered. Names are sent to nobody else: NotPrivate when a
+// folder on the way that is there, or the socket, fails those checks (also when a
+// folder further on is missing: a window could not make its socket there; nothing was
+// sent), NoWindow when no socket is there or nobody listens on it, NoAnswer when the
+// window took no bytes or gave no answer in time.
 enum class THandOver { Taken, NoWindow, NotPrivate, NoAnswer };
 // Why `name` cannot be handed over (the message's lines and text are UTF-8 without
 // line breaks), or nothing when it can.
@@ -54,12 +54,15 @@ THandOver HandNamesToWindow(const std::vector<std::string>& names,
 // A display to show windows on is named in the environment.
 bool HasDisplay();
 
+// What vantrel-add --help prints.
+extern const char kAddHelperUsage[];
+
 struct TAddHelperOptions {
-  std::string Program;  // the desktop program started when no window listens
-  // How often, and how far apart, the socket is tried again after the start. A
-  // program starting on a busy machine may need several seconds to listen.
-  int StartAttempts = 200;
-  std::chrono::milliseconds AttemptInterval{50};
+  std::string Program;  // the desktop program started with the names when no window takes them
+  // How long the started program is watched: one that ends with a failure meanwhile
+  // (no display it can open, a missing library) opened no window. One still running
+  // then, or that ended well (it handed the names to a window), took the names.
+  std::chrono::milliseconds StartWatch{2000};
   // How long the window may take to answer once the names were sent.
   std::chrono::milliseconds ReplyTimeout{10000};
 };

@@ -42,12 +42,12 @@ void TBatchProgress::ItemDone(const TRenInfo& item) {
   if (position_ < total_) ++position_;
   if (IsOkCode(item.ErrorCode)) {
     std::string newName = item.GetNewFullName();
-    lists_.AllItems.push_back(newName);
-    lists_.SuccessfulItems.push_back(std::move(newName));
-    if (!item.IsChanged()) lists_.UnchangedItems.push_back(item.Filename);
+    lists_->AllItems.push_back(newName);
+    lists_->SuccessfulItems.push_back(std::move(newName));
+    if (!item.IsChanged()) lists_->UnchangedItems.push_back(item.Filename);
   } else {
-    lists_.AllItems.push_back(item.Filename);
-    lists_.ErrorItems.push_back(item.Filename);
+    lists_->AllItems.push_back(item.Filename);
+    lists_->ErrorItems.push_back(item.Filename);
     errorRows_.push_back({item.Filename, std::to_string(item.ErrorCode), item.GetErrorText()});
   }
 }
@@ -62,7 +62,7 @@ std::vector<std::string> TBatchProgress::AddFilesEntries() const {
   std::vector<std::string> entries;
   for (size_t i = 0; i < kAddFilesTexts.size(); ++i) {
     std::string entry = TLang::Text(kAddFilesTexts[i]);
-    const std::vector<std::string>* list = lists_.OfChoice(static_cast<int>(i));
+    const std::vector<std::string>* list = lists_->OfChoice(static_cast<int>(i));
     if (summary_ && list) entry += " (" + std::to_string(list->size()) + ")";
     entries.push_back(std::move(entry));
   }
@@ -72,9 +72,9 @@ std::vector<std::string> TBatchProgress::AddFilesEntries() const {
 std::array<std::string, 3> TBatchProgress::StatusPanels() const {
   std::array<std::string, 3> panels = {"Total files:", "Successfull:", "Errors:"};
   if (summary_) {
-    panels[0] += " " + std::to_string(lists_.AllItems.size());
-    panels[1] += " " + std::to_string(lists_.SuccessfulItems.size());
-    panels[2] += " " + std::to_string(lists_.ErrorItems.size());
+    panels[0] += " " + std::to_string(lists_->AllItems.size());
+    panels[1] += " " + std::to_string(lists_->SuccessfulItems.size());
+    panels[2] += " " + std::to_string(lists_->ErrorItems.size());
   }
   return panels;
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,8 @@ struct TBatchResultLists {
   std::vector<std::string> ErrorItems;
   std::vector<std::string> AllItems;
   std::vector<std::string> UnchangedItems;
+  // The undo file the batch wrote; empty when it performed nothing (nothing to undo).
+  std::string UndoFileName;
 
   // The list an add-files choice names; nullptr for afNone and anything unknown.
   const std::vector<std::string>* OfChoice(int choice) const;
@@ -63,7 +66,11 @@ class TBatchProgress {
 
   size_t Total() const { return total_; }
   size_t Position() const { return position_; }
-  const TBatchResultLists& Lists() const { return lists_; }
+  const TBatchResultLists& Lists() const { return *lists_; }
+  // The same lists, shared: the result frame keeps them for as long as it shows, and a
+  // copy of every path, twice, at the end of a long batch held the window. They no
+  // longer change once the batch has ended.
+  std::shared_ptr<const TBatchResultLists> SharedLists() const { return lists_; }
   const std::vector<TProgressErrorRow>& ErrorRows() const { return errorRows_; }
 
   // One checked item the runner finished with (the bar advances one step).
@@ -71,6 +78,9 @@ class TBatchProgress {
   // The bar at its maximum, the summary texts and entries from now on.
   void FinishSummary();
   bool SummaryShown() const { return summary_; }
+
+  // The undo file the batch wrote (TBatchRunner::UndoFileName).
+  void SetUndoFileName(std::string fileName) { lists_->UndoFileName = std::move(fileName); }
 
   // The Stop button: the runner ends the batch before its next operation.
   void RequestStop() { stopRequested_ = true; }
@@ -106,7 +116,7 @@ class TBatchProgress {
   bool stopRequested_ = false;
   bool stopped_ = false;
   size_t notDone_ = 0;
-  TBatchResultLists lists_;
+  std::shared_ptr<TBatchResultLists> lists_ = std::make_shared<TBatchResultLists>();
   std::vector<TProgressErrorRow> errorRows_;
 };
 
@@ -169,7 +179,7 @@ class IBatchWindows {
   // A clean batch closes the window by itself; its close was handled already.
   virtual void HideProgress() = 0;
   // The result frame of the last batch replaces the previous one and is shown.
-  virtual void ShowBatchResult(const TBatchResultLists& lists) = 0;
+  virtual void ShowBatchResult(std::shared_ptr<const TBatchResultLists> lists) = 0;
 };
 
 }  // namespace vant

@@ -35,8 +35,11 @@ void BuildCsvDataTable(TCsvTable records, bool header, TCsvDataTable& table) {
   if (const size_t wide = rows.WideRecordFields(); wide != 0) throw tooMany(wide);
 }
 
-void ApplyCsvData(TBatchList& items, const TCsvTable& rows) {
-  for (size_t i = 0; i < rows.RecordCount() && i < items.Count(); ++i) items[i]->Extra().CsvValues = rows.Record(i);
+void ApplyCsvData(TBatchList& items, const TCsvTable& rows, const std::function<void()>& between) {
+  for (size_t i = 0; i < rows.RecordCount() && i < items.Count(); ++i) {
+    if (i > 0 && between) between();
+    items[i]->Extra().CsvValues = rows.Record(i);
+  }
 }
 
 std::string CsvSourcePath(const std::string& original, const std::string& baseFolder) {
@@ -49,27 +52,61 @@ std::string CsvNamePart(std::string_view field) {
   return std::string(cut == std::string_view::npos ? field : field.substr(cut + 1));
 }
 
-std::vector<TCsvNameRow> BuildCsvNameRows(const TCsvTable& records, const TCsvNameOptions& options) {
-  const TEntryKind wanted = options.FolderMode ? TEntryKind::Folder : TEntryKind::File;
-  std::vector<TCsvNameRow> rows;
-  for (size_t r = options.Header ? 1 : 0; r < records.RecordCount(); ++r) {
-    // A column number beyond the record (or below 1) leaves its cell empty.
-    auto field = [&](int column) -> std::string {
-      return column >= 1 && static_cast<size_t>(column) <= records.FieldCount(r)
-                 ? std::string(records.Field(r, static_cast<size_t>(column) - 1))
-                 : std::string();
-    };
-    TCsvNameRow row;
-    row.Original = field(options.OriginalColumn);
-    row.NewName = CsvNamePart(field(options.NewColumn));
-    if (!row.Original.empty()) {
-      row.Checked = true;
-      row.Source = CsvSourcePath(row.Original, options.BaseFolder);
-      row.Found = EntryKindOf(MakeAbsolutePath(row.Source)) == wanted;
-    }
-    rows.push_back(std::move(row));
+size_t TCsvDataTable::HeldBytes() const {
+  size_t bytes = Rows.HeldBytes() + Captions.capacity() * sizeof(std::string);
+  for (const std::string& caption : Captions) bytes += caption.capacity();
+  return bytes;
+}
+
+TCsvNameRows::TCsvNameRows(TCsvTable records, const TCsvNameOptions& options)
+    : records_(std::move(records)), options_(options) {
+  first_ = options_.Header && !records_.Empty() ? 1 : 0;
+  flags_.assign(records_.RecordCount() - first_, 0);
+  for (size_t row = 0; row < flags_.size(); ++row) {
+    if (Field(row, options_.OriginalColumn).empty()) continue;
+    flags_[row] = kHasOriginal | kTicked;
+    anyTicked_ = true;
   }
-  return rows;
+}
+
+std::string_view TCsvNameRows::Field(size_t row, int column) const {
+  const size_t record = first_ + row;
+  if (column < 1 || static_cast<size_t>(column) > records_.FieldCount(record)) return {};
+  return records_.Field(record, static_cast<size_t>(column) - 1);
+}
+
+std::string_view TCsvNameRows::Original(size_t row) const { return Field(row, options_.OriginalColumn); }
+
+std::string TCsvNameRows::NewName(size_t row) const { return CsvNamePart(Field(row, options_.NewColumn)); }
+
+std::string TCsvNameRows::Source(size_t row) const {
+  return HasOriginal(row) ? CsvSourcePath(std::string(Original(row)), options_.BaseFolder) : std::string();
+}
+
+bool TCsvNameRows::Found(size_t row) const {
+  if (!HasOriginal(row)) return false;
+  if ((flags_[row] & kLooked) == 0) {
+    const TEntryKind wanted = options_.FolderMode ? TEntryKind::Folder : TEntryKind::File;
+    const bool found = EntryKindOf(MakeAbsolutePath(Source(row))) == wanted;
+    flags_[row] |= kLooked | (found ? kFound : 0);
+  }
+  return (flags_[row] & kFound) != 0;
+}
+
+bool TCsvNameRows::SetTicked(size_t row, bool ticked) {
+  if (!HasOriginal(row)) return false;
+  flags_[row] = static_cast<uint8_t>(ticked ? flags_[row] | kTicked : flags_[row] & ~kTicked);
+  return true;
+}
+
+TCsvNameRow TCsvNameRows::Row(size_t row) const {
+  TCsvNameRow shown;
+  shown.Original = std::string(Original(row));
+  shown.NewName = NewName(row);
+  shown.Source = Source(row);
+  shown.Checked = Ticked(row);
+  shown.Found = Found(row);
+  return shown;
 }
 
 }  // namespace vant

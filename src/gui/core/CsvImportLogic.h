@@ -5,9 +5,16 @@
 // reads. The import of new names turns each record into a row naming a source (a file
 // or folder, found or not) and the name it should get; the main window adds the
 // ticked sources and lines the names up with their items (ImportNamesFromCsv).
+//
+// A file may hold millions of short records, so neither keeps more per record than the
+// split table does (CsvReader.h): a name row is one byte of flags over its record, its
+// texts are cut from the record when asked for, and whether its source exists is looked
+// up the first time a row is shown.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +34,9 @@ struct TCsvDataTable {
   // record has fields, so no imported value is hidden.
   std::vector<std::string> Captions;
   TCsvTable Rows;
+
+  // The memory the table holds.
+  size_t HeldBytes() const;
 };
 
 // Makes `records` the rows of an empty `table`; with `header` the first record only
@@ -38,7 +48,9 @@ void BuildCsvDataTable(TCsvTable records, bool header, TCsvDataTable& table);
 
 // Row i's fields become the CSV values of item i (column 1 first), for every row that
 // has an item; items without a row keep their values, rows without an item are left.
-void ApplyCsvData(TBatchList& items, const TCsvTable& rows);
+// `between`, when given, is called between two items (giving 100,000 items their
+// values takes long enough to owe a window its turns).
+void ApplyCsvData(TBatchList& items, const TCsvTable& rows, const std::function<void()>& between = {});
 
 // One row of the new-names dialog.
 struct TCsvNameRow {
@@ -57,8 +69,46 @@ struct TCsvNameOptions {
   bool FolderMode = false;  // sources are folders, not files
 };
 
-// The rows of `records` as the dialog shows them.
-std::vector<TCsvNameRow> BuildCsvNameRows(const TCsvTable& records, const TCsvNameOptions& options);
+// The rows of the new-names dialog over the records of a file (owned), skipping the
+// header record when the options say there is one. A row is ticked at first when it
+// has an original name; one without can never be ticked.
+class TCsvNameRows {
+ public:
+  TCsvNameRows() = default;
+  TCsvNameRows(TCsvTable records, const TCsvNameOptions& options);
+
+  size_t Count() const { return flags_.size(); }
+  // REQUIRES: row < Count() for all below.
+  // The row's parts; Found looks at the disk the first time a row is asked for it.
+  TCsvNameRow Row(size_t row) const;
+  std::string_view Original(size_t row) const;
+  std::string NewName(size_t row) const;
+  std::string Source(size_t row) const;
+  bool Found(size_t row) const;
+  bool HasOriginal(size_t row) const { return (flags_[row] & kHasOriginal) != 0; }
+  bool Ticked(size_t row) const { return (flags_[row] & kTicked) != 0; }
+  // Ticks or unticks a row that has an original name; false for one without.
+  bool SetTicked(size_t row, bool ticked);
+  // A row was ticked when the rows were made (what the Import button goes by).
+  bool AnyTickedAtFirst() const { return anyTicked_; }
+
+  // The memory the rows hold, their records included.
+  size_t HeldBytes() const { return records_.HeldBytes() + flags_.capacity(); }
+
+ private:
+  static constexpr uint8_t kHasOriginal = 1;
+  static constexpr uint8_t kTicked = 2;
+  static constexpr uint8_t kLooked = 4;  // Found was looked up
+  static constexpr uint8_t kFound = 8;
+  // The record's field at 1-based `column`; empty beyond the record (or below 1).
+  std::string_view Field(size_t row, int column) const;
+
+  TCsvTable records_;
+  TCsvNameOptions options_;
+  size_t first_ = 0;  // the record of row 0
+  mutable std::vector<uint8_t> flags_;
+  bool anyTicked_ = false;
+};
 
 // The full path of a source field: an absolute path as it stands, anything else taken
 // from `baseFolder` (a "/" added between when it lacks one).

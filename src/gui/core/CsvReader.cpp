@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 #include "gui/core/CsvWriter.h"
 #include "gui/core/GuiStrings.h"
 #include "metadata/MetaText.h"
@@ -138,6 +140,16 @@ void TCsvTable::KeepFirstRecords(size_t count) {
   text_.resize(fieldEnds_.empty() ? 0 : fieldEnds_.back());
 }
 
+size_t TCsvTable::HeldBytes() const {
+  return text_.capacity() + (fieldEnds_.capacity() + recordEnds_.capacity()) * sizeof(uint32_t);
+}
+
+void TCsvTable::Reserve(size_t records, size_t fields, size_t textBytes) {
+  recordEnds_.reserve(records);
+  fieldEnds_.reserve(fields);
+  text_.reserve(textBytes);
+}
+
 void TCsvTable::AddField(std::string_view text) {
   text_.append(text);
   EndField();
@@ -145,6 +157,21 @@ void TCsvTable::AddField(std::string_view text) {
 
 TCsvTable SplitCsv(std::string_view text, std::string_view delimiter, std::string_view quote, size_t maxFields) {
   TCsvTable table;
+  {
+    // At most one record per line end (and one after the last) and one field per
+    // delimiter more; quoted line ends and delimiters only make these too many.
+    size_t lineEnds = 0;
+    size_t delimiters = 0;
+    const char first = delimiter.front();
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      lineEnds += c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ? 1 : 0;
+      delimiters += c == first ? 1 : 0;
+    }
+    size_t fields = lineEnds + 1 + delimiters;
+    if (maxFields != 0) fields = std::min(fields, (lineEnds + 1) * maxFields);
+    table.Reserve(lineEnds + 1, fields, text.size());
+  }
   size_t pos = 0;
   // The end of the unquoted run at `pos`: the next delimiter or line end.
   const auto runEnd = [&](size_t from) {

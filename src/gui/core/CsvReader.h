@@ -59,6 +59,12 @@ class TCsvTable {
   // table ends before that record); 0 when none.
   size_t WideRecordFields() const { return wideRecordFields_; }
 
+  // The memory the table holds (its text and both offset lists, as allocated).
+  size_t HeldBytes() const;
+  // Room for `records` records of `fields` fields and `textBytes` bytes in all, taken
+  // at once instead of by doubling.
+  void Reserve(size_t records, size_t fields, size_t textBytes);
+
   // Leaves out the first record (a header).
   void DropFirstRecord();
   // Keeps only the first `count` records (and drops fields added since the last
@@ -107,7 +113,9 @@ std::string ReadCsvFile(const std::string& fileName, int32_t encoding);
 // nothing. An empty line is a record without fields; a line end after the last record
 // adds none. With `maxFields` (not 0) splitting stops at the first record of more
 // fields than that: the table ends before it and WideRecordFields() tells how many it
-// has (they are counted, not kept). REQUIRES: `delimiter` is not empty.
+// has (they are counted, not kept). The table's room is counted from the text first
+// and taken once, so a table never holds twice what it needs while it grows.
+// REQUIRES: `delimiter` is not empty.
 TCsvTable SplitCsv(std::string_view text, std::string_view delimiter, std::string_view quote = "\"",
                    size_t maxFields = 0);
 

@@ -5,6 +5,7 @@
 
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
 
 namespace vant {
 
@@ -19,6 +20,19 @@ std::vector<TGpsValueRow> CollectGpsValues(const TBatchList& items) {
   std::vector<TGpsValueRow> rows;
   for (const std::string& name : names) rows.push_back({name, name});
   return rows;
+}
+
+TGpsLookupFailures CollectGpsLookupFailures(const TBatchList& items) {
+  TGpsLookupFailures failures;
+  for (size_t i = 0; i < items.Count(); ++i) {
+    const TRenInfo::TExtra& extra = items[i]->ExtraOrEmpty();
+    if (extra.GpsLookupStatus == 0) continue;
+    if (failures.Items++ == 0) {
+      failures.Reason = GetStatusText(extra.GpsLookupStatus);
+      if (!extra.GpsLookupMessage.empty()) failures.Reason += ": " + extra.GpsLookupMessage;
+    }
+  }
+  return failures;
 }
 
 size_t ApplyGpsValues(TBatchList& items, const std::vector<TGpsValueRow>& rows) {

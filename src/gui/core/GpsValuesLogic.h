@@ -2,7 +2,8 @@
 //
 // Every distinct place name (city, state, country) the items already hold is one row:
 // the original name and an editable replacement. Only names looked up during a run are
-// listed: opening the dialog never asks the geocoding service. OK replaces each
+// listed: opening the dialog never asks the geocoding service; look-ups that failed are
+// told instead. OK replaces each
 // matching field by the replacement of its original value, so the replacements never
 // chain (A->B and B->C change an A to B, not to C) and a swap stays a swap.
 #pragma once
@@ -23,6 +24,16 @@ struct TGpsValueRow {
 // bytes (names that differ in letter case are different rows), each with itself as
 // value.
 std::vector<TGpsValueRow> CollectGpsValues(const TBatchList& items);
+
+// The items whose place-name look-up failed (TRenInfo::TExtra::GpsLookupStatus): how
+// many, and the status text and message of the first of them, as the grid shows it
+// ("No result from geo server: HTTP status 500"). The dialog tells them, so that a
+// list without their names is never a silent one.
+struct TGpsLookupFailures {
+  size_t Items = 0;
+  std::string Reason;
+};
+TGpsLookupFailures CollectGpsLookupFailures(const TBatchList& items);
 
 // For every row whose original is not empty and differs from its value (exactly), each
 // item's city, state and country equal to the original become the value; a name

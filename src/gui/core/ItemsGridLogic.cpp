@@ -149,4 +149,23 @@ bool IsChangingColumnKind(uint8_t kind) {
   }
 }
 
+bool IsPreviewColumnKind(uint8_t kind) { return kind != ckName && IsChangingColumnKind(kind); }
+
+std::vector<int> GrowColumnsToContent(const std::vector<TColumnFit>& columns, int available) {
+  std::vector<int> widths;
+  int total = 0;
+  for (const TColumnFit& column : columns) {
+    widths.push_back(column.Width);
+    total += column.Width;
+  }
+  int room = std::max(available - total, 0);
+  for (size_t i = 0; i < columns.size() && room > 0; ++i) {
+    if (!columns[i].Grows) continue;
+    const int grow = std::clamp(columns[i].Content - columns[i].Width, 0, room);
+    widths[i] += grow;
+    room -= grow;
+  }
+  return widths;
+}
+
 }  // namespace vant

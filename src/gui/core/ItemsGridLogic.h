@@ -76,4 +76,21 @@ int GridColumnWidth(int gridColumn, int requested);
 // texts a batch changes: Error, Filename and the "new" ones).
 bool IsChangingColumnKind(uint8_t kind);
 
+// Whether every preview fills a column of `kind` anew: Error, New Filename, New Path and
+// the new dates.
+bool IsPreviewColumnKind(uint8_t kind);
+
+// A column as a preview leaves it: its width, the width its content needs, and whether
+// it may change (not when the user sized it, nor when a preview does not fill it).
+struct TColumnFit {
+  int Width = 0;
+  int Content = 0;
+  bool Grows = false;
+};
+
+// The widths after each column that may grow, from left to right, has been widened
+// toward its content as far as the columns together stay within `available`. No column
+// becomes narrower, and none grows when they already take `available` or more.
+std::vector<int> GrowColumnsToContent(const std::vector<TColumnFit>& columns, int available);
+
 }  // namespace vant

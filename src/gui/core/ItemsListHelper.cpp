@@ -108,6 +108,27 @@ void TItemsListHelper::AutoSizeChangingColumns() {
   grid_->ApplyColumnWidths();
 }
 
+void TItemsListHelper::FitPreviewColumns() {
+  TColumnList* columns = Columns();
+  if (!grid_ || !columns || model_.rowCount() == 0) return;
+  std::vector<TColumnFit> fits;
+  bool any = false;
+  for (size_t i = 0; i < columns->Count(); ++i) {
+    const TColumn& column = (*columns)[i];
+    TColumnFit fit;
+    fit.Width = column.Width();
+    fit.Grows = IsPreviewColumnKind(column.Kind()) && !userSized_.count({columns, column.Kind()});
+    // Only the columns that may grow are measured: that reads their rows.
+    if (fit.Grows) fit.Content = grid_->ContentWidth(static_cast<int>(i) + 1);
+    any = any || (fit.Grows && fit.Content > fit.Width);
+    fits.push_back(fit);
+  }
+  if (!any) return;
+  const std::vector<int> widths = GrowColumnsToContent(fits, grid_->DataAreaWidth());
+  for (size_t i = 0; i < columns->Count(); ++i) (*columns)[i].SetWidth(widths[i]);
+  grid_->ApplyColumnWidths();
+}
+
 bool TItemsListHelper::SortByGridColumn(TColumn* column) {
   TBatchList* items = Items();
   if (!column || !items) return false;
@@ -140,7 +161,10 @@ void TItemsListHelper::HeaderClick(int section) {
 
 int TItemsListHelper::HeaderSized(int section, int width) {
   const int wanted = GridColumnWidth(section, width);
-  if (TColumn* column = GetColumn(section)) column->SetWidth(wanted);
+  if (TColumn* column = GetColumn(section)) {
+    column->SetWidth(wanted);
+    userSized_.insert({Columns(), column->Kind()});
+  }
   return wanted;
 }
 

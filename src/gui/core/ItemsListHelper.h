@@ -18,6 +18,7 @@
 #include <QObject>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,10 @@ class TItemsListHelper : public QObject {
   // Sizes the columns a batch changes (Error, Filename, the "new" ones) to their content;
   // nothing while the grid has no rows.
   void AutoSizeChangingColumns();
+  // After a preview: widens the columns it fills (Error, New Filename, ...) toward their
+  // content as far as the grid's width leaves room, except those the user sized;
+  // nothing while the grid has no rows.
+  void FitPreviewColumns();
   // Sorts by `column`: ascending, or descending when it was sorted ascending last.
   // Nothing for a column that cannot sort. Returns whether the list was sorted.
   bool SortByGridColumn(TColumn* column);
@@ -108,7 +113,7 @@ class TItemsListHelper : public QObject {
   void HeaderClick(int section);
   // The user resized `section` to `width`: returns the width the section must have
   // (22 for the check-box column, at least 50 for a data column) and stores a data
-  // column's width in its column.
+  // column's width in its column, which previews then leave at that width.
   int HeaderSized(int section, int width);
 
   // Opens the current item's file or folder with the desktop's program for it.
@@ -164,6 +169,8 @@ class TItemsListHelper : public QObject {
   // The column sorted last and its direction; compared, never dereferenced.
   const TColumn* lastSortColumn_ = nullptr;
   bool lastSortDescending_ = false;
+  // The columns the user sized, by column list and kind: previews keep their widths.
+  std::set<std::pair<const TColumnList*, uint8_t>> userSized_;
 };
 
 }  // namespace vant

@@ -8,6 +8,11 @@
 // only moment its Cancel is noticed. A cancelled adding takes back exactly the items it added; a cancelled
 // analysis keeps the items unread.
 //
+// The folder walk that finds the names to add runs on a worker beside the window, which
+// keeps its turns meanwhile (a walk over 100,000 files held it 0.1-0.3 s before the
+// adding window could show); once the walk is long the adding window shows, and its
+// Cancel gives the adding up.
+//
 // Each loop's window also turns as soon as it opens, and at the loop's last step (unless
 // that step was one anyway): what comes before and after a loop (the grid taking in
 // the rows, the window's first paint, the exiftool values, the preview the change
@@ -17,6 +22,9 @@
 // name repaired for display would point at another file. They are listed in one
 // message after the adding, as are those a folder walk skipped.
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -28,7 +36,9 @@
 #include "gui/core/CopyData.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
+#include "gui/core/TurnPacing.h"
 #include "gui/core/Ui.h"
+#include "gui/core/WindowWait.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIO.h"
 #include "platform/FolderWalk.h"
@@ -89,6 +99,42 @@ void SortUniqueFolded(std::vector<std::string>& paths) {
 void RemoveDuplicates(std::vector<std::string>& paths) {
   std::unordered_set<std::string> seen;
   std::erase_if(paths, [&](const std::string& p) { return !seen.insert(p).second; });
+}
+
+// What a folder walk found. The walker owns it until Done is set; given up, it finishes
+// alone with its own share.
+struct TFolderWalk {
+  std::vector<std::string> Found;
+  std::vector<std::string> Skipped;  // names that are not UTF-8
+  std::exception_ptr Error;
+  TWorkDone Done;
+};
+
+// Runs `walk` on a worker while the window turns (painting and timers, no input) every
+// period; once it has taken `showAfterMs` the adding window shows. Returns what it
+// found, or nullptr when the user cancelled (the walker is left to finish alone). What
+// the walk threw is thrown here.
+std::shared_ptr<TFolderWalk> WalkBeside(IUi& ui, int showAfterMs, std::function<void(TFolderWalk&)> walk) {
+  auto result = std::make_shared<TFolderWalk>();
+  std::thread walker([result, walk = std::move(walk)] {
+    try {
+      walk(*result);
+    } catch (...) {
+      result->Error = std::current_exception();
+    }
+    result->Done.Set();
+  });
+  TWindowWait wait(ui, "txtaddingfiles");
+  wait.ShowAfterMs = showAfterMs;
+  // The walk's length is unknown: the bar stays at 0.
+  const std::function<bool()> turn = [&wait] { return wait.Turn(0, 0); };
+  if (!WaitBeside(result->Done, turn, TTurnPacing::kPeriod)) {
+    walker.detach();
+    return nullptr;
+  }
+  walker.join();
+  if (result->Error) std::rethrow_exception(result->Error);
+  return result;
 }
 
 }  // namespace
@@ -247,32 +293,42 @@ void TVantMainController::AnalyzeItems(int first, int last) {
 
 void TVantMainController::AddFoldersAsFolders(const std::vector<std::string>& folders, bool addRoot,
                                               bool addSubfolders) {
-  std::vector<std::string> result;
-  std::vector<std::string> skipped;
-  for (const std::string& folder : folders) {
-    if (addSubfolders) {
-      std::vector<std::string> subfolders;
-      ListSubfolders(IncludeTrailingSlash(folder), subfolders, true, &skipped);
-      SortUniqueFolded(subfolders);
-      result.insert(result.end(), subfolders.begin(), subfolders.end());
-    }
-    if (addRoot) result.push_back(folder);
+  std::shared_ptr<TFolderWalk> walk;
+  {
+    TBusyScope busy(Busy);
+    walk = WalkBeside(ui_, WalkShowAfterMs, [folders, addRoot, addSubfolders](TFolderWalk& walk) {
+      for (const std::string& folder : folders) {
+        if (addSubfolders) {
+          std::vector<std::string> subfolders;
+          ListSubfolders(IncludeTrailingSlash(folder), subfolders, true, &walk.Skipped);
+          SortUniqueFolded(subfolders);
+          walk.Found.insert(walk.Found.end(), subfolders.begin(), subfolders.end());
+        }
+        if (addRoot) walk.Found.push_back(folder);
+      }
+    });
   }
-  AddToList(result, skipped);
+  if (walk) AddToList(walk->Found, walk->Skipped);
 }
 
 void TVantMainController::AddFolderContents(const std::vector<std::string>& folders, bool recursive,
                                             const std::string& masks, const std::string& regex, bool notMatching) {
-  const std::vector<std::string> maskList = SplitAddMasks(masks);
-  std::vector<std::string> found;
-  std::vector<std::string> skipped;
-  for (const std::string& folder : folders) {
-    FindFilesByMasks(IncludeTrailingSlash(folder), recursive, found, maskList, regex, notMatching, &skipped);
+  std::shared_ptr<TFolderWalk> walk;
+  {
+    TBusyScope busy(Busy);
+    walk = WalkBeside(ui_, WalkShowAfterMs,
+                      [folders, recursive, maskList = SplitAddMasks(masks), regex, notMatching](TFolderWalk& walk) {
+                        for (const std::string& folder : folders) {
+                          FindFilesByMasks(IncludeTrailingSlash(folder), recursive, walk.Found, maskList, regex,
+                                           notMatching, &walk.Skipped);
+                        }
+                      });
   }
-  if (!found.empty()) {
-    AddToList(found, skipped);
-  } else if (!skipped.empty()) {
-    ui_.ShowMessage(TMessageKind::Warning, SkippedNamesMessage(skipped));
+  if (!walk) return;
+  if (!walk->Found.empty()) {
+    AddToList(walk->Found, walk->Skipped);
+  } else if (!walk->Skipped.empty()) {
+    ui_.ShowMessage(TMessageKind::Warning, SkippedNamesMessage(walk->Skipped));
   }
 }
 

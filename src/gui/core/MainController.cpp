@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 
+#include "core/items/list/RenInfo.h"
 #include "core/items/settings/AppPaths.h"
 #include "core/items/settings/Config.h"
-#include "core/items/system/Lang.h"
-#include "core/items/list/RenInfo.h"
 #include "core/items/settings/VersionConvert.h"
+#include "core/items/system/Lang.h"
 #include "core/methods/BatchMethod.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/ExceptionGuard.h"
@@ -19,9 +20,10 @@
 #include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "metadata/ExifToolUtil.h"
+#include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/FolderWalk.h"
 #include "platform/Paths.h"
-#include "platform/FileIO.h"
 #include "platform/Utf8.h"
 
 namespace vant {
@@ -42,6 +44,8 @@ TVantMainController::TVantMainController(IUi& ui, QObject* parent)
     }
   });
   fileMode_ = !SettingsStore().MainWindow().FolderMode;
+  geoWait_ = std::make_unique<TGeoWaitGui>(ui_);
+  SetGeoWait(geoWait_.get());
 }
 
 TVantMainController::~TVantMainController() {
@@ -148,19 +152,26 @@ void TVantMainController::QueueIncomingNames(std::vector<std::string> names, std
 }
 
 void TVantMainController::HandleIncomingNames() {
-  while (!incoming_.empty()) {
-    TIncoming request = std::move(incoming_.front());
-    incoming_.pop_front();
-    RunGuarded(ui_, [&] {
-      std::vector<std::string>& names = request.Names;
-      if (!names.empty() && names.front().starts_with(kCopyDataMethodList)) {
-        const std::string methodFile = names.front().substr(kCopyDataMethodList.size());
-        names.erase(names.begin());
-        RunGuarded(ui_, [&] { LoadMethodsFile(methodFile, true); });
-      }
-      const TExistingPaths paths = SortExistingPaths(names, CurrentFolder());
-      AddPaths(paths.Files, paths.Folders);
-    });
+  // Every request queued by now is one burst (a file manager may start the helper once
+  // per selected file): its names are added together, so what adding says (names
+  // already listed, the add-folder choice, names that are not UTF-8) is said once, not
+  // once per request.
+  std::vector<TIncoming> burst(std::make_move_iterator(incoming_.begin()), std::make_move_iterator(incoming_.end()));
+  incoming_.clear();
+  std::vector<std::string> names;
+  for (TIncoming& request : burst) {
+    std::vector<std::string>& requestNames = request.Names;
+    auto first = requestNames.begin();
+    if (first != requestNames.end() && first->starts_with(kCopyDataMethodList)) {
+      const std::string methodFile = first->substr(kCopyDataMethodList.size());
+      ++first;
+      RunGuarded(ui_, [&] { LoadMethodsFile(methodFile, true); });
+    }
+    names.insert(names.end(), std::make_move_iterator(first), std::make_move_iterator(requestNames.end()));
+  }
+  // Sorted, each once: several requests may name the same file.
+  RunGuarded(ui_, [&] { AddDroppedNames(names, true); });
+  for (TIncoming& request : burst) {
     if (request.Done) request.Done();
   }
 }
@@ -172,9 +183,39 @@ void TVantMainController::StoreMethodDefaults() {
                                     OutputFolderMethod->SaveToJSON());
 }
 
+namespace {
+
+// Why nothing can be saved in `folder` (the data folder) now, for the user; "" when it
+// is a folder that can be written. It was there at the start: its home may have been
+// removed or unmounted since.
+std::string FolderProblem(const std::string& folder) {
+  const std::string shown = ExcludeTrailingSlash(folder);
+  struct stat st;
+  if (::stat(shown.c_str(), &st) != 0) {
+    if (errno == ENOENT) return ToUtf8(TVantMainController::tr("the folder %1 does not exist").arg(ToQString(shown)));
+    return ToUtf8(TVantMainController::tr("the folder %1 cannot be reached: %2")
+                      .arg(ToQString(shown), ToQString(ErrnoText(errno))));
+  }
+  if (!S_ISDIR(st.st_mode)) return ToUtf8(TVantMainController::tr("%1 is not a folder").arg(ToQString(shown)));
+  if (::access(shown.c_str(), W_OK | X_OK) != 0) {
+    return ToUtf8(TVantMainController::tr("the folder %1 cannot be written: %2")
+                      .arg(ToQString(shown), ToQString(ErrnoText(errno))));
+  }
+  return {};
+}
+
+}  // namespace
+
 void TVantMainController::SaveOnClose() {
-  SettingsStore().Save(ui_);
-  SaveMethodsOnClose();
+  if (const std::string problem = FolderProblem(GetAppPath(apDataFolder)); !problem.empty()) {
+    // Neither file can go there: one message says why, rather than one per file naming
+    // only the file.
+    const QString text = tr("The settings and the method list cannot be saved: %1.").arg(ToQString(problem));
+    OfferMethodsElsewhere(ToUtf8(text));
+  } else {
+    SettingsStore().Save(ui_);
+    SaveMethodsOnClose();
+  }
   RunGuarded(ui_, [] {
     // Left over by an old version beside the program; nothing reads it any more.
     const std::string oldUndo = GetAppPath(apProgramFolder) + "data/undo.dat";
@@ -196,9 +237,18 @@ void TVantMainController::SaveMethodsOnClose() {
   } catch (const std::exception& e) {
     failure = e.what();
   }
+  OfferMethodsElsewhere(ToUtf8(tr("The method list could not be saved:\n%1").arg(ToQString(failure))));
+}
+
+void TVantMainController::OfferMethodsElsewhere(const std::string& problem) {
+  // An empty list loses nothing: the user is told, not asked.
+  if (Methods.empty()) {
+    ui_.ShowMessage(TMessageKind::Error, problem);
+    return;
+  }
   // The session's method list would be lost with the window: another place is offered.
-  const QString question = tr("The method list could not be saved:\n%1\n\nDo you want to save it somewhere else?");
-  if (ui_.Ask(ToUtf8(question.arg(ToQString(failure))), TQuestionButtons::YesNo) != TAnswer::Yes) return;
+  const QString question = tr("%1\n\nDo you want to save the method list somewhere else?").arg(ToQString(problem));
+  if (ui_.Ask(ToUtf8(question), TQuestionButtons::YesNo) != TAnswer::Yes) return;
   TFileDialogRequest request;
   request.Title = ToUtf8(tr("Save batch method"));
   request.Filter = ToUtf8(tr("Vantrel files (*.vant);;All files (*)"));

@@ -33,6 +33,7 @@
 #include "core/methods/BatchMethodPersist.h"
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
+#include "gui/core/GeoWait.h"
 #include "gui/core/MethodListLogic.h"
 #include "gui/core/TurnPacing.h"
 #include "gui/core/WindowWait.h"
@@ -109,6 +110,9 @@ class TVantMainController : public QObject {
   // When the adding window shows while the analysed items take in what exiftool read
   // (tests make it 0).
   int NormalizeShowAfterMs = TWindowWait::kShowAfterMs;
+  // When the adding window shows while a folder is walked for the names to add (tests
+  // make it 0).
+  int WalkShowAfterMs = TWindowWait::kShowAfterMs;
   TBatchList FileItems;
   TBatchList FolderItems;
   // The stacked methods in accordion order (owned).
@@ -169,6 +173,10 @@ class TVantMainController : public QObject {
   // What waits for exiftool (nullptr before LoadExifToolSupport).
   TExifToolWaitGui* ExifToolWaiter() const { return exifToolWait_.get(); }
   TExifToolCapabilitiesQuery* CapabilitiesQuery() const { return capabilitiesQuery_.get(); }
+  // What waits for the place-name service: installed from the controller's start, so
+  // a run's look-up keeps the window painting and shows the adding window with Cancel
+  // when it lasts.
+  TGeoWaitGui& GeoWaiter() const { return *geoWait_; }
 
   // Loads "methods.vant" of the data folder when it exists, without touching the
   // recent list. A broken file is shown as an error and the list stays empty.
@@ -280,9 +288,10 @@ class TVantMainController : public QObject {
   // Queues the names of one request; `done` runs once they were handled.
   void QueueIncomingNames(std::vector<std::string> names, std::function<void()> done);
   bool HasIncomingNames() const { return !incoming_.empty(); }
-  // Adds every queued request (existing files and folders, sorted; the rest dropped).
-  // A first piece starting with kCopyDataMethodList loads that method list first (put
-  // on top of the recent list). REQUIRES: the window is idle.
+  // Adds the names of every queued request together, as one burst (as dropped names:
+  // existing files and folders, each once and sorted), so adding asks and tells what it
+  // has to once. A request's first piece starting with kCopyDataMethodList loads that
+  // method list first (put on top of the recent list). REQUIRES: the window is idle.
   void HandleIncomingNames();
 
   // --- Closing -----------------------------------------------------------------------
@@ -293,9 +302,10 @@ class TVantMainController : public QObject {
   void StoreMethodDefaults();
   // Saves "config.json", then "methods.vant" (without touching the recent list; only
   // when the list differs from the one LoadStartupMethods read, and when it cannot be
-  // written the user may choose another file), then removes an old version's
-  // left-over "data/undo.dat" beside the program. A failing step is shown as an error
-  // and the next one still runs.
+  // written the user may choose another file for a list that has methods), then
+  // removes an old version's left-over "data/undo.dat" beside the program. A failing
+  // step is shown as an error and the next one still runs. When the data folder is
+  // gone or cannot be written, one message names it and says why instead.
   void SaveOnClose();
   // Empties both lists and the methods (frames holding items are cleared first by the
   // window, through ItemsChanged).
@@ -343,10 +353,14 @@ class TVantMainController : public QObject {
   bool addDirOpen_ = false;
   std::unique_ptr<TExifToolWaitGui> exifToolWait_;
   std::unique_ptr<TExifToolCapabilitiesQuery> capabilitiesQuery_;
+  std::unique_ptr<TGeoWaitGui> geoWait_;
   // The method list as LoadStartupMethods left it (the text methods.vant would hold);
   // nothing before that ran.
   std::optional<std::string> startupMethodsText_;
   void SaveMethodsOnClose();
+  // `problem` says why the method list could not be saved: shown, and for a list with
+  // methods followed by the offer to save it in another file.
+  void OfferMethodsElsewhere(const std::string& problem);
   void SyncMethodsForSaving();
   std::string MethodsText();
   // The add-folder dialog, or nothing while one is already open or none is installed.

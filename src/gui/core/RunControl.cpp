@@ -4,10 +4,12 @@
 #include <QPointer>
 
 #include <array>
+#include <unordered_set>
 
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/Config.h"
+#include "core/items/system/GeoCoding.h"
 #include "core/items/system/Lang.h"
 #include "core/methods/BatchRunner.h"
 #include "gui/core/BatchRunnerGui.h"
@@ -18,6 +20,7 @@
 #include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "metadata/ExifToolUtil.h"
+#include "platform/FileOps.h"
 
 namespace vant {
 
@@ -83,8 +86,10 @@ void TRunControl::RefreshRows(bool forcePreview) {
 }
 
 void TRunControl::RefreshItems() {
-  // Reading anew is the one way to try an exiftool that failed again.
+  // Reading anew is the one way to try an exiftool that failed again, and asks a
+  // place-name service that gave no reply again at once.
   ForgetExifToolFailure();
+  ForgetGeoFailure();
   controller_.AnalyzeItems(0, static_cast<int>(controller_.Items().Count()) - 1);
   if (!autoRefresh_) RefreshRows(true);
 }
@@ -159,6 +164,7 @@ bool TRunControl::RunBatch(bool testMode) {
   UpdateGpsNeed(runner);
 
   if (runner.Finished() || runner.StoppedBetweenOperations()) {
+    progress->SetUndoFileName(runner.UndoFileName);
     progress_ = std::move(progress);
     AfterRealRun(runner.Finished() ? nullptr : &runner);
   } else {
@@ -254,6 +260,8 @@ void TRunControl::RunPreview() {
     if (fitColumnsPending_ && !list.Empty()) {
       fitColumnsPending_ = false;
       items_.AutoSizeChangingColumns();
+    } else {
+      items_.FitPreviewColumns();
     }
     UpdateStatusTexts();
     break;
@@ -292,6 +300,7 @@ void TRunControl::AfterRealRun(const TBatchRunnerGUI* stopped) {
   if (stopped) {
     // Those the stop left out stay under their names on disk, for another batch.
     progress_->MarkStopped(stopped->NotDone.size());
+    KeepNewNames(stopped->NotDone);
     const auto& reported = stopped->Reported();
     items_.RemoveItemsIf([&reported](const TRenInfo& item) { return reported.count(&item) > 0; });
   } else {
@@ -301,13 +310,28 @@ void TRunControl::AfterRealRun(const TBatchRunnerGUI* stopped) {
   // The columns a batch changes are fitted once a preview has given the rows left (or
   // added again) their texts; an empty grid would shrink them to their headers.
   fitColumnsPending_ = true;
-  windows_.ShowBatchResult(progress_->Lists());
+  windows_.ShowBatchResult(progress_->SharedLists());
   progress_->FinishSummary();
   windows_.ShowSummary();
   UpdateStatusTexts();
   if (!stopped && progress_->Lists().ErrorItems.empty() && Config.AddFilesAfterBatch != afAsk) {
     ProgressClosing(false);
     windows_.HideProgress();
+  }
+}
+
+void TRunControl::KeepNewNames(const std::vector<const TRenInfo*>& notDone) {
+  // Previewed afresh without the items done, the rest would be numbered from the start
+  // again and run into the names just given on disk (and tags that count the list
+  // would change): the batch Start then ran was not the one previewed. Their new names
+  // become their name overrides instead (shown as such), so Start finishes the batch
+  // as it was previewed. A name the runner cleans (trailing dots, control characters)
+  // was an unchanged one; it is left to the preview.
+  const std::unordered_set<const TRenInfo*> kept(notDone.begin(), notDone.end());
+  TBatchList& list = controller_.Items();
+  for (size_t i = 0; i < list.Count(); ++i) {
+    TRenInfo& item = *list[i];
+    if (kept.contains(&item) && CleanNewName(item.NewName) == item.NewName) item.Extra().NewNameOverride = item.NewName;
   }
 }
 

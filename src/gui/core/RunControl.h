@@ -7,7 +7,9 @@
 // preview; list changes preview at once while automatic test is on; "Refresh" asks for
 // one explicitly. A real batch is confirmed in the pre-renaming window, runs with the
 // progress window up, and ends in the summary and the result frame; so does a batch
-// its Stop button ended between two operations, whose untouched items stay in the grid.
+// its Stop button ended between two operations, whose untouched items stay in the grid
+// with the new names that batch gave them (as name overrides), so that Start finishes
+// it as it was previewed.
 //
 // Runs never nest and never see the list change under them:
 // - while a run is busy (Busy) or its aftermath is being handled, a preview request is
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/methods/BatchRunner.h"
 #include "gui/core/BatchProgress.h"
@@ -46,6 +49,7 @@ namespace vant {
 
 class IUi;
 class TBatchRunnerGUI;
+class TRenInfo;
 class TItemsListHelper;
 class TVantMainController;
 
@@ -146,6 +150,8 @@ class TRunControl : public QObject {
   // `stopped`: the runner of a batch ended by the Stop button; nullptr after a whole
   // batch.
   void AfterRealRun(const TBatchRunnerGUI* stopped);
+  // The items a stopped batch did not reach keep the new names it gave them.
+  void KeepNewNames(const std::vector<const TRenInfo*>& notDone);
   void RunPendingPreview();
   // One preview (again while one asked for while it ran stopped it); RunBatch(true)
   // once the run may start.

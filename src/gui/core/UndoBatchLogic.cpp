@@ -1,8 +1,10 @@
 #include "gui/core/UndoBatchLogic.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <charconv>
-#include <exception>
+#include <iterator>
 #include <memory>
 
 #include "core/items/system/Lang.h"
@@ -40,10 +42,42 @@ void TUndoBatchLogic::LoadJobs() {
   ClearSelection();
   jobRows_.clear();
   jobs_.LoadFromUndoFolder(folder_, clock_());
+  FillJobRows();
+}
+
+void TUndoBatchLogic::LoadJobs(const std::function<void()>& turn) {
+  ClearSelection();
+  jobRows_.clear();
+  auto jobs = std::make_shared<TUndoJobList>();
+  const std::string folder = folder_;
+  const TDateTime now = clock_();
+  // A listing of summaries is over within its first period: the window gets no turn.
+  bool started = false;
+  beside_.Run([jobs, folder, now] { jobs->LoadFromUndoFolder(folder, now); },
+              [&turn, &started] {
+                if (std::exchange(started, true)) turn();
+                return true;
+              },
+              TurnPeriod);
+  jobs_ = std::move(*jobs);
+  FillJobRows();
+}
+
+void TUndoBatchLogic::FillJobRows() {
   for (size_t i = 0; i < jobs_.Jobs.size(); ++i) jobRows_.push_back({JobCaption(jobs_.Jobs[i]), false, i});
   // Put aside once, told for as long as the dialog is open.
   damaged_.insert(damaged_.end(), jobs_.Warnings.begin(), jobs_.Warnings.end());
   for (const std::string& warning : damaged_) jobRows_.push_back({warning, true, 0});
+}
+
+std::optional<size_t> TUndoBatchLogic::JobRowOf(const std::string& fileName) const {
+  std::optional<size_t> newest;
+  for (size_t row = 0; row < jobRows_.size(); ++row) {
+    if (jobRows_[row].Damaged) continue;
+    if (!newest) newest = row;
+    if (jobs_.Jobs[jobRows_[row].Job].FileName == fileName) return row;
+  }
+  return newest;
 }
 
 void TUndoBatchLogic::ClearSelection() {
@@ -55,47 +89,21 @@ void TUndoBatchLogic::ClearSelection() {
 
 std::string TUndoBatchLogic::JobCaption(const TUndoJob& job) {
   // Runs of one day differ by what they did more than by their minute.
-  return DateTimeToDisplayText(job.DateTime) + "\n" + BatchModeCaption(job.BatchMode) + ", " +
-         std::to_string(job.Count) + " " + TLang::Text("txtitems");
-}
-
-TUndoBatchLogic::~TUndoBatchLogic() {
-  for (std::thread& reader : abandoned_) reader.join();
+  const QString count = job.Count == 1
+                            ? QCoreApplication::translate("vant::TUndoBatchLogic", "1 item")
+                            : QCoreApplication::translate("vant::TUndoBatchLogic", "%1 items").arg(job.Count);
+  return DateTimeToDisplayText(job.DateTime) + "\n" + BatchModeCaption(job.BatchMode) + ", " + count.toStdString();
 }
 
 bool TUndoBatchLogic::SelectJob(size_t row) { return SelectJob(row, {}); }
 
-// The worker owns what it fills until Done is set; given up, it finishes alone.
-struct TUndoBatchLogic::TBesideRead {
-  TUndoList List;
-  std::exception_ptr Error;
-  TWorkDone Done;
-};
-
-bool TUndoBatchLogic::ReadPending() const { return reading_ && !reading_->Done.IsSet(); }
+bool TUndoBatchLogic::ReadPending() const { return beside_.Pending(); }
 
 bool TUndoBatchLogic::ReadBeside(const std::string& fileName, const std::function<bool()>& keepWaiting) {
-  auto read = std::make_shared<TBesideRead>();
-  std::thread reader([read, fileName] {
-    try {
-      read->List.LoadFromFile(fileName);
-    } catch (...) {
-      read->Error = std::current_exception();
-    }
-    read->Done.Set();
-  });
-  reading_ = read;
-  struct TForget {
-    std::shared_ptr<TBesideRead>& Reading;
-    ~TForget() { Reading.reset(); }
-  } forget{reading_};
-  if (!WaitBeside(read->Done, keepWaiting, TurnPeriod)) {
-    abandoned_.push_back(std::move(reader));
-    return false;
-  }
-  reader.join();
-  if (read->Error) std::rethrow_exception(read->Error);
-  undoList_ = std::move(read->List);
+  // Given up, the read finishes alone into a list of its own.
+  auto list = std::make_shared<TUndoList>();
+  if (!beside_.Run([list, fileName] { list->LoadFromFile(fileName); }, keepWaiting, TurnPeriod)) return false;
+  undoList_ = std::move(*list);
   return true;
 }
 
@@ -211,56 +219,50 @@ bool TUndoBatchLogic::UndoChecked() {
   std::vector<bool> chosen(undoList_.Count(), false);
   for (const TRowSlot& row : rows_)
     if (row.Checked && !row.Reverted) chosen[row.Entry] = true;
-  // The reverted entries leave the list; their rows keep showing them.
-  std::vector<TUndoItem> before;
-  before.reserve(static_cast<size_t>(std::count(chosen.begin(), chosen.end(), true)));
-  for (size_t i = 0; i < chosen.size(); ++i)
-    if (chosen[i]) before.push_back(undoList_.GetItem(i));
-  std::vector<std::string> failures;
-  const int errors = RevertUndoList(undoList_, &chosen, nullptr, &failures);
 
-  // The rows follow: reverted ones lose their entry, the others take the entry's new place.
-  size_t kept = 0;
-  std::vector<uint32_t> newIndex(chosen.size());
-  for (size_t i = 0, b = 0; i < chosen.size(); ++i) {
-    const bool reverted = chosen[i] && failures[i].empty();
-    if (reverted) {
-      newIndex[i] = static_cast<uint32_t>(reverted_.size());
-      reverted_.push_back(std::move(before[b]));
-    } else {
-      newIndex[i] = static_cast<uint32_t>(kept++);
-    }
-    if (chosen[i]) ++b;
-  }
-  for (TRowSlot& row : rows_) {
-    if (row.Reverted) continue;
-    const size_t entry = row.Entry;
-    if (chosen[entry]) {
-      row.Checked = false;
-      if (failures[entry].empty()) {
-        row.State = 2;  // "Item reverted OK"
-        row.Reverted = true;
-      } else {
-        row.State = 1 + StateIndex(TLang::Text("txtitemnotreverted") + ": " + failures[entry]);
-      }
-    }
-    row.Entry = newIndex[entry];
-  }
+  // One operation after another, the window getting its turn every period: the rows
+  // it paints meanwhile read the entries, which stay in place until the reversal ends.
+  TWindowWait wait(ui_, QCoreApplication::translate("vant::TUndoBatchLogic", "Reverting items...").toStdString());
+  wait.ShowAfterMs = ProgressAfterMs;
+  TTurnPacing pacing(Clock);
+  pacing.Restart();
+  TRevertOutcome outcome = RevertUndoEntries(undoList_, &chosen, [&](size_t tried, size_t total) {
+    if (!pacing.Take()) return true;
+    const bool goOn = wait.Turn(tried, total);
+    pacing.Restart();
+    return goOn;
+  });
+  // The reverted entries move on to the rows.
+  const size_t reverted = outcome.RevertedItems.size();
+  TakeOutcome(chosen, outcome);
+  // Each of the steps after the reversal walks every row: the window gets a turn
+  // between them, the rows being whole again.
+  wait.Breathe(reverted);
 
   // The rows say what happened before the message says it is over.
   if (RowsChanged) RowsChanged();
+  wait.Breathe(reverted);
+  StoreRun(wait, reverted + static_cast<size_t>(outcome.Failures));
+  wait.End();
 
-  // What was not reverted stays in the run's file, which keeps the run's date.
-  const std::string fileName = jobs_.Jobs[selectedJob_].FileName;
-  const TDateTime runDate = jobs_.Jobs[selectedJob_].DateTime;
-  if (undoList_.Count() > 0) {
-    undoList_.SaveToFile(fileName, runDate);
-  } else {
-    CurrentFileSystem().Unlink(fileName);
+  const std::string errors =
+      outcome.Failures > 0 ? FormatLangText(TLang::Text("msg_info_undohasended"), {std::to_string(outcome.Failures)})
+                           : std::string();
+  if (outcome.Stopped) {
+    const size_t checked = reverted + static_cast<size_t>(outcome.Failures) + outcome.NotReached;
+    std::string text = QCoreApplication::translate("vant::TUndoBatchLogic",
+                                                   "Undo was stopped: %1 of the %2 checked items were reverted.\n"
+                                                   "The other %3 were left as they were and stay in this undo list.")
+                           .arg(reverted)
+                           .arg(checked)
+                           .arg(checked - reverted)
+                           .toStdString();
+    if (!errors.empty()) text += "\n\n" + errors;
+    ui_.ShowMessage(TMessageKind::Information, text);
+    return false;
   }
-  if (errors > 0) {
-    ui_.ShowMessage(TMessageKind::Information,
-                    FormatLangText(TLang::Text("msg_info_undohasended"), {std::to_string(errors)}));
+  if (outcome.Failures > 0) {
+    ui_.ShowMessage(TMessageKind::Information, errors);
     return false;
   }
   ui_.ShowMessage(TMessageKind::Information, TLang::Text("msg_info_undosuccess"));
@@ -268,9 +270,65 @@ bool TUndoBatchLogic::UndoChecked() {
   return true;
 }
 
+void TUndoBatchLogic::TakeOutcome(const std::vector<bool>& chosen, TRevertOutcome& outcome) {
+  // Reverted entries left the list; their rows keep showing them. The others take the
+  // entry's new place.
+  const size_t base = reverted_.size();
+  size_t kept = 0;
+  size_t taken = 0;
+  std::vector<uint32_t> newIndex(chosen.size());
+  for (size_t i = 0; i < chosen.size(); ++i)
+    newIndex[i] = static_cast<uint32_t>(outcome.States[i] == TRevertOutcome::Reverted ? base + taken++ : kept++);
+  // The first undo of a run takes the reverted entries as they are: 100,000 of them
+  // moved one by one cost the window tens of milliseconds.
+  if (reverted_.empty()) {
+    reverted_ = std::move(outcome.RevertedItems);
+  } else {
+    reverted_.reserve(base + taken);
+    std::move(outcome.RevertedItems.begin(), outcome.RevertedItems.end(), std::back_inserter(reverted_));
+  }
+  for (TRowSlot& row : rows_) {
+    if (row.Reverted) continue;
+    const size_t entry = row.Entry;
+    switch (outcome.States[entry]) {
+      case TRevertOutcome::Reverted:
+        row.Checked = false;
+        row.State = 2;  // "Item reverted OK"
+        row.Reverted = true;
+        break;
+      case TRevertOutcome::Failed:
+        row.Checked = false;
+        row.State = 1 + StateIndex(TLang::Text("txtitemnotreverted") + ": " + outcome.EntryFailures[entry]);
+        break;
+      case TRevertOutcome::Left: break;  // not checked, or not reached before a stop: as it was
+    }
+    row.Entry = newIndex[entry];
+  }
+}
+
+void TUndoBatchLogic::StoreRun(TWindowWait& wait, size_t position) {
+  // What was not reverted stays in the run's file, which keeps the run's date.
+  const std::string fileName = jobs_.Jobs[selectedJob_].FileName;
+  const TDateTime runDate = jobs_.Jobs[selectedJob_].DateTime;
+  if (undoList_.Count() == 0) {
+    RemoveUndoFile(fileName);
+    return;
+  }
+  // A run of 100,000 entries is megabytes to write and sync. The list is only read
+  // meanwhile (the window paints its rows), and this wait is never given up, so the
+  // work borrows it.
+  const TUndoList& list = undoList_;
+  beside_.Run([&list, fileName, runDate] { list.WriteFile(fileName, runDate); },
+              [&wait, position] {
+                wait.Breathe(position);
+                return true;
+              },
+              TurnPeriod);
+}
+
 bool TUndoBatchLogic::DeleteSelectedJob() {
   if (!selected_) return false;
-  if (CurrentFileSystem().Unlink(jobs_.Jobs[selectedJob_].FileName) != 0) return false;
+  if (RemoveUndoFile(jobs_.Jobs[selectedJob_].FileName) != 0) return false;
   LoadJobs();
   return true;
 }

@@ -7,6 +7,13 @@
 // Entries not reverted (failed or unchecked) are saved back to the run's file, which
 // keeps its date; a run with nothing left loses its file.
 //
+// The long parts run in turns, so the window stays live: the job list is read beside
+// the caller (the first listing after an update reads each run whole, once); a chosen
+// run's file is read beside it; an undo hands the window a turn every period between
+// two operations, shows the adding window with its progress after half a second, and
+// its Cancel stops the undo there: what was reverted leaves the run's file, the rest
+// stays in it as it was, and the user is told so. The run's file is then saved beside.
+//
 // A run may hold 100,000 entries, so a row is a few bytes over the run's own entries:
 // its texts are cut from the entry when asked for, and its state (two looks at the
 // disk) is found when the row is first asked for it, then kept, as one of a handful of
@@ -18,12 +25,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/methods/Undo.h"
+#include "gui/core/TurnPacing.h"
+#include "gui/core/WindowWait.h"
 #include "platform/DateTime.h"
 
 namespace vant {
@@ -90,7 +99,7 @@ class TUndoBatchLogic {
   // 30-day purge counts back from (the screenshot tool's runs carry fixed dates).
   explicit TUndoBatchLogic(IUi& ui, std::string folder = {}, std::function<TDateTime()> clock = Now);
   // Waits for the reads that were given up (they end on their own).
-  ~TUndoBatchLogic();
+  ~TUndoBatchLogic() = default;
   TUndoBatchLogic(const TUndoBatchLogic&) = delete;
   TUndoBatchLogic& operator=(const TUndoBatchLogic&) = delete;
 
@@ -98,6 +107,13 @@ class TUndoBatchLogic {
   // rest, newest first; damaged files are put aside by the engine and listed after the
   // runs as damaged rows (those of earlier listings too). Clears the selection.
   void LoadJobs();
+  // The same, the undo folder read on a worker: `turn` is called every TurnPeriod until
+  // the listing is done (it cannot be given up: the listing completes and purges
+  // files).
+  void LoadJobs(const std::function<void()>& turn);
+  // The job row of the run whose undo file is `fileName`; else the newest run's row;
+  // nothing without a run.
+  std::optional<size_t> JobRowOf(const std::string& fileName) const;
   const std::vector<TUndoJobRow>& JobRows() const { return jobRows_; }
   const std::vector<TUndoJob>& Jobs() const { return jobs_.Jobs; }
 
@@ -110,8 +126,13 @@ class TUndoBatchLogic {
   // as soon as the read does. False from keepWaiting gives the read up: nothing is
   // selected and nothing is shown. The result is the same as SelectJob's.
   bool SelectJob(size_t row, const std::function<bool()>& keepWaiting);
-  // How often SelectJob's caller gets a turn while the file is read.
+  // How often the caller gets a turn while a file is read or written beside it.
   std::chrono::milliseconds TurnPeriod{10};
+  // The clock an undo's turns are timed by (tests step it).
+  TSteadyClock Clock = SteadyNow;
+  // How long an undo may take before the adding window shows its progress, with a
+  // Cancel that stops it (tests make it 0).
+  int ProgressAfterMs = TWindowWait::kShowAfterMs;
   // A read of SelectJob's is still going on beside the caller.
   bool ReadPending() const;
   bool HasSelection() const { return selected_; }
@@ -142,9 +163,11 @@ class TUndoBatchLogic {
   // The job list's text of a run: its date and time, then its batch mode and count.
   static std::string JobCaption(const TUndoJob& job);
 
-  // Reverses the checked rows that are still entries of the run and tells the user the
-  // outcome. Returns true when the job list was reloaded (no errors): the caller shows
-  // no selection then; otherwise the rows show each entry's outcome.
+  // Reverses the checked rows that are still entries of the run, in turns (see above),
+  // and tells the user the outcome. Returns true when the job list was reloaded (every
+  // checked entry reverted): the caller shows no selection then; otherwise (errors, or
+  // stopped) the rows show each entry's outcome, and the rows not reached are as they
+  // were, still checked.
   bool UndoChecked();
 
   // Deletes the selected run's undo file without asking; reloads the jobs on success.
@@ -158,6 +181,13 @@ class TUndoBatchLogic {
   // Reads `fileName` into undoList_ on a worker (see SelectJob); false when given up.
   // Raises what the read raised.
   bool ReadBeside(const std::string& fileName, const std::function<bool()>& keepWaiting);
+  // The job rows from jobs_.
+  void FillJobRows();
+  // The rows take an undo's outcome.
+  void TakeOutcome(const std::vector<bool>& chosen, TRevertOutcome& outcome);
+  // Saves what is left of the selected run to its file (removes the file when nothing
+  // is), beside the window, whose turns go to `wait` (its bar stays at `position`).
+  void StoreRun(TWindowWait& wait, size_t position);
   // The index of `text` in states_, adding it the first time.
   uint32_t StateIndex(const std::string& text) const;
 
@@ -183,11 +213,8 @@ class TUndoBatchLogic {
   std::vector<TUndoItem> reverted_;
   // The state texts, shared by the rows; "OK" and "Item reverted OK" first.
   mutable std::vector<std::string> states_;
-  // The read going on beside, while SelectJob waits for it.
-  struct TBesideRead;
-  std::shared_ptr<TBesideRead> reading_;
-  // Reads given up while their worker still ran.
-  std::vector<std::thread> abandoned_;
+  // The reads and writes done beside the caller.
+  TBesideWork beside_;
 };
 
 // The stored widths of the five columns from "undo.listview.columns.width": applied only

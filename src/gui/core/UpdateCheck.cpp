@@ -1,5 +1,8 @@
 #include "gui/core/UpdateCheck.h"
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QUuid>
 
@@ -30,6 +33,8 @@ constexpr int kProductNumber = 16;
 constexpr long kUpdateConnectTimeoutSeconds = 10;
 constexpr long kUpdateTotalTimeoutSeconds = 20;
 constexpr size_t kMaxUpdateReply = 64u << 10;
+// How often the window gets a turn while the user waits for the manual check.
+constexpr std::chrono::milliseconds kManualCheckTurn{20};
 
 std::string PercentEncode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -125,7 +130,7 @@ void WriteUpdateState(const std::string& path, const TUpdateState& state) {
   ini.WriteInteger(kSection, "currentversion", state.CurrentVersion);
   ini.WriteString(kSection, "time", state.Time == kNoDate ? std::string() : DateTimeToIsoText(state.Time));
   ini.WriteString(kSection, "client", state.Client);
-  ini.Save(path);
+  ini.Save(path, TIniEncoding::Utf16LE);
 }
 
 std::string NewClientId() { return QUuid::createUuid().toString(QUuid::Id128).toStdString(); }
@@ -200,8 +205,45 @@ void TBackgroundUpdateCheck::Complete(TUpdateAnswer answer, const std::function<
   done(available);
 }
 
-void RunManualUpdateCheck(IUi& ui, const TUrlFetcher& fetch) {
-  switch (TUpdater(std::string(), fetch).CheckForUpdate()) {
+void RunManualUpdateCheck(IUi& ui, const TUrlFetcher& fetch, int showAfterMs) {
+  // The worker sees its own copy of the request and this state, which it outlives:
+  // it is joined below however the wait ended.
+  struct TState {
+    std::atomic<bool> Cancel{false};
+    TWorkDone Done;
+    TUpdateAnswer Answer = TUpdateAnswer::Failed;
+  } shared;
+  TState* const state = &shared;
+  std::thread worker([state, updater = TUpdater(std::string(), fetch)] {
+    state->Answer = updater.CheckForUpdate(state->Cancel);
+    state->Done.Set();
+  });
+  bool answered = false;
+  {
+    const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (cursor) QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    TWindowWait wait(ui, "txtcheckingnewversion");
+    wait.ShowAfterMs = showAfterMs;
+    answered = WaitBeside(
+        state->Done, [&wait] { return wait.Turn(0, 0); }, kManualCheckTurn);
+    wait.End();
+    if (!answered) {
+      // Cancelled: the request ends at its next look at the flag (within a second);
+      // the window keeps painting until then.
+      state->Cancel = true;
+      WaitBeside(
+          state->Done,
+          [] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+          },
+          kManualCheckTurn);
+    }
+    if (cursor) QGuiApplication::restoreOverrideCursor();
+  }
+  worker.join();
+  if (!answered) return;
+  switch (state->Answer) {
     case TUpdateAnswer::NoUpdate:
       ui.ShowMessage(TMessageKind::Information, TLang::Text("msg_info_nonewversion"));
       break;

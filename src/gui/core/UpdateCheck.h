@@ -11,8 +11,10 @@
 //     endpoint is asked at most about once a day;
 //   - the daily background check (TBackgroundUpdateCheck, the program's IUpdateCheck):
 //     the start decision, one worker thread that performs only the request, and the
-//     completion on the main thread that stores the answer. The manual check (RunManualUpdateCheck) asks
-//     synchronously and answers with a message; it neither reads nor writes the file.
+//     completion on the main thread that stores the answer. The manual check
+//     (RunManualUpdateCheck) asks on a worker while the user waits beside the window
+//     (busy cursor, then the adding window with Cancel) and answers with a message; it
+//     neither reads nor writes the file.
 //
 // The endpoint's base address is the maker's web site, or VANTREL_UPDATE_URL when
 // that is set (tests point it at a loopback server).
@@ -27,6 +29,7 @@
 #include <string>
 #include <thread>
 
+#include "gui/core/WindowWait.h"
 #include "platform/DateTime.h"
 
 namespace vant {
@@ -71,6 +74,8 @@ struct TUpdateState {
   std::string Client;                 // "client"
 };
 
+// The file is UTF-16 (little-endian, with a byte-order mark) as the program has always
+// written it; one in UTF-8 (as an earlier build of this program wrote it) reads alike.
 // A missing or unreadable file gives the defaults. A time that cannot be read, or one
 // more than a day after `now` (a clock set back, a hand-edited file), counts as 0, so
 // a check runs.
@@ -130,7 +135,12 @@ class TBackgroundUpdateCheck : public IUpdateCheck {
 };
 
 // "Check for new version...": asks once (without client id) and tells the user the
-// answer; Yes to "download?" opens the download page.
-void RunManualUpdateCheck(IUi& ui, const TUrlFetcher& fetch = DefaultUpdateFetcher());
+// answer; Yes to "download?" opens the download page. A failed request says so ("Could
+// not check for updates."): "no new version" would be an answer nobody gave.
+// The request runs on a worker; meanwhile the window paints, user input is held, the
+// cursor is busy, and once the wait passes `showAfterMs` the adding window ("Checking
+// for a new version...") offers Cancel, which ends the wait without a message.
+void RunManualUpdateCheck(IUi& ui, const TUrlFetcher& fetch = DefaultUpdateFetcher(),
+                          int showAfterMs = TWindowWait::kShowAfterMs);
 
 }  // namespace vant

@@ -36,16 +36,32 @@ TPlacement PlaceWindow(const TWindowSize& entry, const TFormTraits& traits,
     placement.Resize = QSize(entry.Width, entry.Height);
   }
   if (!screens.Available.isEmpty()) {
-    const QSize room = screens.Available.size() - screens.FrameExtra;
-    if (placement.Resize) placement.Resize = placement.Resize->boundedTo(room);
+    const QSize frame = FrameAllowance(screens.FrameExtra);
+    const QSize room = (screens.Available.size() - frame).expandedTo(QSize(1, 1));
+    // The stored size, else the designed one; either may be for a larger screen.
+    const QSize wanted = placement.Resize.value_or(traits.Size);
+    if (!wanted.isEmpty() && (wanted.width() > room.width() || wanted.height() > room.height())) {
+      placement.Resize = wanted.boundedTo(room);
+      placement.ShrunkToScreen = true;
+    }
+    if (traits.Minimum.width() > room.width() || traits.Minimum.height() > room.height()) {
+      placement.Minimum = traits.Minimum.boundedTo(room);
+    }
     if (placement.MoveTo) {
-      const QSize client = placement.Resize.value_or(QSize(std::max(entry.Width, 0), std::max(entry.Height, 0)));
-      placement.MoveTo = FitInto(QRect(*placement.MoveTo, client + screens.FrameExtra), screens.Available).topLeft();
+      const QSize client = placement.Resize.value_or(
+          wanted.isEmpty() ? QSize(std::max(entry.Width, 0), std::max(entry.Height, 0)) : wanted);
+      placement.MoveTo = FitInto(QRect(*placement.MoveTo, client + frame), screens.Available).topLeft();
     }
   }
   placement.Maximize = traits.Sizeable && traits.HasMaximizeButton && entry.Maximized;
   return placement;
 }
+
+QSize FrameAllowance(const QSize& frameExtra) {
+  return frameExtra.width() > 0 || frameExtra.height() > 0 ? frameExtra : kTypicalFrameExtra;
+}
+
+QSize FrameSizeOf(const QSize& client, const QSize& frameExtra) { return client + FrameAllowance(frameExtra); }
 
 QRect FitInto(const QRect& frame, const QRect& available) {
   if (available.isEmpty()) return frame;
@@ -60,7 +76,9 @@ void StoreWindowState(TWindowSize& entry, const TFormTraits& traits, const TWind
                       int monitorCount) {
   entry.Maximized = traits.Sizeable && traits.HasMaximizeButton && state.Maximized;
   if (!entry.Maximized) {
-    if (traits.Sizeable) {
+    if (traits.Sizeable && state.ShrunkTo == state.Size) {
+      // Still the size the screen forced: the user's own stays stored.
+    } else if (traits.Sizeable) {
       entry.Width = state.Size.width();
       entry.Height = state.Size.height();
     } else {

@@ -8,7 +8,7 @@
 //
 // TWorkDone and WaitBeside are the two sides of such a wait for a worker thread: the
 // window gets its turns at a steady pace, and the wait ends the moment the worker says
-// it is done rather than at the next turn.
+// it is done rather than at the next turn. TBesideWork runs a piece of work that way.
 //
 // Main thread only, but for TWorkDone::Set.
 #pragma once
@@ -22,6 +22,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace vant {
 
@@ -35,6 +37,8 @@ class TWindowWait {
   // `ui` is borrowed and must outlive the wait; `textKey` names the adding window's
   // text in the language catalogue.
   TWindowWait(IUi& ui, const char* textKey);
+  // The adding window's text given as it is.
+  TWindowWait(IUi& ui, std::string text);
   ~TWindowWait();
   TWindowWait(const TWindowWait&) = delete;
   TWindowWait& operator=(const TWindowWait&) = delete;
@@ -43,7 +47,7 @@ class TWindowWait {
   int ShowAfterMs = kShowAfterMs;
 
   // The text the adding window shows from the next wait on, instead of the catalogue
-  // text of `textKey` (empty: that one again).
+  // text of `textKey` (empty: that one again, if there is one).
   void SetText(std::string text) { text_ = std::move(text); }
 
   // One turn of the wait, the first one starting it: `position` of `maximum` is done.
@@ -61,8 +65,8 @@ class TWindowWait {
 
  private:
   IUi& ui_;
-  const char* textKey_;
-  std::string text_;
+  const char* textKey_ = nullptr;  // looked up when the window shows, in the language then
+  std::string text_;               // given as it is; before the key when set
   QElapsedTimer elapsed_;
   bool asked_ = false;  // the adding window was asked for in this wait
   std::unique_ptr<IProgressAdd> progress_;
@@ -88,5 +92,28 @@ class TWorkDone {
 // the work goes on. True once done; false as soon as keepWaiting says to give up (the
 // worker is left to finish alone).
 bool WaitBeside(TWorkDone& done, const std::function<bool()>& keepWaiting, std::chrono::milliseconds period);
+
+// Pieces of work run on a worker thread while the caller waits beside (WaitBeside). A
+// wait given up leaves its work to finish alone and drops its result, so a work that
+// can be given up must own what it touches (captured by value or shared); one whose
+// caller never gives up may borrow. The works given up are waited for when this goes.
+class TBesideWork {
+ public:
+  TBesideWork() = default;
+  ~TBesideWork();
+  TBesideWork(const TBesideWork&) = delete;
+  TBesideWork& operator=(const TBesideWork&) = delete;
+
+  // Runs `work` on a worker, giving `keepWaiting` a turn at once and then every
+  // `period` until it ends. True once it ended, after rethrowing what it threw; false
+  // when keepWaiting gave up.
+  bool Run(std::function<void()> work, const std::function<bool()>& keepWaiting, std::chrono::milliseconds period);
+  // A Run is waiting for its work.
+  bool Pending() const;
+
+ private:
+  std::shared_ptr<TWorkDone> running_;
+  std::vector<std::thread> abandoned_;
+};
 
 }  // namespace vant

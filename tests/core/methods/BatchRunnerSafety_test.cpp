@@ -679,7 +679,7 @@ TEST_F(BatchRunnerSafetyTest, ExceptionMidPassLeavesAnUndoFileOfWhatWasDone) {
     EXPECT_THROW(runner.Run(false), std::runtime_error);
     route.reset();
     EXPECT_FALSE(runner.Finished);
-    EXPECT_EQ(Names(undo.Path()), std::vector<std::string>{ExtractFileName(runner.UndoFileName)});
+    EXPECT_EQ(UndoFolderNames(undo.Path()), std::vector<std::string>{ExtractFileName(runner.UndoFileName)});
     EXPECT_EQ(EntriesOf(runner.UndoFileName), Renamed(1, 2));
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"f3.txt", "f4.txt", "f5.txt", "g1.txt", "g2.txt"}));
     // The clean-up ran: no callback or batch pointer outlives the run.
@@ -714,7 +714,7 @@ TEST_F(BatchRunnerSafetyTest, RunKilledMidPassLeavesAJournalThatCoversEveryRenam
 
     RunKilledAt(TFsOp::RenameNoReplace, c.inOperation ? 3 : 0, c.inOperation ? "" : "f3");
 
-    std::vector<std::string> left = Names(undo.Path());
+    std::vector<std::string> left = UndoFolderNames(undo.Path());
     ASSERT_EQ(left.size(), 2u);  // the claimed name and the hidden journal
     EXPECT_EQ(left[0].front(), '.');
     EXPECT_EQ(left[0].substr(left[0].size() - 10), ".json.part");
@@ -725,7 +725,7 @@ TEST_F(BatchRunnerSafetyTest, RunKilledMidPassLeavesAJournalThatCoversEveryRenam
       methods.clear();
       AddFile("other.txt");
       Run(false);
-      for (const std::string& name : Names(undo.Path()))
+      for (const std::string& name : UndoFolderNames(undo.Path()))
         if (undo / name != runner.UndoFileName) undoFile = undo / name;
     } else {
       TUndoJobList jobs;
@@ -733,7 +733,7 @@ TEST_F(BatchRunnerSafetyTest, RunKilledMidPassLeavesAJournalThatCoversEveryRenam
       ASSERT_EQ(jobs.Jobs.size(), 1u);
       undoFile = jobs.Jobs[0].FileName;
     }
-    for (const std::string& name : Names(undo.Path())) EXPECT_NE(name.front(), '.');
+    for (const std::string& name : UndoFolderNames(undo.Path())) EXPECT_NE(name.front(), '.');
     Entries entries = EntriesOf(undoFile);
     EXPECT_EQ(entries, c.expected);
     for (const auto& [from, to] : entries) {
@@ -816,7 +816,7 @@ TEST_F(BatchRunnerSafetyTest, CopyKilledMidwayLeavesOnlyAPartialThatRecoveryRemo
   Run(false);
   EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"g1.txt"});
   std::vector<std::string> undoFiles;
-  for (const std::string& name : Names(undo.Path()))
+  for (const std::string& name : UndoFolderNames(undo.Path()))
     if (undo / name != runner.UndoFileName) undoFiles.push_back(undo / name);
   ASSERT_EQ(undoFiles.size(), 1u);
   EXPECT_EQ(EntriesOf(undoFiles[0]), Renamed(1, 1));
@@ -953,7 +953,7 @@ TEST_F(BatchRunnerSafetyTest, TerminationHeldForTheFilePassComesAfterACompleteUn
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  std::vector<std::string> undoFiles = Names(undo.Path());
+  std::vector<std::string> undoFiles = UndoFolderNames(undo.Path());
   ASSERT_EQ(undoFiles.size(), 1u);
   EXPECT_NE(undoFiles[0].front(), '.');
   EXPECT_EQ(EntriesOf(undo / undoFiles[0]), Renamed(1, 5));

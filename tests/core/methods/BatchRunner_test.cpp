@@ -68,7 +68,7 @@ class TRecordingRunner : public TBatchRunner, public TRunObserver {
 class BatchRunnerTest : public test::TRunnerFixture<TRecordingRunner> {
  protected:
   Entries UndoEntries() { return EntriesOf(runner.UndoFileName); }
-  size_t UndoFileCount() const { return Names(undo.Path()).size(); }
+  size_t UndoFileCount() const { return UndoFolderNames(undo.Path()).size(); }
 };
 
 

@@ -7,12 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
+#include "core/items/tags/BatchValues.h"
 #include "core/methods/MethodScriptQuickJS.h"
 #include "core/methods/MethodTestSupport.h"
 #include "platform/Errors.h"
@@ -62,7 +70,7 @@ TEST_F(ScriptTest, PreludeDefinesTheItemProxiesAppAndLog) {
       "var renInfoHandler = {get: function(target, prop, receiver) { if (prop == 'index') { return target.index; } "
       "if (prop == 'metadata') { return target[prop].bind(target); } return RenInfoProperty(target.index, prop); }, "
       "set: function(target, prop, value) { return SetRenInfoProperty(target.index, prop, value); }};\r\n"
-      "var items = [new Proxy(new RenInfo(0), renInfoHandler),new Proxy(new RenInfo(1), renInfoHandler)];\r\n"
+      "var items = []; for (let k = 0; k < 2; k++) items.push(new Proxy(new RenInfo(k), renInfoHandler));\r\n"
       "var app = {parseTags: function(tags) { return parseTags(app.currentIndex, tags); }, exifToolValue: "
       "function(tags) { return exifToolValue(app.currentIndex, tags); }, log: log, currentIndex: 0, currentItem: "
       "null, itemCount: items.length, prevItem: null, getItem: function(index) { return items[index]; }, metadata: "
@@ -145,6 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"ItemsAndAppFromThePreScript", "return prefix + app.getItem(1 - index).name;", kBase,
                    "var prefix = items[1].name + app.itemCount + '_';", {"notes2_notes.jpg", "notes2_photo.txt"}},
         ResultCase{"ParseTags", "return app.parseTags('<Name>-<Inc Nr:1>');", kBase, "", {"photo-1.jpg", "notes-2.txt"}},
+        ResultCase{"ItemsIsAnArrayOfTheItemsAndTheLoopLeavesNoName",
+                   "return Array.isArray(items) + '_' + items.length + items[index].index + typeof k;", kBase, "",
+                   {"true_20undefined.jpg", "true_21undefined.txt"}},
         ResultCase{"ItemTurnsIntoText", "return ('' + item) + `${this}`.length;", kFull, "",
                    {"[object Object]15", "[object Object]15"}},
         ResultCase{"LoneSurrogateBecomesReplacementCharacter", "return '\\uD800x';", kBase, "",
@@ -220,6 +231,9 @@ TEST_F(ScriptTest, TimeOutFollowsTheItemCount) {
   EXPECT_EQ(ScriptTimeoutFor(100), 4000);
   EXPECT_EQ(ScriptTimeoutFor(size_t{1} << 40), INT32_MAX);
   EXPECT_EQ(ScriptLimits().MemoryLimit, size_t{512} << 20);
+  EXPECT_EQ(ScriptBlockLimitFor(1), (size_t{8} << 20) + 128);
+  EXPECT_EQ(ScriptBlockLimitFor(100000), (size_t{8} << 20) + 12800000);
+  EXPECT_EQ(ScriptBlockLimitFor(SIZE_MAX / 2), ScriptLimits().MemoryLimit);
 }
 
 // ---- failures ---------------------------------------------------------------------------
@@ -338,6 +352,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   " while (true) {}"}),
     CaseLabel());
 
+// A stop that came while the engine built the stack trace of an error (a deep recursion
+// spends most of its time there) refused the trace's text, and the engine read the
+// error it had freed. Each limit lands the stop elsewhere in the recursion.
+TEST_F(ScriptTest, AStopAmidAStackTraceLeavesTheEngineWhole) {
+  TItems items{"a.txt"};
+  ScriptLimits().TimeoutMsPerItem = 0;
+  for (int32_t limit = 60; limit <= 280; limit += 20) {
+    ScriptLimits().BaseTimeoutMs = limit;
+    auto method = Method("function f() { try { f(); } catch (e) { f(); } } f();");
+    method->Execute(items.List(), true);
+    EXPECT_EQ(ScriptRunState().ScriptLastError.rfind(kScriptTimeoutPrefix, 0), 0u) << limit;
+  }
+}
+
 // The engine looks at the clock only every ten thousand steps or so: a one-file script
 // calling a slow built-in in a loop ran for 41 s past a limit of 3 s.
 class ScriptSlowCallsTest : public ScriptTest, public ::testing::WithParamInterface<EndlessCase> {};
@@ -379,12 +407,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   "var s = 'ab'.repeat(1 << 18); for (;;) s.split('').reverse().join('');"}),
     CaseLabel());
 
-struct MemoryCase {
+// A script of one line to run, and the name of its case.
+struct ScriptCase {
   const char* label;
   const char* script;
 };
 
-class ScriptMemoryTest : public ScriptTest, public ::testing::WithParamInterface<MemoryCase> {};
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.label; }
+
+class ScriptMemoryTest : public ScriptTest, public ::testing::WithParamInterface<ScriptCase> {};
 
 TEST_P(ScriptMemoryTest, IsStoppedAtTheLimit) {
   ScriptLimits().MemoryLimit = size_t{32} << 20;
@@ -402,12 +433,180 @@ TEST_P(ScriptMemoryTest, IsStoppedAtTheLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptMemoryTest,
-    ::testing::Values(MemoryCase{"GrowingArray", "var a = []; while (true) a.push('x'.repeat(1000) + a.length);"},
-                      MemoryCase{"OneHugeString", "var s = 'x'.repeat(1 << 29); return s.length;"},
-                      MemoryCase{"CatchingTheError", "var a = []; for (;;) { try { a.push(new Array(1e5).fill(1)); } catch (e) {} }"},
-                      MemoryCase{"NativeFill", "return new Array(1e8).fill(0).length;"},
-                      MemoryCase{"LogFlood", "var s = 'y'.repeat(1 << 20); for (;;) { try { log(s); } catch (e) {} }"}),
+    ::testing::Values(ScriptCase{"GrowingArray", "var a = []; while (true) a.push('x'.repeat(1000) + a.length);"},
+                      ScriptCase{"OneHugeString", "var s = 'x'.repeat(1 << 29); return s.length;"},
+                      ScriptCase{"CatchingTheError",
+                                 "var a = []; for (;;) { try { a.push(new Array(1e5).fill(1)); } catch (e) {} }"},
+                      ScriptCase{"NativeFill", "return new Array(1e8).fill(0).length;"},
+                      ScriptCase{"LogFlood", "var s = 'y'.repeat(1 << 20); for (;;) { try { log(s); } catch (e) {} }"},
+                      // Within the memory limit, but past what one block may be.
+                      ScriptCase{"OneBlockPastTheCap", "var s = 'x'.repeat(1 << 24); return s.length;"},
+                      ScriptCase{"HugeRepeatsInALoop", "for (;;) { try { 'x'.repeat(2 ** 27); } catch (e) {} }"}),
     CaseLabel());
+
+// A built-in never asks whether to stop: a loop of string repeats ran 115 s against a
+// limit of 3 s, a sort of numbers 10.9 s while its message said 3010 ms. Each case runs
+// a long built-in again and again; the block cap is raised so that one call is long.
+class ScriptLongBuiltInTest : public ScriptTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ScriptLongBuiltInTest, StopsAtItsLimitAndTellsTheTimeItRan) {
+  ScriptLimits().BaseTimeoutMs = 1000;
+  ScriptLimits().TimeoutMsPerItem = 0;
+  ScriptLimits().BlockLimitBase = size_t{64} << 20;
+  TItems items{"a.txt"};
+  auto method = Method(GetParam().script);
+  const auto start = std::chrono::steady_clock::now();
+  method->Execute(items.List(), true);
+  const auto wallMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  const TScriptRunState& state = ScriptRunState();
+  ASSERT_EQ(state.ScriptRunLog.size(), 1u) << state.ScriptLastError;
+  const int64_t ran = LoggedRunningTime(state.ScriptRunLog[0]);
+  EXPECT_EQ(state.ScriptLastError, state.ScriptRunLog[0]);
+  EXPECT_EQ(items[0].ErrorCode, scInvalidScript);
+  RecordProperty("ran_ms", std::to_string(ran));
+  RecordProperty("wall_ms", std::to_string(wallMs));
+  EXPECT_GE(ran, 1000) << state.ScriptRunLog[0];
+  // The time told is the time it ran: what the call took (both clocks read in whole
+  // milliseconds), less the few steps before the engine starts and after it returns
+  // (generous for a loaded test machine).
+  EXPECT_LE(ran, wallMs + 1);
+  EXPECT_GE(ran, wallMs - 2000) << "ran for " << wallMs << " ms";
+  // About one call of the built-in past the limit on a quiet machine; before, each of
+  // these ran seconds to minutes past it.
+  EXPECT_LT(wallMs, 1000 + 8000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScriptLongBuiltInTest,
+    ::testing::Values(
+        ScriptCase{"StringRepeat", "for (;;) 'x'.repeat(1 << 25);"},
+        ScriptCase{"RepeatAndSearch", "for (;;) { var s = 'ab'.repeat(1 << 22); s.indexOf('c'); s.lastIndexOf('c'); }"},
+        ScriptCase{"SortOfNumbers",
+                   "var a = []; for (var i = 0; i < 200000; i++) a.push((i * 7919) % 200000);"
+                   " for (;;) a.slice().sort();"},
+        ScriptCase{"JsonParse",
+                   "var t = JSON.stringify(Array.from({length: 200000}, function(v, i) { return 'v' + i; }));"
+                   " for (;;) JSON.parse(t);"},
+        // An error of a built-in gets its stack trace as it leaves the
+        // built-in; past the limit that trace must still be granted.
+        ScriptCase{"DeepInARecursion",
+                   "function recurseDeeplyIntoTheStack(n) { if (n > 0) return recurseDeeplyIntoTheStack(n - 1) + 1;"
+                   " for (;;) { try { 'x'.repeat(1 << 25); } catch (e) {} } } recurseDeeplyIntoTheStack(100);"},
+        ScriptCase{"CatchingWhatTheStopRefuses",
+                   "for (;;) { try { 'x'.repeat(1 << 25); JSON.parse('[' + '1,'.repeat(1e5) + '1]'); }"
+                   " catch (e) {} }"}),
+    CaseLabel());
+
+// ---- the batch's pause points -------------------------------------------------------------
+
+// A script preview held the window for 7.5 s: the runner's step hook, where the window
+// takes its turns and a preview is stopped, was never asked while a script ran.
+class ScriptStepTest : public ScriptTest {
+ protected:
+  void TearDown() override {
+    SetBatchItemStepHook(nullptr);
+    ScriptTest::TearDown();
+  }
+};
+
+TEST_F(ScriptStepTest, TheScriptGivesTheBatchItsStepsAndTheirTimeIsNotTheScripts) {
+  ScriptLimits().BaseTimeoutMs = 300;
+  ScriptLimits().TimeoutMsPerItem = 0;
+  TItems items{"a.txt", "b.txt", "c.txt"};
+  int steps = 0;
+  int stepsBeforeTheLog = 0;
+  SetBatchItemStepHook([&] {
+    ++steps;
+    if (ScriptRunState().ScriptRunLog.empty()) ++stepsBeforeTheLog;
+    // The first turns together take longer than the script may run.
+    if (steps <= 3) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return true;
+  });
+  // The pre-script's loop calls nothing of ours: the engine's own looks are steps too.
+  auto method = Method("return 'n' + index;", kBase, "for (var i = 0; i < 3e5; i++) {} log('looped');");
+  method->Execute(items.List(), true);
+  EXPECT_EQ(ScriptRunState().ScriptLastError, "");
+  EXPECT_EQ(items.NewNames(), (TNames{"n0.txt", "n1.txt", "n2.txt"}));
+  EXPECT_GE(stepsBeforeTheLog, 10);
+  // Every item's reads and writes are steps as well.
+  EXPECT_GE(steps - stepsBeforeTheLog, 3 * 2);
+}
+
+TEST_F(ScriptStepTest, AStepThatSaysStopEndsTheScript) {
+  ScriptLimits().BaseTimeoutMs = 5000;
+  TItems items{"a.txt", "b.txt"};
+  int steps = 0;
+  SetBatchItemStepHook([&] { return ++steps < 5; });
+  auto method = Method("return 'x';", kBase, "while (true) {}");
+  method->Execute(items.List(), true);
+  EXPECT_EQ(steps, 5);
+  EXPECT_EQ(ScriptRunState().ScriptLastError, kScriptStoppedError);
+  EXPECT_EQ(ScriptRunState().ScriptRunLog, (TNames{std::string(kScriptStoppedError)}));
+  EXPECT_EQ(Codes(items, 2), (std::vector<int>{scInvalidScript, scInvalidScript}));
+}
+
+TEST_F(ScriptStepTest, AnExceptionOfTheStepHookReachesTheRunner) {
+  TItems items{"a.txt"};
+  int steps = 0;
+  SetBatchItemStepHook([&]() -> bool {
+    if (++steps == 3) throw std::runtime_error("the window failed");
+    return true;
+  });
+  auto method = Method("return 'x';", kBase, "while (true) {}");
+  EXPECT_THROW(method->Execute(items.List(), true), std::runtime_error);
+  EXPECT_EQ(steps, 3);
+  EXPECT_EQ(ScriptRunState().ScriptCurrentJob, nullptr);
+}
+
+// Over 100,000 items the engine's tear-down freed every item proxy in one piece, some
+// 60 ms without a turn of the window: they are freed in slices with steps between. An
+// items array the script froze is left to the tear-down (a step may still come from the
+// engine's own look at its last lines).
+TEST_F(ScriptStepTest, TheItemsAreFreedInSlicesWithStepsBetween) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 10000; ++i) names.push_back("f" + std::to_string(i) + ".txt");
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  for (const auto& [preScript, minSteps, maxSteps] :
+       {std::tuple{"", 2, 3}, std::tuple{"Object.freeze(items);", 0, 1}}) {
+    SCOPED_TRACE(preScript);
+    TItems items(views);
+    int stepsAfterTheLastName = 0;
+    SetBatchItemStepHook([&] {
+      if (items[names.size() - 1].NewName == "n9999.txt") ++stepsAfterTheLastName;
+      return true;
+    });
+    auto method = Method("return 'n' + index;", kBase, preScript);
+    method->Execute(items.List(), true);
+    SetBatchItemStepHook(nullptr);
+    EXPECT_EQ(ScriptRunState().ScriptLastError, "");
+    EXPECT_EQ(items[0].NewName, "n0.txt");
+    EXPECT_GE(stepsAfterTheLastName, minSteps);
+    EXPECT_LE(stepsAfterTheLastName, maxSteps);
+  }
+}
+
+// The desktop program's SIGTERM handler asks for the stop: a script in a loop of
+// built-ins ends at once instead of at its limit.
+TEST_F(ScriptTest, ARequestStopsTheRunningScriptOnly) {
+  ScriptLimits().BaseTimeoutMs = 60000;
+  TItems items{"a.txt"};
+  // Made while no script runs, it is dropped.
+  RequestScriptStop();
+  TBatchMethodScript plain;
+  plain.Execute(items.List(), true);
+  EXPECT_EQ(ScriptRunState().ScriptLastError, "");
+
+  auto method = Method("for (;;) 'x'.repeat(1 << 20);");
+  std::thread signal([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RequestScriptStop();
+  });
+  method->Execute(items.List(), true);
+  signal.join();
+  EXPECT_EQ(ScriptRunState().ScriptLastError, kScriptStoppedError);
+  EXPECT_EQ(items[0].ErrorCode, scInvalidScript);
+}
 
 // ---- persistence and registration -------------------------------------------------------
 

@@ -99,6 +99,13 @@ class TRunnerFixture : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // Every entry of an undo folder but the summaries kept beside the runs' files (a
+  // cache of what the list of runs shows, UndoSummary.h), sorted.
+  static std::vector<std::string> UndoFolderNames(const std::string& folder) {
+    std::vector<std::string> names = Names(folder);
+    std::erase_if(names, [](const std::string& name) { return name.ends_with(".json.summary"); });
+    return names;
+  }
   // Names in the test folder with their contents.
   Files Folder() const {
     Files files;

@@ -505,5 +505,41 @@ TEST(RevertUndoListTest, FailedAndUnselectedEntriesStay) {
   EXPECT_EQ(ReadFile(dir / "n3"), "3");
 }
 
+// A long reversal can be stopped between two operations: what was reverted leaves the
+// list, what was not reached stays in it as it was, so a second reversal takes up the
+// rest and a chain still comes back last first.
+TEST(RevertUndoListTest, AStopBetweenOperationsLeavesTheEntriesNotReachedInTheList) {
+  TempDir dir;
+  TUndoList list;
+  for (int i = 1; i <= 4; ++i) {
+    const std::string n = std::to_string(i);
+    WriteFile(dir / ("n" + n), n);
+    list.Add(dir / ("o" + n), dir / ("n" + n));
+  }
+  std::vector<std::pair<size_t, size_t>> asked;
+  TRevertOutcome outcome = RevertUndoEntries(list, nullptr, [&asked](size_t tried, size_t total) {
+    asked.emplace_back(tried, total);
+    return tried < 2;
+  });
+  EXPECT_EQ(asked, (std::vector<std::pair<size_t, size_t>>{{1, 4}, {2, 4}}));
+  EXPECT_TRUE(outcome.Stopped);
+  EXPECT_EQ(outcome.NotReached, 2u);
+  EXPECT_EQ(outcome.Failures, 0);
+  using S = TRevertOutcome;
+  EXPECT_EQ(outcome.States, (std::vector<S::TState>{S::Left, S::Left, S::Reverted, S::Reverted}));
+  ASSERT_EQ(outcome.RevertedItems.size(), 2u);
+  EXPECT_EQ(outcome.RevertedItems[0].OldFilename, dir / "o3");
+  EXPECT_EQ(outcome.RevertedItems[1].OldFilename, dir / "o4");
+  ASSERT_EQ(list.Count(), 2u);
+  EXPECT_EQ(list.GetItem(0).NewFilename, dir / "n1");
+  EXPECT_EQ(list.GetItem(1).NewFilename, dir / "n2");
+  for (const char* name : {"n1", "n2", "o3", "o4"}) EXPECT_TRUE(Exists(dir / name)) << name;
+  for (const char* name : {"o1", "o2", "n3", "n4"}) EXPECT_FALSE(Exists(dir / name)) << name;
+
+  EXPECT_EQ(RevertUndoList(list), 0);
+  EXPECT_EQ(list.Count(), 0u);
+  EXPECT_EQ(ReadFile(dir / "o1"), "1");
+}
+
 }  // namespace
 }  // namespace vant

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -358,6 +364,55 @@ TEST_F(StartupLanguage, WithoutALanguageTheChoiceIsAskedAndItsConfigurationRead)
   ChooseStartupLanguage();
   EXPECT_TRUE(TLang::IsEnglish());
   EXPECT_EQ(Config.Language, "");
+}
+
+// After a broken config.json the language question came up offering "English" alone,
+// which a first start never asks.
+TEST_F(StartupLanguage, WithEnglishAloneNothingIsAsked) {
+  int asked = 0;
+  SetLanguageChoice([&] {
+    ++asked;
+    return false;
+  });
+  for (const bool withEnglishCatalogue : {false, true}) {
+    SCOPED_TRACE(withEnglishCatalogue ? "en.mo alone" : "no catalogue");
+    ::unlink((program_ / "Lang/de.mo").c_str());
+    if (withEnglishCatalogue)
+      test::CompileCatalogue(test::PoText("txtnomethods|No methods in use.|No methods.\n"), program_ / "Lang/en.mo");
+    TLang::ResetForTesting();
+    ResetConfig();
+    EXPECT_EQ(ChooseStartupLanguage(), "");
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Config.Language, "en");
+    EXPECT_EQ(TLang::CurrentLanguage(), "en");
+  }
+}
+
+// The data folder of a start, as the language tests have it.
+class StartupFiles : public StartupLanguage {};
+
+// A kill during a save left ".config.json.XXXXXX" beside the settings for good.
+TEST_F(StartupFiles, TheStartRemovesWhatAStoppedSaveLeftBehind) {
+  const std::string data = GetAppPath(apDataFolder);
+  const std::string undo = GetAppPath(apUndoLists);
+  const auto stale = [](const std::string& path) {
+    test::WriteFile(path, "{\"half\": ");
+    const timespec old[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+  };
+  for (const std::string& path :
+       {data + ".config.json.k3Xa9Q", data + ".methods.vant.00aZ9z", undo + ".1765000000.json.pQ1w2E"}) {
+    stale(path);
+  }
+  stale(data + ".notes.txt.k3Xa9Q");
+  test::WriteFile(data + ".config.json.N0wNow", "");
+  RemoveStaleSaves();
+  EXPECT_EQ(test::VisibleNames(data), std::vector<std::string>{"UndoLists"});
+  std::vector<std::string> hidden;
+  for (const auto& entry : std::filesystem::directory_iterator(data)) hidden.push_back(entry.path().filename());
+  std::sort(hidden.begin(), hidden.end());
+  EXPECT_EQ(hidden, (std::vector<std::string>{".config.json.N0wNow", ".notes.txt.k3Xa9Q", "UndoLists"}));
+  EXPECT_FALSE(test::Exists(undo + ".1765000000.json.pQ1w2E"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
+#include "platform/FileSystem.h"
 #include "support/TempDir.h"
 
 namespace vant {
@@ -81,6 +82,14 @@ TEST(CsvImportLogic, RowsGoToItemsInListOrder) {
   one.Add(std::make_unique<TRenInfo>("/p/only.txt", true));
   ApplyCsvData(one, {{"x"}, {"rest"}});
   EXPECT_EQ(one[0]->GetCsvValue(1), "x");
+
+  // Given in turns (a window's), every item still gets its whole row.
+  int turns = 0;
+  ApplyCsvData(items, {{"p", "q"}, {"r"}, {"s"}, {"t"}}, [&turns] { ++turns; });
+  EXPECT_EQ(turns, 3);
+  EXPECT_EQ(items[0]->GetCsvValue(2), "q");
+  EXPECT_EQ(items[3]->GetCsvValue(1), "t");
+  EXPECT_EQ(items[4]->GetCsvValue(1), "old5");
 }
 
 TEST(CsvImportLogic, SourcePathsAndNameParts) {
@@ -113,9 +122,10 @@ class CsvNameRows : public ::testing::Test {
     test::WriteFile(dir_ / "Sub/x.txt", "x");
   }
   // Original|New|Source|ticked|found of every row.
-  static Strings Describe(const std::vector<TCsvNameRow>& rows) {
+  static Strings Describe(const TCsvNameRows& rows) {
     Strings out;
-    for (const TCsvNameRow& row : rows) {
+    for (size_t i = 0; i < rows.Count(); ++i) {
+      const TCsvNameRow row = rows.Row(i);
       out.push_back(row.Original + "|" + row.NewName + "|" + row.Source + "|" + (row.Checked ? "ticked" : "-") +
                     "|" + (row.Found ? "found" : "-"));
     }
@@ -131,18 +141,18 @@ TEST_F(CsvNameRows, EachRecordBecomesARow) {
   TCsvNameOptions options;
   options.BaseFolder = dir_.Path();
   const std::string base = dir_.Path();
-  EXPECT_EQ(Describe(BuildCsvNameRows(records, options)),
-            (Strings{"Old|New|" + base + "Old|ticked|-",
-                     "photo1.jpg|Holiday 01.jpg|" + base + "photo1.jpg|ticked|found",
-                     "photo2.jpg|Holiday 02.jpg|" + base + "photo2.jpg|ticked|-",  // missing: still ticked
-                     "|orphan.jpg||-|-",                                          // no source: never ticked
-                     "Sub||" + base + "Sub|ticked|-",                             // a folder is no file
-                     "|||-|-"}));
+  EXPECT_EQ(
+      Describe(TCsvNameRows(records, options)),
+      (Strings{"Old|New|" + base + "Old|ticked|-", "photo1.jpg|Holiday 01.jpg|" + base + "photo1.jpg|ticked|found",
+               "photo2.jpg|Holiday 02.jpg|" + base + "photo2.jpg|ticked|-",  // missing: still ticked
+               "|orphan.jpg||-|-",                                           // no source: never ticked
+               "Sub||" + base + "Sub|ticked|-",                              // a folder is no file
+               "|||-|-"}));
 
   options.Header = true;
   options.NewColumn = 0;
   options.FolderMode = true;
-  EXPECT_EQ(Describe(BuildCsvNameRows(records, options)),
+  EXPECT_EQ(Describe(TCsvNameRows(records, options)),
             (Strings{"photo1.jpg||" + base + "photo1.jpg|ticked|-", "photo2.jpg||" + base + "photo2.jpg|ticked|-",
                      "|||-|-", "Sub||" + base + "Sub|ticked|found", "|||-|-"}));
 
@@ -150,8 +160,42 @@ TEST_F(CsvNameRows, EachRecordBecomesARow) {
   options = {};
   options.OriginalColumn = 2;
   options.NewColumn = 3;
-  EXPECT_EQ(Describe(BuildCsvNameRows({{"new.jpg", base + "photo1.jpg"}}, options)),
+  EXPECT_EQ(Describe(TCsvNameRows({{"new.jpg", base + "photo1.jpg"}}, options)),
             (Strings{base + "photo1.jpg||" + base + "photo1.jpg|ticked|found"}));
+}
+
+// A file of a million short records made a row of three texts for each (and the list
+// a widget item more) and looked at the disk for every one before the first showed.
+// A row is now one byte over its record: its texts are cut when asked for, its source
+// looked up when it is first shown, and its tick kept in that byte.
+TEST_F(CsvNameRows, RowsKeepOneByteOverTheirRecordsAndLookAtTheDiskWhenShown) {
+  constexpr size_t kRecords = 100000;
+  std::string text;
+  for (size_t i = 0; i < kRecords; ++i) text += "p" + std::to_string(i) + ";n\n";
+  text += ";orphan\n";
+  TCsvTable records = SplitCsv(text, ";");
+  const size_t tableBytes = records.HeldBytes();
+  TCsvNameOptions options;
+  options.BaseFolder = dir_.Path();
+
+  TFaultyFileSystem counting;
+  const TFileSystemOverride route(counting);
+  const TCsvNameRows rows(std::move(records), options);
+  EXPECT_EQ(counting.Calls(TFsOp::Stat), 0);
+  ASSERT_EQ(rows.Count(), kRecords + 1);
+  EXPECT_LE(rows.HeldBytes(), tableBytes + rows.Count() + 64);
+  EXPECT_TRUE(rows.AnyTickedAtFirst());
+  EXPECT_EQ(rows.Source(4321), dir_ / "p4321");
+  EXPECT_FALSE(rows.Found(4321));
+  EXPECT_FALSE(rows.Found(4321));
+  EXPECT_EQ(counting.Calls(TFsOp::Stat), 1);
+
+  TCsvNameRows ticks(SplitCsv("a;1\n;2\n", ";"), options);
+  EXPECT_TRUE(ticks.SetTicked(0, false));
+  EXPECT_FALSE(ticks.Ticked(0));
+  EXPECT_FALSE(ticks.SetTicked(1, true));  // no source: never ticked
+  EXPECT_FALSE(ticks.Ticked(1));
+  EXPECT_TRUE(ticks.AnyTickedAtFirst());  // what the Import button went by
 }
 
 }  // namespace

@@ -152,6 +152,17 @@ TEST_F(ItemDetailsTest, ExifToolGroupReadsTheItemOnceAndGivesExifToolTags) {
   EXPECT_TRUE(details_.Lines().empty());
 }
 
+// A photo's coded values read as words, YCbCrPositioning as much as Orientation; it
+// showed a bare "1".
+TEST_F(ItemDetailsTest, CodedExifValuesShowAsWords) {
+  TRenInfo& photo = Add(test::FixturePath("exif-mm.jpg"), true);
+  details_.SetItem(&photo);
+  const Rows all = details_.Rows();
+  EXPECT_TRUE(HasRow(all, "YCbCrPositioning", "Centered"));
+  EXPECT_TRUE(HasRow(all, "ResolutionUnit", "inches"));
+  EXPECT_FALSE(HasRow(all, "YCbCrPositioning", "1"));
+}
+
 TEST_F(ItemDetailsTest, Mp3ShowsItsId3Block) {
   TRenInfo& song = Add(test::FixturePath("id3v23.mp3"), true);
   details_.SetItem(&song);

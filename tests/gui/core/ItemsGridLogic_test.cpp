@@ -176,7 +176,29 @@ TEST(ItemsGridHeader, ChangingColumnKinds) {
     const bool changing = kind == ckError || kind == ckName || kind == ckNewName || kind == ckNewPath ||
                           kind == ckNewCreatedDate || kind == ckNewModifiedDate;
     EXPECT_EQ(IsChangingColumnKind(static_cast<uint8_t>(kind)), changing) << kind;
+    // A preview leaves the current names as they are.
+    EXPECT_EQ(IsPreviewColumnKind(static_cast<uint8_t>(kind)), changing && kind != ckName) << kind;
   }
+}
+
+// After a preview the New Filename column stayed cut ("1 - Nina Sørense…") while half
+// the grid was empty.
+TEST(ItemsGridHeader, PreviewColumnsGrowIntoTheGridsFreeWidthOnly) {
+  struct Case {
+    const char* what;
+    std::vector<TColumnFit> columns;
+    int available;
+    std::vector<int> widths;
+  } cases[] = {
+      {"room for the whole content", {{100, 80, false}, {100, 260, true}, {100, 40, false}}, 600, {100, 260, 100}},
+      {"room for part of it", {{100, 80, false}, {100, 400, true}, {100, 40, false}}, 450, {100, 250, 100}},
+      {"left to right while room lasts", {{100, 300, true}, {100, 300, true}}, 350, {250, 100}},
+      {"the grid is full already", {{300, 80, false}, {300, 500, true}}, 500, {300, 300}},
+      {"never narrower", {{200, 80, true}, {100, 40, true}}, 800, {200, 100}},
+      {"a column the user sized keeps its width", {{100, 400, false}, {100, 150, true}}, 600, {100, 150}},
+      {"nothing to fit", {}, 600, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GrowColumnsToContent(c.columns, c.available), c.widths) << c.what;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +23,13 @@ namespace {
 class FakeGrid : public IItemsGrid {
  public:
   int DataAreaWidth() const override { return 600; }
-  int ContentWidth(int gridColumn) const override { return 100 + gridColumn; }
+  int ContentWidth(int gridColumn) const override {
+    const auto wide = Content.find(gridColumn);
+    return wide != Content.end() ? wide->second : 100 + gridColumn;
+  }
   void ApplyColumnWidths() override { ++Applied; }
   int Applied = 0;
+  std::map<int, int> Content;  // grid column -> the width its content needs
 };
 
 class ItemsListHelper : public ::testing::Test {
@@ -165,6 +170,35 @@ TEST_F(ItemsListHelper, HeaderWidths) {
   EXPECT_EQ(columns_[3].Width(), 104);
   EXPECT_EQ(columns_[4].Width(), 150);
   EXPECT_GE(grid.Applied, 3);
+  helper_.SetGrid(nullptr);
+}
+
+// After a preview the New Filename column stayed cut while half the grid was empty.
+TEST_F(ItemsListHelper, APreviewFitsTheColumnsItFillsIntoTheFreeWidthUnlessTheUserSizedThem) {
+  FakeGrid grid;
+  helper_.SetGrid(&grid);
+  for (size_t i = 0; i < columns_.Count(); ++i) columns_[i].SetWidth(100);  // 400 of 600
+  // Filename, New Filename, Path, Error: every one wider than its column.
+  grid.Content = {{1, 500}, {2, 260}, {3, 500}, {4, 200}};
+  helper_.FitPreviewColumns();
+  EXPECT_EQ(columns_[0].Width(), 100) << "a preview does not fill the current names";
+  EXPECT_EQ(columns_[1].Width(), 100) << "nothing to fit in an empty grid";
+
+  AddAll("ab");
+  const int applied = grid.Applied;
+  helper_.FitPreviewColumns();
+  EXPECT_EQ(columns_[0].Width(), 100);
+  EXPECT_EQ(columns_[1].Width(), 260);
+  EXPECT_EQ(columns_[2].Width(), 100);
+  EXPECT_EQ(columns_[3].Width(), 140) << "only the room that was left";
+  EXPECT_GT(grid.Applied, applied);
+
+  // Sized by the user: left alone from then on, the other column grows instead.
+  for (size_t i = 0; i < columns_.Count(); ++i) columns_[i].SetWidth(100);
+  EXPECT_EQ(helper_.HeaderSized(2, 120), 120);
+  helper_.FitPreviewColumns();
+  EXPECT_EQ(columns_[1].Width(), 120);
+  EXPECT_EQ(columns_[3].Width(), 200);
   helper_.SetGrid(nullptr);
 }
 

@@ -354,6 +354,58 @@ TEST_F(MainAdding, MasksPickTheFilesOfTheFolder) {
   EXPECT_EQ(SplitAddMasks(";x"), (std::vector<std::string>{"", "x"}));
 }
 
+// Adding a folder of 100,000 files held the window 114-277 ms before its adding window
+// showed: the folder walk ran first, on the window's thread. It runs beside the window,
+// which turns from the start (the adding window shows at once here) and whose Cancel
+// gives the adding up before any item is made.
+TEST_F(MainAdding, AFolderIsWalkedBesideTheWindowWhichTurnsBeforeAnyItemIsMade) {
+  for (int i = 0; i < 24; ++i) {
+    test::WriteFile(files_ / ("sub" + std::to_string(i % 12) + "/f" + std::to_string(i)), "x");
+  }
+  struct Case {
+    const char* Label;
+    bool Folders;  // the sub-folders as items, in folder mode; else the files
+    bool Cancel;   // at the walk's first turn
+    size_t Items;
+  };
+  const Case cases[] = {
+      {"files", false, false, 24},
+      {"files, cancelled", false, true, 0},
+      {"folders", true, false, 12},
+      {"folders, cancelled", true, true, 0},
+  };
+  for (const Case& c : cases) {
+    test::FakeUi ui;
+    ui.CancelAtUpdate = c.Cancel ? 1 : 0;
+    TVantMainController controller(ui);
+    controller.WalkShowAfterMs = 0;
+    if (c.Folders) {
+      ASSERT_TRUE(controller.SetFileMode(false)) << c.Label;
+    }
+    size_t changes = 0;
+    QObject::connect(&controller, &TVantMainController::ItemsChanged, [&] { ++changes; });
+    if (c.Folders) {
+      controller.AddFoldersAsFolders({files_ / ""}, false, true);
+    } else {
+      controller.AddFolderContents({files_ / ""}, true, "", "", false);
+    }
+    ASSERT_FALSE(ui.ProgressWindows.empty()) << c.Label;
+    // The walk's window: its length unknown, a turn as it starts.
+    EXPECT_EQ(ui.ProgressWindows[0].Text, "Adding files...") << c.Label;
+    EXPECT_EQ(ui.ProgressWindows[0].Maximum, 0u) << c.Label;
+    EXPECT_EQ(ui.ProgressWindows[0].Positions.front(), 0u) << c.Label;
+    // Then the adding of what it found, or nothing.
+    EXPECT_EQ(ui.ProgressWindows.size(), c.Cancel ? 1u : 3u) << c.Label;
+    if (!c.Cancel) {
+      EXPECT_EQ(ui.ProgressWindows[1].Maximum, c.Items) << c.Label;
+    }
+    EXPECT_EQ(controller.Items().Count(), c.Items) << c.Label;
+    EXPECT_EQ(changes, c.Cancel ? 0u : 2u) << c.Label;
+    EXPECT_TRUE(ui.Messages.empty()) << c.Label;
+    EXPECT_FALSE(controller.Busy) << c.Label;
+  }
+}
+
 TEST_F(MainAdding, NamesThatAreNotUtf8AreSkippedAndListed) {
   test::WriteFile(files_ / "good.txt", "g");
   test::WriteFile(files_ / "bad\xFF.txt", "b");

@@ -5,11 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/settings/VersionConvert.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
+#include "platform/Paths.h"
 
 namespace vant {
 namespace {
@@ -98,6 +100,41 @@ TEST_F(MainController, NamesFromTheFileManagerWaitForTheWindowAndFoldersAskHowTo
   EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{files_ / "Folder"}}));
 }
 
+// A file manager may start the helper once per selected file: 100 hand-overs of
+// names already listed opened 100 message boxes in a row (and as many add-folder
+// questions for folders). The requests queued by the time the window is idle are one
+// burst: one question, one message, each name once.
+TEST_F(MainController, HandOversQueuedTogetherAskAndTellOnce) {
+  TVantMainController controller(ui_);
+  std::vector<std::string> listed;
+  for (int i = 0; i < 100; ++i) {
+    listed.push_back(files_ / ("photo " + std::to_string(i) + ".jpg"));
+    test::WriteFile(listed.back(), "x");
+  }
+  test::WriteFile(files_ / "new.txt", "x");
+  test::WriteFile(files_ / "A/a.txt", "x");
+  test::WriteFile(files_ / "B/b.txt", "x");
+  controller.AddToList(listed);
+  ASSERT_TRUE(ui_.Messages.empty());
+  int asked = 0;
+  controller.AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
+    ++asked;
+    EXPECT_EQ(folders, (std::vector<std::string>{files_ / "A", files_ / "B"}));
+    return std::optional<TAddFolderChoice>();
+  };
+  int done = 0;
+  for (const std::string& name : listed) controller.QueueIncomingNames({name}, [&] { ++done; });
+  controller.QueueIncomingNames({files_ / "new.txt", files_ / "B"}, [&] { ++done; });
+  controller.QueueIncomingNames({files_ / "A", files_ / "new.txt"}, [&] { ++done; });
+  controller.HandleIncomingNames();
+
+  EXPECT_EQ(done, 102);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(ui_.OnlyMessage(), "100 of the items are already in the list");
+  EXPECT_EQ(controller.FileItems.Count(), 101u);
+  EXPECT_FALSE(controller.HasIncomingNames());
+}
+
 TEST_F(MainController, FoldersAreAddedAsTheChoiceSays) {
   test::WriteFile(files_ / "A/C/x.jpg", "x");
   test::WriteFile(files_ / "A/B/y.png", "y");
@@ -161,9 +198,56 @@ TEST_F(MainController, AMethodListThatCannotBeSavedCanGoElsewhere) {
   ASSERT_EQ(ui_.Questions.size(), 1u);
   EXPECT_EQ(ui_.Questions[0].rfind("The method list could not be saved:\n", 0), 0u) << ui_.Questions[0];
   EXPECT_NE(ui_.Questions[0].find(methodsVant), std::string::npos) << ui_.Questions[0];
-  EXPECT_NE(ui_.Questions[0].find("Do you want to save it somewhere else?"), std::string::npos);
+  EXPECT_NE(ui_.Questions[0].find("Do you want to save the method list somewhere else?"), std::string::npos);
   EXPECT_EQ(nlohmann::json::parse(test::ReadFile(files_ / "kept.vant"))["methods"][0]["replace"], "needle");
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// With the home folder gone, the close said "No such file or directory" for each file
+// without naming the folder, and offered to save an empty method list elsewhere.
+TEST_F(MainController, ClosingWithoutTheDataFolderSaysWhichFolderAndWhyOnce) {
+  const std::string folder = ExcludeTrailingSlash(GetAppPath(apDataFolder));
+  WriteMethodList(files_ / "p.vant", "needle");
+  for (const bool withMethods : {true, false}) {
+    SCOPED_TRACE(withMethods ? "a list with methods" : "an empty list");
+    test::FakeUi ui;
+    ASSERT_TRUE(ForceDirectories(folder));
+    TVantMainController controller(ui);
+    controller.LoadStartupMethods();
+    if (withMethods) controller.LoadMethodsFile(files_ / "p.vant", false);
+    std::filesystem::remove_all(folder);
+    ui.Answers = {TAnswer::Yes};
+    ui.FileNames = {files_ / "kept.vant"};
+    controller.SaveOnClose();
+
+    const std::string expected =
+        "The settings and the method list cannot be saved: the folder " + folder + " does not exist.";
+    if (withMethods) {
+      ASSERT_EQ(ui.Questions.size(), 1u);
+      EXPECT_EQ(ui.Questions[0], expected + "\n\nDo you want to save the method list somewhere else?");
+      EXPECT_TRUE(ui.Messages.empty());
+      EXPECT_EQ(nlohmann::json::parse(test::ReadFile(files_ / "kept.vant"))["methods"][0]["replace"], "needle");
+    } else {
+      EXPECT_TRUE(ui.Questions.empty());
+      EXPECT_EQ(ui.OnlyMessage(), expected);
+    }
+    EXPECT_FALSE(test::Exists(folder));
+  }
+}
+
+// An empty list that could not be written was offered a place elsewhere all the same.
+TEST_F(MainController, AnEmptyMethodListThatCannotBeSavedIsToldNotOffered) {
+  const std::string methodsVant = GetAppPath(apMethodsVant);
+  WriteMethodList(methodsVant, "as read");
+  TVantMainController controller(ui_);
+  controller.LoadStartupMethods();
+  controller.MethodList().ClearMethods();
+  std::filesystem::remove(methodsVant);
+  test::WriteFile(methodsVant + "/blocker", "");
+  controller.SaveOnClose();
+  EXPECT_TRUE(ui_.Questions.empty());
+  const std::string message = ui_.OnlyMessage();
+  EXPECT_EQ(message.rfind("The method list could not be saved:\n" + methodsVant, 0), 0u) << message;
 }
 
 TEST_F(MainController, ClosingStoresDefaultsAndWritesBothFiles) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
 #include "core/methods/BatchMethod.h"
+#include "core/methods/MethodScriptQuickJS.h"
 #include "gui/ProcessUntil.h"
 #include "gui/RunControlFixture.h"
 #include "gui/core/RunControl.h"
@@ -53,6 +55,21 @@ class PreviewTurns : public test::RunControlTest {
     options["mask"] = mask;
     method.LoadFromJSON(options);
   }
+  // A preview in one piece, then one in turns with `onProgress` connected to its
+  // progress: both give the same rows, and each counts as one preview. Returns the rows.
+  std::vector<TRow> InOnePieceAndInTurns(const std::function<void(int)>& onProgress) {
+    StopTheClock();
+    control_->RunBatch(true);
+    const std::vector<TRow> inOnePiece = Rows();
+    auto connection = QObject::connect(control_.get(), &TRunControl::PreviewProgress, control_.get(), onProgress);
+    StepTheClock();
+    const size_t previews = control_->PreviewCount();
+    control_->RunBatch(true);
+    QObject::disconnect(connection);
+    EXPECT_EQ(Rows(), inOnePiece);
+    EXPECT_EQ(control_->PreviewCount(), previews + 1);
+    return inOnePiece;
+  }
   // Calls `act` at the first turn that shows the progress (once).
   void AtFirstProgress(std::function<void()> act) {
     auto done = std::make_shared<bool>(false);
@@ -61,6 +78,20 @@ class PreviewTurns : public test::RunControlTest {
       *done = true;
       act();
     });
+  }
+
+  // The list's one method becomes a Script method with these texts.
+  void SetScript(const std::string& script, const std::string& preScript = {}) {
+    TJson list = TJson::parse(test::NewNameMethodList("<Name>"));
+    list["methods"][0] = {
+        {"methodname", "script"}, {"active", true}, {"script", script}, {"prescript", preScript}, {"applyto", "name"}};
+    test::WriteFile(home_ / "script.vant", list.dump());
+    controller_->LoadMethodsFile(home_ / "script.vant", false);
+    control_->PreviewTimer().stop();
+  }
+  void TearDown() override {
+    ResetScriptLimits();
+    test::RunControlTest::TearDown();
   }
 
   std::chrono::steady_clock::time_point now_{};
@@ -84,20 +115,8 @@ TEST_F(PreviewTurns, APreviewInTurnsGivesTheResultsOfOneInOnePiece) {
   for (const TBatchCase& batch : cases) {
     SCOPED_TRACE(batch.Name);
     Prepare(batch.Mask, batch.Names, batch.OnDiskOnly);
-    StopTheClock();
-    control_->RunBatch(true);
-    const std::vector<TRow> inOnePiece = Rows();
-
     std::vector<int> shown;
-    auto connection = QObject::connect(control_.get(), &TRunControl::PreviewProgress, control_.get(),
-                                       [&shown](int percent) { shown.push_back(percent); });
-    StepTheClock();
-    const size_t previews = control_->PreviewCount();
-    control_->RunBatch(true);
-    QObject::disconnect(connection);
-
-    EXPECT_EQ(Rows(), inOnePiece);
-    EXPECT_EQ(control_->PreviewCount(), previews + 1);
+    InOnePieceAndInTurns([&shown](int percent) { shown.push_back(percent); });
     // The turns came, and the progress they showed went one way.
     ASSERT_FALSE(shown.empty());
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
@@ -135,6 +154,45 @@ TEST_F(PreviewTurns, AStoppedPreviewLeavesTheRowsAsTheyWereAndDoesNotRunAgain) {
     EXPECT_FALSE(control_->PreviewTimer().isActive());
     QObject::disconnect(control_.get(), &TRunControl::PreviewProgress, nullptr, nullptr);
   }
+}
+
+// A Script preview over 100,000 items held the window for 7.5 s: the script's loop took
+// no turn, so the window neither painted nor showed its progress and Cancel.
+TEST_F(PreviewTurns, AScriptPreviewTakesItsTurnsWhileTheScriptRunsWithTheResultsOfOneInOnePiece) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i) names.push_back("f" + std::to_string(i) + ".txt");
+  Prepare("<Name>", names, {"f3-3-30.txt"});
+  SetScript("return item.newBasename + '-' + index + '-' + app.itemCount;", "var unused = 0;");
+  int turnsInTheScript = 0;
+  const std::vector<TRow> rows = InOnePieceAndInTurns([&](int) {
+    if (ScriptRunState().ScriptCurrentJob != nullptr) ++turnsInTheScript;
+  });
+  EXPECT_EQ(std::get<1>(rows[2]), "f2-2-30.txt");
+  EXPECT_GT(turnsInTheScript, 0);
+}
+
+TEST_F(PreviewTurns, CancelStopsAScriptUnderWayAndLeavesTheRowsAsTheyWere) {
+  Prepare("<Name>", {"a.txt", "b.txt", "c.txt"});
+  SetScript("return 'old ' + item.newBasename;");
+  control_->RunBatch(true);
+  const std::vector<TRow> before = Rows();
+  ASSERT_EQ(std::get<1>(before.front()), "old a.txt");
+  const size_t previews = control_->PreviewCount();
+
+  // Without a turn in it, this script would end only at its limit, every item failed.
+  ScriptLimits().BaseTimeoutMs = 5000;
+  SetScript("return 'new ' + item.newBasename;", "while (true) {}");
+  StepTheClock();
+  auto& control = *control_;
+  QObject::connect(control_.get(), &TRunControl::PreviewProgress, control_.get(), [&control](int) {
+    if (ScriptRunState().ScriptCurrentJob != nullptr) control.CancelPreview();
+  });
+  control_->RunBatch(true);
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(control_->PreviewCount(), previews);
+  EXPECT_EQ(ScriptRunState().ScriptLastError, kScriptStoppedError);
+  EXPECT_FALSE(control_->PreviewRunning());
+  EXPECT_FALSE(controller_->Busy);
 }
 
 // Stands for a control of the window: a key changes the methods, as typing in an

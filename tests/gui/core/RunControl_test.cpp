@@ -63,6 +63,9 @@ TEST_F(RunControl, SkippingTheErroneousFileRenamesTheOthersAndOffersTheThreeList
   EXPECT_EQ(windows_.Hidden, 0);
   EXPECT_EQ(windows_.Results, 1);
   EXPECT_EQ(windows_.LastResult.SuccessfulItems, (std::vector<std::string>{folder_ + "a-1.txt", folder_ + "b-1.txt"}));
+  // The result frame shares the batch's lists: copying every path twice held the window
+  // at the end of a long batch.
+  EXPECT_EQ(windows_.SharedResult.get(), &progress->Lists());
   EXPECT_TRUE(controller_->Items().Empty());
   EXPECT_FALSE(controller_->Busy);
 
@@ -340,6 +343,43 @@ TEST_F(RunControl, StopPressedDuringARealRunEndsItAfterTheOperationUnderWay) {
   EXPECT_EQ(windows_.Results, 1);
   EXPECT_EQ(windows_.LastResult.SuccessfulItems, (std::vector<std::string>{folder_ + "a-1.txt"}));
   EXPECT_FALSE(controller_->Busy);
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// After Stop the items left were previewed afresh: numbered from 1 again, they ran
+// into the files the stopped batch had just named, and Start broke the sequence (one
+// failed, the rest were renamed to other numbers). They keep the names the stopped
+// batch showed them, and Start finishes the batch as first previewed.
+TEST_F(RunControl, StartAfterAStopFinishesTheBatchAsFirstPreviewed) {
+  Prepare("<Inc Nr>", {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
+  ASSERT_TRUE(control_->RunBatch(true));
+  const auto newNames = [this] {
+    std::vector<std::string> names;
+    const TBatchList& list = controller_->Items();
+    for (size_t i = 0; i < list.Count(); ++i) {
+      names.push_back(list[i]->NewName);
+      EXPECT_TRUE(IsOkCode(list[i]->ErrorCode)) << list[i]->NewName << " " << list[i]->ErrorCode;
+    }
+    return names;
+  };
+  ASSERT_EQ(newNames(), (std::vector<std::string>{"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}));
+  // Stop is pressed while the window shows the first item done.
+  int steps = 0;
+  windows_.DuringRun = [&] {
+    if (steps++ == 0) windows_.Progress->RequestStop();
+  };
+  control_->StartBatch();
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"1.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+  // The grid shows what Start will do.
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"b.txt", "c.txt", "d.txt", "e.txt"}));
+  EXPECT_EQ(newNames(), (std::vector<std::string>{"2.txt", "3.txt", "4.txt", "5.txt"}));
+  EXPECT_EQ(control_->StatusTexts().Errors, "0 Errors");
+
+  windows_.DuringRun = nullptr;
+  control_->StartBatch();
+  EXPECT_TRUE(windows_.ErrorQuestions.empty());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}));
+  EXPECT_TRUE(controller_->Items().Empty());
   EXPECT_TRUE(ui_.Messages.empty());
 }
 

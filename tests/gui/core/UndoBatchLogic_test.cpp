@@ -6,13 +6,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <future>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "gui/RunControlFixture.h"
@@ -49,7 +52,16 @@ class UndoBatch : public test::RunControlTest {
     }
     return rows;
   }
+  // Chooses the only run, for an undo whose every operation finds a period over (each
+  // one gets its turn) and whose adding window shows at once.
+  void ChooseTheRunTurnByTurn(TUndoBatchLogic& logic) {
+    logic.Clock = [this] { return now_ += std::chrono::milliseconds(41); };
+    logic.ProgressAfterMs = 0;
+    logic.LoadJobs();
+    ASSERT_TRUE(logic.SelectJob(0));
+  }
   FakeUi dialogUi_;
+  std::chrono::steady_clock::time_point now_{};
 };
 
 TEST_F(UndoBatch, RealRunUndoneFromTheDialogRestoresEveryNameAndDropsTheRun) {
@@ -313,6 +325,100 @@ TEST_F(UndoBatch, TheWaitForARunsFileEndsWhenTheReadDoesNotAtTheNextTurn) {
   }));
   EXPECT_EQ(turns, 1);
   EXPECT_EQ(States(logic), (std::vector<std::string>{"OK", "OK"}));
+}
+
+// "Undo this list" reverted every entry in one block: at 100,000 entries the window
+// froze for a second and more, without progress and without a way to stop. The undo
+// now hands the window a turn every period between two operations, shows the adding
+// window with its progress, and its Cancel stops the undo there: the entries reverted
+// leave the run's file, the others stay in it as they were, and the user is told so.
+TEST_F(UndoBatch, UndoGoesInTurnsAndItsCancelLeavesTheRestAsItWas) {
+  RealRun({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"});
+  const std::string undoFile = UndoFolder() + *UndoFiles().begin();
+  TUndoBatchLogic logic(dialogUi_);
+  ChooseTheRunTurnByTurn(logic);
+  // The third turn presses Cancel: three entries were reverted, last first.
+  dialogUi_.CancelAtUpdate = 3;
+  EXPECT_FALSE(logic.UndoChecked());
+  ASSERT_EQ(dialogUi_.ProgressWindows.size(), 1u);
+  EXPECT_EQ(dialogUi_.ProgressWindows[0].Text, "Reverting items...");
+  // Three turns, then the run's file is saved beside the window: the bar stays.
+  const std::vector<size_t>& positions = dialogUi_.ProgressWindows[0].Positions;
+  ASSERT_GE(positions.size(), 4u);
+  EXPECT_EQ(std::vector<size_t>(positions.begin(), positions.begin() + 3), (std::vector<size_t>{1, 2, 3}));
+  EXPECT_TRUE(std::all_of(positions.begin() + 3, positions.end(), [](size_t p) { return p == 3; }));
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a-1.txt", "b-1.txt", "c.txt", "d.txt", "e.txt"}));
+  EXPECT_EQ(dialogUi_.OnlyMessage(),
+            "Undo was stopped: 3 of the 5 checked items were reverted.\n"
+            "The other 2 were left as they were and stay in this undo list.");
+  ASSERT_TRUE(logic.HasSelection());
+  EXPECT_EQ(Rows(logic)[0], folder_ + "a.txt > " + folder_ + "a-1.txt | OK | checked");
+  EXPECT_EQ(Rows(logic)[4], folder_ + "e.txt > " + folder_ + "e-1.txt | Item reverted OK | reverted");
+  TUndoList kept;
+  kept.LoadFromFile(undoFile);
+  ASSERT_EQ(kept.Count(), 2u);
+  EXPECT_EQ(kept.GetItem(0).NewFilename, folder_ + "a-1.txt");
+  EXPECT_EQ(kept.GetItem(1).NewFilename, folder_ + "b-1.txt");
+
+  // The same click again takes up the rest.
+  EXPECT_TRUE(logic.UndoChecked());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+  EXPECT_TRUE(UndoFiles().empty());
+  EXPECT_EQ(dialogUi_.Messages.back().Text, "The batch has been successfully reverted.");
+}
+
+// A second undo after a stopped one: the rows the first reverted keep showing their
+// entries, and those the second reverts or fails on show theirs.
+TEST_F(UndoBatch, RowsRevertedBeforeAStopKeepTheirEntriesThroughTheNextUndo) {
+  RealRun({"a.txt", "b.txt", "c.txt", "d.txt"});
+  TUndoBatchLogic logic(dialogUi_);
+  ChooseTheRunTurnByTurn(logic);
+  dialogUi_.CancelAtUpdate = 2;  // d and c are reverted
+  EXPECT_FALSE(logic.UndoChecked());
+  ASSERT_EQ(::unlink((folder_ + "a-1.txt").c_str()), 0);
+  dialogUi_.CancelAtUpdate = 0;
+  EXPECT_FALSE(logic.UndoChecked());
+  EXPECT_EQ(OnDisk(), (std::set<std::string>{"b.txt", "c.txt", "d.txt"}));
+  const auto rows = Rows(logic);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0],
+            folder_ + "a.txt > " + folder_ + "a-1.txt | Could not revert item: No such file or directory | erroneous");
+  for (const char* name : {"b", "c", "d"}) {
+    const size_t row = static_cast<size_t>(*name - 'a');
+    EXPECT_EQ(rows[row], folder_ + name + ".txt > " + folder_ + name + "-1.txt | Item reverted OK | reverted");
+  }
+}
+
+// The list of runs said "1 Items".
+TEST(UndoJobCaption, CountsItemsInPlainEnglish) {
+  TUndoJob job;
+  job.DateTime = EncodeDateTime(2024, 7, 14, 10, 31, 0);
+  job.BatchMode = TBatchMode::Move;
+  const std::string date = DateTimeToDisplayText(job.DateTime);
+  for (const auto& [count, text] : {std::pair<size_t, const char*>{1, "1 item"}, {0, "0 items"}, {5, "5 items"}}) {
+    job.Count = count;
+    EXPECT_EQ(TUndoBatchLogic::JobCaption(job), date + "\nMove, " + text);
+  }
+}
+
+// "Undo last batch..." opens with the batch's own run chosen, or the newest when that
+// one is gone.
+TEST_F(UndoBatch, TheRunOfAFileIsFoundElseTheNewest) {
+  RealRun({"a.txt"});
+  const std::string first = UndoFolder() + *UndoFiles().begin();
+  TUndoList later;
+  later.Add(folder_ + "x.txt", folder_ + "y.txt");
+  const std::string second = later.SaveToUndoFolder(UndoFolder(), std::time(nullptr) + 60);
+  TUndoBatchLogic logic(dialogUi_);
+  logic.LoadJobs([] {});
+  ASSERT_EQ(logic.JobRows().size(), 2u);
+  EXPECT_EQ(logic.JobRowOf(second), std::optional<size_t>(0));
+  EXPECT_EQ(logic.JobRowOf(first), std::optional<size_t>(1));
+  EXPECT_EQ(logic.JobRowOf(UndoFolder() + "gone.json"), std::optional<size_t>(0));
+  ASSERT_EQ(::unlink(first.c_str()), 0);
+  ASSERT_EQ(::unlink(second.c_str()), 0);
+  logic.LoadJobs();
+  EXPECT_EQ(logic.JobRowOf(first), std::nullopt);
 }
 
 TEST(UndoColumnWidths, OnlyFiveEntriesApplyAndOnlyNumbersAboveZero) {

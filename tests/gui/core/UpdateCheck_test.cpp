@@ -10,8 +10,10 @@
 
 #include "core/items/settings/Version.h"
 #include "gui/FakeUi.h"
+#include "gui/HeldHttpServer.h"
 #include "gui/ProcessUntil.h"
 #include "platform/IniFile.h"
+#include "platform/TextDecode.h"
 #include "support/LoopbackHttp.h"
 #include "support/TempDir.h"
 
@@ -35,6 +37,11 @@ class UpdateCheckTest : public ::testing::Test {
   test::TempDir dir_;
   std::string state_ = dir_ / "update";
   TDateTime now_ = EncodeDateTime(2026, 3, 10, 12, 0, 0);
+
+  // A known update found by version 4.03 an hour ago.
+  TUpdateState SampleState() const {
+    return TUpdateState{true, 4030000, now_ - kMsPerHour, "0123456789abcdef0123456789abcdef"};
+  }
 };
 
 TEST_F(UpdateCheckTest, TheRequestCarriesVersionAndClientAndTheReplyDecides) {
@@ -86,12 +93,57 @@ TEST_F(UpdateCheckTest, TheManualCheckAnswersWithAMessage) {
   EXPECT_FALSE(test::Exists(state_));
 }
 
+// The user waits for the manual check beside the window: it paints and its timers run
+// while the endpoint thinks (here it answers only once the window had turns, which a
+// check that held the window would never give it), and the adding window's Cancel
+// ends the wait at once, without an answer nobody gave.
+TEST_F(UpdateCheckTest, TheManualCheckWaitsBesideTheWindowAndItsCancelEndsIt) {
+  {
+    test::HeldHttpServer slow(LoopbackHttpServer::Ok("[UPDATE]"));
+    ::setenv("VANTREL_UPDATE_URL", slow.Url("/vt").c_str(), 1);
+    test::FakeUi ui;
+    ui.Answers.push_back(TAnswer::No);
+    RunManualUpdateCheck(ui, DefaultUpdateFetcher(), 60000);
+    EXPECT_GE(slow.Turns(), 3);
+    EXPECT_EQ(ui.Questions.size(), 1u);
+    EXPECT_TRUE(ui.ProgressWindows.empty());
+  }
+  {
+    test::HeldHttpServer silent(LoopbackHttpServer::Ok("[UPDATE]"), 0);
+    ::setenv("VANTREL_UPDATE_URL", silent.Url("/vt").c_str(), 1);
+    test::FakeUi ui;
+    ui.CancelWhen = [&silent] { return silent.Asked(); };
+    RunManualUpdateCheck(ui);  // the adding window after its usual delay
+    EXPECT_TRUE(silent.Asked());
+    ASSERT_EQ(ui.ProgressWindows.size(), 1u);
+    EXPECT_EQ(ui.ProgressWindows[0].Text, "Checking for a new version...");
+    EXPECT_FALSE(ui.ProgressWindows[0].Open);
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(ui.Questions.empty());
+  }
+}
+
+// The state file is UTF-16 with a byte-order mark; one an earlier build wrote in UTF-8
+// reads alike.
+TEST_F(UpdateCheckTest, TheStateFileIsWrittenInUtf16AndReadInEither) {
+  const TUpdateState state = SampleState();
+  WriteUpdateState(state_, state);
+  const std::string bytes = test::ReadFile(state_);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFE[\0", 4));
+  EXPECT_EQ(DecodeTextBytes(bytes),
+            "[update]\nhas_update=1\ncurrentversion=4030000\ntime=2026-03-10 11:00:00\n"
+            "client=0123456789abcdef0123456789abcdef\n");
+  test::WriteFile(state_, DecodeTextBytes(bytes));
+  const TUpdateState utf8 = ReadUpdateState(state_, now_);
+  EXPECT_TRUE(utf8.HasUpdate);
+  EXPECT_EQ(utf8.CurrentVersion, 4030000);
+  EXPECT_EQ(utf8.Time, state.Time);
+  EXPECT_EQ(utf8.Client, state.Client);
+}
+
 TEST_F(UpdateCheckTest, TheStateFileRoundTrips) {
-  TUpdateState state;
-  state.HasUpdate = true;
-  state.CurrentVersion = 4030000;
-  state.Time = now_ - kMsPerHour;
-  state.Client = "0123456789abcdef0123456789abcdef";
+  const TUpdateState state = SampleState();
   WriteUpdateState(state_, state);
   const TUpdateState read = ReadUpdateState(state_, now_);
   EXPECT_TRUE(read.HasUpdate);

@@ -139,6 +139,80 @@ TEST(WindowPlacement, ARestoredWindowNeverReachesBeyondTheAvailableScreen) {
   }
 }
 
+// Fitted by its inner area alone, a window as tall as the screen hung its frame's
+// height below it: at scale 2 on 1600 x 1000 "Start batch" and "Batch mode" were cut in
+// half at the very first start, and at scale 1 too when the stored place was near the
+// bottom. A frame not known yet (a window never shown) counts as a typical one.
+TEST(WindowPlacement, AWindowFitsTheScreenWithItsFrame) {
+  const TFormTraits designed{true, true, true, QSize(1237, 772), QSize(878, 465)};
+  struct Case {
+    const char* what;
+    QRect available;
+    QSize frameExtra;
+    TWindowSize entry;
+    std::optional<QPoint> moveTo;
+    std::optional<QSize> size;
+    std::optional<QSize> minimum;
+    bool shrunk;
+  } cases[] = {
+      {"first start at scale 2, frame not known", QRect(0, 0, 800, 500), QSize(), TWindowSize{}, std::nullopt,
+       QSize(800, 500) - kTypicalFrameExtra, QSize(800, 500) - kTypicalFrameExtra, true},
+      {"first start at scale 2, frame known", QRect(0, 0, 800, 500), QSize(2, 24), TWindowSize{}, std::nullopt,
+       QSize(798, 476), QSize(798, 465), true},
+      {"stored near the bottom at scale 1", QRect(0, 0, 1600, 1000), QSize(), Entry(100, 300, 1000, 700),
+       QPoint(100, 1000 - 700 - kTypicalFrameExtra.height()), QSize(1000, 700), std::nullopt, false},
+      {"stored near the bottom, frame known", QRect(0, 0, 1600, 1000), QSize(2, 22), Entry(100, 300, 1000, 700),
+       QPoint(100, 278), QSize(1000, 700), std::nullopt, false},
+      {"the designed size fits", QRect(0, 0, 1600, 1000), QSize(), TWindowSize{}, std::nullopt, std::nullopt,
+       std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    TScreenLayout screens{c.available, 1, true};
+    screens.Available = c.available;
+    screens.FrameExtra = c.frameExtra;
+    const TPlacement p = PlaceWindow(c.entry, designed, screens);
+    EXPECT_EQ(p.MoveTo, c.moveTo) << c.what;
+    EXPECT_EQ(p.Resize, c.size) << c.what;
+    EXPECT_EQ(p.Minimum, c.minimum) << c.what;
+    EXPECT_EQ(p.ShrunkToScreen, c.shrunk) << c.what;
+    // The whole frame lies on the screen.
+    const QSize client = p.Resize.value_or(designed.Size);
+    EXPECT_TRUE(
+        c.available.contains(QRect(p.MoveTo.value_or(c.available.topLeft()), FrameSizeOf(client, c.frameExtra))))
+        << c.what;
+  }
+  EXPECT_EQ(FrameSizeOf(QSize(400, 300), QSize()), QSize(400, 300) + kTypicalFrameExtra);
+  EXPECT_EQ(FrameSizeOf(QSize(400, 300), QSize(0, 30)), QSize(400, 330));
+}
+
+// The size a scale-2 start forced on the window was stored as the user's, and the
+// next start at scale 1 opened at 878 x 500.
+TEST(WindowPlacement, ASizeForcedByASmallerScreenIsNotStoredAsTheUsers) {
+  TWindowSize entry = Entry(50, 40, 1100, 700);
+  TScreenLayout scale2{QRect(0, 0, 800, 500), 1, true};
+  scale2.Available = QRect(0, 0, 800, 500);
+  const TPlacement p = PlaceWindow(entry, kMainWindow, scale2);
+  ASSERT_TRUE(p.ShrunkToScreen);
+  ASSERT_TRUE(p.Resize.has_value());
+
+  TWindowState closed{false, QPoint(0, 0), *p.Resize, p.Resize};
+  StoreWindowState(entry, kMainWindow, closed, 1);
+  EXPECT_EQ(entry.Width, 1100);
+  EXPECT_EQ(entry.Height, 700);
+  EXPECT_EQ(entry.Left, 0);
+  // Resized by the user since: that size is theirs.
+  closed.Size = QSize(600, 400);
+  StoreWindowState(entry, kMainWindow, closed, 1);
+  EXPECT_EQ(entry.Width, 600);
+  EXPECT_EQ(entry.Height, 400);
+  // A window never sized keeps no size at all, so it opens at its designed size again.
+  TWindowSize fresh;
+  StoreWindowState(fresh, kMainWindow, {false, QPoint(0, 0), QSize(792, 460), QSize(792, 460)}, 1);
+  EXPECT_LT(fresh.Width, 100);
+  const TScreenLayout scale1{QRect(0, 0, 1600, 1000), 1, true, QRect(0, 0, 1600, 1000)};
+  EXPECT_FALSE(PlaceWindow(fresh, kMainWindow, scale1).Resize.has_value());
+}
+
 TEST(WindowPlacement, FitIntoMovesAndShrinksAsLittleAsNeeded) {
   // The second monitor, right of a 1920-pixel one, with a panel on its top.
   const QRect available(1920, 30, 1280, 994);

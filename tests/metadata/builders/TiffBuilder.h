@@ -97,6 +97,20 @@ class TiffBuilder {
     ifds_[ifd].entries.push_back(std::move(e));
     return *this;
   }
+  // An entry of several LONG offsets to directories of this block (330 SubIFDs).
+  TiffBuilder& Pointers(int ifd, uint16_t tag, std::vector<int> targets) {
+    if (targets.size() == 1) return Pointer(ifd, tag, targets[0]);
+    Entry e{tag, kTiffLong, static_cast<uint32_t>(targets.size()), std::string(4 * targets.size(), '\0'), -1};
+    e.targets = std::move(targets);
+    ifds_[ifd].entries.push_back(std::move(e));
+    return *this;
+  }
+  // Bytes between the 8-byte header and IFD0 (a CR2 file's "CR", version and raw
+  // directory offset); IFD0 then follows them.
+  TiffBuilder& AfterHeader(std::string bytes) {
+    afterHeader_ = std::move(bytes);
+    return *this;
+  }
   // Any entry with the given type, count and value bytes (already in block order).
   // Values of more than 4 bytes are placed after the directory.
   TiffBuilder& Raw(int ifd, uint16_t tag, uint16_t type, uint32_t count, std::string value) {
@@ -107,7 +121,7 @@ class TiffBuilder {
   std::string Build() {
     // Pass 1: place the directories and their value areas.
     std::vector<uint32_t> start(ifds_.size());
-    uint32_t pos = 8;
+    uint32_t pos = 8 + Even(afterHeader_.size());
     for (size_t i = 0; i < ifds_.size(); ++i) {
       start[i] = pos;
       pos += 2 + 12 * static_cast<uint32_t>(ifds_[i].entries.size()) + 4;
@@ -117,7 +131,8 @@ class TiffBuilder {
     ifdStart_ = start;
     // Pass 2: write.
     ByteWriter w(big_);
-    w.Bytes(big_ ? "MM" : "II").U16(magic_).U32(8);
+    w.Bytes(big_ ? "MM" : "II").U16(magic_).U32(8 + Even(afterHeader_.size())).Bytes(afterHeader_);
+    if (afterHeader_.size() % 2) w.U8(0);
     entryStart_.assign(ifds_.size(), {});
     for (size_t i = 0; i < ifds_.size(); ++i) {
       const Ifd& d = ifds_[i];
@@ -129,6 +144,11 @@ class TiffBuilder {
         w.U16(e.tag).U16(e.type).U32(e.count);
         if (e.target >= 0) {
           w.U32(start[e.target]);
+        } else if (!e.targets.empty()) {
+          ByteWriter offsets(big_);
+          for (int target : e.targets) offsets.U32(start[target]);
+          w.U32(area + static_cast<uint32_t>(areaBytes.size()));
+          areaBytes += offsets.Take();
         } else if (e.value.size() <= 4) {
           std::string v = e.value;
           v.resize(4, '\0');
@@ -157,6 +177,7 @@ class TiffBuilder {
     uint32_t count;
     std::string value;
     int target;  // directory index for pointer entries, else -1
+    std::vector<int> targets = {};  // directory indices of an entry of several offsets
   };
   struct Ifd {
     std::vector<Entry> entries;
@@ -166,6 +187,7 @@ class TiffBuilder {
 
   bool big_;
   uint16_t magic_;
+  std::string afterHeader_;
   std::vector<Ifd> ifds_;
   std::vector<uint32_t> ifdStart_;
   std::vector<std::vector<uint32_t>> entryStart_;

@@ -163,7 +163,9 @@ class TRenInfo {
   void LoadIconIndex();
 
   // Metadata facets (defined in RenInfoMeta.cpp). The place-name getters fire
-  // Callbacks->OnFetchGps once when a position exists and the callback is installed.
+  // Callbacks->OnFetchGps once when a position exists and the callback is installed;
+  // during a run, an item whose look-up failed (TExtra::GpsLookupStatus) gets that
+  // failure again at every read, so no later run names it silently empty.
   // EnsureGpsParsed: EnsureMetaLoaded, and the GPS fields (GpsExists, the position in
   // the extra values) parsed when that was put off, as it is for an item that keeps
   // only asked values; everything that reads them calls it first.
@@ -293,6 +295,10 @@ class TRenInfo {
     std::string GpsStateShort;
     std::string GpsCountry;
     std::string GpsCountryShort;
+    // The status and message the last place-name look-up failed the item with (0 and
+    // empty after one that named it): runs after it fail alike (EnsureGpsLocation).
+    int32_t GpsLookupStatus = 0;
+    std::string GpsLookupMessage;
     std::string GpsLatitudeDirection;   // "N" or "S"
     std::string GpsLongitudeDirection;  // "E" or "W"
     double GpsLatitudeDegrees = 0;

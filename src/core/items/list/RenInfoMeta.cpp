@@ -243,16 +243,63 @@ TDateTime GpsStampDateTime(const TMetaData& m) {
          static_cast<int64_t>(parts[2]) * kMsPerSecond;
 }
 
+// The text of `key` in one block when it reads as a date; empty otherwise.
+std::string_view DateIn(const TMetaDataDictionary& block, std::string_view key) {
+  const std::string* found = block.Find(key);
+  if (found == nullptr) return {};
+  const std::string_view text = MetaValueText(*found);
+  return ParseMetaDateTime(text) != 0 ? text : std::string_view();
+}
+
+// Calls `visit` with the reader's own values, then each block's in the order lookups
+// search them, until it returns true.
+template <typename F>
+void ForEachBlock(const TMetaData& m, F&& visit) {
+  if (visit(m.Values)) return;
+  for (const auto& child : m.Children) {
+    if (visit(child->Values)) return;
+  }
+}
+
 // "DateCreated" with IPTC's separate "TimeCreated" joined to it when the date alone
 // is a day ("2021-07-04" and "18:30:00+02:00"): without the time a photo taken at
-// 18:30 would be named 00:00. XMP's DateCreated already holds its time.
+// 18:30 would be named 00:00. XMP's DateCreated already holds its time. The time of
+// the date's own block comes first; a time that does not read as one leaves the day.
+// Empty when no block holds a date under the key.
 std::string DateCreated(const TMetaData& m) {
-  std::string date(MetaValueText(m.GetValue("DateCreated")));
-  if (date.size() == 10) {
-    const std::string time(MetaValueText(m.GetValue("TimeCreated")));
-    if (time.size() >= 8) date += ' ' + time;
+  std::string result;
+  ForEachBlock(m, [&](const TMetaDataDictionary& block) {
+    const std::string_view date = DateIn(block, "DateCreated");
+    if (date.empty()) return false;
+    result = date;
+    if (date.size() != 10) return true;
+    auto join = [&](const TMetaDataDictionary& timeBlock) {
+      const std::string* time = timeBlock.Find("TimeCreated");
+      if (time == nullptr) return false;
+      std::string joined = result + ' ' + std::string(MetaValueText(*time));
+      if (ParseMetaDateTime(joined) == 0) return false;
+      result = std::move(joined);
+      return true;
+    };
+    if (!join(block)) ForEachBlock(m, join);
+    return true;
+  });
+  return result;
+}
+
+// The first of `names` whose value reads as a date in any block, searching each name
+// through the blocks in lookup order: a block's value that is no date (an XMP time of
+// another form, a camera's "    :  :  ") never hides another block's date.
+std::string FirstDateOfAnyBlock(const TMetaData& m, std::initializer_list<std::string_view> names) {
+  std::string_view found;
+  for (std::string_view name : names) {
+    ForEachBlock(m, [&](const TMetaDataDictionary& block) {
+      found = DateIn(block, name);
+      return !found.empty();
+    });
+    if (!found.empty()) return std::string(found);
   }
-  return date;
+  return {};
 }
 
 // The first of `names` whose text reads as a date, as its text; empty when none does.
@@ -669,9 +716,11 @@ void TRenInfo::NormalizeImageMeta() {
   if (DPI == 0) DPI = 72;
   // The camera's DateTimeOriginal before CreateDate, which editors set to the time they
   // saved the file.
-  m.AddValue("DateTaken", m.GetFirstValue({"datetimeoriginal", "createdate"}));
+  // Only a text that reads as a date is taken: one that does not would leave the photo
+  // without a date where a later key holds one.
+  m.AddValue("DateTaken", FirstDateOfAnyBlock(m, {"datetimeoriginal", "createdate"}));
   m.AddValue("DateTaken", DateCreated(m));
-  m.AddValue("DateTaken", m.GetFirstValue({"creationdate", "datetime"}));
+  m.AddValue("DateTaken", FirstDateOfAnyBlock(m, {"creationdate", "datetime"}));
   m.AddValue("DateTakenSubSecond", m.GetFirstValue({"subsectimeoriginal", "subseccreatedate"}));
 
   switch (static_cast<int>(Config.ImageDateField)) {
@@ -824,7 +873,15 @@ void TRenInfo::EnsureGpsParsed() {
 
 void TRenInfo::EnsureGpsLocation() {
   EnsureGpsParsed();
-  if (GpsExists && !GpsLocationFetched && Callbacks && Callbacks->OnFetchGps) Callbacks->OnFetchGps(*this);
+  if (!GpsExists || Callbacks == nullptr || !Callbacks->OnFetchGps) return;
+  if (!GpsLocationFetched) {
+    // The look-up gives a failure to the items itself.
+    Callbacks->OnFetchGps(*this);
+  } else if (const TExtra& extra = ExtraOrEmpty(); extra.GpsLookupStatus != 0) {
+    // Looked up in an earlier run, which reset the status this run started with.
+    SetErrorCode(extra.GpsLookupStatus);
+    ErrorMessage = extra.GpsLookupMessage;
+  }
 }
 
 const std::string& TRenInfo::GetGpsCity() {

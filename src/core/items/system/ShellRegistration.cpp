@@ -101,12 +101,11 @@ void WriteOwnFile(const TOwnFile& file) {
   if (::chmod(file.Path.c_str(), file.Executable ? 0755 : 0644) != 0) throw EFileError(file.Path, errno);
 }
 
-// Removes `path`, then each folder above it that is left empty, up to the data and
+// Removes each folder from `folder` upwards that is left empty, up to the data and
 // configuration homes: registering created them, and unregistering should not leave
 // a trail of empty folders behind (a folder that holds anything else stays).
-void RemoveFileAndEmptyFolders(const std::string& path, const TDesktopPlaces& p) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw EFileError(path, errno);
-  std::string folder = ExcludeTrailingSlash(ExtractFilePath(path));
+void RemoveEmptyFolders(std::string folder, const TDesktopPlaces& p) {
+  folder = ExcludeTrailingSlash(folder);
   const std::string roots[] = {ExcludeTrailingSlash(p.DataHome), ExcludeTrailingSlash(p.ConfigHome)};
   auto below = [&](const std::string& f) {
     return std::any_of(std::begin(roots), std::end(roots),
@@ -115,10 +114,22 @@ void RemoveFileAndEmptyFolders(const std::string& path, const TDesktopPlaces& p)
   while (below(folder) && ::rmdir(folder.c_str()) == 0) folder = ExcludeTrailingSlash(ExtractFilePath(folder));
 }
 
-void RemoveOwnFile(const std::string& path, const TDesktopPlaces& p) {
+// Removes `path`, then the folders above it left empty.
+void RemoveFileAndEmptyFolders(const std::string& path, const TDesktopPlaces& p) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw EFileError(path, errno);
+  RemoveEmptyFolders(ExtractFilePath(path), p);
+}
+
+// Removes `path` when we wrote it, with the folders left empty unless `keepFolders`
+// (a desktop tool still has to read them).
+void RemoveOwnFile(const std::string& path, const TDesktopPlaces& p, bool keepFolders = false) {
   const auto existing = ReadIfExists(path);
   if (!existing || !IsOurs(*existing)) return;
-  RemoveFileAndEmptyFolders(path, p);
+  if (keepFolders) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw EFileError(path, errno);
+  } else {
+    RemoveFileAndEmptyFolders(path, p);
+  }
 }
 
 bool HasContent(const std::string& path, const std::string& content) {
@@ -263,16 +274,36 @@ void SetDefaultApplication(const TDesktopPlaces& p, bool add) {
 }
 
 // Tells the desktop's caches about the change, when their tools are installed.
-void RefreshDesktopCaches(const TDesktopPlaces& p) {
-  if (!p.RefreshCaches) return;
-  const std::pair<const char*, std::string> tools[] = {
-      {"update-mime-database", p.DataHome + "mime"},
-      {"update-desktop-database", p.DataHome + "applications"},
-  };
-  for (const auto& [tool, folder] : tools) {
-    if (!EntryExists(folder)) continue;
-    TFileLauncher::RunCommandTimeout(tool, {folder}, std::chrono::seconds(20), true);
+// Returns update-mime-database's outcome (not Started when it was not run).
+TProcessResult RefreshDesktopCaches(const TDesktopPlaces& p) {
+  constexpr std::chrono::seconds kToolTimeout(20);
+  TProcessResult mime;
+  if (!p.RefreshCaches) return mime;
+  if (const std::string folder = p.DataHome + "mime"; EntryExists(folder)) {
+    TFileLauncher::RunCommandTimeout("update-mime-database", {folder}, kToolTimeout, true, &mime);
   }
+  if (const std::string folder = p.DataHome + "applications"; EntryExists(folder)) {
+    TFileLauncher::RunCommandTimeout("update-desktop-database", {folder}, kToolTimeout, true);
+  }
+  return mime;
+}
+
+// After the association was removed: the user's MIME database must no longer know
+// our type, or ".vant" files keep a type nothing opens. Throws EVantError naming the
+// database and what the tool said when it still does.
+void CheckTypeRemoved(const TDesktopPlaces& p, const TProcessResult& refresh) {
+  const std::string globs = p.DataHome + "mime/globs2";
+  const auto text = ReadIfExists(globs);
+  if (!text || text->find(std::string(kVantMimeType) + ":") == std::string::npos) return;
+  std::string why;
+  if (!refresh.Started) {
+    why = "update-mime-database could not be run";
+  } else {
+    why = "update-mime-database failed";
+    if (!refresh.ErrorOutput.empty()) why += ": " + refresh.ErrorOutput;
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+  }
+  throw EVantError(globs + " still gives .vant files the type " + std::string(kVantMimeType) + " (" + why + ")");
 }
 
 // ---- context menu ----
@@ -473,11 +504,16 @@ void SetFileAssociation(const TDesktopPlaces& places, bool add) {
     if (add) {
       WriteOwnFile(file);
     } else {
-      RemoveOwnFile(file.Path, places);
+      // The folders stay until the caches are rebuilt: update-mime-database refuses a
+      // database without its "packages" folder and would keep our type in it.
+      RemoveOwnFile(file.Path, places, true);
     }
   }
   SetDefaultApplication(places, add);
-  RefreshDesktopCaches(places);
+  const TProcessResult refresh = RefreshDesktopCaches(places);
+  if (add) return;
+  for (const TOwnFile& file : files) RemoveEmptyFolders(ExtractFilePath(file.Path), places);
+  if (places.RefreshCaches) CheckTypeRemoved(places, refresh);
 }
 
 bool IsContextMenuRegistered() { return IsContextMenuRegistered(TDesktopPlaces::ForThisProgram()); }

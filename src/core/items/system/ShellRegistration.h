@@ -55,7 +55,9 @@ std::string ShellWord(std::string_view argument);
 bool IsContextMenuRegistered(const TDesktopPlaces& places);
 bool IsFileAssociated(const TDesktopPlaces& places);
 // Throw EVantError (naming the path) when a file cannot be written or removed, or
-// when a file of one of our names exists that we did not write.
+// when a file of one of our names exists that we did not write. With RefreshCaches,
+// removing the association rebuilds the user's MIME database after our type's file is
+// gone and throws when the database still gives ".vant" files our type.
 void SetContextMenuRegistration(const TDesktopPlaces& places, bool doRegister);
 void SetFileAssociation(const TDesktopPlaces& places, bool add);
 

@@ -97,6 +97,8 @@ bool BatchItemStep() {
   return !step || step();
 }
 
+bool HasBatchItemStepHook() { return static_cast<bool>(BatchState().itemStep); }
+
 void SetBatchItemStepHook(std::function<bool()> hook) { BatchState().itemStep = std::move(hook); }
 
 void ResetBatchValues() {

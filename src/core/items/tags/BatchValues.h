@@ -59,10 +59,14 @@ int64_t NextFolderNumber(std::string_view folder, int64_t start, int64_t step);
 // Empties the per-folder counters (the runner, at the end of every run; sorting).
 void ClearNumberingCounters();
 
-// Between two items of a method's pass: the running batch's hook may let its program
-// take a turn, and stop the run (a preview the user interrupts). False: the method ends
-// its pass at once and the runner stops after it. Without a hook: always true.
+// Between two items of a method's pass (and, in a script, also while its code runs):
+// the running batch's hook may let its program take a turn, and stop the run (a preview
+// the user interrupts). False: the method ends its pass at once and the runner stops
+// after it. Without a hook: always true.
 bool BatchItemStep();
+// Whether a hook is installed: a method that times its own work leaves the hook's turns
+// out of it, which costs a look at the clock it need not pay without one.
+bool HasBatchItemStepHook();
 // Installed by the runner for one run's methods; an empty hook removes it.
 void SetBatchItemStepHook(std::function<bool()> hook);
 

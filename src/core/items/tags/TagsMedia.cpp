@@ -131,8 +131,10 @@ void TagHeight(TTagParser&, std::string& value, const TTagParams& params, int, T
   FormatTagDimension(value, item.Height, params, item);
 }
 
+// Every picture has a resolution (72 when the file names none); a file that is no
+// picture, or has no reader, has none, and gives an empty value rather than "0".
 void TagDpi(TTagParser&, std::string& value, const TTagParams& params, int, TRenInfo& item) {
-  value = FormatTagInteger(item.DPI, params);
+  if (item.DPI >= 1) value = FormatTagInteger(item.DPI, params);
 }
 
 // The keys the frame rate and play time tags look up.

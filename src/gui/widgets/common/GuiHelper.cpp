@@ -35,6 +35,8 @@ constexpr int kButtonGap = 10;
 // Any size tells whether a family is fixed-pitch.
 constexpr int kProbePointSize = 10;
 const char* const kHelpKeywordProperty = "helpKeyword";
+// The client size RestoreWindowSize shrank a window to for a screen smaller than it.
+const char* const kShrunkToScreenProperty = "vantShrunkToScreen";
 
 TFormTraits TraitsOf(QWidget* form) {
   if (QLayout* layout = form->layout()) layout->activate();
@@ -47,6 +49,8 @@ TFormTraits TraitsOf(QWidget* form) {
   traits.HasMaximizeButton =
       flags.testFlag(Qt::WindowMaximizeButtonHint) ||
       (form->windowType() == Qt::Window && !flags.testFlag(Qt::CustomizeWindowHint));
+  traits.Size = form->size();
+  traits.Minimum = form->minimumSize();
   return traits;
 }
 
@@ -145,6 +149,8 @@ void TAppGuiHelper::SaveWindowSize(QWidget* form) {
   state.Maximized = form->isMaximized();
   state.Pos = form->pos();
   state.Size = form->size();
+  if (const QVariant shrunk = form->property(kShrunkToScreenProperty); shrunk.isValid())
+    state.ShrunkTo = shrunk.toSize();
   StoreWindowState(entry, TraitsOf(form), state, static_cast<int>(QGuiApplication::screens().size()));
   SettingsStore().SetWindowSize(name, entry);
 }
@@ -152,23 +158,19 @@ void TAppGuiHelper::SaveWindowSize(QWidget* form) {
 void TAppGuiHelper::RestoreWindowSize(QWidget* form) {
   const TWindowSize entry = SettingsStore().WindowSize(ToUtf8(form->objectName()));
   const TScreenLayout screens = CurrentScreens(form, entry);
-  const TPlacement placement = PlaceWindow(entry, TraitsOf(form), screens);
-  if (placement.Resize) form->resize(*placement.Resize);
   // A window never sized by the user may still be larger than this screen, and so may
   // a minimum size set for a larger one; what does not fit then scrolls.
-  const QSize room = screens.Available.size() - screens.FrameExtra;
-  if (!screens.Available.isEmpty()) {
-    if (form->minimumWidth() > room.width() || form->minimumHeight() > room.height()) {
-      form->setMinimumSize(form->minimumSize().boundedTo(room));
-    }
-    if (form->width() > room.width() || form->height() > room.height()) form->resize(form->size().boundedTo(room));
-  }
+  const TPlacement placement = PlaceWindow(entry, TraitsOf(form), screens);
+  if (placement.Minimum) form->setMinimumSize(*placement.Minimum);
+  if (placement.Resize) form->resize(*placement.Resize);
+  form->setProperty(kShrunkToScreenProperty, placement.ShrunkToScreen ? QVariant(form->size()) : QVariant());
   if (placement.MoveTo) {
     form->move(*placement.MoveTo);
   } else if (placement.CentreOnOwner && form->parentWidget()) {
     const QWidget* owner = form->parentWidget()->window();
-    const QPoint centred = CentreOn(owner->frameGeometry(), form->frameGeometry().size());
-    form->move(FitInto(QRect(centred, form->frameGeometry().size()), screens.Available).topLeft());
+    const QSize frame = FrameSizeOf(form->size(), screens.FrameExtra);
+    const QPoint centred = CentreOn(owner->frameGeometry(), frame);
+    form->move(FitInto(QRect(centred, frame), screens.Available).topLeft());
   }
   if (placement.Maximize) form->setWindowState(form->windowState() | Qt::WindowMaximized);
 }

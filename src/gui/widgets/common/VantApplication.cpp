@@ -3,10 +3,14 @@
 #include <cstdio>
 
 #include "gui/core/ExceptionGuard.h"
+#include "gui/widgets/common/AccessibleNames.h"
 
 namespace vant {
 
-TVantApplication::TVantApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TVantApplication::TVantApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Before the first window, so every list is created with its label's name.
+  InstallAccessibleNames();
+}
 
 bool TVantApplication::notify(QObject* receiver, QEvent* event) {
   try {

@@ -4,7 +4,8 @@
 // exception that still reaches Qt's event dispatch (a virtual event handler, a
 // lambda connected without the guard) is caught in notify(), shown the same way
 // ("Error", a blank line, the message) and the event counts as not handled, so the
-// program goes on instead of ending.
+// program goes on instead of ending. It also makes a screen reader call every drop-down
+// list by its label (AccessibleNames.h).
 #pragma once
 
 #include <QApplication>

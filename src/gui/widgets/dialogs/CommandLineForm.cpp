@@ -66,6 +66,7 @@ TfrmCommandLine::TfrmCommandLine(IUi& ui, QWidget* owner, std::string vantc)
     auto* button = Named(new QPushButton(QStringLiteral("..."), this), name);
     button->setAutoDefault(false);
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    button->setAccessibleName(tr("Browse"));
     return button;
   };
 
@@ -99,6 +100,7 @@ TfrmCommandLine::TfrmCommandLine(IUi& ui, QWidget* owner, std::string vantc)
   lblItems_ = Named(new QLabel(tr("Item paths (one per line):"), this), "lblItems");
   grid->addWidget(lblItems_, row++, 1, 1, 3);
   edtItems_ = Named(new QPlainTextEdit(this), "edtItems");
+  lblItems_->setBuddy(edtItems_);
   edtItems_->setLineWrapMode(QPlainTextEdit::NoWrap);
   edtItems_->setMinimumHeight(edtItems_->fontMetrics().lineSpacing() * 4);
   grid->addWidget(edtItems_, row, 1, 1, 3);
@@ -124,7 +126,9 @@ TfrmCommandLine::TfrmCommandLine(IUi& ui, QWidget* owner, std::string vantc)
   auto* order = new QHBoxLayout;
   order->addWidget(cbItemOrder_, 1);
   order->addWidget(chkItemOrderReverse_);
-  grid->addWidget(Named(new QLabel(tr("Item order:"), this), "lblItemOrder"), row, 0, 1, 2);
+  auto* lblItemOrder = Named(new QLabel(tr("Item order:"), this), "lblItemOrder");
+  lblItemOrder->setBuddy(cbItemOrder_);
+  grid->addWidget(lblItemOrder, row, 0, 1, 2);
   grid->addLayout(order, row++, 2, 1, 2);
 
   cbBatchMode_ = Named(new QComboBox(this), "cbBatchMode");
@@ -167,6 +171,9 @@ TfrmCommandLine::TfrmCommandLine(IUi& ui, QWidget* owner, std::string vantc)
   grid->setContentsMargins(0, 0, 0, 0);
   form->setLayout(grid);
   auto* scroll = Named(new QScrollArea(this), "sbCommandLineForm");
+  // No stop of its own: Tab goes through the form's fields, and the form scrolls to
+  // the one that has the focus.
+  scroll->setFocusPolicy(Qt::NoFocus);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidget(form);

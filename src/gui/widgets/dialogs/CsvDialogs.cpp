@@ -2,21 +2,25 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 
 #include "core/items/list/BatchList.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/SettingsStore.h"
+#include "gui/core/Theme.h"
+#include "gui/core/TurnPacing.h"
 #include "gui/core/Ui.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -39,6 +43,9 @@ QTimer* SettleTimer(QObject* owner, const char* name) {
 
 // The stored index when it names an encoding, else the first.
 int EncodingIndex(int32_t stored) { return stored >= ceUtf8 && stored <= ceAscii ? stored : ceUtf8; }
+
+// How often the window gets a turn while a file is read or split.
+constexpr std::chrono::milliseconds kTurnPeriod{10};
 
 }  // namespace
 
@@ -156,12 +163,25 @@ TCsvImportForm::TCsvImportForm(IUi& ui, const TCsvImportSettings& shown, QWidget
   cbEncoding_ = Named(new QComboBox(this), "cbEncoding");
   FillCsvEncodingCombo(cbEncoding_);
   lblEncoding_->setBuddy(cbEncoding_);
-  lstCSV_ = Named(new QTreeWidget(this), "lstCSV");
-  lstCSV_->setRootIsDecorated(false);
-  lstCSV_->setUniformRowHeights(true);
+  lblFileProblem_ = Named(new QLabel(this), "lblFileProblem");
+  lblFileProblem_->setTextFormat(Qt::PlainText);
+  lblFileProblem_->setWordWrap(true);
+  lblFileProblem_->hide();
+  // A table view: a tree view would keep a record of its own for each of a million
+  // rows; this one keeps a few bytes per row in its row header, which is hidden.
+  lstCSV_ = Named(new QTableView(this), "lstCSV");
+  lstCSV_->setAccessibleName(tr("File contents"));
+  lstCSV_->setShowGrid(false);
+  lstCSV_->setWordWrap(false);
   lstCSV_->setSelectionBehavior(QAbstractItemView::SelectRows);
   lstCSV_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lstCSV_->header()->setStretchLastSection(false);
+  lstCSV_->setTabKeyNavigation(false);
+  lstCSV_->verticalHeader()->hide();
+  lstCSV_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  lstCSV_->verticalHeader()->setDefaultSectionSize(lstCSV_->fontMetrics().height() + 6);
+  lstCSV_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  lstCSV_->horizontalHeader()->setHighlightSections(false);
+  lstCSV_->horizontalHeader()->setStretchLastSection(false);
   btnOK_ = Named(new QPushButton(tr("&Import"), this), "btnOK");
   btnOK_->setDefault(true);
   btnOK_->setEnabled(false);
@@ -198,6 +218,8 @@ void TCsvImportForm::PlaceFileRow(QGridLayout* grid, int row, QLabel* label, QLi
 
 void TCsvImportForm::PlaceFileRows(QGridLayout* grid, int fileRow, int optionsRow) {
   PlaceFileRow(grid, fileRow, lblFilename_, edtFilename_, btnFilename_);
+  // Hidden, its row takes no room.
+  grid->addWidget(lblFileProblem_, fileRow + 1, 1);
   grid->addWidget(lblColumnSeparator_, optionsRow, 0);
   auto* options = new QHBoxLayout;
   options->addWidget(edtColumnSeparator_);
@@ -213,7 +235,8 @@ void TCsvImportForm::ShowFormat() {
   const QSignalBlocker blockSeparator(edtColumnSeparator_);
   const QSignalBlocker blockHeader(chkFirstLineHeader_);
   const QSignalBlocker blockEncoding(cbEncoding_);
-  edtColumnSeparator_->setText(ToQString(shown_.Separator));
+  // An empty separator splits at ";": both imports show so, whatever was kept.
+  edtColumnSeparator_->setText(ToQString(CsvDelimiterOf(shown_.Separator)));
   chkFirstLineHeader_->setChecked(shown_.Header);
   cbEncoding_->setCurrentIndex(EncodingIndex(shown_.Encoding));
 }
@@ -236,17 +259,55 @@ void TCsvImportForm::btnFilenameClick() {
   }
 }
 
+bool TCsvImportForm::Deferred(QTimer* timer) {
+  if (!busy_) return false;
+  timer->start();
+  return true;
+}
+
+void TCsvImportForm::ShowFileProblem(const QString& text) {
+  QPalette palette = lblFileProblem_->palette();
+  palette.setColor(QPalette::WindowText, ThemeColours().ErrorText);
+  lblFileProblem_->setPalette(palette);
+  lblFileProblem_->setText(text);
+  lblFileProblem_->setVisible(!text.isEmpty());
+}
+
+bool TCsvImportForm::RunBeside(std::function<void()> work) {
+  TWindowWait wait(ui_, tr("Reading the CSV file...").toStdString());
+  wait.ShowAfterMs = ProgressAfterMs;
+  busy_ = true;
+  struct TIdle {
+    bool& Busy;
+    ~TIdle() { Busy = false; }
+  } idle{busy_};
+  const bool done = beside_.Run(
+      std::move(work), [&wait] { return wait.Turn(0, 0); }, kTurnPeriod);
+  wait.End();
+  return done;
+}
+
 void TCsvImportForm::LoadFileTimerTimer() {
+  if (Deferred(LoadFileTimer_)) return;
   LoadFileTimer_->stop();
   ParseFileTimer_->stop();
-  text_.clear();
+  text_.reset();
+  ShowFileProblem({});
   const std::string fileName = ToUtf8(edtFilename_->text());
   std::exception_ptr refused;
-  if (!fileName.empty() && IsRegularFile(fileName)) {
-    try {
-      text_ = ReadCsvFile(fileName, std::max(cbEncoding_->currentIndex(), 0));
-    } catch (...) {
-      refused = std::current_exception();
+  if (!fileName.empty()) {
+    switch (EntryKindOf(fileName)) {
+      case TEntryKind::None: ShowFileProblem(tr("There is no file %1.").arg(edtFilename_->text())); break;
+      case TEntryKind::Folder: ShowFileProblem(tr("%1 is a folder, not a file.").arg(edtFilename_->text())); break;
+      default:
+        try {
+          // A file given up while it is read is not loaded.
+          auto text = std::make_shared<std::string>();
+          const int encoding = std::max(cbEncoding_->currentIndex(), 0);
+          if (RunBeside([text, fileName, encoding] { *text = ReadCsvFile(fileName, encoding); })) text_ = text;
+        } catch (...) {
+          refused = std::current_exception();
+        }
     }
   }
   // The list empties before the refusal is shown.
@@ -255,14 +316,14 @@ void TCsvImportForm::LoadFileTimerTimer() {
 }
 
 void TCsvImportForm::ParseFileTimerTimer() {
+  if (Deferred(ParseFileTimer_)) return;
   ParseFileTimer_->stop();
-  lstCSV_->clear();
   Parse();
 }
 
-TCsvTable TCsvImportForm::Records(size_t maxFields) const {
-  return SplitCsv(text_, CsvDelimiterOf(ToUtf8(edtColumnSeparator_->text())), "\"", maxFields);
-}
+std::string TCsvImportForm::Delimiter() const { return CsvDelimiterOf(ToUtf8(edtColumnSeparator_->text())); }
+
+size_t TCsvImportForm::HeldBytes() const { return (text_ ? text_->capacity() : 0) + TableBytes(); }
 
 // --- TfrmCSVImportData -----------------------------------------------------------------
 
@@ -276,9 +337,12 @@ TfrmCSVImportData::TfrmCSVImportData(IUi& ui, TBatchList& items, const TCsvImpor
                         "lblDesc");
   lblDesc->setTextFormat(Qt::PlainText);
 
+  lstCSV_->setModel(&model_);
+  lstCSV_->horizontalHeader()->setDefaultSectionSize(kDataColumnWidth);
+
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(8);
-  PlaceFileRows(grid, 0, 1);
+  PlaceFileRows(grid, 0, 2);
   grid->setColumnStretch(1, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
@@ -294,38 +358,42 @@ TfrmCSVImportData::TfrmCSVImportData(IUi& ui, TBatchList& items, const TCsvImpor
 }
 
 void TfrmCSVImportData::Parse() {
-  table_ = {};
+  // The table the list showed goes first: the split may need its room.
+  ShowTable({});
+  const std::shared_ptr<const std::string> text = Text();
+  if (!text) return;
   // A record of too many columns stops the parse; the rows before it are shown.
-  try {
-    BuildCsvDataTable(Records(kCsvMaxColumns), chkFirstLineHeader_->isChecked(), table_);
-  } catch (...) {
-    ShowTable();
-    throw;
-  }
-  ShowTable();
+  struct TResult {
+    TCsvDataTable Table;
+    std::exception_ptr Refused;
+  };
+  auto result = std::make_shared<TResult>();
+  const bool done = RunBeside([result, text, delimiter = Delimiter(), header = chkFirstLineHeader_->isChecked()] {
+    try {
+      BuildCsvDataTable(SplitCsv(*text, delimiter, "\"", kCsvMaxColumns), header, result->Table);
+    } catch (...) {
+      result->Refused = std::current_exception();
+    }
+  });
+  if (!done) return;
+  ShowTable(std::move(result->Table));
+  if (result->Refused) std::rethrow_exception(result->Refused);
 }
 
-void TfrmCSVImportData::ShowTable() {
-  QStringList captions;
-  for (const std::string& caption : table_.Captions) captions << ToQString(caption);
-  lstCSV_->setColumnCount(std::max<int>(static_cast<int>(captions.size()), 1));
-  lstCSV_->setHeaderLabels(captions.isEmpty() ? QStringList{QString()} : captions);
-  for (int c = 0; c < static_cast<int>(captions.size()); ++c) lstCSV_->setColumnWidth(c, kDataColumnWidth);
-  QList<QTreeWidgetItem*> rows;
-  const TCsvTable& table = table_.Rows;
-  for (size_t r = 0; r < table.RecordCount(); ++r) {
-    QStringList cells;
-    const size_t count = table.FieldCount(r);
-    cells.reserve(static_cast<qsizetype>(count));
-    for (size_t c = 0; c < count; ++c) cells << ToQString(table.Field(r, c));
-    rows << new QTreeWidgetItem(cells);
-  }
-  lstCSV_->addTopLevelItems(rows);
-  btnOK_->setEnabled(!table_.Captions.empty() && !table_.Rows.Empty());
+void TfrmCSVImportData::ShowTable(TCsvDataTable table) {
+  model_.Show(std::move(table));
+  btnOK_->setEnabled(!model_.Table().Captions.empty() && !model_.Table().Rows.Empty());
 }
 
 void TfrmCSVImportData::btnOKClick() {
-  ApplyCsvData(items_, table_.Rows);
+  // A list of 100,000 items takes a second to receive its values: the window paints
+  // meanwhile (no input is handled, and an item never holds half its values).
+  const TSteadyClock clock = SteadyNow;
+  TTurnPacing pacing(clock);
+  pacing.Restart();
+  ApplyCsvData(items_, model_.Table().Rows, [&pacing] {
+    if (pacing.Take()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  });
   accept();
 }
 

@@ -9,7 +9,10 @@
 // Both imports share TCsvImportForm: the file row, the delimiter, the header switch,
 // the encoding and the two 250 ms timers, so a burst of typing loads or parses once.
 // Reading and splitting are CsvReader's, the tables CsvImportLogic's; the dialogs only
-// show them. Each opens with the options it is given and hands back what it closed
+// show them, through a model over the table (a file may hold millions of records), and
+// read and split a file on a worker while the window paints (the adding window shows
+// after half a second, its Cancel giving the file up). A name that is not a file says
+// so under the file row. Each opens with the options it is given and hands back what it closed
 // with; the export settings' Ask and the data import's Execute keep them in the
 // settings whether the dialog closed with OK or Cancel; the name import's command
 // (the main window's adding commands) does the same with what it hands back.
@@ -17,13 +20,18 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "gui/core/CsvDataModel.h"
 #include "gui/core/CsvImportLogic.h"
+#include "gui/core/CsvNamesModel.h"
 #include "gui/core/CsvWriter.h"
 #include "gui/core/SettingsStore.h"
+#include "gui/core/WindowWait.h"
 
 class QCheckBox;
 class QComboBox;
@@ -32,9 +40,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QTableView;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace vant {
 
@@ -80,8 +87,9 @@ class TCsvImportForm : public QDialog {
 
  public:
   // The loading step: the file named in edtFilename is read in the chosen encoding
-  // when it is an existing file (nothing and no message otherwise), then parsed. A
-  // refused file (too large, not text, unreadable) leaves the list empty and raises.
+  // when it is an existing file (otherwise the line under the file row says what the
+  // name is), then parsed. A refused file (too large, not text, unreadable) leaves the
+  // list empty and raises.
   void LoadFileTimerTimer();
   // The parsing step: the list is built again from the loaded text.
   void ParseFileTimerTimer();
@@ -89,30 +97,43 @@ class TCsvImportForm : public QDialog {
   QTimer* LoadFileTimer() const { return LoadFileTimer_; }
   QTimer* ParseFileTimer() const { return ParseFileTimer_; }
 
+  // The memory the dialog holds for the file: its text and the table shown.
+  size_t HeldBytes() const;
+  // How long reading or splitting may take before the adding window shows, with
+  // Cancel (tests make it 0).
+  int ProgressAfterMs = TWindowWait::kShowAfterMs;
+
  protected:
   // `shown` holds the options the form opens with.
   TCsvImportForm(IUi& ui, const TCsvImportSettings& shown, QWidget* owner);
 
-  // Builds lstCSV from Records(). REQUIRES: lstCSV is already empty.
+  // Builds the list's table from the loaded text (Text(), Delimiter()).
   virtual void Parse() = 0;
-  // The loaded text split at the delimiter (";" when its edit is empty); with
-  // `maxFields`, up to the first record of more fields (SplitCsv).
-  TCsvTable Records(size_t maxFields = 0) const;
+  // The memory the list's table holds.
+  virtual size_t TableBytes() const = 0;
+  // Runs `work` on a worker while the window paints (the adding window after
+  // ProgressAfterMs, its Cancel giving the work up); false when given up. The work
+  // owns what it touches. Rethrows what the work threw.
+  bool RunBeside(std::function<void()> work);
+  // The loaded file as UTF-8 (empty when none is loaded), shared with the works.
+  std::shared_ptr<const std::string> Text() const { return text_; }
+  // The delimiter: the first character of its edit, ";" when it is empty.
+  std::string Delimiter() const;
   // A change that restarts the parse timer.
   void WatchForParse(QLineEdit* edit);
-  // The file row (label, edit, "..." button) and the row of the delimiter, the header
-  // switch and the encoding, at those rows of `grid`.
+  // The file row (label, edit, "..." button), the note under it (the row after) and
+  // the row of the delimiter, the header switch and the encoding, at those rows of
+  // `grid`.
   void PlaceFileRows(QGridLayout* grid, int fileRow, int optionsRow);
   static void PlaceFileRow(QGridLayout* grid, int row, QLabel* label, QLineEdit* edit, QPushButton* button);
-  // The delimiter, header switch and encoding both imports keep ("csvimport.*"),
-  // shown without starting a timer.
+  // The delimiter (";" for an empty one), header switch and encoding both imports keep
+  // ("csvimport.*"), shown without starting a timer.
   void ShowFormat();
   // The settings the form opened with, with the format it shows now.
   TCsvImportSettings FormatShown() const;
   const TCsvImportSettings& Shown() const { return shown_; }
 
   IUi& ui_;
-  std::string text_;  // the loaded file as UTF-8
   QLabel* lblFilename_ = nullptr;
   QLineEdit* edtFilename_ = nullptr;
   QPushButton* btnFilename_ = nullptr;
@@ -121,16 +142,25 @@ class TCsvImportForm : public QDialog {
   QCheckBox* chkFirstLineHeader_ = nullptr;
   QLabel* lblEncoding_ = nullptr;
   QComboBox* cbEncoding_ = nullptr;
-  QTreeWidget* lstCSV_ = nullptr;
+  // Under the file row: what the name is when it names no file.
+  QLabel* lblFileProblem_ = nullptr;
+  QTableView* lstCSV_ = nullptr;
   QPushButton* btnOK_ = nullptr;
   QPushButton* btnCancel_ = nullptr;
 
  private:
   void btnFilenameClick();
+  // "" hides the line under the file row.
+  void ShowFileProblem(const QString& text);
+  // A step ran while the other waits for its work: it runs once that one is done.
+  bool Deferred(QTimer* timer);
 
   QTimer* LoadFileTimer_ = nullptr;
   QTimer* ParseFileTimer_ = nullptr;
   const TCsvImportSettings shown_;
+  std::shared_ptr<const std::string> text_;
+  TBesideWork beside_;
+  bool busy_ = false;  // a step waits for its work
 };
 
 class TfrmCSVImportData : public TCsvImportForm {
@@ -149,17 +179,20 @@ class TfrmCSVImportData : public TCsvImportForm {
   // and previews).
   static bool Execute(IUi& ui, TBatchList& items, QWidget* owner);
 
+  const TCsvDataModel& Model() const { return model_; }
+
  protected:
   void Parse() override;
+  size_t TableBytes() const override { return model_.Table().HeldBytes(); }
   // Stores the window's place.
   void done(int result) override;
 
  private:
-  void ShowTable();
+  void ShowTable(TCsvDataTable table);
   void btnOKClick();
 
   TBatchList& items_;
-  TCsvDataTable table_;
+  TCsvDataModel model_;
 };
 
 class TfrmCSVImport : public TCsvImportForm {
@@ -182,24 +215,25 @@ class TfrmCSVImport : public TCsvImportForm {
   const std::string& FoundText() const { return FoundText_; }
   const std::string& NotFoundText() const { return NotFoundText_; }
 
+  const TCsvNamesModel& Model() const { return *model_; }
+
  protected:
   void Parse() override;
+  size_t TableBytes() const override { return model_->Rows().HeldBytes(); }
   // Stores the window's place.
   void done(int result) override;
 
  private:
   void btnBaseFolderClick();
-  // Grey for a row that is not ticked; the new name in the error colour when its
-  // source was not found.
-  void PaintRow(QTreeWidgetItem* row);
-  // The rows behind the list's entries, in order.
-  std::vector<const TCsvNameRow*> TickedRows() const;
+  // The ticked rows, in list order.
+  std::vector<size_t> TickedRows() const;
 
   bool folderMode_;
-  std::vector<TCsvNameRow> rows_;
   std::string FoundText_;
   std::string NotFoundText_;
+  std::unique_ptr<TCsvNamesModel> model_;
   QLineEdit* edtBaseFolder_ = nullptr;
+  QPushButton* btnBaseFolder_ = nullptr;
   QSpinBox* edtOriginalFilenameColumn_ = nullptr;
   QSpinBox* edtNewFilenameColumn_ = nullptr;
 };

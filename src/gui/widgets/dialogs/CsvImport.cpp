@@ -7,16 +7,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 #include "core/items/list/StatusCodes.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
-#include "gui/core/Theme.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/dialogs/AddDir.h"
@@ -26,9 +27,6 @@ namespace vant {
 
 namespace {
 
-enum TNameColumn { ncOriginal = 0, ncNew = 1, ncStatus = 2 };
-// Each list entry keeps the index of its row.
-constexpr int kRowIndexRole = Qt::UserRole;
 // Column numbers offered; beyond the import's widest record nothing is found anyway.
 constexpr int kMaxColumnNumber = 2048;
 
@@ -47,12 +45,13 @@ TfrmCSVImport::TfrmCSVImport(IUi& ui, const TCsvImportSettings& shown, bool fold
   TAppGuiHelper::SetHelpKeyword(this, "csvimport");
   FoundText_ = GetStatusText(scOk);
   NotFoundText_ = GetStatusText(scSourceMissing);
+  model_ = std::make_unique<TCsvNamesModel>(FoundText_, NotFoundText_, this);
 
   lblColumnSeparator_->setText(tr("Delimiter:"));
   auto* lblBaseFolder = Named(new QLabel(tr("Base folder for original files:"), this), "lblBaseFolder");
   edtBaseFolder_ = Named(new QLineEdit(this), "edtBaseFolder");
   lblBaseFolder->setBuddy(edtBaseFolder_);
-  auto* btnBaseFolder = Named(new QPushButton(QStringLiteral("..."), this), "btnBaseFolder");
+  btnBaseFolder_ = Named(new QPushButton(QStringLiteral("..."), this), "btnBaseFolder");
   auto* lblOriginal = Named(new QLabel(tr("Column for original filename:"), this), "lblColumnOriginalFilename");
   edtOriginalFilenameColumn_ = ColumnEdit(this, "edtOriginalFilenameColumn", 1);
   lblOriginal->setBuddy(edtOriginalFilenameColumn_);
@@ -60,31 +59,47 @@ TfrmCSVImport::TfrmCSVImport(IUi& ui, const TCsvImportSettings& shown, bool fold
   edtNewFilenameColumn_ = ColumnEdit(this, "edtNewFilenameColumn", 0);
   lblNew->setBuddy(edtNewFilenameColumn_);
 
-  lstCSV_->setColumnCount(3);
-  lstCSV_->setHeaderLabels({tr("Original filename"), tr("New filename"), tr("Status")});
-  lstCSV_->setColumnWidth(ncOriginal, 375);
-  lstCSV_->setColumnWidth(ncNew, 313);
-  lstCSV_->setColumnWidth(ncStatus, 125);
+  model_->SetHeaders({tr("Original filename"), tr("New filename"), tr("Status")});
+  lstCSV_->setModel(model_.get());
+  lstCSV_->setColumnWidth(TCsvNamesModel::ncOriginal, 375);
+  lstCSV_->setColumnWidth(TCsvNamesModel::ncNew, 313);
+  lstCSV_->setColumnWidth(TCsvNamesModel::ncStatus, 125);
   // The status takes the width left, so "Cannot find source file" shows whole.
-  lstCSV_->header()->setStretchLastSection(true);
+  lstCSV_->horizontalHeader()->setStretchLastSection(true);
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(8);
-  PlaceFileRows(grid, 0, 2);
-  PlaceFileRow(grid, 1, lblBaseFolder, edtBaseFolder_, btnBaseFolder);
-  grid->addWidget(lblOriginal, 3, 0);
+  PlaceFileRows(grid, 0, 3);
+  PlaceFileRow(grid, 2, lblBaseFolder, edtBaseFolder_, btnBaseFolder_);
+  grid->addWidget(lblOriginal, 4, 0);
   auto* columnRow = new QHBoxLayout;
   columnRow->addWidget(edtOriginalFilenameColumn_);
   columnRow->addSpacing(16);
   columnRow->addWidget(lblNew);
   columnRow->addWidget(edtNewFilenameColumn_);
   columnRow->addStretch(1);
-  grid->addLayout(columnRow, 3, 1);
+  grid->addLayout(columnRow, 4, 1);
   grid->setColumnStretch(1, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addWidget(lstCSV_, 1);
   layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK_, btnCancel_));
+
+  // Tab goes down the rows as they show: the shared fields and the buttons were made
+  // before this dialog's own, and Tab reached "Base folder" only after Cancel.
+  QWidget* const tabOrder[] = {edtFilename_,
+                               btnFilename_,
+                               edtBaseFolder_,
+                               btnBaseFolder,
+                               edtColumnSeparator_,
+                               chkFirstLineHeader_,
+                               cbEncoding_,
+                               edtOriginalFilenameColumn_,
+                               edtNewFilenameColumn_,
+                               lstCSV_,
+                               btnOK_,
+                               btnCancel_};
+  for (size_t i = 1; i < std::size(tabOrder); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
   ShowFormat();
   const TCsvImportSettings& stored = Shown();
@@ -95,11 +110,7 @@ TfrmCSVImport::TfrmCSVImport(IUi& ui, const TCsvImportSettings& shown, bool fold
   for (QSpinBox* edit : {edtOriginalFilenameColumn_, edtNewFilenameColumn_}) {
     connect(edit, &QSpinBox::valueChanged, ParseFileTimer(), qOverload<>(&QTimer::start));
   }
-  connect(btnBaseFolder, &QPushButton::clicked, this, Guarded(ui_, [this] { btnBaseFolderClick(); }));
-  // A tick set by hand greys or colours its row; the Import button stays as it is.
-  connect(lstCSV_, &QTreeWidget::itemChanged, this, Guarded(ui_, [this](QTreeWidgetItem* row, int column) {
-            if (column == ncOriginal) PaintRow(row);
-          }));
+  connect(btnBaseFolder_, &QPushButton::clicked, this, Guarded(ui_, [this] { btnBaseFolderClick(); }));
   connect(btnOK_, &QPushButton::clicked, this, &QDialog::accept);
 
   resize(900, 480);
@@ -113,66 +124,45 @@ void TfrmCSVImport::btnBaseFolderClick() {
 }
 
 void TfrmCSVImport::Parse() {
+  // The rows the list showed go first: the split may need their room.
+  model_->Show({});
+  btnOK_->setEnabled(false);
+  const std::shared_ptr<const std::string> text = Text();
+  if (!text) return;
   TCsvNameOptions options;
   options.BaseFolder = ToUtf8(edtBaseFolder_->text());
   options.Header = chkFirstLineHeader_->isChecked();
   options.OriginalColumn = edtOriginalFilenameColumn_->value();
   options.NewColumn = edtNewFilenameColumn_->value();
   options.FolderMode = folderMode_;
-  rows_ = BuildCsvNameRows(Records(), options);
-
-  const QSignalBlocker block(lstCSV_);
-  QList<QTreeWidgetItem*> entries;
-  bool anyTicked = false;
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    const TCsvNameRow& row = rows_[i];
-    auto* entry = new QTreeWidgetItem;
-    entry->setText(ncOriginal, ToQString(row.Original));
-    entry->setText(ncNew, ToQString(row.NewName));
-    if (!row.Original.empty()) entry->setText(ncStatus, ToQString(row.Found ? FoundText_ : NotFoundText_));
-    entry->setData(ncOriginal, kRowIndexRole, static_cast<qulonglong>(i));
-    entry->setCheckState(ncOriginal, row.Checked ? Qt::Checked : Qt::Unchecked);
-    // A row without a source cannot be ticked.
-    if (row.Original.empty()) entry->setFlags(entry->flags() & ~Qt::ItemIsUserCheckable);
-    anyTicked = anyTicked || row.Checked;
-    PaintRow(entry);
-    entries << entry;
-  }
-  lstCSV_->addTopLevelItems(entries);
-  btnOK_->setEnabled(anyTicked);
+  // Split and ticked beside the window; whether each source exists is looked up as
+  // its row is shown.
+  auto rows = std::make_shared<TCsvNameRows>();
+  if (!RunBeside([rows, text, options, delimiter = Delimiter()] {
+        *rows = TCsvNameRows(SplitCsv(*text, delimiter), options);
+      }))
+    return;
+  model_->Show(std::move(*rows));
+  btnOK_->setEnabled(model_->Rows().AnyTickedAtFirst());
 }
 
-void TfrmCSVImport::PaintRow(QTreeWidgetItem* entry) {
-  const QSignalBlocker block(lstCSV_);
-  const size_t index = entry->data(ncOriginal, kRowIndexRole).toULongLong();
-  const bool ticked = entry->checkState(ncOriginal) == Qt::Checked && index < rows_.size() &&
-                      !rows_[index].Original.empty();
-  const QBrush grey(QColor(0x80, 0x80, 0x80));
-  for (int c = ncOriginal; c <= ncStatus; ++c) entry->setForeground(c, ticked ? QBrush() : grey);
-  if (ticked && !rows_[index].Found) entry->setForeground(ncNew, ThemeColours().ErrorText);
-}
-
-std::vector<const TCsvNameRow*> TfrmCSVImport::TickedRows() const {
-  std::vector<const TCsvNameRow*> ticked;
-  for (int i = 0; i < lstCSV_->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* entry = lstCSV_->topLevelItem(i);
-    const size_t index = entry->data(ncOriginal, kRowIndexRole).toULongLong();
-    if (entry->checkState(ncOriginal) == Qt::Checked && index < rows_.size() && !rows_[index].Source.empty()) {
-      ticked.push_back(&rows_[index]);
-    }
-  }
+std::vector<size_t> TfrmCSVImport::TickedRows() const {
+  std::vector<size_t> ticked;
+  const TCsvNameRows& rows = model_->Rows();
+  for (size_t row = 0; row < rows.Count(); ++row)
+    if (rows.Ticked(row)) ticked.push_back(row);
   return ticked;
 }
 
 std::vector<std::string> TfrmCSVImport::GetOriginalNames() const {
   std::vector<std::string> names;
-  for (const TCsvNameRow* row : TickedRows()) names.push_back(row->Source);
+  for (const size_t row : TickedRows()) names.push_back(model_->Rows().Source(row));
   return names;
 }
 
 std::vector<std::string> TfrmCSVImport::GetNewNames() const {
   std::vector<std::string> names;
-  for (const TCsvNameRow* row : TickedRows()) names.push_back(row->NewName);
+  for (const size_t row : TickedRows()) names.push_back(model_->Rows().NewName(row));
   return names;
 }
 

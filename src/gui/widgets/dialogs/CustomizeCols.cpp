@@ -11,6 +11,7 @@
 
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/widgets/common/AccessibleNames.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 
@@ -33,13 +34,17 @@ TCustomizeCols::TCustomizeCols(IUi& ui, TColumnList& columns, bool fileMode, QWi
 
   auto* lblAvailable = Named(new QLabel(tr("Available columns:"), this), "lblAvailable");
   lstUnselected_ = Named(new QListWidget(this), "lstUnselected");
-  lblAvailable->setBuddy(lstUnselected_);
+  NameByLabel(lblAvailable, lstUnselected_);
   auto* lblSelected = Named(new QLabel(tr("Selected columns:"), this), "lblSelected");
   lstColumns_ = Named(new QListWidget(this), "lstColumns");
-  lblSelected->setBuddy(lstColumns_);
+  NameByLabel(lblSelected, lstColumns_);
   auto* btnAdd = Named(new QPushButton(QStringLiteral(">"), this), "btnAdd");
   auto* btnRemove = Named(new QPushButton(QStringLiteral("<"), this), "btnRemove");
   auto* btnRemoveAll = Named(new QPushButton(QStringLiteral("<<"), this), "btnRemoveAll");
+  // Arrows say nothing read aloud.
+  btnAdd->setAccessibleName(tr("Add"));
+  btnRemove->setAccessibleName(tr("Remove"));
+  btnRemoveAll->setAccessibleName(tr("Remove all"));
   auto* btnDefault = Named(new QPushButton(tr("Default"), this), "btnDefault");
   auto* btnTop = Named(new QPushButton(tr("&Top"), this), "btnTop");
   auto* btnUp = Named(new QPushButton(tr("&Up"), this), "btnUp");

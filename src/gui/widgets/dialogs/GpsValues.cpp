@@ -12,6 +12,7 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GpsValuesLogic.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/Theme.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 
@@ -24,6 +25,7 @@ TGPSValuesForm::TGPSValuesForm(IUi& ui, TBatchList& items, QWidget* owner) : QDi
 
   auto* lblMessage = Named(new QLabel(tr("Use the list below to override GPS values."), this), "lblMessage");
   ValueListEditor1_ = Named(new QTableWidget(this), "ValueListEditor1");
+  ValueListEditor1_->setAccessibleName(tr("GPS values"));
   ValueListEditor1_->setColumnCount(2);
   ValueListEditor1_->setHorizontalHeaderLabels({tr("Original value"), tr("Value")});
   ValueListEditor1_->verticalHeader()->hide();
@@ -37,11 +39,32 @@ TGPSValuesForm::TGPSValuesForm(IUi& ui, TBatchList& items, QWidget* owner) : QDi
     ValueListEditor1_->setItem(static_cast<int>(i), 1, new QTableWidgetItem(ToQString(rows[i].Value)));
   }
 
+  // Names that are missing are said to be missing, and why.
+  auto* lblLookupFailed = Named(new QLabel(this), "lblLookupFailed");
+  lblLookupFailed->setWordWrap(true);
+  lblLookupFailed->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  const TGpsLookupFailures failures = CollectGpsLookupFailures(items_);
+  if (failures.Items > 0) {
+    const QString reason = ToQString(failures.Reason);
+    lblLookupFailed->setText(
+        failures.Items == 1
+            ? tr("The place names of 1 item could not be looked up: %1").arg(reason)
+            : tr("The place names of %1 items could not be looked up: %2").arg(failures.Items).arg(reason));
+    QPalette colours = lblLookupFailed->palette();
+    colours.setColor(QPalette::WindowText, ThemeColours().ErrorText);
+    lblLookupFailed->setPalette(colours);
+  } else if (rows.empty()) {
+    lblLookupFailed->setText(tr("No item has place names."));
+  } else {
+    lblLookupFailed->hide();
+  }
+
   auto* btnOK = Named(new QPushButton(tr("OK"), this), "btnOK");
   btnOK->setDefault(true);
   auto* btnCancel = Named(new QPushButton(tr("Cancel"), this), "btnCancel");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblMessage);
+  layout->addWidget(lblLookupFailed);
   layout->addWidget(ValueListEditor1_, 1);
   layout->addLayout(TAppGuiHelper::ArrangeOKCancel(btnOK, btnCancel));
 

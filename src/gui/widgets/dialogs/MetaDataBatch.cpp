@@ -99,6 +99,11 @@ TMetaDataBatchPanel::TMetaDataBatchPanel(IUi& ui, TMetaDataBatch& batch, size_t 
 
 void TMetaDataBatchPanel::UpdateValues() {
   const TMetaDataBatchRow& row = batch_.Rows()[index_];
+  // Every row has the same three fields: each is named with its row's file.
+  const QString file = ToQString(row.FileName);
+  fileName_->setAccessibleName(tr("Filename"));
+  originalValue_->setAccessibleName(tr("Original value of %1").arg(file));
+  newValue_->setAccessibleName(tr("New value of %1").arg(file));
   fileName_->setText(ToQString(row.FileName));
   fileName_->setCursorPosition(0);
   originalValue_->setText(ToQString(row.OriginalValue));
@@ -203,6 +208,9 @@ TMetaDataBatchForm::TMetaDataBatchForm(IUi& ui, std::vector<TRenInfo*> items, st
   // The rows are wider than a small screen: they scroll sideways and the header,
   // which has no scroll bar of its own, follows them.
   auto* headerBox = Named(new QScrollArea(pnlClient), "sbHeader");
+  // The scroll boxes are no stops of their own: Tab goes through the rows' fields, and
+  // the rows scroll to the field that has the focus.
+  headerBox->setFocusPolicy(Qt::NoFocus);
   headerBox->setFrameShape(QFrame::NoFrame);
   headerBox->setWidgetResizable(true);
   headerBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -212,6 +220,7 @@ TMetaDataBatchForm::TMetaDataBatchForm(IUi& ui, std::vector<TRenInfo*> items, st
   client->addWidget(headerBox);
 
   ScrollBox1_ = Named(new QScrollArea(pnlClient), "ScrollBox1");
+  ScrollBox1_->setFocusPolicy(Qt::NoFocus);
   ScrollBox1_->setFrameShape(QFrame::NoFrame);
   ScrollBox1_->setWidgetResizable(true);
   auto* rowsBox = Named(new QWidget, "pnlRows");

@@ -14,6 +14,7 @@
 #include "core/items/system/Lang.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/widgets/common/AccessibleNames.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 
@@ -31,7 +32,7 @@ TfrmPattern::TfrmPattern(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) {
   lstPatterns_->setSelectionMode(QAbstractItemView::SingleSelection);
   lstPatterns_->setContextMenuPolicy(Qt::CustomContextMenu);
   lstPatterns_->installEventFilter(this);
-  lblAvailablePatterns_->setBuddy(lstPatterns_);
+  NameByLabel(lblAvailablePatterns_, lstPatterns_);
   PopupMenu1_ = Named(new QMenu(this), "PopupMenu1");
   Delete1_ = PopupMenu1_->addAction(tr("&Delete"));
   Delete1_->setObjectName(QStringLiteral("Delete1"));

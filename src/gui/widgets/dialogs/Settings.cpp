@@ -30,6 +30,7 @@
 #include "gui/core/MainController.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
+#include "gui/widgets/common/AccessibleNames.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/main/VantMain.h"
@@ -153,6 +154,7 @@ QWidget* UpDownEdit(QLineEdit* edit, const char* upDownName, int low, int high, 
     button->setArrowType(step > 0 ? Qt::UpArrow : Qt::DownArrow);
     button->setAutoRaise(true);
     button->setFixedSize(16, 11);
+    button->setAccessibleName(step > 0 ? TSettings::tr("Up") : TSettings::tr("Down"));
     QObject::connect(button, &QToolButton::clicked, edit, [edit, step, low, high] {
       const int value = WholeNumber(edit->text()).value_or(low) + step;
       edit->setText(Number(std::clamp(value, low, high)));
@@ -174,9 +176,15 @@ QFormLayout* FormPageLayout(QWidget* page) {
   return form;
 }
 
-void AddRow(QFormLayout* form, const QString& caption, QWidget* field) {
+// A row of `caption` and `field`; `control` is the field's edit where `field` is a
+// row of several widgets: the caption names it and Alt+letter moves to it.
+void AddRow(QFormLayout* form, const QString& caption, QWidget* field, QWidget* control = nullptr) {
   auto* label = new QLabel(caption, form->parentWidget());
-  label->setBuddy(field);
+  if (control != nullptr) {
+    NameByLabel(label, control);
+  } else {
+    label->setBuddy(field);
+  }
   form->addRow(label, field);
 }
 
@@ -189,6 +197,7 @@ TSettings::TSettings(IUi& ui, const TSettingsShown& shown, QWidget* owner)
   TAppGuiHelper::SetHelpKeyword(this, "settings");
 
   pcSettings_ = Named(new QTabWidget(this), "pcSettings");
+  pcSettings_->setAccessibleName(tr("Settings pages"));
   // Every page's tab in view: the dialog is as wide as the tab row.
   pcSettings_->setUsesScrollButtons(false);
   pcSettings_->addTab(BuildEnvironmentPage(), tr("Environment"));
@@ -272,8 +281,7 @@ QWidget* TSettings::BuildProgramPage() {
   limitLayout->addWidget(Named(new QLabel(tr("(at least 25000; a smaller number counts as 25000)"), limitRow),
                                "lblItemLimitMinimum"),
                          1);
-  AddRow(form, tr("Item limit:"), limitRow);
-  qobject_cast<QLabel*>(form->labelForField(limitRow))->setBuddy(edtItemLimit_);
+  AddRow(form, tr("Item limit:"), limitRow, edtItemLimit_);
   for (const TCheckSetting& check : kProgramChecks) {
     form->addRow(Named(new QCheckBox(tr(check.Caption), page), check.Name));
   }
@@ -333,10 +341,11 @@ QWidget* TSettings::BuildEditorPage() {
   auto* page = new QWidget(this);
   auto* form = FormPageLayout(page);
   edtTabIndentSize_ = Named(new QLineEdit(page), "edtTabIndentSize");
-  AddRow(form, tr("Tab indent size:"), UpDownEdit(edtTabIndentSize_, "udTabIndentSize", 1, 9, page));
+  AddRow(form, tr("Tab indent size:"), UpDownEdit(edtTabIndentSize_, "udTabIndentSize", 1, 9, page), edtTabIndentSize_);
   edtEditorFontSize_ = Named(new QLineEdit(page), "edtEditorFontSize");
   edtEditorFontSize_->setMaxLength(2);
-  AddRow(form, tr("Editor font size:"), UpDownEdit(edtEditorFontSize_, "udEditorFontSize", 6, 24, page));
+  AddRow(form, tr("Editor font size:"), UpDownEdit(edtEditorFontSize_, "udEditorFontSize", 6, 24, page),
+         edtEditorFontSize_);
   for (const TCheckSetting& check : kEditorChecks) {
     form->addRow(Named(new QCheckBox(tr(check.Caption), page), check.Name));
   }

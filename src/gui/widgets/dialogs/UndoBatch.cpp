@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <vector>
 
 #include "gui/core/ExceptionGuard.h"
@@ -136,7 +137,9 @@ TUndoBatchForm::TUndoBatchForm(IUi& ui, QWidget* owner, std::string folder, std:
 }
 
 void TUndoBatchForm::LoadJobs() {
-  logic_.LoadJobs();
+  // Read beside the window: the first listing after an update reads each run whole.
+  TWindowWait wait(ui_, "txtanalyzingfiles");
+  logic_.LoadJobs([&wait] { wait.Breathe(0); });
   FillJobs();
 }
 
@@ -171,6 +174,10 @@ void TUndoBatchForm::SelectJob(int row) {
   const bool selectedAlready = item != nullptr && item->isSelected();
   listUndoJobs_->setCurrentRow(row);
   if (selectedAlready) JobSelectionChanged();
+}
+
+void TUndoBatchForm::ChooseRun(const std::string& fileName) {
+  if (const std::optional<size_t> row = logic_.JobRowOf(fileName)) SelectJob(static_cast<int>(*row));
 }
 
 void TUndoBatchForm::JobSelectionChanged() {
@@ -216,6 +223,7 @@ void TUndoBatchForm::UndoList() {
   bool reloaded = false;
   {
     TWaitCursor wait;
+    logic_.ProgressAfterMs = ProgressAfterMs;
     reloaded = logic_.UndoChecked();
   }
   if (reloaded) {

@@ -41,11 +41,14 @@ class TUndoBatchForm : public QDialog {
   void LoadJobs();
   // Selects job row `row` as a click would.
   void SelectJob(int row);
+  // Selects the run whose undo file is `fileName`, else the newest run, as a click
+  // would; nothing without a run.
+  void ChooseRun(const std::string& fileName);
   // "Undo this list".
   void UndoList();
 
-  // How long choosing a run may take before the adding window shows its progress,
-  // with Cancel (tests make it 0).
+  // How long choosing a run or an undo may take before the adding window shows its
+  // progress, with Cancel (tests make it 0).
   int ProgressAfterMs = TWindowWait::kShowAfterMs;
 
  protected:

@@ -20,6 +20,7 @@
 #include "gui/core/TagFieldEditor.h"
 #include "gui/core/TagPalette.h"
 #include "gui/core/Theme.h"
+#include "gui/widgets/common/AccessibleNames.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/editors/InsertTag.h"
@@ -65,6 +66,7 @@ TInsertTagWnd::TInsertTagWnd(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) 
   pnlNumericValue_ = Named(new QWidget(this), "pnlNumericValue");
   QHBoxLayout* numeric = Indented(pnlNumericValue_);
   edtNumericValue_ = Named(new QSpinBox(pnlNumericValue_), "edtNumericValue");
+  NameAfterCaption(edtNumericValue_, rbNumericValue_->text());
   edtNumericValue_->setRange(kNumericValueMin, kNumericValueMax);
   edtNumericValue_->setValue(1);
   edtNumericValue_->setMinimumWidth(edtNumericValue_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 40);
@@ -100,6 +102,7 @@ TInsertTagWnd::TInsertTagWnd(IUi& ui, QWidget* owner) : QDialog(owner), ui_(ui) 
   regex->addWidget(lblMetaCharRegEx_);
   BuildRegexTable(pnlRegEx_);
   regex->addWidget(pnlRegExDescription_, 1);
+  NameAfterCaption(pnlRegExDescription_, lblMetaCharRegEx_->text());
   lists->addWidget(pnlRegEx_);
   pattern->addLayout(lists, 1);
 

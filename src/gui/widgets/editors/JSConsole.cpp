@@ -48,10 +48,13 @@ TfrmJSConsole::TfrmJSConsole(IUi& ui, const TBatchList& items, const TJSConsoleS
   lblFilter_->setBuddy(cbFilter_);
   lblMatch_ = Named(new QLabel(tr("Match:"), pnlTop), "lblMatch");
   edtMatch_ = Named(new QLineEdit(pnlTop), "edtMatch");
+  lblMatch_->setBuddy(edtMatch_);
   edtMatch_->setMinimumWidth(200);
   // The item number sits where the match text would: only one of the two shows.
   edtMatchNumber_ = Named(new QLineEdit(QStringLiteral("1"), pnlTop), "edtMatchNumber");
   edtMatchNumber_->setMaximumWidth(80);
+  // It stands where the match text would, after the same label.
+  edtMatchNumber_->setAccessibleName(tr("Match"));
   udMatchNumber_ = Named(new QWidget(pnlTop), "udMatchNumber");
   auto* steps = new QVBoxLayout(udMatchNumber_);
   steps->setContentsMargins(0, 0, 0, 0);
@@ -61,6 +64,7 @@ TfrmJSConsole::TfrmJSConsole(IUi& ui, const TBatchList& items, const TJSConsoleS
     step->setArrowType(arrow);
     step->setAutoRepeat(true);
     step->setFixedSize(18, 12);
+    step->setAccessibleName(delta > 0 ? tr("Up") : tr("Down"));
     connect(step, &QToolButton::clicked, this, Guarded(ui_, [this, delta = delta] { StepNumber(delta); }));
     steps->addWidget(step);
   }
@@ -85,6 +89,7 @@ TfrmJSConsole::TfrmJSConsole(IUi& ui, const TBatchList& items, const TJSConsoleS
   }
 
   Editor_ = Named(new TCodeEditor(this), "Editor");
+  Editor_->setAccessibleName(tr("Console output"));
   Editor_->setReadOnly(true);
   // Read-only without a caret: text can be selected and copied, not edited.
   Editor_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -50,6 +50,7 @@ TfrmJSScript::TfrmJSScript(IUi& ui, QWidget* owner) : QDialog(owner) {
 
   lblScriptBegin_ = Named(new QLabel(this), "lblScriptBegin");
   Editor_ = Named(new TCodeEditor(this), "Editor");
+  Editor_->setAccessibleName(tr("Script"));
   Editor_->SetJavaScriptMode(true);
   lblScriptEnd_ = Named(new QLabel(this), "lblScriptEnd");
   lblScriptBegin_->hide();

@@ -13,6 +13,7 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/Ui.h"
+#include "gui/widgets/common/AccessibleNames.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/PaintedIcon.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -94,8 +95,10 @@ TBatchModePanel::TBatchModePanel(IUi& ui, TBatchModePanelLogic& logic, QWidget* 
   pnlBatchModeInner_ = Named(new QWidget(this), "pnlBatchModeInner");
   auto* inner = new QHBoxLayout(pnlBatchModeInner_);
   inner->setContentsMargins(0, 0, 0, 0);
-  inner->addWidget(Named(new QLabel(tr("Batch mode:"), pnlBatchModeInner_), "lblBatchMode"));
+  auto* batchModeLabel = Named(new QLabel(tr("Batch mode:"), pnlBatchModeInner_), "lblBatchMode");
+  inner->addWidget(batchModeLabel);
   cbBatchMode_ = Named(new QComboBox(pnlBatchModeInner_), "cbBatchMode");
+  NameByLabel(batchModeLabel, cbBatchMode_);
   // The combo only mirrors the controller's batch mode; SetBatchMode updates the rest.
   connect(cbBatchMode_, &QComboBox::activated, this, Guarded(ui_, [this] {
             logic_.SetBatchMode(static_cast<TBatchMode>(cbBatchMode_->currentData().toInt()));
@@ -106,6 +109,7 @@ TBatchModePanel::TBatchModePanel(IUi& ui, TBatchModePanelLogic& logic, QWidget* 
   lblOutputFolder_ = Named(new QLabel(tr("Output folder:"), this), "lblOutputFolder");
   folderRow->addWidget(lblOutputFolder_);
   edtOutputFolder_ = Named(new QLineEdit(this), "edtOutputFolder");
+  NameByLabel(lblOutputFolder_, edtOutputFolder_);
   connect(edtOutputFolder_, &QLineEdit::textEdited, this,
           Guarded(ui_, [this](const QString& text) { logic_.SetOutputFolder(ToUtf8(text)); }));
   connect(edtOutputFolder_, &QLineEdit::textEdited, this, [this] { emit OutputFolderEdited(); });

@@ -33,8 +33,8 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-TBatchResultFrame::TBatchResultFrame(const TBatchResultLists& lists, QWidget* parent)
-    : QFrame(parent), lists_(lists) {
+TBatchResultFrame::TBatchResultFrame(std::shared_ptr<const TBatchResultLists> lists, QWidget* parent)
+    : QFrame(parent), lists_(std::move(lists)) {
   setObjectName(QStringLiteral("BatchResultFrame"));
   setFrameShape(QFrame::StyledPanel);
   grid_ = new QGridLayout(this);
@@ -53,9 +53,9 @@ TBatchResultFrame::TBatchResultFrame(const TBatchResultLists& lists, QWidget* pa
   title->setFont(bold);
   counts->addWidget(title, 0, 0, 1, 2);
   counts->addWidget(Named(new QLabel(tr("Total number of items: "), counts_), "lblTotalFiles"), 1, 0);
-  counts->addWidget(Named(new QLabel(QString::number(lists_.AllItems.size()), counts_), "lblTotalNumber"), 1, 1);
+  counts->addWidget(Named(new QLabel(QString::number(lists_->AllItems.size()), counts_), "lblTotalNumber"), 1, 1);
   auto* errorsLabel = Named(new QLabel(tr("Errors found:"), counts_), "lblErrorsFound");
-  auto* errorsNumber = Named(new QLabel(QString::number(lists_.ErrorItems.size()), counts_), "lblNumberErrors");
+  auto* errorsNumber = Named(new QLabel(QString::number(lists_->ErrorItems.size()), counts_), "lblNumberErrors");
   counts->addWidget(errorsLabel, 2, 0);
   counts->addWidget(errorsNumber, 2, 1);
 
@@ -64,10 +64,10 @@ TBatchResultFrame::TBatchResultFrame(const TBatchResultLists& lists, QWidget* pa
   links->setContentsMargins(0, 0, 0, 0);
   links->setHorizontalSpacing(16);
   links->setVerticalSpacing(2);
-  links->addWidget(AddLink(tr("Add successful items"), "linkAddSuccessfulItems", lists_.SuccessfulItems), 0, 0);
-  links->addWidget(AddLink(tr("Add items with errors"), "linkAddErrors", lists_.ErrorItems), 1, 0);
-  links->addWidget(AddLink(tr("Add all items"), "linkAddAll", lists_.AllItems), 0, 1);
-  links->addWidget(AddLink(tr("Add unchanged items"), "linkAddUnchangedItems", lists_.UnchangedItems), 1, 1);
+  links->addWidget(AddLink(tr("Add successful items"), "linkAddSuccessfulItems", lists_->SuccessfulItems), 0, 0);
+  links->addWidget(AddLink(tr("Add items with errors"), "linkAddErrors", lists_->ErrorItems), 1, 0);
+  links->addWidget(AddLink(tr("Add all items"), "linkAddAll", lists_->AllItems), 0, 1);
+  links->addWidget(AddLink(tr("Add unchanged items"), "linkAddUnchangedItems", lists_->UnchangedItems), 1, 1);
 
   buttons_ = new QWidget(this);
   auto* buttons = new QVBoxLayout(buttons_);
@@ -92,7 +92,7 @@ TBatchResultFrame::TBatchResultFrame(const TBatchResultLists& lists, QWidget* pa
   close_ = close;
   Arrange(false);
 
-  const bool errors = !lists_.ErrorItems.empty();
+  const bool errors = !lists_->ErrorItems.empty();
   showErrors->setVisible(errors);
   if (errors) {
     SetTextColour(errorsLabel, ThemeColours().ErrorText);
@@ -154,9 +154,9 @@ QLabel* TBatchResultFrame::AddLink(const QString& text, const char* name, const 
   link->setCursor(Qt::PointingHandCursor);
   link->setToolTip(QString::number(list.size()) + QLatin1Char(' ') + ToQString(TLang::Text("txtitems")));
   connect(link, &QLabel::linkActivated, this, [this, &list] {
-    // A copy: adding items may replace what the frame shows.
-    const std::vector<std::string> paths = list;
-    emit AddItems(paths);
+    // Kept alive: adding items may replace the frame, and with it its share of the lists.
+    const std::shared_ptr<const TBatchResultLists> keep = lists_;
+    emit AddItems(list);
   });
   return link;
 }

@@ -1,8 +1,8 @@
 // BatchResultFrame: TBatchResultFrame, the last batch's result below the item grid
 // (objectName "BatchResultFrame", inside the main window's pnlLastResult).
 //
-// It keeps its own copies of the batch's four lists, so its links add items again
-// whatever happened to the progress window since: successful items under their new
+// It shares the batch's four lists (they no longer change once the batch has ended),
+// so its links add items again whatever happened to the progress window since: successful items under their new
 // names, failed ones under their old names. The window decides what the links, the
 // undo button, "Show errors..." and the close button do (the signals below).
 //
@@ -12,6 +12,7 @@
 
 #include <QFrame>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,9 @@ class TBatchResultFrame : public QFrame {
   Q_OBJECT
 
  public:
-  TBatchResultFrame(const TBatchResultLists& lists, QWidget* parent);
+  TBatchResultFrame(std::shared_ptr<const TBatchResultLists> lists, QWidget* parent);
 
-  const TBatchResultLists& Lists() const { return lists_; }
+  const TBatchResultLists& Lists() const { return *lists_; }
   // Whether the links sit in a row of their own.
   bool LinksBelow() const { return linksBelow_; }
 
@@ -52,7 +53,7 @@ class TBatchResultFrame : public QFrame {
   // The width the one-row arrangement needs.
   int OneRowWidth() const;
 
-  TBatchResultLists lists_;
+  std::shared_ptr<const TBatchResultLists> lists_;
   QGridLayout* grid_ = nullptr;
   QWidget* counts_ = nullptr;
   QWidget* links_ = nullptr;

@@ -33,7 +33,7 @@ class TBatchWindows : public IBatchWindows {
   // Called with the progress window's every close once the summary is shown.
   std::function<void(bool okButton)> OnProgressClosing;
   // Places a new result frame (the previous one is freed by the caller's layout).
-  std::function<void(const TBatchResultLists& lists)> OnShowBatchResult;
+  std::function<void(std::shared_ptr<const TBatchResultLists> lists)> OnShowBatchResult;
 
   // The progress window of the last real batch, or nullptr.
   TProgress* ProgressWindow() const { return progress_.get(); }
@@ -49,9 +49,13 @@ class TBatchWindows : public IBatchWindows {
   void FreeProgress() override;
   void ShowSummary() override;
   void HideProgress() override;
-  void ShowBatchResult(const TBatchResultLists& lists) override;
+  void ShowBatchResult(std::shared_ptr<const TBatchResultLists> lists) override;
 
  private:
+  // Before the progress window goes: gives the window manager a moment to finish
+  // focusing it.
+  void SettleProgress();
+
   IUi& ui_;
   QWidget* owner_;
   std::unique_ptr<TProgress> progress_;

@@ -14,6 +14,7 @@
 #include "gui/core/CollisionRuleGroupLogic.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/widgets/common/AccessibleNames.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/main/NameCollisionRule.h"
@@ -35,6 +36,7 @@ TCollisionRuleGroup::TCollisionRuleGroup(IUi& ui, TCollisionRuleGroupLogic& logi
   caption_->setTextFormat(Qt::RichText);
   rule->addWidget(caption_);
   mnNameCollisionRule_ = Named(new QComboBox(this), "mnNameCollisionRule");
+  NameAfterCaption(mnNameCollisionRule_, tr("Name &collision rule"));
   // The longest rule's caption would set the list area's smallest width: the box
   // narrows with the window (its list still opens wide enough) and widens up to the
   // group's limit when there is room.
@@ -61,6 +63,8 @@ TCollisionRuleGroup::TCollisionRuleGroup(IUi& ui, TCollisionRuleGroupLogic& logi
           }));
   lblNameCollisionRulePattern_ = Named(new QLabel(tr("Pattern:"), this), "lblNameCollisionRulePattern");
   mnuNameCollisionRulePattern_ = Named(new QLineEdit(this), "mnuNameCollisionRulePattern");
+  NameByLabel(lblNameCollisionRuleSeparator_, mnuNameCollisionRuleSeparator_);
+  NameByLabel(lblNameCollisionRulePattern_, mnuNameCollisionRulePattern_);
   connect(mnuNameCollisionRulePattern_, &QLineEdit::textEdited, this, Guarded(ui_, [this](const QString& text) {
             logic_.SetPattern(ToUtf8(text));
             emit RuleEdited();

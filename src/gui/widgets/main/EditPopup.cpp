@@ -1,5 +1,6 @@
 #include "gui/widgets/main/EditPopup.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -54,7 +55,11 @@ TEditPopup::TEditPopup(IUi& ui, QWidget* window) : QMenu(window), ui_(ui), windo
 }
 
 bool TEditPopup::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::ContextMenu) return false;
+  // The menu key sends a context-menu request; Shift+F10, which many keyboards must use
+  // instead, does not on this platform and is taken here.
+  const bool menuKey = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
+                       static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier;
+  if (event->type() != QEvent::ContextMenu && !menuKey) return false;
   QWidget* field = qobject_cast<QLineEdit*>(watched);
   if (field == nullptr) field = EditorOf(watched);
   // Read-only fields and the fields of other windows keep their own menus.
@@ -63,7 +68,13 @@ bool TEditPopup::eventFilter(QObject* watched, QEvent* event) {
   if (auto* editor = qobject_cast<QPlainTextEdit*>(field); editor != nullptr && editor->isReadOnly()) return false;
   RunGuarded(ui_, [&] {
     PrepareFor(field);
-    popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+    if (menuKey) {
+      // Below the text cursor, where the keyboard user looks.
+      const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+      popup(field->mapToGlobal(cursor.isValid() ? cursor.bottomLeft() : QPoint(0, field->height())));
+    } else {
+      popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+    }
   });
   return true;
 }
@@ -136,6 +147,10 @@ void TEditPopup::Run(QAction* action) {
   auto* edit = qobject_cast<QLineEdit*>(field);
   auto* editor = qobject_cast<QPlainTextEdit*>(field);
   if (action == insertTag_) {
+    if (auto* own = qobject_cast<QAbstractButton*>(field->property(kTagButtonProperty).value<QObject*>())) {
+      own->click();
+      return;
+    }
     if (edit != nullptr) InsertTagInto(edit);
     if (editor != nullptr) InsertTagInto(editor);
   } else if (action == undo_) {

@@ -25,6 +25,12 @@ class TEditPopup : public QMenu {
   Q_OBJECT
 
  public:
+  // A field with a tag button of its own keeps the button (a QAbstractButton*, as a
+  // QObject*) under this property: "Insert Tag" then presses that button, which opens
+  // the tag window the field's way (numeric tags, the regular-expression switch). So
+  // the buttons, which Tab passes by, are reached from the keyboard too.
+  static constexpr const char* kTagButtonProperty = "vantTagButton";
+
   // Serves the text fields inside `window` (which also owns the menu).
   TEditPopup(IUi& ui, QWidget* window);
 

@@ -33,6 +33,7 @@ TFolderPanel::TFolderPanel(IUi& ui, std::function<void(const std::vector<std::st
   connect(mniFolderPanelShowFiles_, &QAction::toggled, this, Guarded(ui_, [this](bool on) { ShowFilesClick(on); }));
 
   treeAddFolderTree_ = Named(new QTreeView(this), "treeAddFolderTree");
+  treeAddFolderTree_->setAccessibleName(tr("Folders"));
   treeAddFolderTree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   auto* layout = new QVBoxLayout(this);

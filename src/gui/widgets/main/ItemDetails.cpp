@@ -21,6 +21,7 @@
 #include "gui/core/ItemIcons.h"
 #include "gui/core/Theme.h"
 #include "gui/core/Ui.h"
+#include "gui/widgets/common/AccessibleNames.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
 
@@ -71,16 +72,21 @@ TfrmItemDetails::TfrmItemDetails(IUi& ui, QWidget* parent) : QWidget(parent), ui
   auto* meta = new QVBoxLayout(pnlFileInfoMetdata_);
   meta->setContentsMargins(0, 0, 0, 0);
   auto* groupRow = new QHBoxLayout;
-  groupRow->addWidget(Named(new QLabel(tr("Group:"), pnlFileInfoMetdata_), "lblGroup"));
+  auto* groupLabel = Named(new QLabel(tr("Group:"), pnlFileInfoMetdata_), "lblGroup");
+  groupRow->addWidget(groupLabel);
   cbGroup_ = Named(new QComboBox(pnlFileInfoMetdata_), "cbGroup");
+  NameByLabel(groupLabel, cbGroup_);
   groupRow->addWidget(cbGroup_, 1);
   meta->addLayout(groupRow);
   auto* filterRow = new QHBoxLayout;
-  filterRow->addWidget(Named(new QLabel(tr("Filter:"), pnlFileInfoMetdata_), "lblFilter"));
+  auto* filterLabel = Named(new QLabel(tr("Filter:"), pnlFileInfoMetdata_), "lblFilter");
+  filterRow->addWidget(filterLabel);
   edtFilter_ = Named(new QLineEdit(pnlFileInfoMetdata_), "edtFilter");
+  NameByLabel(filterLabel, edtFilter_);
   filterRow->addWidget(edtFilter_, 1);
   meta->addLayout(filterRow);
   lstMetadata_ = Named(new QTableWidget(0, 2, pnlFileInfoMetdata_), "lstMetadata");
+  lstMetadata_->setAccessibleName(tr("Metadata"));
   lstMetadata_->setHorizontalHeaderLabels({ToQString(TLang::Text("txttag")), ToQString(TLang::Text("txtvalue"))});
   lstMetadata_->verticalHeader()->hide();
   lstMetadata_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -123,6 +129,8 @@ TfrmItemDetails::TfrmItemDetails(IUi& ui, QWidget* parent) : QWidget(parent), ui
   auto* tagRow = new QHBoxLayout(pnlTag_);
   tagRow->setContentsMargins(0, 0, 0, 0);
   edtTag_ = Named(new QLineEdit(pnlTag_), "edtTag");
+  // The tag of the chosen row, to copy.
+  edtTag_->setAccessibleName(tr("Tag"));
   edtTag_->setReadOnly(true);
   tagRow->addWidget(edtTag_, 1);
   btnCopyTag_ = Named(new QPushButton(tr("Copy"), pnlTag_), "btnCopyTag");
@@ -212,8 +220,14 @@ void TfrmItemDetails::ApplyFilter() {
   lstMetadata_->clearContents();
   lstMetadata_->setRowCount(static_cast<int>(rows.size()));
   for (size_t i = 0; i < rows.size(); ++i) {
-    lstMetadata_->setItem(static_cast<int>(i), 0, new QTableWidgetItem(ToQString(rows[i].first)));
-    lstMetadata_->setItem(static_cast<int>(i), 1, new QTableWidgetItem(ToQString(rows[i].second)));
+    // The columns are narrow beside the grid: a name or value cut short is read whole
+    // in the cell's tooltip.
+    for (int column : {0, 1}) {
+      const QString text = ToQString(column == 0 ? rows[i].first : rows[i].second);
+      auto* cell = new QTableWidgetItem(text);
+      if (!text.isEmpty()) cell->setToolTip(text);
+      lstMetadata_->setItem(static_cast<int>(i), column, cell);
+    }
   }
   edtTag_->clear();
   btnCopyTag_->setEnabled(false);

@@ -3,11 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <atomic>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -95,15 +94,17 @@ void TMainCommands::BindRunControl(TRunControl& run) {
 void TMainCommands::OpenUndoDialog() {
   // The program installs its own undo dialog; without one the dialog opens as is.
   if (window_.OpenUndoDialog) {
-    window_.OpenUndoDialog();
+    window_.OpenUndoDialog({});
   } else {
     OpenUndoBatch(ui_, &window_);
   }
 }
 
-void TMainCommands::OpenUndoBatch(IUi& ui, QWidget* owner) {
+void TMainCommands::OpenUndoBatch(IUi& ui, QWidget* owner, const std::string& run) {
   TUndoBatchForm form(ui, owner);
   form.ShowColumnWidths(SettingsStore().UndoColumnWidths());
+  // Chosen once the dialog shows, so that reading a long run is seen to happen.
+  if (!run.empty()) QTimer::singleShot(0, &form, Guarded(ui, [&form, run] { form.ChooseRun(run); }));
   form.exec();
   SettingsStore().SetUndoColumnWidths(form.ColumnWidths());
   SettingsStore().Save(ui);
@@ -137,14 +138,10 @@ void TMainCommands::OpenCommandLineBuilder() {
 }
 
 void TMainCommands::CheckForNewVersion() {
-  // The user waits for the answer; the wait cursor shows while the request runs.
-  const TUrlFetcher fetch = [](const std::string& url, const std::atomic<bool>& cancel) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<std::string> reply = DefaultUpdateFetcher()(url, cancel);
-    QApplication::restoreOverrideCursor();
-    return reply;
-  };
-  RunManualUpdateCheck(ui_, fetch);
+  // The menu that asked goes first: the window paints while the user waits, and must
+  // not show a menu that is no longer there.
+  while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  RunManualUpdateCheck(ui_, DefaultUpdateFetcher(), UpdateWaitShowAfterMs);
 }
 
 void TMainCommands::ShowAbout() {

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include "gui/core/UpdateCheck.h"
+
 class QAction;
 class QMenu;
 class QWidget;
@@ -37,8 +39,9 @@ class TMainCommands : public QObject {
   QMenu* HelpMenu() const { return popupHelp_; }
 
   // The undo dialog, modal over `owner`, with the stored column widths; the widths it
-  // closed with are stored and saved.
-  static void OpenUndoBatch(IUi& ui, QWidget* owner);
+  // closed with are stored and saved. With `run` (an undo file), that run is chosen
+  // once the dialog shows (the newest when it is gone).
+  static void OpenUndoBatch(IUi& ui, QWidget* owner, const std::string& run = {});
 
   // "GPS Values" follows what the runs needed and previews again after its OK.
   void BindRunControl(TRunControl& run);
@@ -50,8 +53,11 @@ class TMainCommands : public QObject {
   void OpenMetadataEditor();
   void OpenJSConsole();
   void OpenCommandLineBuilder();
-  // Asks now and answers with a message; the wait cursor shows meanwhile.
+  // Closes the menu that asked, then asks beside the window (busy cursor, then the
+  // adding window with Cancel) and answers with a message.
   void CheckForNewVersion();
+  // When the manual check's adding window shows (tests make it 0).
+  int UpdateWaitShowAfterMs = TWindowWait::kShowAfterMs;
   // The about box, created once and kept.
   void ShowAbout();
 

@@ -14,14 +14,16 @@ TResultPanel::TResultPanel(QWidget* parent) : QWidget(parent) {
   hide();
 }
 
-void TResultPanel::ShowResult(const TBatchResultLists& lists, bool undoAvailable) {
+void TResultPanel::ShowResult(std::shared_ptr<const TBatchResultLists> lists, bool undoAvailable) {
+  // A batch that performed nothing left no run: there is nothing to undo.
+  undoFile_ = lists->UndoFileName;
   delete frame_;
-  frame_ = new TBatchResultFrame(lists, this);
+  frame_ = new TBatchResultFrame(std::move(lists), this);
   layout()->addWidget(frame_);
-  frame_->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"))->setEnabled(undoAvailable);
+  frame_->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"))->setEnabled(undoAvailable && !undoFile_.empty());
   connect(frame_, &TBatchResultFrame::AddItems, this, &TResultPanel::AddItems);
   connect(frame_, &TBatchResultFrame::ShowErrorsClicked, this, &TResultPanel::ShowErrorsClicked);
-  connect(frame_, &TBatchResultFrame::UndoBatchClicked, this, &TResultPanel::UndoBatchClicked);
+  connect(frame_, &TBatchResultFrame::UndoBatchClicked, this, [this] { emit UndoBatchClicked(undoFile_); });
   connect(frame_, &TBatchResultFrame::CloseClicked, this, &TResultPanel::CloseClicked);
   logic_.SetResult();
 }

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,8 @@ class TResultPanel : public QWidget {
   explicit TResultPanel(QWidget* parent);
 
   // A new frame over `lists` replaces the previous one, its undo button enabled when
-  // `undoAvailable`; the panel shows it.
-  void ShowResult(const TBatchResultLists& lists, bool undoAvailable);
+  // `undoAvailable` and the batch left a run to undo; the panel shows it.
+  void ShowResult(std::shared_ptr<const TBatchResultLists> lists, bool undoAvailable);
   TBatchResultFrame* Frame() const { return frame_; }
   bool HasResult() const { return logic_.HasResult(); }
   // Shown when `wanted` and there is a result; returns whether it shows.
@@ -35,12 +36,14 @@ class TResultPanel : public QWidget {
   // The frame's links, buttons and close button.
   void AddItems(const std::vector<std::string>& paths);
   void ShowErrorsClicked();
-  void UndoBatchClicked();
+  // "Undo last batch...": `run` is the undo file of the batch shown.
+  void UndoBatchClicked(const std::string& run);
   void CloseClicked();
 
  private:
   TResultPanelLogic logic_;
   TBatchResultFrame* frame_ = nullptr;
+  std::string undoFile_;
 };
 
 }  // namespace vant

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 
+#include "core/methods/MethodScriptQuickJS.h"
+
 namespace vant {
 
 namespace {
@@ -19,6 +21,9 @@ const TSignalCloser* g_active = nullptr;
 
 void OnSignal(int) {
   const int saved = errno;
+  // A script under way would keep the event loop from seeing the byte until its time is
+  // up; it stops at its next look instead.
+  RequestScriptStop();
   const char byte = 1;
   // A full pipe already holds a pending close; nothing is lost by dropping this one.
   [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);

@@ -1,6 +1,7 @@
 // SignalCloser: SIGTERM and SIGINT close the main window the normal way.
 //
-// A signal handler may do almost nothing, so it only writes one byte into a pipe;
+// A signal handler may do almost nothing, so it only asks a running script to stop
+// (RequestScriptStop) and writes one byte into a pipe;
 // the event loop sees the byte through a QSocketNotifier and closes the window, whose
 // close path saves the window state, config.json and methods.vant as when the user
 // closes it. While a modal box waits for an answer the signal ends every event loop

@@ -74,6 +74,11 @@ constexpr int kMinimumWidth = 878;
 constexpr int kMinimumHeight = 465;
 // How often queued names are tried again while the window is not idle.
 constexpr int kIncomingRetryMs = 100;
+// Requests of names are gathered into one burst (a file manager may start the helper
+// once per selected file) until none came for kGatherMs, but no longer than
+// kGatherMaxMs after the first.
+constexpr int kGatherMs = 200;
+constexpr int kGatherMaxMs = 1000;
 
 bool IsFolder(const std::string& path) {
   struct stat st;
@@ -94,10 +99,9 @@ TVantMain::TVantMain(IUi& ui, std::vector<std::string> args, std::string base, Q
   // starting another; they are added once the window is shown and idle.
   incomingTimer_ = new QTimer(this);
   incomingTimer_->setSingleShot(true);
-  incomingTimer_->setInterval(kIncomingRetryMs);
   connect(incomingTimer_, &QTimer::timeout, this, Guarded(ui_, [this] { ScheduleIncomingNames(); }));
   nameServer_ = new TNameServer(*controller_, this);
-  connect(nameServer_, &TNameServer::NamesQueued, this, Guarded(ui_, [this] { ScheduleIncomingNames(); }));
+  connect(nameServer_, &TNameServer::NamesQueued, this, Guarded(ui_, [this] { GatherIncomingNames(); }));
   nameServer_->Listen();
 
   setWindowTitle(ToQString(kProgramTitle));
@@ -278,12 +282,22 @@ bool TVantMain::IsIdle() const {
 
 bool TVantMain::ListensForNames() const { return nameServer_->IsListening(); }
 
+void TVantMain::GatherIncomingNames() {
+  if (!burstAge_.isValid()) burstAge_.start();
+  if (burstAge_.elapsed() < kGatherMaxMs) incomingTimer_->start(kGatherMs);
+}
+
 void TVantMain::ScheduleIncomingNames() {
-  if (!controller_->HasIncomingNames()) return;
+  if (!controller_->HasIncomingNames()) {
+    burstAge_.invalidate();
+    return;
+  }
   if (IsIdle()) {
+    // What arrives while these are added (a message box waits) is the next burst.
+    burstAge_.invalidate();
     controller_->HandleIncomingNames();
   } else {
-    incomingTimer_->start();
+    incomingTimer_->start(kIncomingRetryMs);
   }
 }
 

@@ -40,6 +40,7 @@
 // the pair-renaming switch, the status bar and the result panel.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <array>
@@ -149,14 +150,15 @@ class TVantMain : public QMainWindow {
   QPushButton* StartBatchButton() const;
 
   // The result frame of the last batch replaces the previous one and is shown.
-  void ShowBatchResult(const TBatchResultLists& lists);
+  void ShowBatchResult(std::shared_ptr<const TBatchResultLists> lists);
   // pnlLastResult shown or hidden; once shown, the status link stays visible.
   void ShowResultPanel(bool visible);
   bool ResultPanelVisible() const;
   TBatchResultFrame* ResultFrame() const;
-  // The undo dialog, opened by the result frame's "Undo last batch..." (the button is
-  // disabled while unset) and by "Undo batch".
-  std::function<void()> OpenUndoDialog;
+  // The undo dialog, opened by the result frame's "Undo last batch..." with the undo
+  // file of the batch shown, to be chosen (the button is disabled while unset), and by
+  // "Undo batch" with none.
+  std::function<void(const std::string& run)> OpenUndoDialog;
   // Two of the "Tools" commands (MainCommands.h): "GPS Values" (objectName
   // "mniGPSValues") and "Metadata".
   QAction* GpsValuesAction() const;
@@ -249,6 +251,9 @@ class TVantMain : public QMainWindow {
   // The mode buttons' captions and weight with the pair-renaming switch, the batch-mode
   // combo and the output-folder controls, from the controller and the settings.
   void UpdateModeControls();
+  // A request of names arrived: it waits for the rest of its burst.
+  void GatherIncomingNames();
+  // The queued names are added when the window is idle, else tried again shortly.
   void ScheduleIncomingNames();
 
   IUi& ui_;
@@ -268,6 +273,8 @@ class TVantMain : public QMainWindow {
   TNameServer* nameServer_ = nullptr;
   TMethodAccordion* methodAccordion_ = nullptr;
   QTimer* incomingTimer_ = nullptr;
+  // Since the first request of the burst being gathered (invalid: none).
+  QElapsedTimer burstAge_;
 
   // The panels, and the widgets still the window's own, named as the window's
   // components are.

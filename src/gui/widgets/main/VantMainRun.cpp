@@ -31,7 +31,9 @@ void TVantMain::BindRunControl() {
   runControl_ = std::make_unique<TRunControl>(*controller_, *itemsHelper_, *batchWindows_);
   runControl_->IsWindowShowing = [this] { return isVisible(); };
   batchWindows_->OnProgressClosing = [this](bool okButton) { runControl_->ProgressClosing(okButton); };
-  batchWindows_->OnShowBatchResult = [this](const TBatchResultLists& lists) { ShowBatchResult(lists); };
+  batchWindows_->OnShowBatchResult = [this](std::shared_ptr<const TBatchResultLists> lists) {
+    ShowBatchResult(std::move(lists));
+  };
 
   connect(runControl_.get(), &TRunControl::PreviewDone, this,
           Guarded(ui_, [this] { itemsHelper_->Model().SyncRows(); }));
@@ -58,8 +60,8 @@ void TVantMain::BindRunControl() {
           Guarded(ui_, [this](const std::vector<std::string>& paths) { controller_->AddItemsAgain(paths); }));
   connect(resultPanel_, &TResultPanel::ShowErrorsClicked, this,
           Guarded(ui_, [this] { batchWindows_->ShowErrorsAgain(); }));
-  connect(resultPanel_, &TResultPanel::UndoBatchClicked, this, Guarded(ui_, [this] {
-            if (OpenUndoDialog) OpenUndoDialog();
+  connect(resultPanel_, &TResultPanel::UndoBatchClicked, this, Guarded(ui_, [this](const std::string& run) {
+            if (OpenUndoDialog) OpenUndoDialog(run);
           }));
   connect(resultPanel_, &TResultPanel::CloseClicked, this, Guarded(ui_, [this] { ShowResultPanel(false); }));
 
@@ -77,8 +79,8 @@ void TVantMain::BindRunControl() {
 
 void TVantMain::RefreshItems() { runControl_->RefreshItems(); }
 
-void TVantMain::ShowBatchResult(const TBatchResultLists& lists) {
-  resultPanel_->ShowResult(lists, static_cast<bool>(OpenUndoDialog));
+void TVantMain::ShowBatchResult(std::shared_ptr<const TBatchResultLists> lists) {
+  resultPanel_->ShowResult(std::move(lists), static_cast<bool>(OpenUndoDialog));
   ShowResultPanel(true);
 }
 

@@ -39,6 +39,8 @@ TfrmBatchMethodCondition::TfrmBatchMethodCondition(IUi& ui, QWidget* owner) : QD
   }
   lblField_->setBuddy(cbField_);
   cbMatch_ = Named(new QComboBox(this), "cbMatch");
+  // It has no label of its own: it says how the field is compared with the pattern.
+  cbMatch_->setAccessibleName(tr("Comparison"));
   for (const char* text : {"txtcontains", "txtstartswith", "txtendswith", "txtequals", "txtregularexpression"}) {
     cbMatch_->addItem(ToQString(TLang::Text(text)));
   }

@@ -107,6 +107,7 @@ TMethodFrameList::TMethodFrameList(IUi& ui, QWidget* parent)
   row->addStretch(1);
   Root()->addWidget(buttons);
   NewNames_ = Named(new TCodeEditor(this), "NewNames");
+  NewNames_->setAccessibleName(tr("New names"));
   NewNames_->SetShowLineNumbers(true);
   NewNames_->SetShowSpaces(true);
   NewNames_->setMinimumHeight(220);
@@ -239,6 +240,7 @@ void TReplaceValuesGrid::SetPairs(const std::vector<std::string>& replace, const
 TMethodFrameListReplace::TMethodFrameListReplace(IUi& ui, QWidget* parent)
     : TMethodOptionFrame(ui, parent, "MethodFrameListReplace", kListReplaceBindings) {
   edtReplaceValues_ = Named(new TReplaceValuesGrid(this), "edtReplaceValues");
+  edtReplaceValues_->setAccessibleName(tr("Replacements"));
   edtReplaceValues_->setMinimumHeight(180);
   Root()->addWidget(edtReplaceValues_, 1);
   pmReplaceValues_ = Named(new QMenu(this), "pmReplaceValues");

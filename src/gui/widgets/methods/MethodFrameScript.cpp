@@ -42,6 +42,7 @@ TMethodFrameScript::TMethodFrameScript(IUi& ui, QWidget* parent) : TMethodFrame(
   editorLayout->setSpacing(2);
   lblScriptTop_ = Named(new QLabel(QStringLiteral("function(index, item) {"), pnlEditor), "lblScriptTop");
   Editor_ = Named(new TCodeEditor(pnlEditor), "Editor");
+  Editor_->setAccessibleName(tr("Script"));
   Editor_->SetJavaScriptMode(true);
   Editor_->setMinimumHeight(160);
   lblScriptBottom_ = Named(new QLabel(QStringLiteral("}"), pnlEditor), "lblScriptBottom");

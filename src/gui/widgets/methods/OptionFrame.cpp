@@ -26,6 +26,7 @@
 #include "gui/widgets/common/PaintedIcon.h"
 #include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/editors/InsertTagWnd.h"
+#include "gui/widgets/main/EditPopup.h"
 #include "gui/widgets/methods/BatchMethodCondition.h"
 #include "platform/Errors.h"
 
@@ -115,9 +116,12 @@ QLineEdit* TMethodOptionFrame::AddEdit(QGridLayout* grid, const QString& label, 
     auto* button = Named(new QToolButton(edit->parentWidget()), tagButton);
     button->setIcon(TagIcon());
     button->setAutoRaise(true);
-    button->setToolTip(tr("Insert tag"));
-    button->setAccessibleName(button->toolTip());
+    // Tab passes it by (a stop beside every field would double the frame's stops); the
+    // field's pop-up menu reaches it.
+    button->setToolTip(tr("Insert tag (keyboard: Shift+F10 or the menu key in the field, then Insert Tag)"));
+    button->setAccessibleName(tr("Insert tag"));
     button->setFocusPolicy(Qt::NoFocus);
+    edit->setProperty(TEditPopup::kTagButtonProperty, QVariant::fromValue(static_cast<QObject*>(button)));
     grid->addWidget(button, grid->rowCount() - 1, 2);
     connect(button, &QToolButton::clicked, this,
             Guarded(ui_, [this, edit, numericTags] { InsertTag(edit, numericTags); }));

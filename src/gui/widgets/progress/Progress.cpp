@@ -83,6 +83,7 @@ TProgress::TProgress(TBatchProgress& progress, QWidget* owner) : QDialog(owner),
   auto* errors = new QVBoxLayout(pnlErrors_);
   errors->setContentsMargins(0, 0, 0, 0);
   ListView1_ = Named(new QTreeWidget(pnlErrors_), "ListView1");
+  ListView1_->setAccessibleName(tr("Errors"));
   ListView1_->setHeaderLabels({tr("Filename"), tr("ErrorCode"), tr("Error Desc")});
   ListView1_->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
   ListView1_->setRootIsDecorated(false);
@@ -160,7 +161,11 @@ void TProgress::ShowSummary() {
   btnStop_->hide();
   btnSeeErrors_->show();
   if (progress_.Stopped()) {
-    lblStopped_->setText(tr("Batch stopped. Not done: %1").arg(progress_.NotDoneCount()));
+    QString text = tr("Batch stopped. Not done: %1").arg(progress_.NotDoneCount());
+    // What Start does next: the grid shows those items under the names the batch gave them.
+    if (progress_.NotDoneCount() > 0)
+      text += QLatin1Char('\n') + tr("They keep their new names, so Start finishes the batch.");
+    lblStopped_->setText(text);
     lblStopped_->show();
   }
   const std::array<std::string, 3> texts = progress_.StatusPanels();

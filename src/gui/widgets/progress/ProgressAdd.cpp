@@ -56,7 +56,8 @@ TProgressAdd::TProgressAdd(const QString& text, int maximum, QWidget* owner) : Q
   lblAddingFiles_ = Named(new QLabel(text, this), "lblAddingFiles");
   lblAddingFiles_->setAlignment(Qt::AlignCenter);
   ProgressBar1_ = Named(new QProgressBar(this), "ProgressBar1");
-  ProgressBar1_->setRange(0, std::max(maximum, 1));
+  // A wait that cannot count (a request, a program that prints nothing) shows a busy bar.
+  ProgressBar1_->setRange(0, std::max(maximum, 0));
   ProgressBar1_->setValue(0);
   ProgressBar1_->setTextVisible(false);
   // The bar says nothing itself: a screen reader names it by the text above it.

@@ -27,6 +27,7 @@ TProgressError::TProgressError(const TProgressErrorList& errors, QWidget* owner)
   layout->addWidget(message);
 
   auto* list = Named(new QTreeWidget(this), "ListView1");
+  list->setAccessibleName(tr("Errors"));
   list->setHeaderLabels({tr("Filename"), tr("Error")});
   list->setRootIsDecorated(false);
   list->setUniformRowHeights(true);

@@ -1,22 +1,31 @@
-// Place-name look-up against a fake service: request batching and addresses, reply
-// handling with statuses 119 and 120, failed downloads, and the failure limit.
+// Place-name look-up against a fake service and a loopback one: request batching and
+// addresses, replies that fail their items for good (119, 120) and requests that got no
+// reply (remembered for a while), the failure every later run reads again, the wait
+// beside a program's window, and the failure limit.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
 #include "core/items/settings/Config.h"
 #include "core/items/settings/MutableConfig.h"
 #include "core/items/system/GeoCoding.h"
 #include "core/items/tags/BatchValues.h"
 #include "core/items/tags/TagParser.h"
+#include "support/LoopbackHttp.h"
 
 namespace vant {
 namespace {
+
+using test::LoopbackHttpServer;
 
 constexpr const char* kBase = "http://geo.test/api/";
 
@@ -40,16 +49,31 @@ std::string GoodReply(const std::string& url, size_t request) {
   return json + "]";
 }
 
+THttpReply Body(std::string body) {
+  THttpReply reply;
+  reply.Body = std::move(body);
+  return reply;
+}
+
+THttpReply Failure(THttpFailure failure, long status = 0) {
+  THttpReply reply;
+  reply.Failure = failure;
+  reply.Status = status;
+  return reply;
+}
+
 class GeoCodingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetConfig();
     ResetBatchValues();
     ResetGeoCoding();
+    LoadDefaultStatusTexts();
     setenv(kGeoUrlEnvVar, kBase, 1);
-    SetGeoFetcher([this](const std::string& url) {
+    SetGeoClock([this] { return now_; });
+    SetGeoFetcher([this](const std::string& url, const THttpLimits&) {
       urls_.push_back(url);
-      return reply_ ? reply_(url, urls_.size() - 1) : GoodReply(url, urls_.size() - 1);
+      return reply_ ? reply_(url, urls_.size() - 1) : Body(GoodReply(url, urls_.size() - 1));
     });
   }
   void TearDown() override {
@@ -73,15 +97,38 @@ class GeoCodingTest : public ::testing::Test {
     }
     NewRun();
   }
+  // A new run over the items, as the runner starts one: statuses reset, the look-up
+  // installed.
   void NewRun() {
     TBatchItemList list;
-    for (auto& item : items_) list.push_back(item.get());
+    for (auto& item : items_) {
+      item->SetErrorCode(scOk);
+      item->Callbacks = &callbacks_;
+      list.push_back(item.get());
+    }
     SetBatchValues(std::move(list), static_cast<uint32_t>(items_.size()), 0);
+  }
+  // Every item's city as a tag reads it in the current run.
+  std::vector<std::string> Cities() {
+    const std::string prepared = PrepareTags("<GPS City>");
+    std::vector<std::string> cities;
+    for (size_t i = 0; i < items_.size(); ++i) cities.push_back(ReplaceTags(prepared, static_cast<int>(i), *items_[i]));
+    return cities;
+  }
+  void ExpectEveryItem(int status, const std::string& message, bool fetched, const std::string& label) {
+    for (auto& item : items_) {
+      EXPECT_EQ(item->ErrorCode, status) << label;
+      EXPECT_EQ(item->ErrorMessage, message) << label;
+      EXPECT_EQ(item->GpsLocationFetched, fetched) << label;
+      EXPECT_EQ(item->ExtraOrEmpty().GpsCity, "") << label;
+    }
   }
 
   std::vector<std::unique_ptr<TRenInfo>> items_;
   std::vector<std::string> urls_;
-  std::function<std::string(const std::string&, size_t)> reply_;
+  std::function<THttpReply(const std::string&, size_t)> reply_;
+  int64_t now_ = 1'000'000;
+  const TRenInfo::TCallbacks callbacks_{FetchGpsLocationsFor, nullptr};
 };
 
 TEST_F(GeoCodingTest, PendingItemsGoInRequestsOfAtMost70) {
@@ -142,36 +189,41 @@ TEST_F(GeoCodingTest, RequestAddress) {
   EXPECT_EQ(urls_[0], "http://geo.test/api/geo?population=4999&xy=10.0000,20.0000");
 }
 
-TEST_F(GeoCodingTest, BadReplies) {
+TEST_F(GeoCodingTest, BadRepliesFailTheirItemsForGood) {
   const struct {
     std::string_view reply;
     int status;
+    std::string message;
     int failures;
   } cases[] = {
-      {"[{\"city\":\"A\"}]", 120, 0},                  // one element for two keys
-      {"[{},{},{}]", 120, 0},
-      {"not json", 119, 1},
-      {"{\"city\":\"A\"}", 119, 1},                    // not an array
-      {"[{\"city\":\"A\"}, 5]", 119, 1},               // an element that is no object
-      {"[{\"city\":\"A\"}, {\"city\":7}]", 119, 1},    // a name that is no text
-      {"[{\"city\":\"A\"}, {\"city\":\"B\"", 119, 1},  // cut short
+      {"[{\"city\":\"A\"}]", 120, "1 places for 2 positions", 0},  // one element for two keys
+      {"[{},{},{}]", 120, "3 places for 2 positions", 0},
+      {"not json", 119, "the reply is not a list of places", 1},
+      {"{\"city\":\"A\"}", 119, "the reply is not a list of places", 1},       // not an array
+      {"[{\"city\":\"A\"}, 5]", 119, "the reply is not a list of places", 1},  // an element that is no object
+      {"[{\"city\":\"A\"}, {\"city\":7}]", 119, "the reply is not a list of places", 1},    // a name that is no text
+      {"[{\"city\":\"A\"}, {\"city\":\"B\"", 119, "the reply is not a list of places", 1},  // cut short
   };
   for (const auto& k : cases) {
     ResetGeoCoding();
-    SetGeoFetcher([&](const std::string&) { return std::string(k.reply); });
+    SetGeoFetcher([&](const std::string& url, const THttpLimits&) {
+      urls_.push_back(url);
+      return Body(std::string(k.reply));
+    });
+    urls_.clear();
     MakeItems(2);
     FetchGpsLocations();
-    for (auto& item : items_) {
-      EXPECT_EQ(item->ErrorCode, k.status) << k.reply;
-      EXPECT_TRUE(item->GpsLocationFetched) << k.reply;
-      EXPECT_EQ(item->Extra().GpsCity, "") << k.reply;
-    }
+    ExpectEveryItem(k.status, k.message, true, std::string(k.reply));
     EXPECT_EQ(GeoFailureCount(), k.failures) << k.reply;
+    // Never asked for again, in this run or any later one.
+    NewRun();
+    EXPECT_EQ(Cities(), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(urls_.size(), 1u) << k.reply;
   }
 
   // Missing and null members are empty names, not errors.
   ResetGeoCoding();
-  SetGeoFetcher([](const std::string&) { return std::string("[{\"city\":null,\"country\":\"X\"},{}]"); });
+  SetGeoFetcher([](const std::string&, const THttpLimits&) { return Body("[{\"city\":null,\"country\":\"X\"},{}]"); });
   MakeItems(2);
   FetchGpsLocations();
   EXPECT_EQ(items_[0]->Extra().GpsCountry, "X");
@@ -179,29 +231,145 @@ TEST_F(GeoCodingTest, BadReplies) {
   EXPECT_TRUE(items_[1]->GpsLocationFetched);
 }
 
-TEST_F(GeoCodingTest, AFailedDownloadStopsTheRunsRequests) {
-  reply_ = [](const std::string&, size_t) { return std::string(); };
-  MakeItems(150);
-  FetchGpsLocations();
-  EXPECT_EQ(urls_.size(), 1u);  // not three
-  for (auto& item : items_) {
-    EXPECT_FALSE(item->GpsLocationFetched);
-    EXPECT_EQ(item->ErrorCode, 100);
+// What the preview showed stays: a run that reads the names of an item whose look-up
+// failed gets that failure again, and asks nothing.
+TEST_F(GeoCodingTest, AnItemWhoseLookUpFailedFailsInEveryLaterRun) {
+  reply_ = [](const std::string&, size_t) { return Body("garbage"); };
+  MakeItems(3);
+  EXPECT_EQ(Cities(), (std::vector<std::string>{"", "", ""}));
+  ExpectEveryItem(119, "the reply is not a list of places", true, "the run that looked up");
+  for (int run = 0; run < 2; ++run) {
+    NewRun();
+    ExpectEveryItem(100, "", true, "a new run starts clean");
+    EXPECT_EQ(Cities(), (std::vector<std::string>{"", "", ""}));
+    ExpectEveryItem(119, "the reply is not a list of places", true, "a later run");
   }
-  EXPECT_EQ(GeoFailureCount(), 0);
-  // Every further read in the run asks nothing.
-  for (int i = 0; i < 5; ++i) FetchGpsLocations();
   EXPECT_EQ(urls_.size(), 1u);
-  // The next run asks again and gets its answer.
+  // A run that reads no place name is not failed by them.
+  NewRun();
+  EXPECT_EQ(ReplaceTags(PrepareTags("<GPS Lat>"), 0, *items_[0]), "10.0000");
+  EXPECT_EQ(items_[0]->ErrorCode, 100);
+}
+
+// No reply at all: every item that needs a name says why, the rest of the run asks
+// nothing more, and the failure holds (without a request) until kGeoRetryAfter passed.
+TEST_F(GeoCodingTest, ARequestThatGotNoReplyFailsItsItemsAndIsRememberedForAWhile) {
+  THttpReply cut = Failure(THttpFailure::Other);
+  cut.Detail = "Failure when receiving data from the peer";
+  const struct {
+    THttpReply reply;
+    std::string message;
+  } cases[] = {
+      {Failure(THttpFailure::HttpStatus, 500), "HTTP status 500"},
+      {Failure(THttpFailure::Unreachable), "the server could not be reached"},
+      {Failure(THttpFailure::TimedOut), "no answer within 20 s"},
+      {Failure(THttpFailure::TooLarge), "the reply is larger than 1 MiB"},
+      {Failure(THttpFailure::Cancelled), "the look-up was cancelled"},
+      {Failure(THttpFailure::Unavailable), "the request could not be made"},
+      {Body(""), "the reply is empty"},
+      {cut, "Failure when receiving data from the peer"},
+  };
+  for (const auto& k : cases) {
+    ResetGeoCoding();
+    SetGeoClock([this] { return now_; });
+    SetGeoFetcher([&](const std::string& url, const THttpLimits&) {
+      urls_.push_back(url);
+      return reply_ ? reply_(url, urls_.size() - 1) : k.reply;
+    });
+    urls_.clear();
+    reply_ = nullptr;
+    MakeItems(150);
+    EXPECT_EQ(Cities(), std::vector<std::string>(150, ""));
+    EXPECT_EQ(urls_.size(), 1u) << k.message;  // not three
+    ExpectEveryItem(119, k.message, false, k.message);
+    EXPECT_EQ(GeoFailureCount(), 0);
+
+    // The next run, a moment later, fails alike without asking.
+    now_ += kGeoRetryAfter.count() - 1;
+    NewRun();
+    EXPECT_EQ(Cities(), std::vector<std::string>(150, ""));
+    EXPECT_EQ(urls_.size(), 1u) << k.message;
+    ExpectEveryItem(119, k.message, false, k.message);
+
+    // Once the while has passed, the service is asked again; its answer clears the failure.
+    now_ += 1;
+    reply_ = [](const std::string& url, size_t request) { return Body(GoodReply(url, request)); };
+    NewRun();
+    EXPECT_EQ(Cities()[149], "C3.9");
+    EXPECT_EQ(urls_.size(), 4u) << k.message;
+    for (auto& item : items_) {
+      EXPECT_EQ(item->ErrorCode, 100) << k.message;
+      EXPECT_EQ(item->ExtraOrEmpty().GpsLookupStatus, 0) << k.message;
+    }
+  }
+}
+
+TEST_F(GeoCodingTest, ForgettingTheFailureAsksAgainAtOnce) {
+  reply_ = [](const std::string&, size_t) { return Failure(THttpFailure::Unreachable); };
+  MakeItems(2);
+  Cities();
   reply_ = nullptr;
   NewRun();
-  FetchGpsLocations();
-  EXPECT_EQ(urls_.size(), 4u);
-  EXPECT_EQ(items_[149]->Extra().GpsCountry, "Land");
+  Cities();
+  EXPECT_EQ(urls_.size(), 1u);
+  ForgetGeoFailure();
+  NewRun();
+  EXPECT_EQ(Cities(), (std::vector<std::string>{"C1.0", "C1.1"}));
+  EXPECT_EQ(items_[0]->ErrorCode, 100);
+}
+
+// The real download against a loopback server: each way a service can fail reaches
+// the items' message.
+TEST_F(GeoCodingTest, AServiceThatFailsSaysHow) {
+  test::ClearHttpProxies();
+  SetGeoFetcher(nullptr);
+  std::atomic<bool> stop{false};
+  LoopbackHttpServer server([&stop](const std::string& target) {
+    if (target.starts_with("/garbage/")) return LoopbackHttpServer::Ok("<html>busy</html>");
+    if (target.starts_with("/error/")) return LoopbackHttpServer::Status(500, "Internal Server Error");
+    if (target.starts_with("/huge/")) return LoopbackHttpServer::Ok(std::string(4096, ' ') + "[{},{}]");
+    if (target.starts_with("/slow/")) {
+      // Answers after the request's time-out (or when the test ends).
+      for (int i = 0; i < 400 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return LoopbackHttpServer::Ok("[{\"city\":\"Lyon\"},{\"city\":\"Nice\"}]");
+  });
+  THttpLimits limits;
+  limits.ConnectTimeoutSeconds = 1;
+  limits.TotalTimeoutSeconds = 1;
+  limits.MaxReplyBytes = 1024;
+  const struct {
+    std::string base;
+    int status;
+    std::string message;
+  } cases[] = {
+      {server.Url("/garbage/"), 119, "the reply is not a list of places"},
+      {server.Url("/error/"), 119, "HTTP status 500"},
+      {test::ClosedPortUrl(), 119, "the server could not be reached"},
+      {server.Url("/slow/"), 119, "no answer within 1 s"},
+      {server.Url("/huge/"), 119, "the reply is larger than 1 KiB"},
+      {server.Url("/good/"), 100, ""},
+  };
+  for (const auto& k : cases) {
+    ResetGeoCoding();
+    SetGeoLimits(limits);
+    setenv(kGeoUrlEnvVar, k.base.c_str(), 1);
+    MakeItems(2);
+    const std::vector<std::string> cities = Cities();
+    for (auto& item : items_) {
+      EXPECT_EQ(item->ErrorCode, k.status) << k.base;
+      EXPECT_EQ(item->ErrorMessage, k.message) << k.base;
+    }
+    const std::vector<std::string> expected =
+        k.status == 100 ? std::vector<std::string>{"Lyon", "Nice"} : std::vector<std::string>{"", ""};
+    EXPECT_EQ(cities, expected) << k.base;
+    // The slow answer is not waited for: the server is free for the next case.
+    if (k.base == server.Url("/slow/")) stop = true;
+  }
 }
 
 TEST_F(GeoCodingTest, TenFailedRepliesStopTheService) {
-  reply_ = [](const std::string&, size_t) { return std::string("<html>busy</html>"); };
+  reply_ = [](const std::string&, size_t) { return Body("<html>busy</html>"); };
   for (int run = 0; run < 10; ++run) {
     MakeItems(1);
     FetchGpsLocations();
@@ -212,34 +380,77 @@ TEST_F(GeoCodingTest, TenFailedRepliesStopTheService) {
   MakeItems(3);
   FetchGpsLocations();
   EXPECT_EQ(urls_.size(), 10u);
-  for (auto& item : items_) {
-    EXPECT_EQ(item->ErrorCode, 119);
-    EXPECT_TRUE(item->GpsLocationFetched);
-  }
+  ExpectEveryItem(119, "ten replies could not be read; the server is not asked again", true, "after ten");
 }
 
-TEST_F(GeoCodingTest, WithoutAServiceNothingIsAsked) {
+TEST_F(GeoCodingTest, WithoutAServiceEveryItemThatNeedsANameSaysSo) {
   unsetenv(kGeoUrlEnvVar);
   MakeItems(3);
-  const TRenInfo::TCallbacks callbacks{FetchGpsLocationsFor, nullptr};
-  for (auto& item : items_) item->Callbacks = &callbacks;
   EXPECT_EQ(ReplaceTags(PrepareTags("<GPS City>"), 0, *items_[0]), "");
   EXPECT_TRUE(urls_.empty());
-  for (auto& item : items_) {
-    EXPECT_TRUE(item->GpsLocationFetched);
-    EXPECT_EQ(item->ErrorCode, 100);
-  }
+  ExpectEveryItem(119, "no geo server is set (VANTREL_GEO_URL)", false, "no service");
 }
 
 TEST_F(GeoCodingTest, TheFirstPlaceNameFetchesTheWholeBatch) {
   MakeItems(4);
-  const TRenInfo::TCallbacks callbacks{FetchGpsLocationsFor, nullptr};
-  for (auto& item : items_) item->Callbacks = &callbacks;
   std::string prepared = PrepareTags("<GPS City>_<GPS Country Short>");
   std::vector<std::string> names;
   for (size_t i = 0; i < items_.size(); ++i) names.push_back(ReplaceTags(prepared, static_cast<int>(i), *items_[i]));
   EXPECT_EQ(urls_.size(), 1u);
   EXPECT_EQ(names, (std::vector<std::string>{"C0.0_LD", "C0.1_LD", "C0.2_LD", "C0.3_LD"}));
+}
+
+// A program's wait: turns while the request runs on its worker, one end per request,
+// and a cancel that fails the items at once (the worker ends by itself).
+class CountingWait : public IGeoWait {
+ public:
+  std::atomic<int> Turns{0};
+  int Ends = 0;
+  int CancelAtTurn = 0;  // 0: never
+  bool KeepWaiting() override { return ++Turns != CancelAtTurn; }
+  void Ended() override { ++Ends; }
+};
+
+TEST_F(GeoCodingTest, ARequestBesideAWaitGivesItTurnsAndItsCancelFailsTheItems) {
+  std::atomic<bool> release{false};
+  std::atomic<bool> cancelSeen{false};
+  SetGeoFetcher([&](const std::string& url, const THttpLimits& limits) {
+    // Stands for a slow server: answers when released, gives up when cancelled.
+    while (!release && !(limits.Cancel && *limits.Cancel)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!release) {
+      cancelSeen = true;
+      return Failure(THttpFailure::Cancelled);
+    }
+    return Body(GoodReply(url, 0));
+  });
+  CountingWait wait;
+  SetGeoWait(&wait);
+  MakeItems(2);
+  wait.CancelAtTurn = 3;
+  EXPECT_EQ(Cities(), (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(wait.Turns, 3);
+  EXPECT_EQ(wait.Ends, 1);
+  ExpectEveryItem(119, "the look-up was cancelled", false, "cancelled");
+  ResetGeoCoding();  // joins the worker left to end alone
+  EXPECT_TRUE(cancelSeen);
+
+  // Answered while the wait goes on.
+  SetGeoFetcher([&](const std::string& url, const THttpLimits&) {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return Body(GoodReply(url, 0));
+  });
+  CountingWait patient;
+  SetGeoWait(&patient);
+  std::thread releaser([&] {
+    while (patient.Turns < 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    release = true;
+  });
+  MakeItems(2);
+  EXPECT_EQ(Cities(), (std::vector<std::string>{"C0.0", "C0.1"}));
+  releaser.join();
+  EXPECT_GE(patient.Turns, 5);
+  EXPECT_EQ(patient.Ends, 1);
+  for (auto& item : items_) EXPECT_EQ(item->ErrorCode, 100);
 }
 
 }  // namespace

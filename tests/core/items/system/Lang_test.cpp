@@ -157,7 +157,9 @@ TEST_F(LangTest, LanguageTable) {
 // and the engine modules that keep their own English captions agree with it.
 TEST(LangTexts, TableIsCompleteSortedAndAgreesWithTheEngine) {
   auto texts = LangTexts();
-  EXPECT_EQ(texts.size(), 306u);  // six of them the whole captions of the mode buttons
+  // Six of them the whole captions of the mode buttons, two the texts of the waits for
+  // the place-name service and the update check.
+  EXPECT_EQ(texts.size(), 308u);
   for (size_t i = 1; i < texts.size(); ++i)
     EXPECT_LT(std::string_view(texts[i - 1].Identifier), std::string_view(texts[i].Identifier));
   for (const auto& t : texts) EXPECT_STREQ(LangDefault(t.Identifier), t.English);

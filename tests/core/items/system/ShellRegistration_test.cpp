@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -197,6 +199,43 @@ TEST(DesktopExecProgram, APathHoldingPercentIsStartedThroughEnv) {
 TEST(ShellWord, SingleQuotesAndSplicesQuotes) {
   EXPECT_EQ(ShellWord("/opt/a b/x"), "'/opt/a b/x'");
   EXPECT_EQ(ShellWord("/opt/it's/x"), "'/opt/it'\\''s/x'");
+}
+
+// Unregistering deleted the "packages" folder before update-mime-database ran, which
+// then failed: the user's database went on giving ".vant" files our type.
+TEST_F(ShellRegistration, RemovingTheAssociationLeavesNoStaleFileType) {
+  if (std::system("command -v update-mime-database >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "update-mime-database (shared-mime-info) is not installed";
+  }
+  places_.RefreshCaches = true;
+  const std::string globs = places_.DataHome + "mime/globs2";
+  const std::string line = std::string(kVantMimeType) + ":*.vant";
+  // What the desktop answers, where GLib's tool is there to ask ("" without it).
+  const bool hasGio = std::system("command -v gio >/dev/null 2>&1") == 0;
+  test::WriteFile(home_ / "list.vant", "{}");
+  const auto desktopType = [&] {
+    std::string answer;
+    if (!hasGio) return answer;
+    const std::string command = "XDG_DATA_HOME='" + places_.DataHome + "' gio info -a standard::content-type '" +
+                                (home_ / "list.vant") + "' 2>&1";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buffer[256];
+      while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) answer.append(buffer, n);
+      ::pclose(pipe);
+    }
+    return answer;
+  };
+
+  SetFileAssociation(places_, true);
+  ASSERT_NE(test::ReadFile(globs).find(line), std::string::npos);
+  if (hasGio) {
+    ASSERT_NE(desktopType().find(std::string(kVantMimeType)), std::string::npos);
+  }
+  EXPECT_NO_THROW(SetFileAssociation(places_, false));
+  EXPECT_EQ(test::ReadFile(globs).find(std::string(kVantMimeType)), std::string::npos);
+  EXPECT_FALSE(test::Exists(places_.DataHome + "mime/packages/vantrel.xml"));
+  EXPECT_FALSE(IsFileAssociated(places_));
+  EXPECT_EQ(desktopType().find(std::string(kVantMimeType)), std::string::npos) << desktopType();
 }
 
 }  // namespace

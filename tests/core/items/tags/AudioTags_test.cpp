@@ -1,8 +1,9 @@
 // The audio tags a user names music files by (<Title>, <Artist>, <Audio Year>,
 // <Track>, <Disc>, <Comment>, <Duration>, ...) over real files of every audio format,
 // compared with what exiftool read from the same files (tests/fixtures/metadata/
-// music*.exiftool.json, written by scripts/make-audio-corpus.sh). Each file was
-// tagged by a writer other than our own test builders.
+// music*.exiftool.json, written by scripts/make-audio-corpus.sh, and the players'
+// layouts of scripts/make-camera-fixtures.sh). Each file was tagged by a writer other
+// than our own test builders.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -186,6 +187,21 @@ const TRow kRows[] = {
     {"music.wma", "<Genre>", "ASF:Genre", TWant::Text},
     {"music.wma", "<Comment>", "ASF:Description", TWant::Text},
     {"music.wma", "<Duration Sec:s>", "ASF:SendDuration", TWant::Seconds},
+    // Files as players write them (scripts/make-camera-fixtures.sh): a genre by its
+    // number alone, in an MP3 and in an AIFF's ID3 chunk; an iTunes rip; a WAVE track
+    // number in INFO and a WAVE file's ID3 chunk.
+    {"genre-number.mp3", "<Genre>", "ID3v2_4:Genre", TWant::Text},
+    {"genre-number.aiff", "<Genre>", "ID3v2_4:Genre", TWant::Text},
+    {"rip.mp3", "<Title>", "ID3v2_3:Title", TWant::Text},
+    {"rip.mp3", "<Track>", "ID3v2_3:Track", TWant::Number},
+    {"track.wav", "<Title>", "RIFF:Title", TWant::Text},
+    {"track.wav", "<Track>", "RIFF:TrackNumber", TWant::Number},
+    {"track.wav", "<TrackCount>", "RIFF:TrackNumber", TWant::Total},
+    {"id3.wav", "<Title>", "ID3v2_3:Title", TWant::Text},
+    {"id3.wav", "<Artist>", "ID3v2_3:Artist", TWant::Text},
+    {"id3.wav", "<Track>", "ID3v2_3:Track", TWant::Number},
+    {"id3.wav", "<TrackCount>", "ID3v2_3:Track", TWant::Total},
+    {"id3.wav", "<Genre>", "ID3v2_3:Genre", TWant::Text},
 };
 
 TEST_F(AudioTagsTest, EveryFormatGivesTheSongTagsExiftoolReads) {

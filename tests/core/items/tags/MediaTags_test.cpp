@@ -86,6 +86,28 @@ const TMediaRow kMediaRows[] = {
     {"clip.wmv", kVideoDate, "ASF:CreationDate", TMediaWant::Date},
     {"clip.wmv", "<Width>", "ASF:ImageWidth", TMediaWant::Number},
     {"nodate.wmv", kVideoDate, "ASF:CreationDate", TMediaWant::Nothing},
+    // Files as cameras, phones and photo programs write them
+    // (scripts/make-camera-fixtures.sh): a phone's HEIF Exif item without its "Exif"
+    // mark, Photo Mechanic's XMP time beside the IPTC date, a TIFF's IPTC block, the
+    // orientation in EXIF and XMP, a camera's AVI date, an MP4's 3GPP location, raw
+    // files whose IFD0 holds a preview, a CR3's Canon box.
+    {"phone.heic", kImgOriginal, "ExifIFD:DateTimeOriginal", TMediaWant::Date},
+    {"photomechanic.jpg", kImgDate, "Composite:DateTimeCreated", TMediaWant::Date},
+    {"photomechanic.jpg", "<Author>", "IPTC:By-line", TMediaWant::Text},
+    {"iptc.tif", kImgDate, "Composite:DateTimeCreated", TMediaWant::Date},
+    {"iptc.tif", "<Author>", "IPTC:By-line", TMediaWant::Text},
+    {"iptc.tif", "<Title>", "IPTC:ObjectName", TMediaWant::Text},
+    {"orientation.jpg", "<Orientation>", "IFD0:Orientation", TMediaWant::Text},
+    {"orientation.jpg", "<Orientation>", "XMP-tiff:Orientation", TMediaWant::Text},
+    {"camera.avi", kVideoDate, "RIFF:DateTimeOriginal", TMediaWant::Date},
+    {"location.mp4", "<GPS Lat>", "Composite:GPSLatitude", TMediaWant::Number, 5e-5},
+    {"location.mp4", "<GPS Lng>", "Composite:GPSLongitude", TMediaWant::Number, 5e-5},
+    {"raw.nef", "<Width>x<Height>", "Composite:ImageSize", TMediaWant::Text},
+    {"raw.dng", "<Width>x<Height>", "Composite:ImageSize", TMediaWant::Text},
+    {"raw.cr2", "<Width>x<Height>", "Composite:ImageSize", TMediaWant::Text},
+    {"raw.rw2", "<Width>x<Height>", "Composite:ImageSize", TMediaWant::Text},
+    {"raw.cr3", kImgOriginal, "ExifIFD:DateTimeOriginal", TMediaWant::Date},
+    {"raw.cr3", "<GPS Lat>", "Composite:GPSLatitude", TMediaWant::Number, 5e-5},
 };
 
 class MediaTagsVsExiftoolTest : public test::LoadedItemTest {

@@ -126,7 +126,8 @@ TEST_F(MediaTagsTest, PictureSize) {
   item_.Width = 640;
   EXPECT_EQ(Expand("<Img Width:0000>"), "0640");
   item_.Width = 0;
-  EXPECT_EQ(Expand("<Width>|<Width:0000>|<DPI>"), "||0");  // an empty value is never padded
+  // An empty value is never padded; a DPI of 0 (no reader) is none.
+  EXPECT_EQ(Expand("<Width>|<Width:0000>|<DPI>|<DPI:000>"), "|||");
 }
 
 TEST_F(MediaTagsTest, PlayTime) {

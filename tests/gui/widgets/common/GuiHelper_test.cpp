@@ -49,7 +49,8 @@ TEST_F(GuiHelperTest, OffScreenPlaceCentresADialogOnItsOwner) {
   dialog.setObjectName(QStringLiteral("frmPattern"));
   TAppGuiHelper::RestoreWindowSize(&dialog);
   EXPECT_EQ(dialog.size(), QSize(400, 300));
-  EXPECT_EQ(dialog.pos(), CentreOn(owner.frameGeometry(), dialog.frameGeometry().size()));
+  // Centred with its frame, a typical one while the window has not been shown.
+  EXPECT_EQ(dialog.pos(), CentreOn(owner.frameGeometry(), FrameSizeOf(dialog.size(), QSize())));
 
   // The main window keeps the place the window system gave it.
   TWindowSize& mainEntry = MutableConfig().GetWindowSize("TestMain");
@@ -107,6 +108,25 @@ TEST_F(GuiHelperTest, AMinimumSizeLargerThanTheScreenIsCappedAtTheScreen) {
   EXPECT_LE(dialog.width(), available.width());
   // A minimum that fits is left as it was.
   EXPECT_EQ(dialog.minimumHeight(), available.height() / 2);
+}
+
+// Shrunk to a screen smaller than it at its first start, the window stored that size
+// as the user's, and opened at it on the larger screen afterwards.
+TEST_F(GuiHelperTest, ASizeTheScreenForcedIsNotStored) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  QDialog dialog;
+  dialog.setObjectName(QStringLiteral("MetaDataBatchForm"));
+  dialog.resize(available.width() + 200, available.height() + 100);
+  TAppGuiHelper::RestoreWindowSize(&dialog);
+  EXPECT_LE(dialog.height() + kTypicalFrameExtra.height(), available.height());
+  EXPECT_LE(dialog.width() + kTypicalFrameExtra.width(), available.width());
+  TAppGuiHelper::SaveWindowSize(&dialog);
+  EXPECT_EQ(MutableConfig().GetWindowSize("MetaDataBatchForm").Width, -1);
+  EXPECT_EQ(MutableConfig().GetWindowSize("MetaDataBatchForm").Height, -1);
+  // Once the user sizes it, the size is theirs.
+  dialog.resize(400, 300);
+  TAppGuiHelper::SaveWindowSize(&dialog);
+  EXPECT_EQ(MutableConfig().GetWindowSize("MetaDataBatchForm").Width, 400);
 }
 
 TEST_F(GuiHelperTest, FixedSizeDialogStoresNoSize) {

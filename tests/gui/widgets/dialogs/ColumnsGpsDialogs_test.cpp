@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -18,6 +19,7 @@
 
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
+#include "core/items/list/StatusCodes.h"
 #include "core/items/settings/Config.h"
 #include "core/items/system/GeoCoding.h"
 #include "gui/FakeUi.h"
@@ -28,8 +30,7 @@
 #include "gui/widgets/dialogs/CustomizeCols.h"
 #include "gui/widgets/dialogs/GpsValues.h"
 #include "gui/widgets/main/VantMain.h"
-#include "metadata/builders/JpegBuilder.h"
-#include "metadata/builders/TiffBuilder.h"
+#include "metadata/builders/GpsPhoto.h"
 #include "support/NewNameList.h"
 
 namespace vant {
@@ -113,22 +114,71 @@ TEST_F(Dialogs, TheMainWindowOffersTheColumnsDialogAndTheGpsCommand) {
   EXPECT_FALSE(window.GpsValuesAction()->isEnabled());  // no run has needed place names
 }
 
-// A photo with a GPS position (45 N, 5 E) and `tail` after its end.
-std::string GpsPhoto(const std::string& tail = "") {
-  test::TiffBuilder tiff(true);
-  const int gps = tiff.AddIfd();
-  tiff.Pointer(0, 34853, gps);
-  tiff.Ascii(gps, 1, "N").Rational(gps, 2, {{45, 1}, {0, 1}, {0, 1}});
-  tiff.Ascii(gps, 3, "E").Rational(gps, 4, {{5, 1}, {0, 1}, {0, 1}});
-  return test::JpegBuilder().Exif(tiff.Build()).Sof(0xC0, 8, 8).ScanAndEnd().Build() + tail;
+// A place-name service that answers every request with `reply` (or fails it with
+// `failure`), for the length of a test.
+class TGeoService {
+ public:
+  explicit TGeoService(std::string reply, THttpFailure failure = THttpFailure::None, long status = 0) {
+    ResetGeoCoding();
+    ::setenv(kGeoUrlEnvVar, "http://geo.test/", 1);
+    SetGeoFetcher([reply, failure, status](const std::string&, const THttpLimits&) {
+      THttpReply answer;
+      answer.Failure = failure;
+      answer.Status = status;
+      if (failure == THttpFailure::None) answer.Body = reply;
+      return answer;
+    });
+  }
+  ~TGeoService() {
+    ResetGeoCoding();
+    ::unsetenv(kGeoUrlEnvVar);
+  }
+  TGeoService(const TGeoService&) = delete;
+  TGeoService& operator=(const TGeoService&) = delete;
+};
+
+// A look-up that failed is told in the dialog, never an empty list without a word.
+TEST_F(Dialogs, GpsValuesTellsTheLookUpsThatFailed) {
+  LoadDefaultStatusTexts();
+  const struct {
+    std::vector<std::string> names;  // the names each item's look-up gave; "" failed
+    std::string told;
+  } cases[] = {
+      {{"", ""}, "The place names of 2 items could not be looked up: No result from geo server: HTTP status 500"},
+      {{"Lyon", ""}, "The place names of 1 item could not be looked up: No result from geo server: HTTP status 500"},
+      {{"Lyon"}, ""},
+      {{}, "No item has place names."},
+  };
+  for (const auto& c : cases) {
+    TBatchList items;
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      auto item = std::make_unique<TRenInfo>("/photos/p" + std::to_string(i) + ".jpg", true);
+      item->GpsExists = true;
+      if (c.names[i].empty()) {
+        item->Extra().GpsLookupStatus = 119;
+        item->Extra().GpsLookupMessage = "HTTP status 500";
+      } else {
+        item->Extra().GpsCity = c.names[i];
+        item->GpsLocationFetched = true;
+      }
+      items.Add(std::move(item));
+    }
+    TGPSValuesForm form(ui_, items, nullptr);
+    form.show();
+    auto* told = FindChild<QLabel>(form, "lblLookupFailed");
+    EXPECT_EQ(told->isVisible(), !c.told.empty()) << c.told;
+    if (!c.told.empty()) {
+      EXPECT_EQ(told->text().toStdString(), c.told);
+    }
+  }
 }
 
 // OK reads the items again, as "Refresh" does: a photo changed meanwhile shows its new
 // size, and the place name just typed survives the reading and reaches the new name.
 TEST_F(Dialogs, GpsValuesOkReadsTheItemsAgainAndKeepsTheTypedName) {
-  ::unsetenv(kGeoUrlEnvVar);  // no service: the test stands in for its look-up
+  TGeoService service("[{\"city\":\"Lyon\"}]");
   test::WriteFile(home_ / "list.vant", test::NewNameMethodList("<GPS City>"));
-  test::WriteFile(files_ / "a.jpg", GpsPhoto());
+  test::WriteFile(files_ / "a.jpg", test::GpsPhoto());
   TVantMain window(ui_, {}, files_.Path());
   window.show();
   ASSERT_TRUE(test::ProcessUntil([&] { return window.IsIdle(); }));
@@ -137,10 +187,9 @@ TEST_F(Dialogs, GpsValuesOkReadsTheItemsAgainAndKeepsTheTypedName) {
   ASSERT_TRUE(window.GpsValuesAction()->isEnabled());  // the preview needed place names
   TRenInfo& item = *window.Controller().Items()[0];
   ASSERT_TRUE(item.GpsExists);
-  item.Extra().GpsCity = "Lyon";
-  item.GpsLocationFetched = true;
+  ASSERT_EQ(item.NewName, "Lyon.jpg");
 
-  const std::string changed = GpsPhoto("tail");
+  const std::string changed = test::GpsPhoto(45, 5, "tail");
   QTimer::singleShot(0, [&] {
     auto* form = qobject_cast<TGPSValuesForm*>(QApplication::activeModalWidget());
     ASSERT_NE(form, nullptr);

@@ -6,14 +6,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@
 #include "gui/FindChild.h"
 #include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
-#include "gui/TreeRows.h"
+#include "gui/ViewRows.h"
 #include "gui/core/MainController.h"
 #include "gui/core/RunControl.h"
 #include "gui/core/SettingsStore.h"
@@ -39,13 +41,13 @@ namespace vant {
 namespace {
 
 using test::FindChild;
-using test::TreeRows;
 using Strings = std::vector<std::string>;
 
-Strings Captions(const QTreeWidget* list) {
-  Strings captions;
-  for (int c = 0; c < list->columnCount(); ++c) captions.push_back(list->headerItem()->text(c).toStdString());
-  return captions;
+// The list's column captions and rows, as its model gives them.
+Strings Captions(const QTableView* list) { return test::ModelCaptions(list->model()); }
+Strings TreeRows(const QTableView* list) { return test::ModelRows(list->model()); }
+Qt::CheckState Tick(const QTableView* list, int row) {
+  return static_cast<Qt::CheckState>(list->model()->index(row, 0).data(Qt::CheckStateRole).toInt());
 }
 
 class CsvDialogs : public test::MainWindowTest {
@@ -116,7 +118,7 @@ TEST_F(CsvDialogs, DataRowsGoToTheItemsInListOrder) {
   items[2]->Extra().CsvValues = {"kept"};
   MutableConfig().CsvImportSeparator = "";  // parses with ";"
   AnswerNextDialog<TfrmCSVImportData>([this](TfrmCSVImportData& dialog) {
-    auto* list = FindChild<QTreeWidget>(dialog, "lstCSV");
+    auto* list = FindChild<QTableView>(dialog, "lstCSV");
     auto* import = FindChild<QPushButton>(dialog, "btnOK");
     EXPECT_FALSE(import->isEnabled());
     Load(dialog, files_ / "data.csv");
@@ -153,7 +155,7 @@ TEST_F(CsvDialogs, TooManyColumnsShowsTheRowsBefore) {
   } catch (const EVantError& error) {
     EXPECT_STREQ(error.what(), "Too many columns: 2049. Maximum is 2048");
   }
-  EXPECT_EQ(TreeRows(FindChild<QTreeWidget>(dialog, "lstCSV")), (Strings{"a|b"}));
+  EXPECT_EQ(TreeRows(FindChild<QTableView>(dialog, "lstCSV")), (Strings{"a|b"}));
 }
 
 // Typed a key at a time, the name is loaded once, after the typing; a file that is not
@@ -168,7 +170,7 @@ TEST_F(CsvDialogs, ARefusedFileLeavesTheListEmptyWithOneMessage) {
   EXPECT_TRUE(dialog.LoadFileTimer()->isActive());
   EXPECT_TRUE(test::ProcessUntil([&] { return !dialog.LoadFileTimer()->isActive() && !ui_.Messages.empty(); }));
   EXPECT_EQ(ui_.OnlyMessage(), "Error\n\n" + files_ / "image.csv" + " is not a text file in the chosen encoding.");
-  EXPECT_EQ(FindChild<QTreeWidget>(dialog, "lstCSV")->topLevelItemCount(), 0);
+  EXPECT_EQ(FindChild<QTableView>(dialog, "lstCSV")->model()->rowCount(), 0);
   EXPECT_FALSE(FindChild<QPushButton>(dialog, "btnOK")->isEnabled());
   EXPECT_FALSE(items[0]->HasExtra());
 
@@ -188,17 +190,17 @@ TEST_F(CsvDialogs, NewNameRowsShowTheirSourcesAndTicks) {
   MutableConfig().CsvImportEncoding = ceAnsi;
   {
     TfrmCSVImport dialog(ui_, SettingsStore().CsvImport(), false, nullptr);
-    auto* list = FindChild<QTreeWidget>(dialog, "lstCSV");
+    auto* list = FindChild<QTableView>(dialog, "lstCSV");
     Load(dialog, files_ / "names.csv");
     EXPECT_EQ(TreeRows(list), (Strings{"photo1.jpg|Holiday 01.jpg|OK", "photo2.jpg|Holiday 02.jpg|Cannot find source file",
                                    "|x.jpg|"}));
-    EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Checked);  // missing, still ticked
-    EXPECT_EQ(list->topLevelItem(2)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Tick(list, 1), Qt::Checked);  // missing, still ticked
+    EXPECT_EQ(Tick(list, 2), Qt::Unchecked);
     EXPECT_TRUE(FindChild<QPushButton>(dialog, "btnOK")->isEnabled());
     EXPECT_EQ(dialog.GetOriginalNames(), (Strings{files_ / "photo1.jpg", files_ / "photo2.jpg"}));
     EXPECT_EQ(dialog.GetNewNames(), (Strings{"Holiday 01.jpg", "Holiday 02.jpg"}));
 
-    list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    list->model()->setData(list->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
     EXPECT_EQ(dialog.GetOriginalNames(), (Strings{files_ / "photo2.jpg"}));
     EXPECT_EQ(dialog.GetNewNames(), (Strings{"Holiday 02.jpg"}));
 
@@ -218,10 +220,38 @@ TEST_F(CsvDialogs, NewNameRowsShowTheirSourcesAndTicks) {
   FindChild<QSpinBox>(folders, "edtNewFilenameColumn")->setValue(2);
   FindChild<QCheckBox>(folders, "chkFirstLineHeader")->setChecked(false);
   Load(folders, files_ / "names.csv");
-  EXPECT_EQ(TreeRows(FindChild<QTreeWidget>(folders, "lstCSV")),
+  EXPECT_EQ(TreeRows(FindChild<QTableView>(folders, "lstCSV")),
             (Strings{"photo1.jpg|Holiday 01.jpg|Cannot find source file",
                      "photo2.jpg|Holiday 02.jpg|Cannot find source file", "|x.jpg|"}));
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// Tab reached "Base folder" only after Cancel: the fields made by the import dialog
+// itself came after the shared ones and the buttons. Tab follows the rows as they show.
+TEST_F(CsvDialogs, TabInTheImportDialogFollowsTheRowsAsTheyShow) {
+  test::WriteFile(files_ / "names.csv", "a.txt;b.txt\n");
+  TfrmCSVImport dialog(ui_, SettingsStore().CsvImport(), false, nullptr);
+  dialog.show();
+  dialog.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  Load(dialog, files_ / "names.csv");
+  auto* first = FindChild<QLineEdit>(dialog, "edtFilename");
+  first->setFocus();
+  ASSERT_TRUE(test::ProcessUntil([&] { return QApplication::focusWidget() == first; }));
+  Strings stops;
+  QWidget* focus = first;
+  for (int i = 0; i < 40; ++i) {
+    // A spin box's focus lies in its edit.
+    QWidget* stop = qobject_cast<QSpinBox*>(focus->parentWidget()) ? focus->parentWidget() : focus;
+    stops.push_back(stop->objectName().toStdString());
+    QTest::keyClick(focus, Qt::Key_Tab);
+    focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    if (focus == first) break;
+  }
+  EXPECT_EQ(stops, (Strings{"edtFilename", "btnFilename", "edtBaseFolder", "btnBaseFolder", "edtColumnSeparator",
+                            "chkFirstLineHeader", "cbEncoding", "edtOriginalFilenameColumn", "edtNewFilenameColumn",
+                            "lstCSV", "btnOK", "btnCancel"}));
 }
 
 // The list held items before the import, and one row names a missing file: every
@@ -270,6 +300,93 @@ TEST_F(CsvDialogs, TheCsvTagReadsImportedValuesInAPreview) {
   EXPECT_EQ(items[0]->NewName, "Porto Sunrise.jpg");
   EXPECT_EQ(items[1]->NewName, "Lyon Dusk.jpg");
   EXPECT_EQ(items[2]->NewName, " .jpg");  // no row: no values
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// Data from CSV with a name that is no file showed an empty list and said nothing, so a
+// typing slip looked like an empty file. The line under the file row says what the name
+// is; it goes once the name is a file.
+TEST_F(CsvDialogs, AMissingFileIsSaidUnderTheFileRow) {
+  test::WriteFile(files_ / "data.csv", "a;b\n");
+  TBatchList items;
+  TfrmCSVImportData dialog(ui_, items, SettingsStore().CsvImport(), nullptr);
+  dialog.show();
+  auto* note = FindChild<QLabel>(dialog, "lblFileProblem");
+  EXPECT_FALSE(note->isVisible());
+  Load(dialog, files_ / "missing.csv");
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text().toStdString(), "There is no file " + files_ / "missing.csv" + ".");
+  Load(dialog, files_.Path());
+  EXPECT_EQ(note->text().toStdString(), files_.Path() + " is a folder, not a file.");
+  EXPECT_FALSE(FindChild<QPushButton>(dialog, "btnOK")->isEnabled());
+  Load(dialog, files_ / "data.csv");
+  EXPECT_FALSE(note->isVisible());
+  EXPECT_EQ(TreeRows(FindChild<QTableView>(dialog, "lstCSV")), (Strings{"a|b"}));
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// A separator kept empty showed empty in both imports, which split at ";" anyway; both
+// show what they split at, the same in both.
+TEST_F(CsvDialogs, BothImportsStartWithTheSameSeparator) {
+  TBatchList items;
+  for (const char* kept : {"", ",", "\t"}) {
+    MutableConfig().CsvImportSeparator = kept;
+    const std::string shown = *kept == '\0' ? ";" : kept;
+    TfrmCSVImportData data(ui_, items, SettingsStore().CsvImport(), nullptr);
+    TfrmCSVImport names(ui_, SettingsStore().CsvImport(), false, nullptr);
+    EXPECT_EQ(FindChild<QLineEdit>(data, "edtColumnSeparator")->text().toStdString(), shown) << "kept: " << kept;
+    EXPECT_EQ(FindChild<QLineEdit>(names, "edtColumnSeparator")->text().toStdString(), shown) << "kept: " << kept;
+  }
+}
+
+// Data from CSV with a file of a million short lines made a widget item per record:
+// 458 MB for a 2 MB file, and a 32 MiB file took the window to 3.2 GB and killed it;
+// Files from CSV cost 1.28 GB for the same file. Both lists are now views over the
+// split table: what a dialog holds for its file stays a small multiple of the file.
+TEST_F(CsvDialogs, EachImportHoldsASmallMultipleOfAMillionLineFile) {
+  constexpr int kLines = 1000000;
+  std::string text;
+  text.reserve(2 * kLines);
+  for (int i = 0; i < kLines; ++i) text += "x\n";
+  test::WriteFile(files_ / "lines.csv", text);
+  TBatchList items;
+  TfrmCSVImportData data(ui_, items, SettingsStore().CsvImport(), nullptr);
+  TfrmCSVImport names(ui_, SettingsStore().CsvImport(), false, nullptr);
+  for (TCsvImportForm* dialog : std::initializer_list<TCsvImportForm*>{&data, &names}) {
+    SCOPED_TRACE(dialog->objectName().toStdString());
+    Load(*dialog, files_ / "lines.csv");
+    auto* list = FindChild<QTableView>(*dialog, "lstCSV");
+    // The view is told of the rows a portion at a time, as it scrolls to their end.
+    auto* model = qobject_cast<TPortionedRowsModel*>(list->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->rowCount(), TPortionedRowsModel::kPortion);
+    model->FetchAll();
+    ASSERT_EQ(model->rowCount(), kLines);
+    EXPECT_EQ(model->index(kLines - 1, 0).data().toString(), "x");
+    EXPECT_GT(dialog->HeldBytes(), text.size());
+    EXPECT_LE(dialog->HeldBytes(), 7 * text.size());
+    EXPECT_TRUE(FindChild<QPushButton>(*dialog, "btnOK")->isEnabled());
+  }
+  EXPECT_EQ(names.GetOriginalNames().size(), static_cast<size_t>(kLines));
+  EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// The file is read and split beside the window: the adding window shows once the wait
+// is long enough, and its Cancel gives the file up, leaving an empty list unsaid.
+TEST_F(CsvDialogs, AFileIsReadBesideTheWindowAndCancelGivesItUp) {
+  test::WriteFile(files_ / "data.csv", "a;b\nc;d\n");
+  TBatchList items;
+  TfrmCSVImportData dialog(ui_, items, SettingsStore().CsvImport(), nullptr);
+  dialog.ProgressAfterMs = 0;
+  Load(dialog, files_ / "data.csv");
+  ASSERT_FALSE(ui_.ProgressWindows.empty());
+  EXPECT_EQ(ui_.ProgressWindows[0].Text, "Reading the CSV file...");
+  EXPECT_EQ(TreeRows(FindChild<QTableView>(dialog, "lstCSV")), (Strings{"a|b", "c|d"}));
+
+  ui_.CancelAtUpdate = ui_.ProgressUpdates + 1;
+  Load(dialog, files_ / "data.csv");
+  EXPECT_EQ(FindChild<QTableView>(dialog, "lstCSV")->model()->rowCount(), 0);
+  EXPECT_FALSE(FindChild<QPushButton>(dialog, "btnOK")->isEnabled());
   EXPECT_TRUE(ui_.Messages.empty());
 }
 

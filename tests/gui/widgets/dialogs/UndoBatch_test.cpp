@@ -167,7 +167,7 @@ TEST_F(UndoBatchForm, TheJobListNamesEachRunsItemCountAndMode) {
   RecordRun();
   TUndoBatchForm form(ui_, nullptr, undo_.Path());
   const QString caption = FindChild<QListWidget>(form, "listUndoJobs")->item(0)->text();
-  EXPECT_TRUE(caption.contains(QStringLiteral("2 Items"))) << caption.toStdString();
+  EXPECT_TRUE(caption.contains(QStringLiteral("2 items"))) << caption.toStdString();
   EXPECT_TRUE(caption.contains(QStringLiteral("Rename"))) << caption.toStdString();
 }
 
@@ -186,17 +186,22 @@ TEST_F(UndoBatchForm, EveryControlTheKeyboardReachesHasAName) {
 
 TEST_F(UndoBatchForm, ColumnWidthsAreStoredOnCloseAndRestoredOnOpen) {
   MutableConfig().UndoListViewColumnsWidth = "101,102,103,104,105";
+  int shownLast = 0;
   {
     TUndoBatchForm form(ui_, nullptr, undo_.Path());
     form.ShowColumnWidths(SettingsStore().UndoColumnWidths());
     test::TViewRows fileRows(FindChild<QTreeView>(form, "listUndoFiles"));
     auto* files = &fileRows;
     EXPECT_EQ(files->columnWidth(2), 103);
+    files->setColumnWidth(3, 204);
     files->setColumnWidth(4, 222);
+    // Once the form is laid out (the runs are listed while the window gets its turns)
+    // the last column fills what the others leave: it is stored as it is shown.
+    shownLast = files->columnWidth(4);
     form.reject();
     SettingsStore().SetUndoColumnWidths(form.ColumnWidths());
   }
-  EXPECT_EQ(Config.UndoListViewColumnsWidth, "101,102,103,104,222");
+  EXPECT_EQ(Config.UndoListViewColumnsWidth, "101,102,103,204," + std::to_string(shownLast));
 }
 
 TEST_F(UndoBatchForm, TheJobMenuDeletesTheSelectedRun) {
@@ -208,6 +213,32 @@ TEST_F(UndoBatchForm, TheJobMenuDeletesTheSelectedRun) {
   EXPECT_FALSE(Exists(file));
   EXPECT_EQ(jobs->count(), 0);
   EXPECT_TRUE(Exists(data_ / "a2"));
+}
+
+// "Undo last batch..." opened the dialog with nothing chosen, the user left to find the
+// batch just made. The batch's own run is chosen and shown; the newest when it is gone.
+TEST_F(UndoBatchForm, ChoosingARunByItsFileShowsItsEntries) {
+  const std::string older = RecordRun();
+  TUndoList later;
+  later.Add(data_ / "x", data_ / "y");
+  later.SaveToUndoFolder(undo_.Path(), std::time(nullptr) + 60);
+  TUndoBatchForm form(ui_, nullptr, undo_.Path());
+  form.show();
+  auto* jobs = FindChild<QListWidget>(form, "listUndoJobs");
+  test::TViewRows files(FindChild<QTreeView>(form, "listUndoFiles"));
+  ASSERT_EQ(jobs->count(), 2);
+  form.ChooseRun(older);
+  EXPECT_EQ(jobs->currentRow(), 1);
+  ASSERT_TRUE(files.isVisible());
+  ASSERT_EQ(files.topLevelItemCount(), 2);
+  EXPECT_EQ(files.topLevelItem(0)->text(1), QStringLiteral("a2"));
+  EXPECT_TRUE(FindChild<QPushButton>(form, "btnUndoList")->isEnabled());
+
+  form.ChooseRun(undo_ / "gone.json");
+  EXPECT_EQ(jobs->currentRow(), 0);
+  ASSERT_EQ(files.topLevelItemCount(), 1);
+  EXPECT_EQ(files.topLevelItem(0)->text(1), QStringLiteral("y"));
+  EXPECT_TRUE(ui_.Messages.empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +42,13 @@ class ItemDetailsFrame : public test::ShownMainWindowTest {
   }
   QString Label(const char* name) const { return Find<QLabel>(name)->text(); }
   TRenInfo* Shown() const { return window_->ItemDetails().Details().Item(); }
+  // The details of the file at `path`, the only item of the list.
+  void ShowDetailsOf(const std::string& path) {
+    AddFiles({path});
+    window_->ShowLeftPage(TVantMain::lpItemDetails);
+    SelectRow(0);
+    ASSERT_TRUE(test::ProcessUntil([&] { return Shown() != nullptr; }));
+  }
 };
 
 TEST_F(ItemDetailsFrame, FollowsTheFocusedItemOnlyOnItsPageAndClearsWhenTheListChanges) {
@@ -75,10 +83,8 @@ TEST_F(ItemDetailsFrame, FollowsTheFocusedItemOnlyOnItsPageAndClearsWhenTheListC
 }
 
 TEST_F(ItemDetailsFrame, TheFilterWaitsForItsDelayAndARowGivesItsTag) {
-  AddFiles({test::FixturePath("id3v23.mp3")});
-  window_->ShowLeftPage(TVantMain::lpItemDetails);
-  SelectRow(0);
-  ASSERT_TRUE(test::ProcessUntil([&] { return Shown() != nullptr; }));
+  ShowDetailsOf(test::FixturePath("id3v23.mp3"));
+  ASSERT_FALSE(HasFatalFailure());
   auto* grid = Find<QTableWidget>("lstMetadata");
   const int all = grid->rowCount();
   ASSERT_GT(all, 1);
@@ -95,6 +101,27 @@ TEST_F(ItemDetailsFrame, TheFilterWaitsForItsDelayAndARowGivesItsTag) {
   grid->setCurrentCell(0, 1);
   EXPECT_EQ(Find<QLineEdit>("edtTag")->text(), "<" + name + ">");
   EXPECT_TRUE(copy->isEnabled());
+}
+
+// The Tag column is narrow beside the grid: a name it cuts short is read whole in the
+// cell's tooltip, and so is a value; coded values read as words.
+TEST_F(ItemDetailsFrame, ANameTheColumnCutsShowsWholeInItsTooltip) {
+  ShowDetailsOf(test::FixturePath("exif-mm.jpg"));
+  ASSERT_FALSE(HasFatalFailure());
+  auto* grid = Find<QTableWidget>("lstMetadata");
+  const QFontMetrics metrics(grid->font());
+  int cut = -1;
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    const QTableWidgetItem* name = grid->item(row, 0);
+    EXPECT_EQ(name->toolTip(), name->text());
+    EXPECT_EQ(grid->item(row, 1)->toolTip(), grid->item(row, 1)->text());
+    if (metrics.horizontalAdvance(name->text()) > grid->columnWidth(0)) cut = row;
+    if (name->text() == "YCbCrPositioning") {
+      EXPECT_EQ(grid->item(row, 1)->text(), "Centered");
+    }
+  }
+  ASSERT_GE(cut, 0) << "no name is wider than the column";
+  EXPECT_FALSE(grid->item(cut, 0)->toolTip().isEmpty());
 }
 
 }  // namespace

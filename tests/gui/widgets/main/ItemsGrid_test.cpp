@@ -22,7 +22,9 @@
 #include "gui/ProcessUntil.h"
 #include "gui/core/ItemsListHelper.h"
 #include "gui/core/MainController.h"
+#include "gui/core/RunControl.h"
 #include "gui/widgets/main/VantMain.h"
+#include "support/NewNameList.h"
 
 namespace vant {
 namespace {
@@ -268,6 +270,43 @@ TEST_F(ItemsGridTest, TheLastColumnTakesTheRestOfTheGridsWidthWithoutStoringIt) 
   QApplication::processEvents();
   EXPECT_EQ(header->sectionViewportPosition(last) + header->sectionSize(last), grid_->viewport()->width());
   EXPECT_EQ(Config.ColumnsFiles[Config.ColumnsFiles.Count() - 1].Width(), 80);
+}
+
+// After a preview the New Filename column stayed cut ("1 - Nina Sørense…") while half
+// the grid was empty; a column the user sized keeps its width.
+TEST_F(ItemsGridTest, APreviewFitsTheNewNamesIntoTheGridsFreeWidthUnlessTheUserSizedTheColumn) {
+  window_->resize(1200, 700);
+  TColumnList& columns = Config.ColumnsFiles;
+  for (size_t i = 0; i < columns.Count(); ++i) columns[i].SetWidth(90);
+  Helper().RebuildColumns();
+  QApplication::processEvents();
+  size_t newName = columns.Count();
+  for (size_t i = 0; i < columns.Count(); ++i) {
+    if (columns[i].Kind() == ckNewName) newName = i;
+  }
+  ASSERT_LT(newName, columns.Count());
+  const int gridColumn = static_cast<int>(newName) + 1;
+  test::WriteFile(home_ / "list.vant", test::NewNameMethodList("1 - Nina Sørensen, Midsummer at Skagen <Name>"));
+  const auto preview = [&] {
+    const size_t previews = window_->RunControl().PreviewCount();
+    window_->Controller().LoadMethodsFile(home_ / "list.vant", false);
+    window_->RefreshItems();
+    ASSERT_TRUE(
+        test::ProcessUntil([&] { return window_->IsIdle() && window_->RunControl().PreviewCount() > previews; }));
+  };
+  preview();
+  const int content = grid_->ContentWidth(gridColumn);
+  ASSERT_GT(content, 90);
+  EXPECT_GE(grid_->columnWidth(gridColumn), content);
+  int total = 0;
+  for (size_t i = 0; i < columns.Count(); ++i) total += columns[i].Width();
+  EXPECT_LE(total, grid_->DataAreaWidth());
+
+  // Sized by hand: the next preview leaves it as the user made it.
+  grid_->horizontalHeader()->resizeSection(gridColumn, 120);
+  preview();
+  EXPECT_EQ(grid_->columnWidth(gridColumn), 120);
+  EXPECT_EQ(columns[newName].Width(), 120);
 }
 
 // A Filename column wider than the grid was scrolled to its left edge whenever a row

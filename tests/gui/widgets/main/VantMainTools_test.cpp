@@ -4,19 +4,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include <cstdlib>
 
-#include "core/items/list/RenInfo.h"
 #include "core/items/settings/MutableConfig.h"
+#include "core/items/list/RenInfo.h"
 #include "core/methods/MethodScriptQuickJS.h"
 #include "gui/FakeUi.h"
+#include "gui/HeldHttpServer.h"
 #include "gui/MainTestSupport.h"
+#include "gui/ProcessUntil.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/dialogs/CommandLineForm.h"
 #include "gui/widgets/editors/CodeEditor.h"
 #include "gui/widgets/editors/JSConsole.h"
+#include "gui/widgets/main/MainCommands.h"
 #include "gui/widgets/main/VantMain.h"
 #include "support/LoopbackHttp.h"
 
@@ -57,6 +61,34 @@ TEST_F(VantMainTools, CheckForNewVersionAnswersFromTheEndpoint) {
   EXPECT_EQ(ui_.Messages[0].Text, "There are no new version of Vantrel at this time.");
   EXPECT_EQ(ui_.Messages[1].Text, "Error\n\nCould not check for updates.");
   EXPECT_EQ(server_.Targets().size(), 2u);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The menu that asked goes before the wait, and the window keeps its turns while the
+// endpoint thinks: it answers only once the window had some, which a check that held
+// the window would never give it (the menu stayed painted open meanwhile).
+TEST_F(VantMainTools, TheHelpMenuClosesAndTheWindowPaintsWhileTheCheckWaits) {
+  test::HeldHttpServer slow(LoopbackHttpServer::Ok("up to date"));
+  ::setenv("VANTREL_UPDATE_URL", slow.Url("/").c_str(), 1);
+  TVantMain window(ui_, {});
+  window.show();
+  ASSERT_TRUE(test::ProcessUntil([&] { return window.IsIdle(); }));
+  window.findChild<TMainCommands*>()->UpdateWaitShowAfterMs = 60000;
+  auto* help = window.findChild<QMenu*>(QStringLiteral("PopupHelp"));
+  ASSERT_NE(help, nullptr);
+  help->popup(window.mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(test::ProcessUntil([&] { return help->isVisible(); }));
+
+  bool menuShown = false;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] { menuShown = menuShown || (slow.Asked() && help->isVisible()); });
+  watch.start();
+  Action(window, "mniCheckNewVersion")->trigger();
+  watch.stop();
+  EXPECT_GE(slow.Turns(), 3);
+  EXPECT_FALSE(menuShown);
+  EXPECT_EQ(ui_.OnlyMessage(), "There are no new version of Vantrel at this time.");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

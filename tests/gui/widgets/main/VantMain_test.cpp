@@ -1,5 +1,5 @@
-#include "gui/widgets/main/VantMain.h"
 #include "core/items/settings/MutableConfig.h"
+#include "gui/widgets/main/VantMain.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/items/list/RenInfo.h"
+#include "core/methods/BatchMethodPersist.h"
+#include "core/methods/MethodScriptQuickJS.h"
+#include "core/methods/NameCollisionRules.h"
 #include "gui/FakeUi.h"
 #include "gui/ProcessUntil.h"
 #include "gui/SharedTempSocketFolder.h"
@@ -191,6 +194,33 @@ TEST_F(VantMainWindow, SigtermClosesAndSavesTheLoadedList) {
   EXPECT_EQ(methods["methods"][0]["replace"], "IMG");
   const auto config = nlohmann::json::parse(test::ReadFile(GetAppPath(apConfigJson)));
   EXPECT_EQ(config["methods.recent"][0], files_ / "p.VANT");
+}
+
+// A script preview held the window, deaf to SIGTERM, until the script's time was up.
+TEST_F(VantMainWindow, SigtermClosesTheWindowWhileAScriptRuns) {
+  ScriptLimits().BaseTimeoutMs = 15000;
+  TBatchMethods methods;
+  methods.push_back(TBatchMethodPersist::CreateMethodByName("script"));
+  TJson options = methods.back()->SaveToJSON();
+  options["prescript"] = "while (true) {}";
+  methods.back()->LoadFromJSON(options);
+  TNameCollisionRuleFail rule;
+  TBatchMethodPersist::SaveMethodFile(files_ / "endless.vant", methods, rule, TBatchMode::Rename, "", true);
+  test::WriteFile(files_ / "photo.jpg", "jpeg");
+  // The signal comes while the preview's script runs (the preview may start before the
+  // window is idle).
+  QTimer signal;
+  QObject::connect(&signal, &QTimer::timeout, [&signal] {
+    if (ScriptRunState().ScriptCurrentJob == nullptr) return;
+    signal.stop();
+    ::raise(SIGTERM);
+  });
+  signal.start(10);
+  auto window = Show({"endless.vant", "photo.jpg"});
+  ASSERT_TRUE(ProcessUntil([&] { return !window->isVisible(); }));
+  EXPECT_FALSE(signal.isActive());
+  EXPECT_EQ(ScriptRunState().ScriptLastError, kScriptStoppedError);
+  ResetScriptLimits();
 }
 
 TEST_F(VantMainWindow, ABrokenMethodsVantDoesNotPreventTheStart) {
@@ -448,6 +478,41 @@ TEST_F(VantMainWindow, TheServerListensAgainAfterTheDescriptorLimit) {
   EXPECT_TRUE(ProcessUntil([&] { return window->Controller().FileItems.Count() == 1; }));
 }
 
+// 100 helpers started at once (one per selected file) whose names are listed already:
+// one message box, not one per hand-over.
+TEST_F(VantMainWindow, ABurstOfHandOversGivesOneMessage) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) {
+    names.push_back(files_ / ("photo " + std::to_string(i) + ".jpg"));
+    test::WriteFile(names.back(), "x");
+  }
+  auto window = Show();
+  ASSERT_TRUE(window->ListensForNames());
+  TVantMainController& controller = window->Controller();
+  controller.AddToList(names);
+  ASSERT_TRUE(ui_.Messages.empty());
+
+  std::vector<std::unique_ptr<QLocalSocket>> senders;
+  for (const std::string& name : names) {
+    auto& socket = senders.emplace_back(std::make_unique<QLocalSocket>());
+    // Sent once connected: beyond the server's backlog a connection waits for the window
+    // to take the earlier ones.
+    QObject::connect(socket.get(), &QLocalSocket::connected, [sender = socket.get(), name] {
+      const std::string request = BuildCopyDataRequest({name});
+      sender->write(request.data(), static_cast<qint64>(request.size()));
+    });
+    socket->connectToServer(TNameServer::SocketPath());
+  }
+  ASSERT_TRUE(ProcessUntil([&] {
+    return std::all_of(senders.begin(), senders.end(),
+                       [](const auto& socket) { return socket->state() == QLocalSocket::UnconnectedState; });
+  }));
+  ASSERT_TRUE(ProcessUntil([&] { return !controller.HasIncomingNames() && !ui_.Messages.empty(); }));
+  for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(ui_.OnlyMessage(), "100 of the items are already in the list");
+  EXPECT_EQ(controller.FileItems.Count(), 100u);
+}
+
 TEST_F(VantMainWindow, NamesWaitWhileAModalDialogIsOpen) {
   test::WriteFile(files_ / "a.txt", "a");
   auto window = Show();
@@ -466,11 +531,13 @@ TEST_F(VantMainWindow, NamesWaitWhileAModalDialogIsOpen) {
 
 TEST_F(VantMainWindow, ModeAndLeftPanelComeBackAndATooWidePanelIsNarrowed) {
   MutableConfig().FolderMode = true;
-  MutableConfig().LeftPanelWidth = 420;
+  // Narrow enough for the grid's side to keep its smallest width beside it on the test
+  // screen, whose 800 pixels the window shares with a window frame's allowance.
+  MutableConfig().LeftPanelWidth = 400;
   {
     auto window = Show();
     EXPECT_FALSE(window->Controller().FileMode());
-    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("pnlLeft"))->width(), 420);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("pnlLeft"))->width(), 400);
     // Copy is offered in file mode only.
     EXPECT_EQ(window->BatchModeCombo()->count(), 2);
     ASSERT_TRUE(window->Controller().SetFileMode(true));
@@ -480,7 +547,7 @@ TEST_F(VantMainWindow, ModeAndLeftPanelComeBackAndATooWidePanelIsNarrowed) {
   ResetConfig();
   MutableConfig().TryLoadConfig();
   EXPECT_FALSE(Config.FolderMode);
-  EXPECT_EQ(Config.LeftPanelWidth, 420);
+  EXPECT_EQ(Config.LeftPanelWidth, 400);
   MutableConfig().CheckForUpdates = false;
 
   // The window reads config.json again while it is created.

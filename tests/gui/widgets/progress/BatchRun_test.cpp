@@ -3,17 +3,20 @@
 // their buttons on files in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <deque>
@@ -27,6 +30,7 @@
 #include "core/items/list/StatusCodes.h"
 #include "core/items/settings/Config.h"
 #include "core/items/settings/MutableConfig.h"
+#include "core/methods/Undo.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
@@ -170,6 +174,58 @@ TEST_F(BatchRunWindow, KeysReachTheMainWindowAgainOnceTheProgressWindowHasGone) 
   EXPECT_TRUE(ProcessUntil([&] { return QApplication::activeWindow() == window.get(); }));
 }
 
+// Started by F9 and Return, the run left the keys with its hidden progress window:
+// Alt+A, Alt+T, F9 and Tab did nothing until the main window was clicked. Every key
+// here goes where the application sends keys (its focus window), and the focus is read
+// the way a screen reader reads it.
+TEST_F(BatchRunWindow, KeysReachTheMainWindowAfterARunStartedByKeys) {
+  auto window = Show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  Prepare(*window, {"a.txt", "b.txt"});
+  window->ItemsView()->setFocus();
+  ModalScript script({{"PreRenaming", [](QWidget* dialog) {
+                         // The keys go where the application sends them once the window is up.
+                         ASSERT_TRUE(
+                             ProcessUntil([&] { return QGuiApplication::focusWindow() == dialog->windowHandle(); }));
+                         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+                       }}});
+  QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_F9);
+  ASSERT_TRUE(ProcessUntil([&] { return script.Done() && !window->Controller().Busy; }));
+  ASSERT_TRUE(test::Exists(files_ / "a-1.txt"));
+  ASSERT_FALSE(window->BatchWindows().ProgressWindow()->isVisible());
+
+  // The focus a screen reader finds lies in the main window.
+  ASSERT_TRUE(ProcessUntil([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+  QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+  ASSERT_NE(application, nullptr);
+  QAccessibleInterface* focus = application->focusChild();
+  ASSERT_NE(focus, nullptr);
+  while (QAccessibleInterface* inner = focus->focusChild()) {
+    if (inner == focus) break;
+    focus = inner;
+  }
+  ASSERT_NE(focus->object(), nullptr);
+  auto* focused = qobject_cast<QWidget*>(focus->object());
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->window(), window.get());
+  EXPECT_TRUE(focus->state().focused);
+
+  // Alt+A opens the "Add" menu.
+  QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_A, Qt::AltModifier);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(ProcessUntil([&] {
+    for (QMenu* candidate : window->findChildren<QMenu*>()) {
+      if (candidate->isVisible()) menu = candidate;
+    }
+    return menu != nullptr;
+  }));
+  const QList<QAction*> actions = menu->actions();
+  EXPECT_TRUE(std::any_of(actions.begin(), actions.end(),
+                          [](const QAction* a) { return a->objectName() == QLatin1String("mniAddFiles"); }));
+  menu->close();
+}
+
 TEST_F(BatchRunWindow, KeysReachTheMainWindowAgainWhenARunStopsAtAQuestion) {
   // Cancel in the question before the run left no active window: the main window's
   // shortcuts were dead until it was clicked.
@@ -248,6 +304,40 @@ TEST_F(BatchRunWindow, ErrorsAreAskedAboutThenSummarisedAndTheChoiceIsAddedAgain
   EXPECT_TRUE(again.Done());
   EXPECT_EQ(window->Controller().Items().Count(), 1u);
   EXPECT_TRUE(ui_.Messages.empty());
+}
+
+// "Undo last batch..." after a batch that renamed nothing opened an empty list. It is
+// offered only when the batch left a run to undo, and opens the dialog on that run.
+TEST_F(BatchRunWindow, UndoLastBatchIsOfferedOnlyForABatchThatLeftARun) {
+  auto window = Show();
+  std::vector<std::string> opened;
+  window->OpenUndoDialog = [&opened](const std::string& run) { opened.push_back(run); };
+  const auto runBatch = [&] {
+    ModalScript script({{"PreRenaming", [](QWidget* dialog) { Click(dialog, "btnStart"); }}});
+    window->StartBatchButton()->click();
+    ASSERT_TRUE(ProcessUntil([&] { return script.Done() && !window->Controller().Busy; }));
+  };
+  // Every name stays as it is: nothing to undo.
+  test::WriteFile(home_ / "same.vant", test::NewNameMethodList("<Name>"));
+  window->Controller().LoadMethodsFile(home_ / "same.vant", false);
+  test::WriteFile(files_ / "a.txt", "a");
+  window->Controller().AddToList({files_ / "a.txt"});
+  runBatch();
+  ASSERT_NE(window->ResultFrame(), nullptr);
+  auto* undo = window->ResultFrame()->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"));
+  ASSERT_NE(undo, nullptr);
+  EXPECT_FALSE(undo->isEnabled());
+
+  Prepare(*window, {"b.txt"});
+  runBatch();
+  undo = window->ResultFrame()->findChild<QPushButton*>(QStringLiteral("btnUndoBatch"));
+  ASSERT_TRUE(undo->isEnabled());
+  undo->click();
+  ASSERT_EQ(opened.size(), 1u);
+  TUndoList run;
+  run.LoadFromFile(opened[0]);
+  ASSERT_EQ(run.Count(), 1u);
+  EXPECT_EQ(run.GetItem(0).NewFilename, files_ / "b-1.txt");
 }
 
 // Why an item fails is read in the error list: every cell carries its whole text, and
@@ -360,7 +450,8 @@ TEST_F(BatchRunWindow, StopInTheProgressWindowEndsTheBatchAfterTheFirstItemAndSa
   TProgress* progress = window->BatchWindows().ProgressWindow();
   ASSERT_NE(progress, nullptr);
   EXPECT_TRUE(progress->isVisible());
-  EXPECT_EQ(LabelText(progress, "lblStopped"), "Batch stopped. Not done: 2");
+  EXPECT_EQ(LabelText(progress, "lblStopped"),
+            "Batch stopped. Not done: 2\nThey keep their new names, so Start finishes the batch.");
   EXPECT_TRUE(progress->findChild<QPushButton*>(QStringLiteral("btnStop"))->isHidden());
   EXPECT_TRUE(window->ResultPanelVisible());
   EXPECT_EQ(LabelText(window->ResultFrame(), "lblTotalNumber"), "1");
@@ -439,10 +530,10 @@ TEST_F(BatchRunWindow, AfterABatchTheColumnsItChangesShowTheirContentAndAreNotSa
 // result frame cut its counts' captions and its links there ("Total number of", "Add
 // suc"). Where one row does not fit, the links go below the rest.
 TEST_F(BatchRunWindow, TheResultFrameKeepsEveryTextWholeWhereItIsNarrow) {
-  TBatchResultLists lists;
-  lists.AllItems = {"/a", "/b", "/c"};
-  lists.SuccessfulItems = {"/a", "/b"};
-  lists.ErrorItems = {"/c"};
+  auto lists = std::make_shared<TBatchResultLists>();
+  lists->AllItems = {"/a", "/b", "/c"};
+  lists->SuccessfulItems = {"/a", "/b"};
+  lists->ErrorItems = {"/c"};
   QWidget host;
   auto* frame = new TBatchResultFrame(lists, &host);
   host.resize(1200, 300);
