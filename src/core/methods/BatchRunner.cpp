@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,28 +31,10 @@ namespace vant {
 
 namespace {
 
-bool AnyTextReadsFileInfo(const TJson& value) {
-  if (value.is_string()) return TagsReadFileInfo(value.get_ref<const std::string&>());
-  if (!value.is_structured()) return false;
-  return std::any_of(value.begin(), value.end(), [](const TJson& part) { return AnyTextReadsFileInfo(part); });
-}
-
 void AnyTextMetaKeys(const TJson& value, std::vector<std::string>& keys) {
   if (value.is_string()) return TagsMetaKeys(value.get_ref<const std::string&>(), keys);
   if (!value.is_structured()) return;
   for (const TJson& part : value) AnyTextMetaKeys(part, keys);
-}
-
-bool MethodReadsFileInfo(const TBatchMethod& method) {
-  // Methods that rewrite names from their own texts, the names and the list order; the
-  // Timestamp and Script methods, and any method added later, read more.
-  static constexpr std::string_view kNameMethods[] = {
-      "add",  "remove", "move",        "replace", "newcase", "removepattern", "trim",
-      "swap", "list",   "listreplace", "newname", "renumber", "outputfolder"};
-  const std::string_view name = method.Class().Name;
-  if (std::find(std::begin(kNameMethods), std::end(kNameMethods), name) == std::end(kNameMethods)) return true;
-  // Every text the method keeps (its condition's too) may hold tags.
-  return AnyTextReadsFileInfo(method.SaveToJSON());
 }
 
 }  // namespace
@@ -118,8 +99,9 @@ std::string TBatchRunner::GetMethodSummaries() const {
 
 bool TBatchRunner::ReadsFileInfo() const {
   for (const auto& method : Methods)
-    if (method && method->Active && MethodReadsFileInfo(*method)) return true;
-  if (BatchMode != TBatchMode::Rename && OutputFolderMethod != nullptr && MethodReadsFileInfo(*OutputFolderMethod)) return true;
+    if (method && method->Active && method->ReadsFileInfo()) return true;
+  if (BatchMode != TBatchMode::Rename && OutputFolderMethod != nullptr && OutputFolderMethod->ReadsFileInfo())
+    return true;
   return CollisionRule == nullptr || CollisionRule->ReadsFileInfo();
 }
 

@@ -663,7 +663,8 @@ TEST(BatchRunnerReads, FileInformationUnlessEveryPartWorksFromNamesAlone) {
 
 // Which method types work from names, folders and list positions alone, as the runner's
 // list of them said before each method answered for itself. Every method type the
-// program knows has a row: a new one fails here until it says what it reads.
+// program knows has a row: a new one fails here until it says what it reads. One that
+// works from names alone still reads when a text it keeps holds such a tag.
 TEST(BatchRunnerReads, FileInformationAsEachMethodTypeSays) {
   const std::map<std::string, bool> readsByType = {
       {"add", false},          {"remove", false},        {"move", false},    {"replace", false},
@@ -682,6 +683,7 @@ TEST(BatchRunnerReads, FileInformationAsEachMethodTypeSays) {
     ASSERT_NE(row, readsByType.end()) << "a method type without its row";
     std::vector<std::unique_ptr<TBatchMethod>> methods;
     TBatchMethodOutputFolder output;
+    TBatchMethod* method = &output;
     TBatchRunner runner;
     runner.CollisionRule = &fail;
     if (type == TBatchMethodOutputFolder::kClass.Name) {
@@ -689,9 +691,15 @@ TEST(BatchRunnerReads, FileInformationAsEachMethodTypeSays) {
       runner.OutputFolderMethod = &output;
     } else {
       methods.push_back(BatchMethods().Create(type));
+      method = methods.back().get();
       runner.Methods = methods;
     }
+    EXPECT_EQ(method->ReadsFileInfo(), row->second);
     EXPECT_EQ(runner.ReadsFileInfo(), row->second);
+    method->Condition.SetPattern("<FileSize>");
+    method->Condition.SetActive(true);
+    EXPECT_TRUE(method->ReadsFileInfo());
+    EXPECT_TRUE(runner.ReadsFileInfo());
   }
 }
 
