@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "core/items/tags/TagParser.h"
 #include "core/methods/MethodList.h"
 #include "core/methods/MethodListReplace.h"
 #include "core/methods/MethodNewCase.h"
@@ -211,6 +214,18 @@ TJson TBatchMethod::SaveToJSON() const {
   SaveOptionsToJSON(*this, Class().Options, obj);
   return obj;
 }
+
+namespace {
+
+bool AnyTextReadsFileInfo(const TJson& value) {
+  if (value.is_string()) return TagsReadFileInfo(value.get_ref<const std::string&>());
+  if (!value.is_structured()) return false;
+  return std::any_of(value.begin(), value.end(), [](const TJson& part) { return AnyTextReadsFileInfo(part); });
+}
+
+}  // namespace
+
+bool TBatchMethod::TextsReadFileInfo() const { return AnyTextReadsFileInfo(SaveToJSON()); }
 
 void TBatchMethod::Execute(const TWorkList& items, bool testMode) {
   if (!items.empty() && Active) Apply(items, testMode);

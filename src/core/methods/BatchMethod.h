@@ -143,6 +143,13 @@ class TBatchMethod {
   virtual void Apply(const TWorkList& items, bool testMode) = 0;
   // The main option texts joined with ":" (may be empty); the runner scans it for tags.
   virtual std::string GetSummary() const = 0;
+  // Whether applying the method may read an item's size, dates, attributes or metadata;
+  // when no active method of a run does (TBatchRunner::ReadsFileInfo), an owner whose
+  // items were listed a moment ago may leave that information unread. Each method class
+  // answers for itself, beside its Apply: one that works from its own texts, the names,
+  // the folders and the list positions alone returns TextsReadFileInfo(). A method that
+  // does not say is taken to read them.
+  virtual bool ReadsFileInfo() const { return true; }
 
   // Display name in the user's language (MethodCaption).
   std::string GetCaption() const;
@@ -162,6 +169,11 @@ class TBatchMethod {
   void Execute(const TWorkList& items, bool testMode);
   // Loads description, active switch and options from one settings-text line.
   void LoadLegacy(std::string_view line);
+
+ protected:
+  // Whether any text the method keeps (its description, options and condition, as
+  // SaveToJSON writes them) holds a tag that reads file information (TagsReadFileInfo).
+  bool TextsReadFileInfo() const;
 };
 
 class TBatchMethodTable {

@@ -179,7 +179,9 @@ class TBatchRunner {
   class TTargetProbe;
   class TOperations;
 
-  // The steps of Run, in order.
+  // The steps of Run, in order. They are defined in BatchRunner.cpp, except Validate to
+  // MoveGroupsTogether (BatchRunnerChecks.cpp) and FilePass with TOperations
+  // (BatchRunnerFilePass.cpp); TRun, what they share, is in BatchRunnerRun.h.
   void BuildWorkList(TRun& run) const;
   void PairCompanions(TRun& run) const;
   void StartBatch(TRun& run);

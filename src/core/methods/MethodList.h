@@ -24,6 +24,8 @@ class TBatchMethodList : public TBatchMethod {
   void Apply(const TWorkList& items, bool testMode) override;
   // Each line followed by CR LF.
   std::string GetSummary() const override;
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
 };
 
 }  // namespace vant

@@ -29,6 +29,8 @@ class TBatchMethodListReplace : public TBatchMethod {
   // with the engine's message; the following lines and items are still processed.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override;
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
 };
 
 }  // namespace vant

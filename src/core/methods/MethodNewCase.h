@@ -41,6 +41,8 @@ class TBatchMethodNewCase : public TBatchMethod {
   // that does not compile gives that item 117 with the engine's message.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return {}; }
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
   // The older single option "casetype" sets type and location: always in the legacy
   // form (empty counts as lowercase), in JSON when it is not empty, overriding
   // "newcasetype" and "newcaselocation". Throws "CaseType not recognized (%s)".

@@ -21,6 +21,8 @@ class TBatchMethodNewName : public TBatchMethod {
   // An empty mask changes nothing.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return Mask; }
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
 };
 
 }  // namespace vant

@@ -33,6 +33,8 @@ class TBatchMethodOutputFolder : public TBatchMethod {
   // status is below 101; those items keep their NewPath.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return OutputFolder; }
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
 };
 
 // The absolute, lexically normal folder (with a trailing "/") that an expanded output

@@ -37,6 +37,8 @@ class TBatchMethodAdd : public TBatchMethod {
   // message; the next item is still processed.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return Position + ":" + AddText; }
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
 };
 
 class TBatchMethodRemove : public TBatchMethod {
@@ -55,6 +57,8 @@ class TBatchMethodRemove : public TBatchMethod {
   // Expression errors as for Add.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return Start + ":" + Count; }
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
 };
 
 class TBatchMethodMove : public TBatchMethod {
@@ -76,6 +80,8 @@ class TBatchMethodMove : public TBatchMethod {
   // errors as for Add.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return MoveFrom + ":" + MoveTo + ":" + MoveCount; }
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
 };
 
 }  // namespace vant

@@ -23,6 +23,8 @@ class TBatchMethodRemovePattern : public TBatchMethod {
   // the engine's message; the item's other terms and the later items are still processed.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return Pattern; }
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
 };
 
 }  // namespace vant

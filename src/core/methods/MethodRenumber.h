@@ -44,6 +44,8 @@ class TBatchMethodRenumber : public TBatchMethod {
   // pads like "auto"). A negative number pads after its sign ("-005").
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return {}; }
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
   // The older form has no "numberdifference": "newnumber" sets both numbers.
   void LoadFromStrings(const TKeyValueList& values) override;
 };

@@ -47,6 +47,8 @@ class TBatchMethodReplace : public TBatchMethod {
   // the engine's message; its name stays as it was and the next item is processed.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return Replace + ":" + ReplaceWith; }
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
 };
 
 }  // namespace vant

@@ -34,6 +34,8 @@ class TBatchMethodScript : public TBatchMethod {
   // names). After a failed run every item has status 124 and the run's error text.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return PreScript + ":" + Script; }
+  // A script may ask for any value of an item.
+  bool ReadsFileInfo() const override { return true; }
 };
 
 }  // namespace vant

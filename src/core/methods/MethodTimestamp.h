@@ -81,6 +81,8 @@ class TBatchMethodTimestamp : public TBatchMethod {
   // no part: the runner does the writing.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return {}; }
+  // Its changes work on the items' dates.
+  bool ReadsFileInfo() const override { return true; }
   // The six date fields are written only for the absolute and relative changes.
   TJson SaveToJSON() const override;
 

@@ -35,6 +35,8 @@ class TBatchMethodTrim : public TBatchMethod {
   // Every item that passes the condition, whatever its status.
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return {}; }
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
 
   // The text trimmed by the method's options.
   std::string Trim(std::string_view text) const;
@@ -53,6 +55,8 @@ class TBatchMethodSwap : public TBatchMethod {
   // swapped; an occurrence below 1 becomes 1 (also in the stored option).
   void Apply(const TWorkList& items, bool testMode) override;
   std::string GetSummary() const override { return {}; }
+  // From its texts, the names, the folders and the list positions alone.
+  bool ReadsFileInfo() const override { return TextsReadFileInfo(); }
   // An occurrence below 1 or above 10 loads as 1, from either form.
   void LoadFromStrings(const TKeyValueList& values) override;
   void LoadFromJSON(const TJson& obj) override;

@@ -662,6 +662,48 @@ TEST(BatchRunnerReads, FileInformationUnlessEveryPartWorksFromNamesAlone) {
   EXPECT_TRUE(runner.ReadsFileInfo());
 }
 
+// Which method types work from names, folders and list positions alone, as the runner's
+// list of them said before each method answered for itself. Every method type the
+// program knows has a row: a new one fails here until it says what it reads. One that
+// works from names alone still reads when a text it keeps holds such a tag.
+TEST(BatchRunnerReads, FileInformationAsEachMethodTypeSays) {
+  const std::map<std::string, bool> readsByType = {
+      {"add", false},          {"remove", false},        {"move", false},    {"replace", false},
+      {"newcase", false},      {"removepattern", false}, {"trim", false},    {"swap", false},
+      {"list", false},         {"listreplace", false},   {"newname", false}, {"renumber", false},
+      {"outputfolder", false}, {"timestamp", true},      {"script", true},
+  };
+  std::vector<std::string> types;
+  for (const TBatchMethodClass& cls : BatchMethods().Classes()) types.emplace_back(cls.Name);
+  types.emplace_back(TBatchMethodOutputFolder::kClass.Name);
+  EXPECT_EQ(types.size(), readsByType.size());
+  TNameCollisionRuleFail fail;
+  for (const std::string& type : types) {
+    SCOPED_TRACE(type);
+    const auto row = readsByType.find(type);
+    ASSERT_NE(row, readsByType.end()) << "a method type without its row";
+    std::vector<std::unique_ptr<TBatchMethod>> methods;
+    TBatchMethodOutputFolder output;
+    TBatchMethod* method = &output;
+    TBatchRunner runner;
+    runner.CollisionRule = &fail;
+    if (type == TBatchMethodOutputFolder::kClass.Name) {
+      runner.BatchMode = TBatchMode::Move;
+      runner.OutputFolderMethod = &output;
+    } else {
+      methods.push_back(BatchMethods().Create(type));
+      method = methods.back().get();
+      runner.Methods = methods;
+    }
+    EXPECT_EQ(method->ReadsFileInfo(), row->second);
+    EXPECT_EQ(runner.ReadsFileInfo(), row->second);
+    method->Condition.SetPattern("<FileSize>");
+    method->Condition.SetActive(true);
+    EXPECT_TRUE(method->ReadsFileInfo());
+    EXPECT_TRUE(runner.ReadsFileInfo());
+  }
+}
+
 TEST_F(BatchRunnerTest, NewFoldersBecomeAbsoluteAndNormal) {
   AddFile("a.txt");
   AddFile("b.txt");
