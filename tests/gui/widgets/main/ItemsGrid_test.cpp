@@ -276,7 +276,7 @@ TEST_F(ItemsGridTest, TheLastColumnTakesTheRestOfTheGridsWidthWithoutStoringIt) 
 // the grid was empty; a column the user sized keeps its width.
 TEST_F(ItemsGridTest, APreviewFitsTheNewNamesIntoTheGridsFreeWidthUnlessTheUserSizedTheColumn) {
   window_->resize(1200, 700);
-  TColumnList& columns = Config.ColumnsFiles;
+  TColumnList& columns = MutableConfig().ColumnsFiles;
   for (size_t i = 0; i < columns.Count(); ++i) columns[i].SetWidth(90);
   Helper().RebuildColumns();
   QApplication::processEvents();
