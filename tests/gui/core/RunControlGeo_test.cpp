@@ -96,7 +96,8 @@ TEST_F(RunControlGeo, AFailureThePreviewShowsHoldsAtStartAndSaysWhy) {
     control_->StartBatch();
     ASSERT_EQ(windows_.ErrorQuestions.size(), 1u);
     EXPECT_EQ(windows_.ErrorQuestions[0].Rows.size(), 3u);
-    EXPECT_EQ(windows_.ErrorQuestions[0].Rows[0].second, "(119) No result from geo server");
+    // The question lists each item with its reason, as the grid does.
+    EXPECT_EQ(windows_.ErrorQuestions[0].Rows[0].second, "(119) " + shown);
     EXPECT_EQ(OnDisk(), before);
     EXPECT_EQ(ErrorTexts(), (std::vector<std::string>{shown, shown, shown}));
     // The preview asked once; Start asked nothing more.
