@@ -13,9 +13,10 @@
 // are computed from the values on demand, so they can never go stale and cost no
 // memory per item.
 //
-// The metadata facets (reader, normalised media values, GPS, ExifTool and CSV
-// values) live in RenInfoMeta.cpp; this file owns construction, the file-information
-// half of LoadFileInfo and the computed values.
+// The metadata facets live beside it: the reader and normalised media values in
+// RenInfoMeta.cpp, GPS and place names in RenInfoGps.cpp, the ExifTool runs in
+// RenInfoExifTool.cpp. RenInfo.cpp owns construction, the file-information half of
+// LoadFileInfo and the computed values.
 //
 // Items are neither copyable nor movable: the list owns each through
 // std::unique_ptr, and runners, tags and callbacks hold plain pointers to them.
@@ -162,10 +163,11 @@ class TRenInfo {
   // Asks the engine services for the icon (-1 without one) and stores it in IconIndex.
   void LoadIconIndex();
 
-  // Metadata facets (defined in RenInfoMeta.cpp). The place-name getters fire
-  // Callbacks->OnFetchGps once when a position exists and the callback is installed;
-  // during a run, an item whose look-up failed (TExtra::GpsLookupStatus) gets that
-  // failure again at every read, so no later run names it silently empty.
+  // Metadata facets (defined in RenInfoMeta.cpp, RenInfoGps.cpp and RenInfoExifTool.cpp).
+  // The place-name getters fire Callbacks->OnFetchGps once when a position exists and
+  // the callback is installed; during a run, an item whose look-up failed
+  // (TExtra::GpsLookupStatus) gets that failure again at every read, so no later run
+  // names it silently empty.
   // EnsureGpsParsed: EnsureMetaLoaded, and the GPS fields (GpsExists, the position in
   // the extra values) parsed when that was put off, as it is for an item that keeps
   // only asked values; everything that reads them calls it first.

@@ -1,5 +1,6 @@
-// The metadata facets of TRenInfo: its reader, the normalised media values, GPS, and
-// the lazy look-ups of ExifTool values and place names.
+// The metadata facets of TRenInfo: its reader, the normalised media values, and
+// keeping only the values asked for. The GPS position and place names live in
+// RenInfoGps.cpp, the ExifTool runs in RenInfoExifTool.cpp.
 //
 // The file is read once, when the item is loaded. Normalisation then copies the
 // handful of values the engine uses directly (size, resolution, media date, track and
@@ -18,20 +19,15 @@
 // again, and the fields that its first reading set keep the values they have: a script
 // may have changed them since. The GPS position, which needs a few kilobytes' worth of
 // record on every photo that has one, is then parsed only when something asks for it
-// (EnsureGpsParsed).
-#include <fmt/format.h>
-
+// (EnsureGpsParsed, in RenInfoGps.cpp).
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 #include <unordered_map>
-#include <unordered_set>
 
-#include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
-#include "core/items/list/StatusCodes.h"
 #include "core/items/settings/Config.h"
 #include "core/items/text/TextUtils.h"
 #include "metadata/ExifToolUtil.h"
@@ -46,46 +42,6 @@ namespace {
 // What containers hold when they were written without a date: ASF's 0 ticks, and the
 // Unix epoch that writers put there instead (shown as 1970-01-01).
 constexpr std::string_view kNoDateTexts[] = {"1601-01-01 00:00:00", "1970-01-01 00:00:00"};
-
-TExifToolRunner& ExifToolRunner() {
-  static TExifToolRunner runner;
-  return runner;
-}
-
-// The bridge's own reading: it sees each item through a TExifToolItem. An item the run
-// printed nothing for gets status 125, but only over a plain 100: a failure a method
-// gave it earlier in the run, or a skip, must not turn into a success.
-void ReadWithExifTool(const std::vector<TRenInfo*>& items) {
-  std::vector<TExifToolItem> files;
-  files.reserve(items.size());
-  for (TRenInfo* item : items) files.push_back(ExifToolFileOf(*item));
-  TExifToolUtil bridge;
-  bridge.LoadMetadata(files);
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (files[i].NoSection && items[i]->ErrorCode == scOk) items[i]->SetErrorCode(scExifToolError);
-  }
-}
-
-void RunExifTool(const std::vector<TRenInfo*>& items) {
-  if (items.empty()) return;
-  if (ExifToolRunner()) {
-    ExifToolRunner()(items);
-  } else {
-    ReadWithExifTool(items);
-  }
-}
-
-bool IsExifToolOnly(const TMetaData* reader) { return dynamic_cast<const TExifToolMeta*>(reader) != nullptr; }
-
-// Calls `take` with each item of `list` whose reader only ExifTool fills and that is not
-// loaded yet, in list order.
-template <typename F>
-void ForEachUnloadedExifToolOnly(const TBatchList& list, F&& take) {
-  for (size_t i = 0; i < list.Count(); ++i) {
-    TRenInfo* item = list.GetItem(i);
-    if (!item->ExifToolLoaded && IsExifToolOnly(item->MetaData.get())) take(item);
-  }
-}
 
 // Splits "3/12", "3 of 12", "3\12" or "3 12" at every separator; where two separators
 // start at one place the earlier of kAudioNumberSeparators wins. Empty text has no part.
@@ -154,9 +110,6 @@ std::string_view YearOf(std::string_view text) {
   if (text.size() > 4 && text[4] >= '0' && text[4] <= '9') return {};
   return text.substr(0, 4);
 }
-
-// Rounds half to even, as the position test has always done: 0.5 seconds is no position.
-bool RoundsToZero(double v) { return std::nearbyint(v) == 0.0; }
 
 // The first of `names` whose value is a number above 0: a 0 (a frame that leaves its
 // height to a later marker, an EXIF dimension left empty) says nothing about the size.
@@ -315,15 +268,6 @@ std::string FirstDateText(const TMetaData& m, std::initializer_list<std::string_
   return {};
 }
 
-// Metres above sea level, negative below it: EXIF and XMP keep the sign apart, in
-// "GPSAltitudeRef" (1 is below sea level).
-double GpsAltitudeOf(const TMetaData& m) {
-  const double altitude = ParseGpsAltitude(m.GetValue("GPSAltitude"));
-  const std::string ref(MetaValueText(m.GetValue("GPSAltitudeRef")));
-  const bool below = ref == "1" || utf8::EqualsIgnoreAsciiCase(ref, "Below Sea Level");
-  return below && altitude > 0 ? -altitude : altitude;
-}
-
 // ---- Keeping only the values asked for ----
 
 // More keys than any method list asks for; past them a key is never kept, and an item
@@ -457,18 +401,6 @@ void TRenInfo::ReadMetaAgain() {
   fields.Restore(*this);
 }
 
-void SetExifToolRunner(TExifToolRunner runner) { ExifToolRunner() = std::move(runner); }
-
-TExifToolItem ExifToolFileOf(TRenInfo& item, bool withValues) {
-  TExifToolItem file{item.Filename, item.isFile, item.Size, item.LowerCaseExt, &item.ExifToolLoaded, nullptr,
-                     item.MetaData.get()};
-  // The extra record is made only for a file the run prints: a list of many files
-  // exiftool alone reads would otherwise make one for each before knowing whether
-  // exiftool runs at all.
-  if (withValues) file.ValuesOnDemand = [&item]() -> TMetaDataDictionary& { return item.Extra().ExifToolValues; };
-  return file;
-}
-
 void TRenInfo::CreateMetaReader(bool unlessRead) {
   const TMetaFileFactoryEntry* entry = TMetaFileFactory::Find(ExtOf(GetMetaSourceFile()));
   MetaData.reset();
@@ -482,8 +414,6 @@ void TRenInfo::CreateMetaReader(bool unlessRead) {
   IsVideo = types.Contains(TMetaFileType::mftVideo);
   IsDocument = types.Contains(TMetaFileType::mftDocument);
 }
-
-bool TRenInfo::IsExifToolOnlyReader() const { return IsExifToolOnly(MetaData.get()); }
 
 bool TRenInfo::KindAnalyzed() const {
   return !((IsImage && Config.ImageDontAnalyze) || (IsAudio && Config.MusicDontAnalyze) ||
@@ -515,7 +445,7 @@ void TRenInfo::LoadMetaInfo(bool sourceIsRegular, TFileInfoBatch* batch) {
     const bool analyze = MetaData != nullptr && KindAnalyzed();
     if (analyze) {
       try {
-        if (IsExifToolOnly(MetaData.get())) {
+        if (IsExifToolOnlyReader()) {
           if (batch != nullptr) {
             batch->waiting_.push_back(this);  // read and normalised by the batch's Finish
             return;
@@ -609,91 +539,6 @@ int32_t TRenInfo::GetMetaValueAsInteger(std::string_view key) const {
 TDateTime TRenInfo::GetMetaValueAsDateTime(std::string_view key) const {
   const std::optional<std::string_view> value = FindMetaValue(key);
   return value ? ParseMetaDateTime(MetaValueText(*value)) : 0;
-}
-
-std::string TRenInfo::ExifToolValue(std::string_view tagName) { return GetExifToolValues().GetValue(tagName); }
-
-const TMetaDataDictionary& TRenInfo::GetExifToolValues() {
-  if (!ExifToolLoaded && Callbacks && Callbacks->OnLoadExifTool) Callbacks->OnLoadExifTool(*this);
-  return ExtraOrEmpty().ExifToolValues;
-}
-
-void TRenInfo::LoadExifToolValues() {
-  std::vector<TRenInfo*> items;
-  if (ExifToolItems && !ExifToolItems->Empty()) {
-    items.reserve(ExifToolItems->Count());
-    for (size_t i = 0; i < ExifToolItems->Count(); ++i) items.push_back(ExifToolItems->GetItem(i));
-  } else {
-    items.push_back(this);
-  }
-  RunExifTool(items);
-}
-
-void TRenInfo::ReloadExifToolValues() {
-  ExifToolLoaded = false;
-  if (HasExtra()) Extra().ExifToolValues.Clear();
-  LoadExifToolValues();
-}
-
-void TRenInfo::LoadMetaWithExifTool() {
-  std::vector<TRenInfo*> work;
-  if (ExifToolItems && !ExifToolItems->Empty()) {
-    ForEachUnloadedExifToolOnly(*ExifToolItems, [&](TRenInfo* item) { work.push_back(item); });
-  } else {
-    work.push_back(this);
-  }
-  RunExifTool(work);
-}
-
-TFileInfoBatch::~TFileInfoBatch() { Finish(); }
-
-void TFileInfoBatch::Read(TRenInfo& item) { item.ReadFileInfo(this); }
-
-void TFileInfoBatch::Forget(const TRenInfo& item) { std::erase(waiting_, &item); }
-
-void TFileInfoBatch::Finish(const std::function<void(size_t done, size_t total)>& normalized,
-                            const std::function<void()>& betweenParts) noexcept {
-  if (waiting_.empty()) return;
-  const size_t total = waiting_.size();
-  try {
-    std::vector<TRenInfo*> work;
-    const TBatchList* first = waiting_.front()->ExifToolItems;
-    const bool oneList = first != nullptr && !first->Empty() &&
-                         std::all_of(waiting_.begin(), waiting_.end(),
-                                     [first](const TRenInfo* item) { return item->ExifToolItems == first; });
-    if (oneList) {
-      // The usual case (every item of one adding shares its list): the list's scan
-      // names each item once, without a set of those taken.
-      ForEachUnloadedExifToolOnly(*first, [&](TRenInfo* item) { work.push_back(item); });
-    } else {
-      std::unordered_set<const TRenInfo*> inWork;
-      std::unordered_set<const TBatchList*> listsDone;
-      auto take = [&](TRenInfo* item) {
-        if (inWork.insert(item).second) work.push_back(item);
-      };
-      for (TRenInfo* item : waiting_) {
-        const TBatchList* list = item->ExifToolItems;
-        if (list == nullptr || list->Empty()) {
-          take(item);
-        } else if (listsDone.insert(list).second) {
-          ForEachUnloadedExifToolOnly(*list, take);
-        }
-      }
-    }
-    if (betweenParts) betweenParts();
-    RunExifTool(work);
-  } catch (...) {
-    // Silent, as for one item: the readers keep what the run stored, if anything.
-  }
-  if (betweenParts) betweenParts();
-  for (size_t i = 0; i < total; ++i) {
-    try {
-      waiting_[i]->NormalizeMeta();
-      if (normalized) normalized(i + 1, total);
-    } catch (...) {
-    }
-  }
-  waiting_.clear();
 }
 
 void TRenInfo::NormalizeImageMeta() {
@@ -830,95 +675,12 @@ void TRenInfo::NormalizeDocumentMeta() {
   if (IsExifToolOnlyReader()) MetaData->AddValue("Creator", MetaData->GetValue("author"));
 }
 
-void TRenInfo::NormalizeGpsMeta() {
-  if (!MetaData || GpsParsed) return;
-  GpsParsed = true;
-  const std::string lat = MetaData->GetValue("GPSLatitude");
-  const std::string lon = MetaData->GetValue("GPSLongitude");
-  GpsExists = !lat.empty() && !lon.empty();
-  if (!GpsExists) return;
-  TGpsCoordinate la = ParseGpsCoordinate(lat);
-  TGpsCoordinate lo = ParseGpsCoordinate(lon);
-  TExtra& extra = Extra();
-  extra.GpsLatitudeDegrees = la.Degrees;
-  extra.GpsLatitudeMinutes = la.Minutes;
-  extra.GpsLatitudeSeconds = la.Seconds;
-  extra.GpsLatitudeDirection = la.Direction;
-  extra.GpsLongitudeDegrees = lo.Degrees;
-  extra.GpsLongitudeMinutes = lo.Minutes;
-  extra.GpsLongitudeSeconds = lo.Seconds;
-  extra.GpsLongitudeDirection = lo.Direction;
-  if (RoundsToZero(la.Degrees) && RoundsToZero(la.Minutes) && RoundsToZero(la.Seconds) && RoundsToZero(lo.Degrees) &&
-      RoundsToZero(lo.Minutes) && RoundsToZero(lo.Seconds)) {
-    GpsExists = false;
-  }
-  extra.GpsAltitude = GpsAltitudeOf(*MetaData);
-}
-
 void TRenInfo::PutOffOrParseGps() {
   if (Keeping().On && !IsExifToolOnlyReader() && !GpsParsed) {
     gpsPutOff_ = true;
   } else {
     NormalizeGpsMeta();
   }
-}
-
-void TRenInfo::EnsureGpsParsed() {
-  EnsureMetaLoaded();
-  if (!gpsPutOff_) return;
-  if (KeepsAskedMetaValuesOnly()) ReadMetaAgain();
-  gpsPutOff_ = false;
-  NormalizeGpsMeta();
-}
-
-void TRenInfo::EnsureGpsLocation() {
-  EnsureGpsParsed();
-  if (!GpsExists || Callbacks == nullptr || !Callbacks->OnFetchGps) return;
-  if (!GpsLocationFetched) {
-    // The look-up gives a failure to the items itself.
-    Callbacks->OnFetchGps(*this);
-  } else if (const TExtra& extra = ExtraOrEmpty(); extra.GpsLookupStatus != 0) {
-    // Looked up in an earlier run, which reset the status this run started with.
-    SetErrorCode(extra.GpsLookupStatus);
-    ErrorMessage = extra.GpsLookupMessage;
-  }
-}
-
-const std::string& TRenInfo::GetGpsCity() {
-  EnsureGpsLocation();
-  return ExtraOrEmpty().GpsCity;
-}
-
-const std::string& TRenInfo::GetGpsState() {
-  EnsureGpsLocation();
-  return ExtraOrEmpty().GpsState;
-}
-
-const std::string& TRenInfo::GetGpsStateShort() {
-  EnsureGpsLocation();
-  return ExtraOrEmpty().GpsStateShort;
-}
-
-const std::string& TRenInfo::GetGpsCountry() {
-  EnsureGpsLocation();
-  return ExtraOrEmpty().GpsCountry;
-}
-
-const std::string& TRenInfo::GetGpsCountryShort() {
-  EnsureGpsLocation();
-  return ExtraOrEmpty().GpsCountryShort;
-}
-
-std::string TRenInfo::GetLatitudeStr() const {
-  const TExtra& e = ExtraOrEmpty();
-  return fmt::format("{:.4f}", DmsToDecimal(e.GpsLatitudeDegrees, e.GpsLatitudeMinutes, e.GpsLatitudeSeconds,
-                                             e.GpsLatitudeDirection));
-}
-
-std::string TRenInfo::GetLongitudeStr() const {
-  const TExtra& e = ExtraOrEmpty();
-  return fmt::format("{:.4f}", DmsToDecimal(e.GpsLongitudeDegrees, e.GpsLongitudeMinutes, e.GpsLongitudeSeconds,
-                                             e.GpsLongitudeDirection));
 }
 
 }  // namespace vant
