@@ -1,7 +1,8 @@
 // Screenshots: the program's windows and dialogs as pictures, for people to look at
 // (layout, legibility, both colour schemes, both scales). Each GUI window adds one
-// row to the table in Screenshots.cpp; scripts/screenshots.sh runs the tool that
-// renders them under a virtual X display.
+// row to the table in Screenshots.cpp, its fixture (where a row needs more than a few
+// lines) to the Screenshots*.cpp of its area, declared in ScreenshotFixtures.h;
+// scripts/screenshots.sh runs the tool that renders them under a virtual X display.
 #pragma once
 
 #include <QString>
