@@ -90,7 +90,7 @@ TfrmCSVImport::TfrmCSVImport(IUi& ui, const TCsvImportSettings& shown, bool fold
   QWidget* const tabOrder[] = {edtFilename_,
                                btnFilename_,
                                edtBaseFolder_,
-                               btnBaseFolder,
+                               btnBaseFolder_,
                                edtColumnSeparator_,
                                chkFirstLineHeader_,
                                cbEncoding_,
