@@ -3,7 +3,7 @@
 #include "core/items/settings/Config.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/JSConsoleLogic.h"
-#include "gui/core/MainController.h"
+#include "gui/core/MainAdding.h"
 
 namespace vant {
 

@@ -9,6 +9,7 @@
 
 #include "gui/core/AddCommandsLogic.h"
 #include "gui/core/ExceptionGuard.h"
+#include "gui/core/MainAdding.h"
 #include "gui/core/MainController.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -36,10 +37,12 @@ std::vector<std::string> TAddCommands::DroppedNames(const QMimeData* data) {
 
 QWidget* TAddCommands::Build(TMainMenuBar& bar, QMenu& listMenu) {
   TVantMainController& controller = window_.Controller();
-  controller.AskAddFolderChoice = [this](const std::vector<std::string>&) {
+  controller.Adding().AskAddFolderChoice = [this](const std::vector<std::string>&) {
     return TfrmAddFolderChoice::Ask(ui_, &window_);
   };
-  controller.AskAddDir = [this](const TAddDirRequest& request) { return TAddDir::Ask(ui_, &window_, request); };
+  controller.Adding().AskAddDir = [this](const TAddDirRequest& request) {
+    return TAddDir::Ask(ui_, &window_, request);
+  };
 
   auto* addFiles = Named(new QAction(tr("&Files"), &window_), "mniAddFiles");
   addFiles->setToolTip(tr("Add files"));
