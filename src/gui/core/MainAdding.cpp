@@ -35,7 +35,9 @@
 #include "core/methods/MethodList.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/GuiStrings.h"
+#include "gui/core/MainAdding.h"
 #include "gui/core/MainController.h"
+#include "gui/core/SettingsStore.h"
 #include "gui/core/TurnPacing.h"
 #include "gui/core/Ui.h"
 #include "gui/core/WindowWait.h"
@@ -163,9 +165,13 @@ std::vector<std::string> TextListLines(const std::string& content) {
   return lines;
 }
 
-void TVantMainController::AddPaths(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+TAddFolderChoice StoredAddFolderChoice() { return SettingsStore().AddFolderChoice(); }
+
+TMainAdding::TMainAdding(TVantMainController& controller, IUi& ui) : controller_(controller), ui_(ui) {}
+
+void TMainAdding::AddPaths(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
   if (!files.empty()) {
-    SetFileMode(true);
+    controller_.SetFileMode(true);
     AddToList(files);
   }
   if (folders.empty()) return;
@@ -173,18 +179,18 @@ void TVantMainController::AddPaths(const std::vector<std::string>& files, const 
       AskAddFolderChoice ? AskAddFolderChoice(folders) : std::optional(StoredAddFolderChoice());
   if (!choice) return;
   if (choice->AddFiles) {
-    SetFileMode(true);
+    controller_.SetFileMode(true);
     AddFolderContents(folders, choice->IncludeSubfolders, choice->Mask, choice->Regex, choice->NotMatching);
-  } else if (SetFileMode(false)) {
+  } else if (controller_.SetFileMode(false)) {
     AddFoldersAsFolders(folders, choice->AddRootFolders, choice->AddSubfolders);
   }
 }
 
-void TVantMainController::AddToList(const std::vector<std::string>& paths, const std::vector<std::string>& skipped) {
-  CancelRequested = false;
-  emit ItemsAdding();
-  TBatchList& list = Items();
-  const bool isFile = fileMode_;
+void TMainAdding::AddToList(const std::vector<std::string>& paths, const std::vector<std::string>& skipped) {
+  controller_.CancelRequested = false;
+  emit controller_.ItemsAdding();
+  TBatchList& list = controller_.Items();
+  const bool isFile = controller_.FileMode();
   if (list.Count() + paths.size() > static_cast<size_t>(Config.ListLimit)) {
     ui_.ShowMessage(TMessageKind::Error, FormatLangText(TLang::Text("msg_error_cannotaddsomanyfiles"),
                                                         {std::to_string(Config.ListLimit)}));
@@ -194,15 +200,15 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
   size_t alreadyListed = 0;
   std::vector<std::string> unusable = skipped;
   {
-    TBusyScope busy(Busy);
+    TBusyScope busy(controller_.Busy);
     std::unique_ptr<IProgressAdd> progress;
     if (paths.size() >= kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtaddingfiles"), paths.size());
-    if (CancelledAtOpening(progress.get())) CancelRequested = true;
-    TTurnPacing pacing(Clock);
+    if (CancelledAtOpening(progress.get())) controller_.CancelRequested = true;
+    TTurnPacing pacing(controller_.Clock);
     pacing.Restart();
     list.Reserve(paths.size());
     const std::string base = CurrentFolder();
-    for (size_t i = 0; i < paths.size() && !CancelRequested; ++i) {
+    for (size_t i = 0; i < paths.size() && !controller_.CancelRequested; ++i) {
       const std::string& given = paths[i];
       if (given.empty() || IsShortcutFile(given)) {
         // Empty names and shortcut files are skipped without a message: neither names an item.
@@ -219,22 +225,23 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
           ++alreadyListed;
         }
       }
-      if (progress && pacing.TakeOrEnd(i + 1 == paths.size()) && progress->Update(i + 1)) CancelRequested = true;
+      if (progress && pacing.TakeOrEnd(i + 1 == paths.size()) && progress->Update(i + 1))
+        controller_.CancelRequested = true;
     }
     // Still busy: a preview this asks for waits for the analysis.
-    emit ItemsChanged();
+    emit controller_.ItemsChanged();
   }
-  if (CancelRequested) {
+  if (controller_.CancelRequested) {
     // Everything this call added, nothing else: the list is as it was before.
     std::unordered_set<const TRenInfo*> added;
     for (size_t i = start; i < list.Count(); ++i) added.insert(list[i]);
     list.RemoveAndFreeIf([&](const TRenInfo& item) { return added.contains(&item); });
-    emit ItemsChanged();
+    emit controller_.ItemsChanged();
   } else if (list.Count() > start) {
     AnalyzeItems(static_cast<int>(start), static_cast<int>(list.Count()) - 1);
   } else {
     // Nothing new; whatever waited for the adding runs now.
-    emit ItemsChanged();
+    emit controller_.ItemsChanged();
   }
   if (alreadyListed > 0) {
     ui_.ShowMessage(TMessageKind::Information,
@@ -243,13 +250,13 @@ void TVantMainController::AddToList(const std::vector<std::string>& paths, const
   if (!unusable.empty()) ui_.ShowMessage(TMessageKind::Warning, SkippedNamesMessage(unusable));
 }
 
-void TVantMainController::AnalyzeItems(int first, int last) {
-  CancelRequested = false;
-  TBatchList& list = Items();
+void TMainAdding::AnalyzeItems(int first, int last) {
+  controller_.CancelRequested = false;
+  TBatchList& list = controller_.Items();
   if (first < 0 || list.Empty() || last >= static_cast<int>(list.Count()) || last < first) return;
-  emit ItemsAboutToBeRead();
+  emit controller_.ItemsAboutToBeRead();
   {
-    TBusyScope busy(Busy);
+    TBusyScope busy(controller_.Busy);
     // The formats only ExifTool reads are read together when the loop ends (also when
     // it was cancelled), after the adding window closed: a slow exiftool shows its own.
     TFileInfoBatch batch;
@@ -257,21 +264,21 @@ void TVantMainController::AnalyzeItems(int first, int last) {
       std::unique_ptr<IProgressAdd> progress;
       const size_t count = static_cast<size_t>(last - first) + 1;
       if (count > kProgressFrom) progress = ui_.ShowProgressAdd(TLang::Text("txtanalyzingfiles"), count);
-      if (CancelledAtOpening(progress.get())) CancelRequested = true;
-      TTurnPacing pacing(Clock);
+      if (CancelledAtOpening(progress.get())) controller_.CancelRequested = true;
+      TTurnPacing pacing(controller_.Clock);
       pacing.Restart();
       // The bar counts from the first item read (not from the top of the list), so it
       // fills up however many items were listed before.
-      for (size_t j = 0; j < count && !CancelRequested; ++j) {
+      for (size_t j = 0; j < count && !controller_.CancelRequested; ++j) {
         batch.Read(*list[static_cast<size_t>(first) + j]);
-        if (progress && pacing.TakeOrEnd(j + 1 == count) && progress->Update(j + 1)) CancelRequested = true;
+        if (progress && pacing.TakeOrEnd(j + 1 == count) && progress->Update(j + 1)) controller_.CancelRequested = true;
       }
     }
     // The items exiftool read take in its values one by one after the run; with many
     // such files that too is long enough to owe the window its turns.
     TWindowWait wait(ui_, "txtanalyzingfiles");
     wait.ShowAfterMs = NormalizeShowAfterMs;
-    TTurnPacing pacing(Clock);
+    TTurnPacing pacing(controller_.Clock);
     pacing.Restart();
     // Cancel ends nothing here: the rest is short, and an item left half read would
     // differ from what a reading in one piece gives.
@@ -288,14 +295,13 @@ void TVantMainController::AnalyzeItems(int first, int last) {
         });
   }
   // The analysed rows show their sizes, dates and icons now.
-  emit ItemsChanged();
+  emit controller_.ItemsChanged();
 }
 
-void TVantMainController::AddFoldersAsFolders(const std::vector<std::string>& folders, bool addRoot,
-                                              bool addSubfolders) {
+void TMainAdding::AddFoldersAsFolders(const std::vector<std::string>& folders, bool addRoot, bool addSubfolders) {
   std::shared_ptr<TFolderWalk> walk;
   {
-    TBusyScope busy(Busy);
+    TBusyScope busy(controller_.Busy);
     walk = WalkBeside(ui_, WalkShowAfterMs, [folders, addRoot, addSubfolders](TFolderWalk& walk) {
       for (const std::string& folder : folders) {
         if (addSubfolders) {
@@ -311,11 +317,11 @@ void TVantMainController::AddFoldersAsFolders(const std::vector<std::string>& fo
   if (walk) AddToList(walk->Found, walk->Skipped);
 }
 
-void TVantMainController::AddFolderContents(const std::vector<std::string>& folders, bool recursive,
-                                            const std::string& masks, const std::string& regex, bool notMatching) {
+void TMainAdding::AddFolderContents(const std::vector<std::string>& folders, bool recursive, const std::string& masks,
+                                    const std::string& regex, bool notMatching) {
   std::shared_ptr<TFolderWalk> walk;
   {
-    TBusyScope busy(Busy);
+    TBusyScope busy(controller_.Busy);
     walk = WalkBeside(ui_, WalkShowAfterMs,
                       [folders, recursive, maskList = SplitAddMasks(masks), regex, notMatching](TFolderWalk& walk) {
                         for (const std::string& folder : folders) {
@@ -332,7 +338,7 @@ void TVantMainController::AddFolderContents(const std::vector<std::string>& fold
   }
 }
 
-std::optional<TAddDirResult> TVantMainController::AskAddDirOnce(const TAddDirRequest& request) {
+std::optional<TAddDirResult> TMainAdding::AskAddDirOnce(const TAddDirRequest& request) {
   if (!AskAddDir || addDirOpen_) return std::nullopt;
   addDirOpen_ = true;
   const auto reopen = [this](void*) { addDirOpen_ = false; };
@@ -340,8 +346,8 @@ std::optional<TAddDirResult> TVantMainController::AskAddDirOnce(const TAddDirReq
   return AskAddDir(request);
 }
 
-void TVantMainController::AddFilesCommand() {
-  if (fileMode_) {
+void TMainAdding::AddFilesCommand() {
+  if (controller_.FileMode()) {
     TFileDialogRequest request;
     request.Title = TLang::Text("txtaddfiles");
     request.Filter = TLang::Text("txtallfiles") + " (*)";
@@ -364,30 +370,28 @@ void TVantMainController::AddFilesCommand() {
   AddToList(result->Folders);
 }
 
-void TVantMainController::AddFoldersCommand() {
+void TMainAdding::AddFoldersCommand() {
   TAddDirRequest request;
-  if (!fileMode_) request.ShowMask = request.ShowRegex = request.ShowNewFolder = false;
+  if (!controller_.FileMode()) request.ShowMask = request.ShowRegex = request.ShowNewFolder = false;
   const std::optional<TAddDirResult> result = AskAddDirOnce(request);
   if (!result) return;
-  if (fileMode_) {
+  if (controller_.FileMode()) {
     AddFolderContents(result->Folders, result->IncludeSubfolders, result->Mask, result->Regex, result->NotMatching);
   } else {
     AddFoldersAsFolders(result->Folders, !result->IncludeSubfolders, result->IncludeSubfolders);
   }
 }
 
-void TVantMainController::LoadListCommand() {
+void TMainAdding::LoadListCommand() {
   TFileDialogRequest request;
   request.Title = TLang::Text("txtloadlist");
   request.Filter = TLang::Text("txttextlist") + " (*.txt);;" + TLang::Text("txtall") + " (*)";
   if (const std::optional<std::string> chosen = ui_.AskOpenFileName(request)) LoadTextList(*chosen);
 }
 
-void TVantMainController::LoadTextList(const std::string& fileName) {
-  AddToList(TextListLines(ReadFileBytes(fileName)));
-}
+void TMainAdding::LoadTextList(const std::string& fileName) { AddToList(TextListLines(ReadFileBytes(fileName))); }
 
-void TVantMainController::AddDroppedNames(const std::vector<std::string>& names, bool sort) {
+void TMainAdding::AddDroppedNames(const std::vector<std::string>& names, bool sort) {
   TExistingPaths paths = SortExistingPaths(names, CurrentFolder(), sort);
   RemoveDuplicates(paths.Files);
   RemoveDuplicates(paths.Folders);
@@ -395,9 +399,9 @@ void TVantMainController::AddDroppedNames(const std::vector<std::string>& names,
   AddPaths(paths.Files, paths.Folders);
 }
 
-void TVantMainController::ImportNamesFromCsv(const std::vector<std::string>& sources,
-                                             const std::vector<std::string>& newNames) {
-  const TEntryKind wanted = fileMode_ ? TEntryKind::File : TEntryKind::Folder;
+void TMainAdding::ImportNamesFromCsv(const std::vector<std::string>& sources,
+                                     const std::vector<std::string>& newNames) {
+  const TEntryKind wanted = controller_.FileMode() ? TEntryKind::File : TEntryKind::Folder;
   std::vector<std::string> paths;
   std::unordered_map<std::string, std::string> nameOf;
   const std::string base = CurrentFolder();
@@ -410,7 +414,7 @@ void TVantMainController::ImportNamesFromCsv(const std::vector<std::string>& sou
     nameOf.emplace(path, newNames[i]);
   }
   if (paths.empty()) return;
-  if (fileMode_) {
+  if (controller_.FileMode()) {
     AddToList(paths);
   } else {
     AddFoldersAsFolders(paths, true, false);
@@ -418,13 +422,15 @@ void TVantMainController::ImportNamesFromCsv(const std::vector<std::string>& sou
 
   // One line for every item the batch works through, in its order: the list without
   // the companions that follow their leader when pairs are renamed together.
-  const TBatchList& list = Items();
+  const TBatchList& list = controller_.Items();
   auto method = std::make_unique<TBatchMethodList>();
   method->ApplyTo = TApplyTo::NameAndExtension;
   bool anyImported = false;
   for (size_t i = 0; i < list.Count(); ++i) {
     const TRenInfo& item = *list[i];
-    if (fileMode_ && Config.PairRename && item.isFile && TBatchList::PairLeader(list.GroupOf(item)) != &item) continue;
+    if (controller_.FileMode() && Config.PairRename && item.isFile &&
+        TBatchList::PairLeader(list.GroupOf(item)) != &item)
+      continue;
     const auto imported = nameOf.find(item.Filename);
     anyImported = anyImported || imported != nameOf.end();
     method->NewNames.push_back(imported != nameOf.end() ? imported->second
@@ -432,15 +438,15 @@ void TVantMainController::ImportNamesFromCsv(const std::vector<std::string>& sou
   }
   // Cancelled or refused by the limit: nothing to name.
   if (!anyImported) return;
-  MethodList().InsertMethod(std::move(method), true);
-  MethodList().MethodChanged();
+  controller_.MethodList().InsertMethod(std::move(method), true);
+  controller_.MethodList().MethodChanged();
 }
 
-void TVantMainController::AddItemsAgain(const std::vector<std::string>& paths) {
+void TMainAdding::AddItemsAgain(const std::vector<std::string>& paths) {
   std::vector<std::string> kept;
   for (const std::string& path : paths) {
     const TEntryKind kind = EntryKindOf(path);
-    const bool otherKind = fileMode_ ? kind == TEntryKind::Folder : kind == TEntryKind::File;
+    const bool otherKind = controller_.FileMode() ? kind == TEntryKind::Folder : kind == TEntryKind::File;
     if (!otherKind) kept.push_back(path);
   }
   AddToList(kept);

@@ -28,8 +28,6 @@
 
 namespace vant {
 
-TAddFolderChoice StoredAddFolderChoice() { return SettingsStore().AddFolderChoice(); }
-
 TVantMainController::TVantMainController(IUi& ui, QObject* parent)
     : QObject(parent), ui_(ui), methodList_(std::make_unique<TMethodList>(Methods, ui)) {
   connect(this, &TVantMainController::MethodsAboutToBeReplaced, methodList_.get(), &TMethodList::AboutToReplaceAll);
@@ -130,7 +128,7 @@ void TVantMainController::LoadExifToolSupport() {
 void TVantMainController::LoadStartupMethods() {
   const std::string path = GetAppPath(apMethodsVant);
   if (IsRegularFile(path)) RunGuarded(ui_, [&] { LoadMethodsFile(path, false); });
-  startupMethodsText_ = MethodsText();
+  startupMethodsText_ = presets_.MethodsText();
 }
 
 void TVantMainController::HandleCommandLine(const std::vector<std::string>& args, const std::string& base) {
@@ -144,7 +142,7 @@ void TVantMainController::HandleCommandLine(const std::vector<std::string>& args
   }
   if (names.empty()) return;
   const TExistingPaths paths = SortExistingPaths(names, base, false);
-  AddPaths(paths.Files, paths.Folders);
+  adding_.AddPaths(paths.Files, paths.Folders);
 }
 
 void TVantMainController::QueueIncomingNames(std::vector<std::string> names, std::function<void()> done) {
@@ -170,7 +168,7 @@ void TVantMainController::HandleIncomingNames() {
     names.insert(names.end(), std::make_move_iterator(first), std::make_move_iterator(requestNames.end()));
   }
   // Sorted, each once: several requests may name the same file.
-  RunGuarded(ui_, [&] { AddDroppedNames(names, true); });
+  RunGuarded(ui_, [&] { adding_.AddDroppedNames(names, true); });
   for (TIncoming& request : burst) {
     if (request.Done) request.Done();
   }
@@ -228,7 +226,7 @@ void TVantMainController::SaveMethodsOnClose() {
   // this window did not change is not written back over it.
   const std::string path = GetAppPath(apMethodsVant);
   std::string text;
-  RunGuarded(ui_, [&] { text = MethodsText(); });
+  RunGuarded(ui_, [&] { text = presets_.MethodsText(); });
   if (startupMethodsText_ && text == *startupMethodsText_ && IsRegularFile(path)) return;
   std::string failure;
   try {

@@ -6,11 +6,13 @@
 // mode and the name-collision rule with its manager. The window (TVantMain, in
 // gui/widgets) shows and edits these fields; everything that needs no widget lives
 // here so it runs in tests without a window, with every prompt answered by an IUi.
+// Two parts of its own work on these fields: adding files and folders (TMainAdding,
+// Adding()) and the method lists with the presets (TMainPresets, Presets()).
 //
 // The window's areas listen here: the item grid listens to ItemsChanged,
 // the method accordion to MethodsChanged, the mode controls to FileModeChanged; the
-// add-folder choice is asked through AskAddFolderChoice, which the dialog that asks
-// it sets.
+// add-folder choice is asked through Adding().AskAddFolderChoice, which the dialog
+// that asks it sets.
 //
 // Names handed over by the file manager (the local socket) arrive at any time; they
 // are queued and added only when the window says it is idle (shown, no run and no
@@ -34,9 +36,10 @@
 #include "core/methods/MethodOutputFolder.h"
 #include "core/methods/NameCollisionRules.h"
 #include "gui/core/GeoWait.h"
+#include "gui/core/MainAdding.h"
+#include "gui/core/MainPresets.h"
 #include "gui/core/MethodListLogic.h"
 #include "gui/core/TurnPacing.h"
-#include "gui/core/WindowWait.h"
 #include "platform/FileOps.h"
 
 namespace vant {
@@ -44,44 +47,6 @@ namespace vant {
 class IUi;
 class TExifToolCapabilitiesQuery;
 class TExifToolWaitGui;
-
-// How folders handed to the window are added (the add-folder choice).
-struct TAddFolderChoice {
-  bool AddFiles = true;           // the files inside the folders; else the folders themselves
-  bool IncludeSubfolders = true;  // files: search the sub-folders too
-  std::string Mask;               // files: masks separated by ";" (empty: every file)
-  std::string Regex;              // files: regular expression the names must match
-  bool NotMatching = false;       // files: ... must not match
-  bool AddRootFolders = true;     // folders: the given folders themselves
-  bool AddSubfolders = false;     // folders: their sub-folders at any depth
-};
-
-// The choice the add-folder dialog would offer first, from "addfolderchoice.*".
-TAddFolderChoice StoredAddFolderChoice();
-
-// Which rows of the add-folder dialog a command shows.
-struct TAddDirRequest {
-  bool ShowSubfolders = true;  // "Include subfolders"
-  bool ShowMask = true;        // the mask row
-  bool ShowRegex = true;       // the regular-expression row and "Not matching"
-  bool ShowNewFolder = true;   // "New folder..."
-};
-
-// What the add-folder dialog was closed with (OK).
-struct TAddDirResult {
-  std::vector<std::string> Folders;  // the selected folders that exist, each once
-  bool IncludeSubfolders = false;
-  std::string Mask;
-  std::string Regex;
-  bool NotMatching = false;
-};
-
-// The masks of a masks text: split at ";", the empty piece after a final ";" left
-// out; an empty text is every file ("*.*").
-std::vector<std::string> SplitAddMasks(const std::string& text);
-// The lines of a text list: a UTF-8 byte-order mark and each line's final CR are
-// dropped; an empty last line (after the final line break) is not a line.
-std::vector<std::string> TextListLines(const std::string& content);
 
 class TVantMainController : public QObject {
   Q_OBJECT
@@ -107,12 +72,6 @@ class TVantMainController : public QObject {
   bool CancelRequested = false;
   // The clock the adding and analysis loops time the window's turns by (tests step it).
   TSteadyClock Clock = SteadyNow;
-  // When the adding window shows while the analysed items take in what exiftool read
-  // (tests make it 0).
-  int NormalizeShowAfterMs = TWindowWait::kShowAfterMs;
-  // When the adding window shows while a folder is walked for the names to add (tests
-  // make it 0).
-  int WalkShowAfterMs = TWindowWait::kShowAfterMs;
   TBatchList FileItems;
   TBatchList FolderItems;
   // The stacked methods in accordion order (owned).
@@ -188,100 +147,24 @@ class TVantMainController : public QObject {
   // added, in the order given. A relative name is taken against `base`.
   void HandleCommandLine(const std::vector<std::string>& args, const std::string& base);
 
-  // --- Method lists and presets (MainPresets.cpp) -------------------------------------
+  // --- Method lists and presets (MainPresets) ----------------------------------------
 
-  // Replaces the methods, the rule, the batch mode, the output folder and pair
-  // renaming by those of the file. Everything is read first: a broken file raises and
-  // changes nothing. On success the methods it replaces become their identifiers'
-  // defaults first, as when the accordion is cleared.
-  void LoadMethodsFile(const std::string& fileName, bool addToRecent);
-  // Writes them (atomically), after the option frames handed on what is still being
-  // typed. Errors propagate.
-  void SaveMethodsFile(const std::string& fileName, bool addToRecent);
-  // `fileName` on top of "methods.recent" (only an identical path is the same entry:
-  // names here are case-sensitive), at most 20 entries; then RecentMethodsChanged with
-  // its preset name, so the presets combo selects it.
-  void AddRecentMethodsFile(const std::string& fileName);
+  TMainPresets& Presets() { return presets_; }
+  // The method list commands many callers use (TMainPresets).
+  void LoadMethodsFile(const std::string& fileName, bool addToRecent) {
+    presets_.LoadMethodsFile(fileName, addToRecent);
+  }
+  void SaveMethodsFile(const std::string& fileName, bool addToRecent) {
+    presets_.SaveMethodsFile(fileName, addToRecent);
+  }
 
-  // A recent file's entry in the presets combo: its name without folder and extension.
-  static std::string PresetName(const std::string& fileName);
-  // The presets combo's entries: one per recent file, in the recent list's order, or
-  // the single "No recently used presets" when there is none.
-  static std::vector<std::string> PresetNames();
-  // The user chose entry `index` of the presets combo. The placeholder clears the
-  // combo's selection (PresetSelectionCleared); an existing file is loaded and moves to
-  // the top of the recent list; a vanished one is reported ("File not found: <path>")
-  // and removed from the list (RecentMethodsChanged). A preview is asked for in every
-  // case but the placeholder. Errors of loading propagate.
-  void PresetsComboSelect(int index);
-  // "Save Method List" (nothing while there are no methods): the save dialog starts at
-  // the recent file of the selected preset `selectedPreset` (-1: none) or, without
-  // one, in "main.methods.folder"; the chosen file's folder becomes
-  // "main.methods.folder" and the list is saved there and put on top of the recent list.
-  void SaveMethodListCommand(int selectedPreset);
-  // "Load Method List": the open dialog starts in "main.methods.folder"; a chosen file
-  // that exists is loaded (its folder becomes "main.methods.folder") and put on top of
-  // the recent list; then a preview is asked for.
-  void LoadMethodListCommand();
+  // --- Adding (MainAdding) -----------------------------------------------------------
 
-  // --- Adding (MainAdding.cpp) -----------------------------------------------------
-
-  // Existing files go to file mode; folders are added as the add-folder choice says
-  // (asked through AskAddFolderChoice).
-  void AddPaths(const std::vector<std::string>& files, const std::vector<std::string>& folders);
-  // Adds `paths` as items of the current list, in order: empty names and shortcut files
-  // are skipped; a whole call that would pass "main.list.limit" adds nothing. From 11
-  // paths on the adding window shows and Cancel removes everything this call added.
-  // Paths already listed are counted and reported once ("%d of the items are already
-  // in the list"); names that are not valid UTF-8, and those a folder walk skipped
-  // (`skipped`), are listed in one message. Then AnalyzeItems reads the new items.
-  void AddToList(const std::vector<std::string>& paths, const std::vector<std::string>& skipped = {});
-  // Reads the file information of items first..last of the current list (nothing when
-  // the range is not inside the list); from 12 items with the adding window, where
-  // Cancel leaves the rest unread. Items read before are read anew (the readers they
-  // had are freed: ItemsAboutToBeRead comes first), keeping the user's values
-  // (TRenInfo::LoadFileInfo). Ends with ItemsChanged.
-  void AnalyzeItems(int first, int last);
-  // Each folder's sub-folders at any depth (sorted, without case) when
-  // `addSubfolders`, then the folder itself when `addRoot`.
-  void AddFoldersAsFolders(const std::vector<std::string>& folders, bool addRoot, bool addSubfolders);
-  // The files inside `folders` matching one of the ";"-separated `masks` (empty: every
-  // file) and, when `regex` is not empty, matching it (or with `notMatching`, not).
-  // An invalid expression raises before anything is added.
-  void AddFolderContents(const std::vector<std::string>& folders, bool recursive, const std::string& masks,
-                         const std::string& regex, bool notMatching);
-  // Items of a finished batch added again (the summary's choice, the result frame's
-  // links): successful ones under their new names, failed ones under their old names.
-  // A path that now names an entry of the other kind than the current mode (a folder
-  // in file mode, a file in folder mode) is left out; a missing one is kept, as any
-  // path may be added.
-  void AddItemsAgain(const std::vector<std::string>& paths);
-
-  // Asks how folders are added; nothing means cancelled. Unset: the stored choice is
-  // taken without asking.
-  std::function<std::optional<TAddFolderChoice>(const std::vector<std::string>& folders)> AskAddFolderChoice;
-  // Shows the add-folder dialog; nothing means cancelled. Unset: cancelled.
-  std::function<std::optional<TAddDirResult>(const TAddDirRequest& request)> AskAddDir;
-
-  // The adding commands. "Files": a file dialog in file mode, the folder picker in
-  // folder mode. "Folders": the add-folder dialog; the files of the chosen folders in
-  // file mode, the folders (or their sub-folders) in folder mode.
-  void AddFilesCommand();
-  void AddFoldersCommand();
-  // "Load": a text list of paths, one a line.
-  void LoadListCommand();
-  // Adds the lines of a text file (UTF-8; a byte-order mark and each line's final CR
-  // are dropped; a relative path is taken from the current folder). Errors reading
-  // the file propagate.
-  void LoadTextList(const std::string& fileName);
-  // Names dropped on the window or selected in the folder panel: existing files and
-  // folders (each once), sorted when `sort`; the rest is dropped.
-  void AddDroppedNames(const std::vector<std::string>& names, bool sort);
-  // The CSV import of new names: rows whose source is not an existing item of the
-  // current mode's kind are dropped; the rest are added (folders as folders), then a
-  // List method gives every item of the list, in the order the batch works through
-  // them, its imported name or, without one, its current name.
-  void ImportNamesFromCsv(const std::vector<std::string>& sources, const std::vector<std::string>& newNames);
+  TMainAdding& Adding() { return adding_; }
+  // Adds `paths` as items of the current list (TMainAdding::AddToList).
+  void AddToList(const std::vector<std::string>& paths, const std::vector<std::string>& skipped = {}) {
+    adding_.AddToList(paths, skipped);
+  }
 
   // --- Names from the file manager ---------------------------------------------------
 
@@ -348,9 +231,10 @@ class TVantMainController : public QObject {
 
   IUi& ui_;
   std::unique_ptr<TMethodList> methodList_;
+  TMainAdding adding_{*this, ui_};
+  TMainPresets presets_{*this, ui_};
   bool fileMode_ = true;
   std::deque<TIncoming> incoming_;
-  bool addDirOpen_ = false;
   std::unique_ptr<TExifToolWaitGui> exifToolWait_;
   std::unique_ptr<TExifToolCapabilitiesQuery> capabilitiesQuery_;
   std::unique_ptr<TGeoWaitGui> geoWait_;
@@ -361,10 +245,6 @@ class TVantMainController : public QObject {
   // `problem` says why the method list could not be saved: shown, and for a list with
   // methods followed by the offer to save it in another file.
   void OfferMethodsElsewhere(const std::string& problem);
-  void SyncMethodsForSaving();
-  std::string MethodsText();
-  // The add-folder dialog, or nothing while one is already open or none is installed.
-  std::optional<TAddDirResult> AskAddDirOnce(const TAddDirRequest& request);
 };
 
 }  // namespace vant

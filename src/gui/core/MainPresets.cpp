@@ -13,6 +13,7 @@
 #include "core/methods/BatchMethod.h"
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
+#include "gui/core/MainPresets.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
 #include "platform/FileIO.h"
@@ -46,35 +47,38 @@ std::string MethodsFolderStart() {
 
 }  // namespace
 
-void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addToRecent) {
+TMainPresets::TMainPresets(TVantMainController& controller, IUi& ui) : controller_(controller), ui_(ui) {}
+
+void TMainPresets::LoadMethodsFile(const std::string& fileName, bool addToRecent) {
   TMethodListData list;
-  list.BatchMode = BatchMode;
-  list.OutputFolder = OutputFolderMethod->OutputFolder;
+  list.BatchMode = controller_.BatchMode;
+  list.OutputFolder = controller_.OutputFolderMethod->OutputFolder;
   list.PairRename = SettingsStore().PairRename();
   TBatchMethodPersist::LoadMethodFile(fileName, list);
   if (!list.Rule) list.Rule = std::make_unique<TNameCollisionRuleFail>();
   // Copy is offered for files only.
-  if (!fileMode_ && list.BatchMode == TBatchMode::Copy) list.BatchMode = TBatchMode::Rename;
+  if (!controller_.FileMode() && list.BatchMode == TBatchMode::Copy) list.BatchMode = TBatchMode::Rename;
 
   // The methods that go keep their options as defaults, as when the list is cleared.
-  if (!Methods.empty()) {
-    methodList_->FlushFrames();
-    for (const auto& method : Methods) SettingsStore().SetMethodDefaults(method->GetMethodName(), method->SaveToJSON());
+  if (!controller_.Methods.empty()) {
+    controller_.MethodList().FlushFrames();
+    for (const auto& method : controller_.Methods)
+      SettingsStore().SetMethodDefaults(method->GetMethodName(), method->SaveToJSON());
     SettingsStore().Save();
   }
-  emit PresetSelectionCleared();
-  emit MethodsAboutToBeReplaced();
-  Methods = std::move(list.Methods);
-  CollisionRuleManager.Separator = list.Rule->Separator;
-  CollisionRuleManager.Pattern = list.Rule->Pattern;
-  CollisionRule = std::move(list.Rule);
-  BatchMode = list.BatchMode;
-  UpdateNewPathColumn();
-  OutputFolderMethod->OutputFolder = list.OutputFolder;
+  emit controller_.PresetSelectionCleared();
+  emit controller_.MethodsAboutToBeReplaced();
+  controller_.Methods = std::move(list.Methods);
+  controller_.CollisionRuleManager.Separator = list.Rule->Separator;
+  controller_.CollisionRuleManager.Pattern = list.Rule->Pattern;
+  controller_.CollisionRule = std::move(list.Rule);
+  controller_.BatchMode = list.BatchMode;
+  controller_.UpdateNewPathColumn();
+  controller_.OutputFolderMethod->OutputFolder = list.OutputFolder;
   SettingsStore().SetPairRename(list.PairRename);
   if (addToRecent) AddRecentMethodsFile(fileName);
-  emit MethodsChanged();
-  emit BatchSettingsChanged();
+  emit controller_.MethodsChanged();
+  emit controller_.BatchSettingsChanged();
   // The list is in use; what it held that no method reads is worth a word.
   if (!list.Warnings.empty()) {
     std::string text;
@@ -83,42 +87,40 @@ void TVantMainController::LoadMethodsFile(const std::string& fileName, bool addT
   }
 }
 
-void TVantMainController::SaveMethodsFile(const std::string& fileName, bool addToRecent) {
+void TMainPresets::SaveMethodsFile(const std::string& fileName, bool addToRecent) {
   SyncMethodsForSaving();
-  TBatchMethodPersist::SaveMethodFile(fileName, Methods, *CollisionRule, BatchMode, OutputFolderMethod->OutputFolder,
-                                      SettingsStore().PairRename());
+  TBatchMethodPersist::SaveMethodFile(fileName, controller_.Methods, *controller_.CollisionRule, controller_.BatchMode,
+                                      controller_.OutputFolderMethod->OutputFolder, SettingsStore().PairRename());
   if (addToRecent) AddRecentMethodsFile(fileName);
 }
 
-void TVantMainController::SyncMethodsForSaving() {
-  methodList_->FlushFrames();
+void TMainPresets::SyncMethodsForSaving() {
+  controller_.MethodList().FlushFrames();
   // The separator and pattern edits write into the manager; the rule takes them only
   // before a run, so a list saved before any run would lose them.
-  CollisionRule->Separator = CollisionRuleManager.Separator;
-  CollisionRule->Pattern = CollisionRuleManager.Pattern;
+  controller_.CollisionRule->Separator = controller_.CollisionRuleManager.Separator;
+  controller_.CollisionRule->Pattern = controller_.CollisionRuleManager.Pattern;
 }
 
-std::string TVantMainController::MethodsText() {
+std::string TMainPresets::MethodsText() {
   SyncMethodsForSaving();
-  return TBatchMethodPersist::ToJSONText(Methods, *CollisionRule, BatchMode, OutputFolderMethod->OutputFolder,
-                                         SettingsStore().PairRename());
+  return TBatchMethodPersist::ToJSONText(controller_.Methods, *controller_.CollisionRule, controller_.BatchMode,
+                                         controller_.OutputFolderMethod->OutputFolder, SettingsStore().PairRename());
 }
 
-void TVantMainController::AddRecentMethodsFile(const std::string& fileName) {
+void TMainPresets::AddRecentMethodsFile(const std::string& fileName) {
   std::vector<std::string> recent = SettingsStore().RecentMethodLists();
   // Paths on this system are case-sensitive: only an identical entry is the same file.
   std::erase(recent, fileName);
   recent.insert(recent.begin(), fileName);
   if (recent.size() > kMaxRecent) recent.resize(kMaxRecent);
   SettingsStore().SetRecentMethodLists(std::move(recent));
-  emit RecentMethodsChanged(ToQString(PresetName(fileName)));
+  emit controller_.RecentMethodsChanged(ToQString(PresetName(fileName)));
 }
 
-std::string TVantMainController::PresetName(const std::string& fileName) {
-  return SplitExt(ExtractFileName(fileName)).Name;
-}
+std::string TMainPresets::PresetName(const std::string& fileName) { return SplitExt(ExtractFileName(fileName)).Name; }
 
-std::vector<std::string> TVantMainController::PresetNames() {
+std::vector<std::string> TMainPresets::PresetNames() {
   const auto& recent = SettingsStore().RecentMethodLists();
   if (recent.empty()) return {TLang::Text("txtnomethodpresets")};
   std::vector<std::string> names;
@@ -127,11 +129,11 @@ std::vector<std::string> TVantMainController::PresetNames() {
   return names;
 }
 
-void TVantMainController::PresetsComboSelect(int index) {
+void TMainPresets::PresetsComboSelect(int index) {
   const auto& recent = SettingsStore().RecentMethodLists();
   if (index < 0) return;
   if (recent.empty()) {
-    emit PresetSelectionCleared();
+    emit controller_.PresetSelectionCleared();
     return;
   }
   if (static_cast<size_t>(index) >= recent.size()) return;
@@ -143,14 +145,14 @@ void TVantMainController::PresetsComboSelect(int index) {
     std::vector<std::string> kept = recent;
     kept.erase(kept.begin() + index);
     SettingsStore().SetRecentMethodLists(std::move(kept));
-    emit RecentMethodsChanged(QString());
+    emit controller_.RecentMethodsChanged(QString());
   }
-  emit PreviewRequested();
+  emit controller_.PreviewRequested();
 }
 
-void TVantMainController::SaveMethodListCommand(int selectedPreset) {
-  if (Methods.empty()) return;
-  TFileDialogRequest request = MethodListDialog(tr("Save batch method"));
+void TMainPresets::SaveMethodListCommand(int selectedPreset) {
+  if (controller_.Methods.empty()) return;
+  TFileDialogRequest request = MethodListDialog(TVantMainController::tr("Save batch method"));
   const auto& recent = SettingsStore().RecentMethodLists();
   if (selectedPreset >= 0 && static_cast<size_t>(selectedPreset) < recent.size()) {
     request.InitialPath = recent[static_cast<size_t>(selectedPreset)];
@@ -163,15 +165,15 @@ void TVantMainController::SaveMethodListCommand(int selectedPreset) {
   SaveMethodsFile(*chosen, true);
 }
 
-void TVantMainController::LoadMethodListCommand() {
-  TFileDialogRequest request = MethodListDialog(tr("Open batch method"));
+void TMainPresets::LoadMethodListCommand() {
+  TFileDialogRequest request = MethodListDialog(TVantMainController::tr("Open batch method"));
   request.InitialPath = MethodsFolderStart();
   const std::optional<std::string> chosen = ui_.AskOpenFileName(request);
   if (chosen && IsRegularFile(*chosen)) {
     SettingsStore().SetMethodsFolder(ExtractFilePath(*chosen));
     LoadMethodsFile(*chosen, true);
   }
-  emit PreviewRequested();
+  emit controller_.PreviewRequested();
 }
 
 }  // namespace vant

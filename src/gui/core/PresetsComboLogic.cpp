@@ -2,13 +2,14 @@
 
 #include "gui/core/GuiStrings.h"
 #include "gui/core/MainController.h"
+#include "gui/core/MainPresets.h"
 #include "gui/core/SettingsStore.h"
 
 namespace vant {
 
 std::vector<QString> TPresetsComboLogic::Entries() {
   std::vector<QString> entries;
-  for (const std::string& entry : TVantMainController::PresetNames()) entries.push_back(ToQString(entry));
+  for (const std::string& entry : TMainPresets::PresetNames()) entries.push_back(ToQString(entry));
   return entries;
 }
 
@@ -32,7 +33,7 @@ int TPresetsComboLogic::Refill(const QString& selectName) {
   return index;
 }
 
-void TPresetsComboLogic::Choose(int index) { controller_.PresetsComboSelect(index); }
+void TPresetsComboLogic::Choose(int index) { controller_.Presets().PresetsComboSelect(index); }
 
 bool TPresetsComboLogic::MethodsEdited(int index) {
   if (index < 0 || !HasPresets()) return false;
@@ -52,9 +53,9 @@ int TPresetsComboLogic::SaveTarget(int index) const {
   return index;
 }
 
-void TPresetsComboLogic::Save(int index) { controller_.SaveMethodListCommand(SaveTarget(index)); }
+void TPresetsComboLogic::Save(int index) { controller_.Presets().SaveMethodListCommand(SaveTarget(index)); }
 
-void TPresetsComboLogic::Load() { controller_.LoadMethodListCommand(); }
+void TPresetsComboLogic::Load() { controller_.Presets().LoadMethodListCommand(); }
 
 bool TPresetsComboLogic::CanSave() const { return controller_.MethodList().CanSave(); }
 

@@ -16,6 +16,7 @@
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/ExifToolWait.h"
 #include "gui/core/ItemsListHelper.h"
+#include "gui/core/MainAdding.h"
 #include "gui/core/MainController.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/core/Ui.h"
@@ -90,7 +91,7 @@ void TRunControl::RefreshItems() {
   // place-name service that gave no reply again at once.
   ForgetExifToolFailure();
   ForgetGeoFailure();
-  controller_.AnalyzeItems(0, static_cast<int>(controller_.Items().Count()) - 1);
+  controller_.Adding().AnalyzeItems(0, static_cast<int>(controller_.Items().Count()) - 1);
   if (!autoRefresh_) RefreshRows(true);
 }
 
@@ -353,7 +354,7 @@ void TRunControl::ProgressClosing(bool okButton) {
     // A copy: adding may end in a preview, and nothing may hold the progress's lists
     // across that.
     const std::vector<std::string> paths = *list;
-    controller_.AddItemsAgain(paths);
+    controller_.Adding().AddItemsAgain(paths);
   }
 }
 

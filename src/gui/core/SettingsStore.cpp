@@ -4,7 +4,7 @@
 #include "core/items/settings/MutableConfig.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/JSConsoleLogic.h"
-#include "gui/core/MainController.h"
+#include "gui/core/MainAdding.h"
 
 namespace vant {
 

@@ -15,6 +15,7 @@
 #include "core/methods/MethodList.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
+#include "gui/core/MainAdding.h"
 #include "gui/core/MainController.h"
 #include "platform/Paths.h"
 
@@ -172,7 +173,7 @@ TEST_F(MainAdding, ItemsTakingInWhatExifToolReadGiveTheWindowTurnsRatherThanOneP
   for (const Case& c : cases) {
     test::FakeUi ui;
     TVantMainController controller(ui);
-    controller.NormalizeShowAfterMs = 0;
+    controller.Adding().NormalizeShowAfterMs = 0;
     StepTheClock(controller, c.Step);
     exifTool.Runs = 0;
     controller.AddToList(paths);
@@ -211,7 +212,7 @@ TEST_F(MainAdding, ALoopsWindowTurnsAsItOpensAndAtItsLastStepSoNothingRunsOnInIt
     const std::string label = std::to_string(c.Step.count()) + (c.Documents ? " ms, documents" : " ms, plain");
     test::FakeUi ui;
     TVantMainController controller(ui);
-    controller.NormalizeShowAfterMs = 0;
+    controller.Adding().NormalizeShowAfterMs = 0;
     StepTheClock(controller, c.Step);
     std::vector<size_t> turnsAtChange;
     QObject::connect(&controller, &TVantMainController::ItemsChanged,
@@ -316,7 +317,7 @@ TEST_F(MainAdding, ATextListWithAPathTwiceAddsItOnce) {
                       "\r\n" + files_ / "link.lnk\r\n");
   ui_.FileNames.push_back(files_ / "list.txt");
   TVantMainController controller(ui_);
-  controller.LoadListCommand();
+  controller.Adding().LoadListCommand();
 
   ASSERT_EQ(ui_.FileDialogs.size(), 1u);
   EXPECT_EQ(ui_.FileDialogs[0].Title, "Load list");
@@ -346,7 +347,7 @@ TEST_F(MainAdding, MasksPickTheFilesOfTheFolder) {
   };
   for (const Case& c : cases) {
     TVantMainController controller(ui_);
-    controller.AddFolderContents({ExcludeTrailingSlash(files_.Path())}, c.Recursive, c.Masks, "", false);
+    controller.Adding().AddFolderContents({ExcludeTrailingSlash(files_.Path())}, c.Recursive, c.Masks, "", false);
     EXPECT_EQ(Names(controller.FileItems), c.Items) << c.Masks;
   }
   EXPECT_EQ(SplitAddMasks("*.a;*.b"), (std::vector<std::string>{"*.a", "*.b"}));
@@ -378,16 +379,16 @@ TEST_F(MainAdding, AFolderIsWalkedBesideTheWindowWhichTurnsBeforeAnyItemIsMade) 
     test::FakeUi ui;
     ui.CancelAtUpdate = c.Cancel ? 1 : 0;
     TVantMainController controller(ui);
-    controller.WalkShowAfterMs = 0;
+    controller.Adding().WalkShowAfterMs = 0;
     if (c.Folders) {
       ASSERT_TRUE(controller.SetFileMode(false)) << c.Label;
     }
     size_t changes = 0;
     QObject::connect(&controller, &TVantMainController::ItemsChanged, [&] { ++changes; });
     if (c.Folders) {
-      controller.AddFoldersAsFolders({files_ / ""}, false, true);
+      controller.Adding().AddFoldersAsFolders({files_ / ""}, false, true);
     } else {
-      controller.AddFolderContents({files_ / ""}, true, "", "", false);
+      controller.Adding().AddFolderContents({files_ / ""}, true, "", "", false);
     }
     ASSERT_FALSE(ui.ProgressWindows.empty()) << c.Label;
     // The walk's window: its length unknown, a turn as it starts.
@@ -411,7 +412,7 @@ TEST_F(MainAdding, NamesThatAreNotUtf8AreSkippedAndListed) {
   test::WriteFile(files_ / "bad\xFF.txt", "b");
   test::WriteFile(files_ / "sub\xFE/x.txt", "x");
   TVantMainController controller(ui_);
-  controller.AddFolderContents({files_ / ""}, true, "", "", false);
+  controller.Adding().AddFolderContents({files_ / ""}, true, "", "", false);
   EXPECT_EQ(Names(controller.FileItems), (std::vector<std::string>{files_ / "good.txt"}));
   EXPECT_EQ(ui_.OnlyMessage(), "These names are not valid UTF-8 and were not added:\n" + files_ / "bad\uFFFD.txt\n" +
                                    files_ / "sub\uFFFD");
@@ -428,7 +429,7 @@ TEST_F(MainAdding, NamesThatAreNotUtf8AreSkippedAndListed) {
 TEST_F(MainAdding, TheFilesCommandSortsNaturallyAndInFolderModeTakesFolders) {
   ui_.FileLists.push_back(std::vector<std::string>{files_ / "img10.jpg", files_ / "img9.jpg", files_ / "IMG1.jpg"});
   TVantMainController controller(ui_);
-  controller.AddFilesCommand();
+  controller.Adding().AddFilesCommand();
   ASSERT_EQ(ui_.FileDialogs.size(), 1u);
   EXPECT_EQ(ui_.FileDialogs[0].Title, "Add files");
   EXPECT_EQ(ui_.FileDialogs[0].Filter, "All files (*)");
@@ -440,17 +441,17 @@ TEST_F(MainAdding, TheFilesCommandSortsNaturallyAndInFolderModeTakesFolders) {
   TAddDirResult folderA;
   folderA.Folders = {files_ / "A"};
   std::vector<std::optional<TAddDirResult>> answers = {TAddDirResult{}, folderA, std::nullopt};
-  controller.AskAddDir = [&](const TAddDirRequest& request) {
+  controller.Adding().AskAddDir = [&](const TAddDirRequest& request) {
     requests.push_back(request);
     std::optional<TAddDirResult> answer = answers.front();
     answers.erase(answers.begin());
     return answer;
   };
   test::WriteFile(files_ / "A/x.txt", "x");
-  controller.AddFilesCommand();  // OK with nothing selected
+  controller.Adding().AddFilesCommand();  // OK with nothing selected
   EXPECT_EQ(ui_.OnlyMessage(), "Error\n\nNot a valid folder.");
-  controller.AddFilesCommand();
-  controller.AddFilesCommand();  // cancelled
+  controller.Adding().AddFilesCommand();
+  controller.Adding().AddFilesCommand();  // cancelled
   EXPECT_EQ(Names(controller.FolderItems), (std::vector<std::string>{files_ / "A"}));
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_FALSE(requests[0].ShowSubfolders || requests[0].ShowMask || requests[0].ShowRegex ||
@@ -472,14 +473,14 @@ TEST_F(MainAdding, TheFoldersCommandInFolderModeAddsTheFoldersOrOnlyTheirSubfold
     TVantMainController controller(ui_);
     ASSERT_TRUE(controller.SetFileMode(false));
     TAddDirRequest asked;
-    controller.AskAddDir = [&](const TAddDirRequest& request) {
+    controller.Adding().AskAddDir = [&](const TAddDirRequest& request) {
       asked = request;
       TAddDirResult result;
       result.Folders = {files_ / "A", files_ / "Empty"};
       result.IncludeSubfolders = c.IncludeSubfolders;
       return std::optional(result);
     };
-    controller.AddFoldersCommand();
+    controller.Adding().AddFoldersCommand();
     EXPECT_EQ(Names(controller.FolderItems), c.Items);
     EXPECT_TRUE(asked.ShowSubfolders);
     EXPECT_FALSE(asked.ShowMask || asked.ShowRegex || asked.ShowNewFolder);
@@ -493,14 +494,14 @@ TEST_F(MainAdding, DroppedNamesGoToTheirKindSortedAndEachOnce) {
   test::WriteFile(files_ / "Folder/c.txt", "c");
   TVantMainController controller(ui_);
   std::vector<std::vector<std::string>> asked;
-  controller.AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
+  controller.Adding().AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
     asked.push_back(folders);
     TAddFolderChoice choice;
     choice.IncludeSubfolders = false;
     return std::optional(choice);
   };
-  controller.AddDroppedNames({files_ / "b.txt", files_ / "Folder", files_ / "A.txt", files_ / "gone", files_ / "b.txt"},
-                             true);
+  controller.Adding().AddDroppedNames(
+      {files_ / "b.txt", files_ / "Folder", files_ / "A.txt", files_ / "gone", files_ / "b.txt"}, true);
   EXPECT_EQ(Names(controller.FileItems),
             (std::vector<std::string>{files_ / "A.txt", files_ / "b.txt", files_ / "Folder/c.txt"}));
   EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{files_ / "Folder"}}));
@@ -512,10 +513,10 @@ TEST_F(MainAdding, ReAddingKeepsTheCurrentKindAndMissingPaths) {
   test::WriteFile(files_ / "F/x", "x");
   const std::vector<std::string> paths = {files_ / "a.txt", files_ / "F", files_ / "gone.txt"};
   TVantMainController controller(ui_);
-  controller.AddItemsAgain(paths);
+  controller.Adding().AddItemsAgain(paths);
   EXPECT_EQ(Names(controller.FileItems), (std::vector<std::string>{files_ / "a.txt", files_ / "gone.txt"}));
   ASSERT_TRUE(controller.SetFileMode(false));
-  controller.AddItemsAgain(paths);
+  controller.Adding().AddItemsAgain(paths);
   EXPECT_EQ(Names(controller.FolderItems), (std::vector<std::string>{files_ / "F", files_ / "gone.txt"}));
   EXPECT_TRUE(ui_.Messages.empty());
 }
@@ -526,9 +527,9 @@ TEST_F(MainAdding, ImportedNamesLineUpWithTheirItems) {
   TVantMainController controller(ui_);
   // Listed before: old.txt, and b.txt, which the CSV names again.
   controller.AddToList({files_ / "old.txt", files_ / "b.txt"});
-  controller.ImportNamesFromCsv({files_ / "c.txt", files_ / "a.jpg", files_ / "a.xmp", files_ / "missing.txt",
-                                 files_ / "b.txt"},
-                                {"C2.txt", "A2.jpg", "A2.xmp", "M2.txt", "B2.txt"});
+  controller.Adding().ImportNamesFromCsv(
+      {files_ / "c.txt", files_ / "a.jpg", files_ / "a.xmp", files_ / "missing.txt", files_ / "b.txt"},
+      {"C2.txt", "A2.jpg", "A2.xmp", "M2.txt", "B2.txt"});
 
   EXPECT_EQ(Names(controller.FileItems), (std::vector<std::string>{files_ / "old.txt", files_ / "b.txt",
                                                                    files_ / "c.txt", files_ / "a.jpg",
@@ -548,7 +549,7 @@ TEST_F(MainAdding, ImportedFolderRowsNeedFolders) {
   test::WriteFile(files_ / "file.txt", "f");
   TVantMainController controller(ui_);
   ASSERT_TRUE(controller.SetFileMode(false));
-  controller.ImportNamesFromCsv({files_ / "file.txt", files_ / "D/"}, {"F2", "D2"});
+  controller.Adding().ImportNamesFromCsv({files_ / "file.txt", files_ / "D/"}, {"F2", "D2"});
   EXPECT_EQ(Names(controller.FolderItems), (std::vector<std::string>{files_ / "D"}));
   ASSERT_EQ(controller.Methods.size(), 1u);
   EXPECT_EQ(dynamic_cast<const TBatchMethodList&>(*controller.Methods[0]).NewNames, (std::vector<std::string>{"D2"}));

@@ -83,7 +83,7 @@ TEST_F(MainController, NamesFromTheFileManagerWaitForTheWindowAndFoldersAskHowTo
   test::WriteFile(files_ / "Folder/c.txt", "c");
   TVantMainController controller(ui_);
   std::vector<std::vector<std::string>> asked;
-  controller.AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
+  controller.Adding().AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
     asked.push_back(folders);
     return std::optional<TAddFolderChoice>();  // cancelled
   };
@@ -117,7 +117,7 @@ TEST_F(MainController, HandOversQueuedTogetherAskAndTellOnce) {
   controller.AddToList(listed);
   ASSERT_TRUE(ui_.Messages.empty());
   int asked = 0;
-  controller.AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
+  controller.Adding().AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
     ++asked;
     EXPECT_EQ(folders, (std::vector<std::string>{files_ / "A", files_ / "B"}));
     return std::optional<TAddFolderChoice>();
@@ -155,8 +155,8 @@ TEST_F(MainController, FoldersAreAddedAsTheChoiceSays) {
   };
   for (const Case& c : cases) {
     TVantMainController controller(ui_);
-    controller.AskAddFolderChoice = [&](const std::vector<std::string>&) { return std::optional(c.Choice); };
-    controller.AddPaths({}, {files_ / "A"});
+    controller.Adding().AskAddFolderChoice = [&](const std::vector<std::string>&) { return std::optional(c.Choice); };
+    controller.Adding().AddPaths({}, {files_ / "A"});
     EXPECT_EQ(controller.FileMode(), c.FileMode);
     std::vector<std::string> names = ItemNames(controller.Items());
     if (c.FileMode) std::sort(names.begin(), names.end());

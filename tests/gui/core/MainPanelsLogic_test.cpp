@@ -597,7 +597,7 @@ TEST_F(AddCommandsLogic, EachAddCommandAsksItsOwnDialog) {
   logic.LoadList();
   EXPECT_EQ(Names(controller.Items()), (std::vector<std::string>{"a.txt", "b.txt"}));
   int folderDialogs = 0;
-  controller.AskAddDir = [&](const TAddDirRequest&) -> std::optional<TAddDirResult> {
+  controller.Adding().AskAddDir = [&](const TAddDirRequest&) -> std::optional<TAddDirResult> {
     ++folderDialogs;
     return std::nullopt;
   };

@@ -9,6 +9,7 @@
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/core/MainController.h"
+#include "gui/core/MainPresets.h"
 #include "platform/FileIO.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
@@ -22,10 +23,9 @@ class MainPresets : public test::MainWindowTest {
 };
 
 TEST_F(MainPresets, TheComboOffersEachRecentFileByItsNameOrThePlaceholder) {
-  EXPECT_EQ(TVantMainController::PresetNames(), (std::vector<std::string>{"No recently used presets"}));
-  MutableConfig().MethodsRecent.Items = {"/lists/photos.vant", "/lists/old.photos.vant", "/other/photos.VANT",
-                                         "/lists/plain"};
-  EXPECT_EQ(TVantMainController::PresetNames(), (std::vector<std::string>{"photos", "old.photos", "photos", "plain"}));
+  EXPECT_EQ(TMainPresets::PresetNames(), (std::vector<std::string>{"No recently used presets"}));
+  MutableConfig().MethodsRecent.Items = {"/lists/photos.vant", "/lists/old.photos.vant", "/other/photos.VANT", "/lists/plain"};
+  EXPECT_EQ(TMainPresets::PresetNames(), (std::vector<std::string>{"photos", "old.photos", "photos", "plain"}));
 }
 
 TEST_F(MainPresets, AChosenPresetIsLoadedAndAVanishedOneReportedAndRemoved) {
@@ -36,7 +36,7 @@ TEST_F(MainPresets, AChosenPresetIsLoadedAndAVanishedOneReportedAndRemoved) {
   QSignalSpy recent(&controller, &TVantMainController::RecentMethodsChanged);
   QSignalSpy previews(&controller, &TVantMainController::PreviewRequested);
 
-  controller.PresetsComboSelect(0);
+  controller.Presets().PresetsComboSelect(0);
   EXPECT_EQ(ui_.OnlyMessage(), "File not found: " + gone);
   EXPECT_EQ(ui_.Messages[0].Kind, TMessageKind::Error);
   EXPECT_EQ(Config.MethodsRecent.Items, (std::vector<std::string>{files_ / "kept.vant"}));
@@ -44,7 +44,7 @@ TEST_F(MainPresets, AChosenPresetIsLoadedAndAVanishedOneReportedAndRemoved) {
   ASSERT_EQ(recent.count(), 1);
   EXPECT_EQ(previews.count(), 1);
 
-  controller.PresetsComboSelect(0);
+  controller.Presets().PresetsComboSelect(0);
   ASSERT_EQ(controller.Methods.size(), 1u);
   EXPECT_EQ(controller.Methods[0]->SaveToJSON()["replace"], "IMG");
   ASSERT_EQ(recent.count(), 2);
@@ -58,7 +58,7 @@ TEST_F(MainPresets, AKeyNoMethodReadsIsShownAsAWarningWhenTheListLoads) {
   test::WriteFile(path, R"({"methods": [{"methodname": "newname", "newname": "x<Name>"}]})");
   MutableConfig().MethodsRecent.Items = {path};
   TVantMainController controller(ui_);
-  controller.PresetsComboSelect(0);
+  controller.Presets().PresetsComboSelect(0);
   ASSERT_EQ(controller.Methods.size(), 1u);
   EXPECT_EQ(ui_.OnlyMessage(), "Method list file: key \"newname\" of method 1 (newname) is not known and was ignored");
   EXPECT_EQ(ui_.Messages[0].Kind, TMessageKind::Warning);
@@ -67,7 +67,7 @@ TEST_F(MainPresets, AKeyNoMethodReadsIsShownAsAWarningWhenTheListLoads) {
 TEST_F(MainPresets, ThePlaceholderOnlyClearsTheSelection) {
   TVantMainController controller(ui_);
   QSignalSpy cleared(&controller, &TVantMainController::PresetSelectionCleared);
-  controller.PresetsComboSelect(0);
+  controller.Presets().PresetsComboSelect(0);
   EXPECT_EQ(cleared.count(), 1);
   EXPECT_TRUE(ui_.Messages.empty());
   EXPECT_TRUE(Config.MethodsRecent.Items.empty());
@@ -77,13 +77,13 @@ TEST_F(MainPresets, SavingStartsAtTheSelectedPresetOrInTheMethodsFolder) {
   MutableConfig().MethodsFolder = files_.Path();
   TVantMainController controller(ui_);
   // Without methods there is nothing to save and no dialog.
-  controller.SaveMethodListCommand(-1);
+  controller.Presets().SaveMethodListCommand(-1);
   EXPECT_TRUE(ui_.FileDialogs.empty());
 
   controller.MethodList().AddMethod(*BatchMethods().Find("replace"), true);
   test::TempDir other;
   ui_.FileNames.push_back(other / "first.vant");
-  controller.SaveMethodListCommand(-1);
+  controller.Presets().SaveMethodListCommand(-1);
   ASSERT_EQ(ui_.FileDialogs.size(), 1u);
   EXPECT_EQ(ui_.FileDialogs[0].Title, "Save batch method");
   EXPECT_EQ(ui_.FileDialogs[0].Filter, "Vantrel files (*.vant);;All files (*)");
@@ -96,7 +96,7 @@ TEST_F(MainPresets, SavingStartsAtTheSelectedPresetOrInTheMethodsFolder) {
 
   // The selected preset's file is where the next dialog starts; cancelling saves nothing.
   ui_.FileNames.push_back(std::nullopt);
-  controller.SaveMethodListCommand(0);
+  controller.Presets().SaveMethodListCommand(0);
   EXPECT_EQ(ui_.FileDialogs.back().InitialPath, other / "first.vant");
   EXPECT_EQ(Config.MethodsRecent.Items.size(), 1u);
 }
@@ -110,8 +110,8 @@ TEST_F(MainPresets, TheDialogsStartInTheDefaultMethodsFolderWhichIsCreated) {
   TVantMainController controller(ui_);
   controller.MethodList().AddMethod(*BatchMethods().Find("replace"), true);
   ui_.FileNames = {std::nullopt, std::nullopt};
-  controller.SaveMethodListCommand(-1);
-  controller.LoadMethodListCommand();
+  controller.Presets().SaveMethodListCommand(-1);
+  controller.Presets().LoadMethodListCommand();
   ASSERT_EQ(ui_.FileDialogs.size(), 2u);
   for (const TFileDialogRequest& dialog : ui_.FileDialogs) {
     EXPECT_EQ(ExcludeTrailingSlash(dialog.InitialPath), ExcludeTrailingSlash(GetAppPath(apBatchMethods)));
@@ -127,7 +127,7 @@ TEST_F(MainPresets, LoadingAsksInTheMethodsFolderAndTakesOnlyAnExistingFile) {
   QSignalSpy previews(&controller, &TVantMainController::PreviewRequested);
 
   ui_.FileNames.push_back(lists / "missing.vant");
-  controller.LoadMethodListCommand();
+  controller.Presets().LoadMethodListCommand();
   EXPECT_EQ(ui_.FileDialogs.back().Title, "Open batch method");
   EXPECT_EQ(ui_.FileDialogs.back().InitialPath, files_.Path());
   EXPECT_TRUE(controller.Methods.empty());
@@ -135,7 +135,7 @@ TEST_F(MainPresets, LoadingAsksInTheMethodsFolderAndTakesOnlyAnExistingFile) {
   EXPECT_TRUE(Config.MethodsRecent.Items.empty());
 
   ui_.FileNames.push_back(lists / "a.vant");
-  controller.LoadMethodListCommand();
+  controller.Presets().LoadMethodListCommand();
   EXPECT_EQ(controller.Methods.size(), 1u);
   EXPECT_EQ(Config.MethodsFolder, lists.Path());
   EXPECT_EQ(Config.MethodsRecent.Items, (std::vector<std::string>{lists / "a.vant"}));

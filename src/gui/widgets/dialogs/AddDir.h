@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/core/MainController.h"
+#include "gui/core/MainAdding.h"
 #include "gui/core/SettingsStore.h"
 
 class QCheckBox;

@@ -14,7 +14,7 @@
 
 #include <optional>
 
-#include "gui/core/MainController.h"
+#include "gui/core/MainAdding.h"
 
 class QCheckBox;
 class QLabel;

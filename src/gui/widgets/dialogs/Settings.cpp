@@ -33,7 +33,7 @@
 #include "gui/widgets/common/AccessibleNames.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/common/WidgetNames.h"
-#include "gui/widgets/main/VantMain.h"
+#include "gui/widgets/main/MainWindowHost.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 
@@ -479,8 +479,8 @@ void TSettings::done(int result) {
   QDialog::done(result);
 }
 
-void OpenSettings(TVantMain& window) {
-  TSettings dialog(window.Ui(), ShownSettings(SettingsStore()), &window);
+void OpenSettings(IUi& ui, TVantMainController& controller, IMainWindowHost& window) {
+  TSettings dialog(ui, ShownSettings(SettingsStore()), &window.HostWidget());
   const int result = dialog.exec();
   if (dialog.ClearSettingsRequested()) {
     // The started instance waits for this process to end before it deletes anything,
@@ -492,12 +492,12 @@ void OpenSettings(TVantMain& window) {
     process.setProgram(QCoreApplication::applicationFilePath());
     process.setArguments({QStringLiteral("clearsettings")});
     if (!process.startDetached()) throw EVantError("Could not start " + ToUtf8(process.program()));
-    window.close();
+    window.HostWidget().close();
     return;
   }
   if (result != QDialog::Accepted) return;
-  StoreSettingsAnswer(window.Ui(), SettingsStore(), dialog.Shown(), dialog.Answer());
-  TAppGuiHelper::FillBatchModeCombo(window.BatchModeCombo(), window.Controller().FileMode());
+  StoreSettingsAnswer(ui, SettingsStore(), dialog.Shown(), dialog.Answer());
+  TAppGuiHelper::FillBatchModeCombo(window.BatchModeCombo(), controller.FileMode());
   window.ApplySettings();
   window.RefreshItems();
 }

@@ -32,8 +32,9 @@ class QTabWidget;
 
 namespace vant {
 
+class IMainWindowHost;
 class IUi;
-class TVantMain;
+class TVantMainController;
 
 class TSettings : public QDialog {
   Q_OBJECT
@@ -105,6 +106,6 @@ class TSettings : public QDialog {
 // batch-mode selector and applies the settings; after a confirmed "Clear settings.." starts this program
 // with "clearsettings" (naming this process, which it waits for) and closes the
 // window.
-void OpenSettings(TVantMain& window);
+void OpenSettings(IUi& ui, TVantMainController& controller, IMainWindowHost& window);
 
 }  // namespace vant

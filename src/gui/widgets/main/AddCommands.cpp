@@ -9,6 +9,7 @@
 
 #include "gui/core/AddCommandsLogic.h"
 #include "gui/core/ExceptionGuard.h"
+#include "gui/core/MainAdding.h"
 #include "gui/core/MainController.h"
 #include "gui/core/SettingsStore.h"
 #include "gui/widgets/common/WidgetNames.h"
@@ -17,12 +18,17 @@
 #include "gui/widgets/dialogs/AddFolderChoice.h"
 #include "gui/widgets/dialogs/CsvDialogs.h"
 #include "gui/widgets/main/MainMenuBar.h"
-#include "gui/widgets/main/VantMain.h"
+#include "gui/widgets/main/MainWindowHost.h"
 
 namespace vant {
 
-TAddCommands::TAddCommands(IUi& ui, TAddCommandsLogic& logic, TVantMain& window)
-    : QObject(&window), ui_(ui), logic_(logic), window_(window) {}
+TAddCommands::TAddCommands(IUi& ui, TAddCommandsLogic& logic, TVantMainController& controller, IMainWindowHost& window)
+    : QObject(&window.HostWidget()),
+      ui_(ui),
+      logic_(logic),
+      controller_(controller),
+      host_(window),
+      window_(window.HostWidget()) {}
 
 std::vector<std::string> TAddCommands::DroppedNames(const QMimeData* data) {
   std::vector<std::string> names;
@@ -35,11 +41,12 @@ std::vector<std::string> TAddCommands::DroppedNames(const QMimeData* data) {
 }
 
 QWidget* TAddCommands::Build(TMainMenuBar& bar, QMenu& listMenu) {
-  TVantMainController& controller = window_.Controller();
-  controller.AskAddFolderChoice = [this](const std::vector<std::string>&) {
+  controller_.Adding().AskAddFolderChoice = [this](const std::vector<std::string>&) {
     return TfrmAddFolderChoice::Ask(ui_, &window_);
   };
-  controller.AskAddDir = [this](const TAddDirRequest& request) { return TAddDir::Ask(ui_, &window_, request); };
+  controller_.Adding().AskAddDir = [this](const TAddDirRequest& request) {
+    return TAddDir::Ask(ui_, &window_, request);
+  };
 
   auto* addFiles = Named(new QAction(tr("&Files"), &window_), "mniAddFiles");
   addFiles->setToolTip(tr("Add files"));
@@ -90,7 +97,7 @@ void TAddCommands::ImportFilesFromCsv() {
 }
 
 void TAddCommands::ImportCsvData() {
-  if (TfrmCSVImportData::Execute(ui_, window_.Controller().Items(), &window_)) window_.RefreshItems();
+  if (TfrmCSVImportData::Execute(ui_, controller_.Items(), &window_)) host_.RefreshItems();
 }
 
 void TAddCommands::DragEnter(QDragEnterEvent* event) {

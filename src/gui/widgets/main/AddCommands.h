@@ -24,15 +24,17 @@ namespace vant {
 
 class IUi;
 class TAddCommandsLogic;
+class IMainWindowHost;
 class TMainMenuBar;
-class TVantMain;
+class TVantMainController;
 
 class TAddCommands : public QObject {
   Q_OBJECT
 
  public:
-  // `window` owns the actions and the pop-up; `logic` must outlive the commands.
-  TAddCommands(IUi& ui, TAddCommandsLogic& logic, TVantMain& window);
+  // `window` owns the actions and the pop-up; `logic` and `controller` must outlive
+  // the commands.
+  TAddCommands(IUi& ui, TAddCommandsLogic& logic, TVantMainController& controller, IMainWindowHost& window);
 
   // The group, added to the bar, and the list menu's two entries.
   QWidget* Build(TMainMenuBar& bar, QMenu& listMenu);
@@ -56,7 +58,9 @@ class TAddCommands : public QObject {
  private:
   IUi& ui_;
   TAddCommandsLogic& logic_;
-  TVantMain& window_;
+  TVantMainController& controller_;
+  IMainWindowHost& host_;
+  QWidget& window_;
   QAction* import_ = nullptr;
   QMenu* popupImport_ = nullptr;
 };

@@ -27,11 +27,12 @@
 #include "gui/widgets/dialogs/UndoBatch.h"
 #include "gui/widgets/editors/JSConsole.h"
 #include "gui/widgets/main/MainMenuBar.h"
-#include "gui/widgets/main/VantMain.h"
+#include "gui/widgets/main/MainWindowHost.h"
 
 namespace vant {
 
-TMainCommands::TMainCommands(IUi& ui, TVantMain& window) : QObject(&window), ui_(ui), window_(window) {}
+TMainCommands::TMainCommands(IUi& ui, TVantMainController& controller, IMainWindowHost& window)
+    : QObject(&window.HostWidget()), ui_(ui), controller_(controller), host_(window), window_(window.HostWidget()) {}
 
 QWidget* TMainCommands::BuildToolsGroup(TMainMenuBar& bar) {
   mniUndoBatch_ = Named(new QAction(tr("&Undo batch"), &window_), "mniUndoBatch");
@@ -45,7 +46,7 @@ QWidget* TMainCommands::BuildToolsGroup(TMainMenuBar& bar) {
   auto* commandLine = Named(new QAction(tr("Command &line"), &window_), "mniCommandLineConfig");
   connect(commandLine, &QAction::triggered, this, Guarded(ui_, [this] { OpenCommandLineBuilder(); }));
   auto* settings = Named(new QAction(tr("&Settings"), &window_), "mniSettings");
-  connect(settings, &QAction::triggered, this, Guarded(ui_, [this] { OpenSettings(window_); }));
+  connect(settings, &QAction::triggered, this, Guarded(ui_, [this] { OpenSettings(ui_, controller_, host_); }));
   return bar.AddGroup(tr("&Tools"), "pnlMenuTools", "lblToolbarTools",
                       {mniUndoBatch_, mniMetadata_, mniGPSValues_, jsConsole, commandLine, settings});
 }
@@ -87,14 +88,14 @@ void TMainCommands::BindRunControl(TRunControl& run) {
   connect(&run, &TRunControl::GpsNeedChanged, this,
           Guarded(ui_, [this, &run] { mniGPSValues_->setEnabled(TMainCommandsLogic::GpsValuesEnabled(run)); }));
   connect(mniGPSValues_, &QAction::triggered, this, Guarded(ui_, [this] {
-            if (TGPSValuesForm::Execute(ui_, window_.Controller().Items(), &window_)) window_.RefreshItems();
+            if (TGPSValuesForm::Execute(ui_, controller_.Items(), &window_)) host_.RefreshItems();
           }));
 }
 
 void TMainCommands::OpenUndoDialog() {
   // The program installs its own undo dialog; without one the dialog opens as is.
-  if (window_.OpenUndoDialog) {
-    window_.OpenUndoDialog({});
+  if (host_.UndoDialogOpener()) {
+    host_.UndoDialogOpener()({});
   } else {
     OpenUndoBatch(ui_, &window_);
   }
@@ -111,21 +112,20 @@ void TMainCommands::OpenUndoBatch(IUi& ui, QWidget* owner, const std::string& ru
 }
 
 void TMainCommands::OpenMetadataEditor() {
-  TVantMainController& controller = window_.Controller();
-  TMainCommandsLogic::TMetadataTarget target = TMainCommandsLogic::MetadataTarget(controller.Items());
+  TMainCommandsLogic::TMetadataTarget target = TMainCommandsLogic::MetadataTarget(controller_.Items());
   if (target.Refusal) {
     ui_.ShowMessage(TMessageKind::Error, *target.Refusal);
     return;
   }
   // Only the exiftool values were read again after each write; the files' other
   // metadata, sizes and dates, and the names previewed from them, are read anew.
-  if (TMetaDataBatchForm::Execute(ui_, std::move(target.Items), controller.WritableTags, &window_)) {
-    window_.RefreshItems();
+  if (TMetaDataBatchForm::Execute(ui_, std::move(target.Items), controller_.WritableTags, &window_)) {
+    host_.RefreshItems();
   }
 }
 
 void TMainCommands::OpenJSConsole() {
-  TfrmJSConsole console(ui_, window_.Controller().Items(), SettingsStore().JSConsole(), &window_);
+  TfrmJSConsole console(ui_, controller_.Items(), SettingsStore().JSConsole(), &window_);
   console.exec();
   // The filter is kept however the console closed.
   SettingsStore().SetJSConsole(console.Settings());

@@ -21,16 +21,18 @@ class QWidget;
 namespace vant {
 
 class IUi;
+class IMainWindowHost;
 class TMainMenuBar;
 class TRunControl;
-class TVantMain;
+class TVantMainController;
 
 class TMainCommands : public QObject {
   Q_OBJECT
 
  public:
-  // `window` owns the commands and their dialogs; `ui` must outlive them.
-  TMainCommands(IUi& ui, TVantMain& window);
+  // `window` owns the commands and their dialogs; `ui` and `controller` must outlive
+  // them.
+  TMainCommands(IUi& ui, TVantMainController& controller, IMainWindowHost& window);
 
   // The "Tools" group (`pnlMenuTools`) and the "Help" group (`pnlMenuHelp`, a button
   // with the `PopupHelp` menu), added to the bar.
@@ -63,7 +65,9 @@ class TMainCommands : public QObject {
 
  private:
   IUi& ui_;
-  TVantMain& window_;
+  TVantMainController& controller_;
+  IMainWindowHost& host_;
+  QWidget& window_;
   QAction* mniUndoBatch_ = nullptr;
   QAction* mniMetadata_ = nullptr;
   QAction* mniGPSValues_ = nullptr;

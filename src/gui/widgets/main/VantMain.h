@@ -51,6 +51,7 @@
 
 #include "gui/core/LeftPanelLogic.h"
 #include "gui/core/MenuLayout.h"
+#include "gui/widgets/main/MainWindowHost.h"
 
 class QAction;
 class QComboBox;
@@ -98,7 +99,7 @@ class TRunControl;
 class TVantMainController;
 struct TBatchResultLists;
 
-class TVantMain : public QMainWindow {
+class TVantMain : public QMainWindow, public IMainWindowHost {
   Q_OBJECT
 
  public:
@@ -146,7 +147,7 @@ class TVantMain : public QMainWindow {
   // The batch-mode panel under the grid and the mode buttons over it (BatchModePanel.h).
   TBatchModePanel& BatchModePanel() const { return *batchModePanel_; }
   QWidget* BatchModePane() const;
-  QComboBox* BatchModeCombo() const;
+  QComboBox* BatchModeCombo() const override;
   QPushButton* StartBatchButton() const;
 
   // The result frame of the last batch replaces the previous one and is shown.
@@ -159,6 +160,8 @@ class TVantMain : public QMainWindow {
   // file of the batch shown, to be chosen (the button is disabled while unset), and by
   // "Undo batch" with none.
   std::function<void(const std::string& run)> OpenUndoDialog;
+  const std::function<void(const std::string& run)>& UndoDialogOpener() const override { return OpenUndoDialog; }
+  QWidget& HostWidget() override { return *this; }
   // Two of the "Tools" commands (MainCommands.h): "GPS Values" (objectName
   // "mniGPSValues") and "Metadata".
   QAction* GpsValuesAction() const;
@@ -191,12 +194,12 @@ class TVantMain : public QMainWindow {
   // bar, the getting-started panel, the start button's side, the pair-renaming switch;
   // then SettingsApplied lets the other parts apply theirs (menu bar, presets, method
   // frames, editors).
-  void ApplySettings();
+  void ApplySettings() override;
 
   // The list command "Refresh" (TRunControl::RefreshItems): every item's file
   // information read again, then a preview. Also after the settings dialog (its choices
   // may change both), the GPS values and the CSV data dialogs.
-  void RefreshItems();
+  void RefreshItems() override;
 
   // --- Presets and method lists (PresetsCombo.h) ----------------------------------
   // `PresetsCombo` in the methods page's title row: one entry per recent method list,

@@ -8,14 +8,16 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "gui/core/ExceptionGuard.h"
-#include "gui/core/MainController.h"
 #include "gui/core/BatchModePanelLogic.h"
+#include "gui/core/ExceptionGuard.h"
 #include "gui/core/ListMenuLogic.h"
+#include "gui/core/MainAdding.h"
+#include "gui/core/MainController.h"
 #include "gui/core/SettingsStore.h"
+#include "gui/widgets/common/GuiHelper.h"
+#include "gui/widgets/common/WidgetNames.h"
 #include "gui/widgets/main/BatchModePanel.h"
 #include "gui/widgets/main/EditPopup.h"
-#include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/main/GettingStartedPanel.h"
 #include "gui/widgets/main/ItemsGrid.h"
 #include "gui/widgets/main/LeftPanel.h"
@@ -24,7 +26,6 @@
 #include "gui/widgets/main/MainStatusBar.h"
 #include "gui/widgets/main/ResultPanel.h"
 #include "gui/widgets/main/VantMain.h"
-#include "gui/widgets/common/WidgetNames.h"
 
 namespace vant {
 
@@ -48,7 +49,7 @@ void TVantMain::BuildLeftPanel(QSplitter* splitter) {
   leftPanel_ = new TLeftPanel(
       ui_,
       [this](const std::vector<std::string>& paths) {
-        RunGuarded(ui_, [&] { controller_->AddDroppedNames(paths, true); });
+        RunGuarded(ui_, [&] { controller_->Adding().AddDroppedNames(paths, true); });
       },
       splitter);
   frmItemDetails_ = &leftPanel_->ItemDetails();

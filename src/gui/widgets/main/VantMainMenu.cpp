@@ -38,7 +38,7 @@ void TVantMain::BuildMenuBar(TPairRenamingAction& pairRenaming) {
   connect(menuBar_, &TMainMenuBar::LayoutApplied, this, Guarded(ui_, [this] { PlaceMenuBar(); }));
 
   addLogic_ = std::make_unique<TAddCommandsLogic>(*controller_);
-  addCommands_ = new TAddCommands(ui_, *addLogic_, *this);
+  addCommands_ = new TAddCommands(ui_, *addLogic_, *controller_, *this);
   menuGroups_[0] = addCommands_->Build(*menuBar_, *listMenu_->Menu());
   listLogic_ = std::make_unique<TListGroupLogic>(*controller_);
   listGroup_ = new TListGroup(ui_, *listLogic_, *this);
@@ -49,7 +49,7 @@ void TVantMain::BuildMenuBar(TPairRenamingAction& pairRenaming) {
   ruleGroup_ = new TCollisionRuleGroup(ui_, *ruleLogic_, this, menuBar_->GroupsBox());
   menuBar_->AddOwnGroup(ruleGroup_, ruleGroup_->Caption(), 1);
   menuGroups_[3] = ruleGroup_;
-  commands_ = new TMainCommands(ui_, *this);
+  commands_ = new TMainCommands(ui_, *controller_, *this);
   menuGroups_[4] = commands_->BuildToolsGroup(*menuBar_);
   menuGroups_[5] = commands_->BuildHelpGroup(*menuBar_);
   menuBar_->Finish(menuGroups_, addCommands_->ImportMenu(), commands_->HelpMenu(), ruleGroup_->DialogAction(),

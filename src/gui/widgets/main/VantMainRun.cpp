@@ -12,6 +12,7 @@
 
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/ItemsListHelper.h"
+#include "gui/core/MainAdding.h"
 #include "gui/core/MainController.h"
 #include "gui/core/OptionsGroupLogic.h"
 #include "gui/core/RunControl.h"
@@ -57,7 +58,7 @@ void TVantMain::BindRunControl() {
   // The result panel's frame: its links add items again, its buttons reach the run's
   // error list and the undo dialog.
   connect(resultPanel_, &TResultPanel::AddItems, this,
-          Guarded(ui_, [this](const std::vector<std::string>& paths) { controller_->AddItemsAgain(paths); }));
+          Guarded(ui_, [this](const std::vector<std::string>& paths) { controller_->Adding().AddItemsAgain(paths); }));
   connect(resultPanel_, &TResultPanel::ShowErrorsClicked, this,
           Guarded(ui_, [this] { batchWindows_->ShowErrorsAgain(); }));
   connect(resultPanel_, &TResultPanel::UndoBatchClicked, this, Guarded(ui_, [this](const std::string& run) {

@@ -239,7 +239,7 @@ TEST_F(VantMainWindow, NamesArriveOverTheSocket) {
   ASSERT_TRUE(window->ListensForNames());
   TVantMainController& controller = window->Controller();
   std::vector<std::string> askedFolders;
-  controller.AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
+  controller.Adding().AskAddFolderChoice = [&](const std::vector<std::string>& folders) {
     askedFolders = folders;
     return std::optional<TAddFolderChoice>();
   };

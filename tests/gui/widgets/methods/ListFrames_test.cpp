@@ -236,7 +236,7 @@ TEST_F(ListFramesInWindow, PopulateTakesWholeFolderNames) {
   const std::string version = folder / "v1.2";
   ASSERT_TRUE(std::filesystem::create_directory(version));
   ASSERT_TRUE(window_->Controller().SetFileMode(false));
-  window_->Controller().AddFoldersAsFolders({version}, true, false);
+  window_->Controller().Adding().AddFoldersAsFolders({version}, true, false);
   TMethodFrame& frame = AddMethod("list", {{"applyto", "name"}});
   EXPECT_EQ(Populate(frame, TAnswer::Yes), QStringList{QStringLiteral("v1.2")});
 }
