@@ -271,8 +271,8 @@ QWidget* TSettings::BuildProgramPage() {
   auto* form = FormPageLayout(page);
   edtItemLimit_ = Named(new QLineEdit(page), "edtItemLimit");
   edtItemLimit_->setMaxLength(10);
-  // Room for the largest limit a user types; the hint beside it wraps instead when the
-  // screen (or a large scale) leaves the page narrow.
+  // Room for the largest limit a user types: beside its hint, the field was squeezed
+  // to a few digits where a large scale left the page narrow.
   edtItemLimit_->setMinimumWidth(edtItemLimit_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
   edtItemLimit_->setMaximumWidth(100);
   // The stored limit is raised to 25000 when it is read: the dialog says so rather
@@ -281,10 +281,9 @@ QWidget* TSettings::BuildProgramPage() {
   auto* limitLayout = new QHBoxLayout(limitRow);
   limitLayout->setContentsMargins(0, 0, 0, 0);
   limitLayout->addWidget(edtItemLimit_);
-  auto* limitHint =
-      Named(new QLabel(tr("(at least 25000; a smaller number counts as 25000)"), limitRow), "lblItemLimitMinimum");
-  limitHint->setWordWrap(true);
-  limitLayout->addWidget(limitHint, 1);
+  limitLayout->addWidget(Named(new QLabel(tr("(at least 25000; a smaller number counts as 25000)"), limitRow),
+                               "lblItemLimitMinimum"),
+                         1);
   AddRow(form, tr("Item limit:"), limitRow, edtItemLimit_);
   for (const TCheckSetting& check : kProgramChecks) {
     form->addRow(Named(new QCheckBox(tr(check.Caption), page), check.Name));
