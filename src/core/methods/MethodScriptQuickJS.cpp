@@ -6,13 +6,10 @@ extern "C" {
 
 #include <fmt/format.h>
 #include <malloc.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,276 +17,19 @@ extern "C" {
 #include <iterator>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
 #include <utility>
 
 #include "core/items/list/RenInfo.h"
 #include "core/items/tags/BatchValues.h"
 #include "core/items/tags/TagParser.h"
+#include "core/methods/MethodScriptRun.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
 namespace vant {
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
-
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now().time_since_epoch()).count();
-}
-
-int64_t NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(TClock::now().time_since_epoch()).count();
-}
-
-// Set by RequestScriptStop, possibly from a signal handler; dropped when a run starts.
-std::atomic<bool> g_stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler stores it");
-
-// ---- Watchdog -------------------------------------------------------------------------
-
-// One thread for the whole process raises a run's flag when its deadline passes. The
-// engine asks its interrupt handler only every ten thousand steps or so and never inside
-// a built-in, while built-ins allocate: a flag is cheap enough to read at every
-// allocation, the clock is not.
-class TWatchdog {
- public:
-  // The process's watchdog; its thread starts on first use. Throws std::system_error
-  // when the thread cannot be started (the next call tries again).
-  static TWatchdog& Instance() {
-    static TWatchdog watchdog;
-    return watchdog;
-  }
-  ~TWatchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      quit_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
-  TWatchdog(const TWatchdog&) = delete;
-  TWatchdog& operator=(const TWatchdog&) = delete;
-
-  // Raises `*flag` once the steady clock reaches `deadline`, unless Disarm comes first.
-  // One flag at a time: arming again replaces the previous one. The thread is woken
-  // only when it would otherwise sleep past the deadline: a run arms it while it still
-  // waits for the previous run's, which is earlier, and a wake-up per run would cost a
-  // short script a tenth of its time.
-  void Arm(std::atomic<bool>* flag, TClock::time_point deadline) {
-    bool wake = false;
-    {
-      std::lock_guard lock(mutex_);
-      flag_ = flag;
-      deadline_ = deadline;
-      wake = deadline < wakeAt_;
-    }
-    if (wake) wake_.notify_one();
-  }
-  // Once it returns, the watchdog no longer touches the flag it held.
-  void Disarm() {
-    std::lock_guard lock(mutex_);
-    flag_ = nullptr;
-  }
-
- private:
-  TWatchdog() {
-    // The thread takes no signal: a program that holds SIGTERM back on its main thread
-    // (vantc's file pass) must not have it delivered here instead.
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    try {
-      thread_ = std::thread([this] { Loop(); });
-    } catch (...) {
-      pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-      throw;
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  }
-
-  void Loop() {
-    std::unique_lock lock(mutex_);
-    while (!quit_) {
-      if (flag_ == nullptr) {
-        wakeAt_ = TClock::time_point::max();
-        wake_.wait(lock);
-      } else if (TClock::now() >= deadline_) {
-        flag_->store(true, std::memory_order_relaxed);
-        flag_ = nullptr;
-      } else {
-        wakeAt_ = deadline_;
-        wake_.wait_until(lock, deadline_);
-      }
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::atomic<bool>* flag_ = nullptr;
-  TClock::time_point deadline_;
-  TClock::time_point wakeAt_ = TClock::time_point::max();  // when the thread wakes by itself
-  bool quit_ = false;
-  std::thread thread_;
-};
-
-// ---- One run's bounds ------------------------------------------------------------------
-
-// What one run's engine may use, how long it has run, and whether it must stop. The
-// allocator, the interrupt handler and the native functions all look here, on the main
-// thread; only the watchdog's flag is written from elsewhere.
-class TJsRun {
- public:
-  enum class TStop : uint8_t { None, Memory, Time, Stopped };
-
-  TJsRun(const TScriptLimits& limits, size_t itemCount, int64_t startMs, int64_t timeoutMs)
-      : limit_(limits.MemoryLimit),
-        hardLimit_(limits.MemoryLimit + limits.MemoryLimit / 2),
-        blockLimit_(ScriptBlockLimitFor(itemCount)),
-        startMs_(startMs),
-        timeoutMs_(timeoutMs) {}
-  ~TJsRun() { StopClock(); }
-  TJsRun(const TJsRun&) = delete;
-  TJsRun& operator=(const TJsRun&) = delete;
-
-  // ---- memory
-
-  // What asks for memory: a new block, a block growing to `block` bytes, or the log.
-  enum class TAsk : uint8_t { New, Grow, Log };
-
-  // Whether `more` bytes may be added for `block`, a block that becomes that long.
-  // Refusing one beyond the limits stops the run. Once the run must stop, only small
-  // blocks are granted, which ends a built-in that grows a string or an array: the engine
-  // needs small ones to raise and unwind its errors. It must never fail to make the text
-  // of an error's stack trace a string, which may be long (this version of it then frees
-  // the error and reads it afterwards): that text is built in a growing buffer, so one new
-  // block as long as twice the block that grew last is granted too.
-  bool Admit(size_t more, size_t block, TAsk ask) {
-    if (more > hardLimit_ - std::min(used_, hardLimit_)) {
-      SetStop(TStop::Memory);
-      return false;
-    }
-    if (!running_ || ask == TAsk::Log) return true;
-    if (MustStop()) {
-      if (ask == TAsk::Grow) return block <= kGrowPastStop && Grown(block);
-      if (block <= kNewPastStop) return true;
-      if (block > 2 * grown_ + 64) return false;
-      grown_ = 0;
-      return true;
-    }
-    if (block > blockLimit_) {
-      SetStop(TStop::Memory);
-      return false;
-    }
-    return ask != TAsk::Grow || Grown(block);
-  }
-  void Add(size_t n) {
-    used_ += n;
-    if (used_ > limit_) SetStop(TStop::Memory);
-  }
-  void Remove(size_t n) { used_ -= std::min(n, used_); }
-
-  // ---- time and stops
-
-  // Starts the watchdog on this run's deadline. False when its thread cannot start.
-  bool StartClock() noexcept {
-    try {
-      TWatchdog::Instance().Arm(&due_, Deadline());
-    } catch (...) {
-      return false;
-    }
-    running_ = true;
-    return true;
-  }
-  // The engine has returned: the watchdog lets go, and the tear-down may allocate.
-  void StopClock() noexcept {
-    if (!running_) return;
-    running_ = false;
-    try {
-      TWatchdog::Instance().Disarm();
-    } catch (...) {
-      // Not reached: the watchdog exists since StartClock.
-    }
-  }
-
-  // Whether the run must end now: past its memory or its time, stopped by the batch's
-  // hook or by a request. Called from C: must not throw.
-  bool MustStop() noexcept {
-    if (stop_ != TStop::None) return true;
-    if (due_.load(std::memory_order_relaxed)) CheckTime();
-    if (stop_ == TStop::None && g_stopRequested.load(std::memory_order_relaxed)) stop_ = TStop::Stopped;
-    return stop_ != TStop::None;
-  }
-  // A pause point of the running batch: its hook may give the program a turn (whose time
-  // is not the script's) and may stop the run. An exception of the hook stops the run
-  // and is kept for RunScript to rethrow. Called from C: must not throw.
-  bool TakeStep() noexcept {
-    if (!HasBatchItemStepHook()) return true;
-    const int64_t before = NowNs();
-    bool goOn = false;
-    try {
-      goOn = BatchItemStep();
-    } catch (...) {
-      if (!Failure) Failure = std::current_exception();
-    }
-    pausedNs_ += NowNs() - before;
-    if (!goOn) SetStop(TStop::Stopped);
-    return goOn;
-  }
-  void SetStop(TStop reason) noexcept {
-    if (stop_ == TStop::None) stop_ = reason;
-  }
-  TStop Stop() const { return stop_; }
-  // The script's running time since the run began, turns of the batch's hook left out.
-  int64_t RunningMs() const { return NowMs() - startMs_ - pausedNs_ / 1'000'000; }
-
-  // An exception of the step hook, rethrown once the engine is freed.
-  std::exception_ptr Failure;
-
- private:
-  // The watchdog raised its flag: the deadline, moved by the turns taken since it was
-  // armed, may not have come yet.
-  void CheckTime() noexcept {
-    if (RunningMs() >= timeoutMs_) {
-      SetStop(TStop::Time);
-      return;
-    }
-    due_.store(false, std::memory_order_relaxed);
-    try {
-      TWatchdog::Instance().Arm(&due_, Deadline());
-    } catch (...) {
-      // Without the watchdog every look reads the clock instead.
-      due_.store(true, std::memory_order_relaxed);
-    }
-  }
-  TClock::time_point Deadline() const {
-    return TClock::now() + std::chrono::milliseconds(std::max<int64_t>(0, timeoutMs_ - RunningMs()));
-  }
-
-  bool Grown(size_t block) {
-    grown_ = block;
-    return true;
-  }
-
-  static constexpr size_t kGrowPastStop = 4096;
-  static constexpr size_t kNewPastStop = 2 * kGrowPastStop + 64;
-
-  size_t used_ = 0;
-  const size_t limit_;
-  const size_t hardLimit_;
-  const size_t blockLimit_;
-  const int64_t startMs_;
-  const int64_t timeoutMs_;
-  int64_t pausedNs_ = 0;
-  size_t grown_ = 0;  // the block that grew last
-  bool running_ = false;
-  TStop stop_ = TStop::None;
-  std::atomic<bool> due_{false};
-};
 
 // ---- Memory ---------------------------------------------------------------------------
 
@@ -698,32 +438,6 @@ TScriptRunState& ScriptRunState() {
   static TScriptRunState state;
   return state;
 }
-
-TScriptLimits& ScriptLimits() {
-  static TScriptLimits limits;
-  return limits;
-}
-
-void ResetScriptLimits() { ScriptLimits() = TScriptLimits(); }
-
-int32_t ScriptTimeoutFor(size_t itemCount) {
-  const TScriptLimits& limits = ScriptLimits();
-  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
-  const int64_t perItem = limits.TimeoutMsPerItem;
-  const int64_t count = static_cast<int64_t>(std::min<size_t>(itemCount, static_cast<size_t>(kMax)));
-  const int64_t total = count * perItem + limits.BaseTimeoutMs;
-  return static_cast<int32_t>(std::min(total, kMax));
-}
-
-size_t ScriptBlockLimitFor(size_t itemCount) {
-  const TScriptLimits& limits = ScriptLimits();
-  size_t perItem = 0;
-  if (__builtin_mul_overflow(itemCount, limits.BlockLimitPerItem, &perItem)) perItem = SIZE_MAX;
-  const size_t limit = limits.BlockLimitBase + std::min(perItem, SIZE_MAX - limits.BlockLimitBase);
-  return std::min(limit, limits.MemoryLimit);
-}
-
-void RequestScriptStop() noexcept { g_stopRequested.store(true, std::memory_order_relaxed); }
 
 TRenInfo* GetScriptItem(int64_t index) {
   const TBatchMethod_Script_QuickJS* job = ScriptRunState().ScriptCurrentJob;
