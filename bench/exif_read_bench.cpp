@@ -21,8 +21,8 @@
 
 #include "../tests/metadata/builders/JpegBuilder.h"
 #include "../tests/metadata/builders/TiffBuilder.h"
-#include "support/BenchVantc.h"
 #include "metadata/MetaFileFactory.h"
+#include "support/BenchVantc.h"
 
 namespace {
 

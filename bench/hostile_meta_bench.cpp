@@ -27,9 +27,9 @@
 
 #include "../tests/metadata/builders/ByteWriter.h"
 #include "../tests/metadata/builders/JpegBuilder.h"
-#include "support/BenchVantc.h"
 #include "metadata/MetaFileFactory.h"
 #include "metadata/Xmp.h"
+#include "support/BenchVantc.h"
 
 extern char** environ;
 

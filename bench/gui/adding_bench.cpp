@@ -13,8 +13,8 @@
 #include <QApplication>
 
 #include <cstdlib>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "core/items/list/BatchList.h"
 #include "core/items/settings/Config.h"

@@ -17,11 +17,11 @@
 #include "core/methods/BatchRunner.h"
 #include "core/methods/MethodReplace.h"
 #include "core/methods/NameCollisionRules.h"
+#include "gui/SilentUi.h"
 #include "gui/core/ItemIcons.h"
 #include "gui/core/ItemsListHelper.h"
-#include "gui/widgets/main/ItemsGrid.h"
 #include "gui/core/Ui.h"
-#include "gui/SilentUi.h"
+#include "gui/widgets/main/ItemsGrid.h"
 #include "support/BenchFiles.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include <QApplication>
 
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,10 +23,10 @@
 
 #include "core/items/list/BatchList.h"
 #include "core/items/list/RenInfo.h"
-#include "gui/core/RunControl.h"
-#include "gui/core/Ui.h"
 #include "gui/GuiBenchMain.h"
 #include "gui/MainParts.h"
+#include "gui/core/RunControl.h"
+#include "gui/core/Ui.h"
 #include "support/BenchFiles.h"
 #include "support/BenchVantc.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/VantcRun.h"
 #include "metadata/builders/GifBuilder.h"
 #include "metadata/builders/ZipBuilder.h"
 #include "support/TempDir.h"
+#include "support/VantcRun.h"
 
 namespace vant {
 namespace {

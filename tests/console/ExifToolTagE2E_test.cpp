@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "support/VantcRun.h"
 #include "metadata/ExifToolFake.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
+#include "support/VantcRun.h"
 
 namespace vant {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/VantcRun.h"
 #include "support/TempDir.h"
+#include "support/VantcRun.h"
 
 namespace vant {
 namespace {

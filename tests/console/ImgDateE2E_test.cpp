@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/VantcRun.h"
 #include "core/methods/BatchRunner.h"
 #include "core/methods/MethodNewName.h"
 #include "core/methods/RunnerTestSupport.h"
@@ -15,6 +14,7 @@
 #include "metadata/builders/JpegBuilder.h"
 #include "metadata/builders/TiffBuilder.h"
 #include "support/TempDir.h"
+#include "support/VantcRun.h"
 
 namespace vant {
 namespace {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/VantcRun.h"
 #include "metadata/builders/ReaderCheck.h"
 #include "support/TempDir.h"
+#include "support/VantcRun.h"
 
 namespace vant {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "support/VantcRun.h"
 #include "metadata/builders/ReaderCheck.h"
 #include "support/TempDir.h"
+#include "support/VantcRun.h"
 
 namespace vant {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/VantcRun.h"
 #include "support/TempDir.h"
+#include "support/VantcRun.h"
 
 namespace vant {
 namespace {

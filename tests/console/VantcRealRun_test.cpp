@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "console/VantcLists.h"
-#include "support/VantcRun.h"
 #include "core/methods/Undo.h"
 #include "support/TempDir.h"
+#include "support/VantcRun.h"
 
 namespace vant {
 namespace {

@@ -14,10 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "console/VantConsole.h"
+#include "console/VantcLists.h"
 #include "metadata/builders/JpegBuilder.h"
 #include "metadata/builders/TiffBuilder.h"
 #include "support/TempDir.h"
-#include "console/VantcLists.h"
 #include "support/VantcRun.h"
 
 namespace vant {

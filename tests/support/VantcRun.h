@@ -5,11 +5,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <cerrno>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <csignal>
 #include <cstdlib>

@@ -16,21 +16,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <map>
-#include <set>
 #include <memory>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/items/list/BatchList.h"
-#include "core/items/tags/BatchValues.h"
-#include "core/items/settings/Config.h"
 #include "core/items/list/RenInfo.h"
 #include "core/items/list/StatusCodes.h"
+#include "core/items/settings/Config.h"
+#include "core/items/tags/BatchValues.h"
 #include "core/methods/BatchMethod.h"
 #include "core/methods/NameCollisionRules.h"
+#include "core/methods/RunnerTestSupport.h"
 #include "core/methods/Undo.h"
 #include "platform/DateTime.h"
 #include "platform/FileInfo.h"
@@ -38,7 +39,6 @@
 #include "platform/Paths.h"
 #include "platform/PlatformUtils.h"
 #include "platform/SignalHold.h"
-#include "core/methods/RunnerTestSupport.h"
 #include "support/TempDir.h"
 
 namespace vant {

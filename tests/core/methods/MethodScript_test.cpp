@@ -24,8 +24,8 @@
 #include "core/methods/MethodScriptQuickJS.h"
 #include "core/methods/MethodTestSupport.h"
 #include "platform/Errors.h"
-#include "support/TempDir.h"
 #include "support/CaseNames.h"
+#include "support/TempDir.h"
 
 namespace vant {
 namespace {

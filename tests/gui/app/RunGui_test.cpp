@@ -21,9 +21,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QLabel>
 #include <QPushButton>
 
 #include "core/items/settings/AppPaths.h"

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "support/VantcRun.h"
 #include "core/items/list/Columns.h"
 #include "metadata/MetaKeys.h"
 #include "platform/FileLauncher.h"
 #include "support/TempDir.h"
+#include "support/VantcRun.h"
 
 namespace vant {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "core/items/list/BatchList.h"
 #include "core/items/settings/Config.h"
+#include "gui/FakeUi.h"
 #include "gui/core/ExceptionGuard.h"
 #include "gui/core/GuiStrings.h"
-#include "gui/FakeUi.h"
 #include "platform/ItemCount.h"
 #include "support/TempDir.h"
 

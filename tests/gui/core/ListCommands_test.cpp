@@ -14,9 +14,9 @@
 #include "core/items/list/BatchList.h"
 #include "core/items/list/Columns.h"
 #include "core/items/list/RenInfo.h"
-#include "gui/core/ItemsListHelper.h"
 #include "gui/ProcessUntil.h"
 #include "gui/RunControlFixture.h"
+#include "gui/core/ItemsListHelper.h"
 #include "platform/RegExpr.h"
 
 namespace vant {

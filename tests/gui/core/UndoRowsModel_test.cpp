@@ -11,9 +11,9 @@
 
 #include "core/methods/Undo.h"
 #include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
 #include "gui/core/Theme.h"
 #include "gui/core/UndoBatchLogic.h"
-#include "gui/MainTestSupport.h"
 #include "support/TempDir.h"
 
 namespace vant {

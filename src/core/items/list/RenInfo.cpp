@@ -5,15 +5,15 @@
 #include <optional>
 
 #include "core/items/list/StatusCodes.h"
+#include "metadata/MetaFileFactory.h"
 #include "platform/Digest.h"
-#include "platform/FileInfo.h"
 #include "platform/EngineServices.h"
+#include "platform/FileInfo.h"
 #include "platform/FileSize.h"
 #include "platform/FolderWalk.h"
 #include "platform/ItemCount.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
-#include "metadata/MetaFileFactory.h"
 
 namespace vant {
 namespace {

@@ -1,5 +1,5 @@
-#include "platform/FileIO.h"
 #include "core/items/settings/AppPaths.h"
+#include "platform/FileIO.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

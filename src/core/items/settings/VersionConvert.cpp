@@ -1,5 +1,5 @@
-#include "platform/FileIO.h"
 #include "core/items/settings/VersionConvert.h"
+#include "platform/FileIO.h"
 
 #include <sys/stat.h>
 

@@ -4,10 +4,10 @@
 #include <QCheckBox>
 #include <QCompleter>
 #include <QDir>
-#include <QKeyEvent>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

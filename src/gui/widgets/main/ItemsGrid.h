@@ -22,8 +22,6 @@
 
 #include "gui/core/ItemsListHelper.h"
 
-
-
 namespace vant {
 
 class IUi;

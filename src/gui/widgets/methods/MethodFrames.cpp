@@ -1,8 +1,8 @@
 // MethodFrames: the one list of option frame classes, by method identifier.
 //
 // A method without a row is shown in TMethodFramePlain.
-#include "gui/widgets/methods/MethodFrame.h"
 #include "gui/widgets/methods/ListFrames.h"
+#include "gui/widgets/methods/MethodFrame.h"
 #include "gui/widgets/methods/MethodFrameScript.h"
 #include "gui/widgets/methods/OptionFrames.h"
 

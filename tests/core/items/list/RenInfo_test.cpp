@@ -11,9 +11,9 @@
 #include <string>
 
 #include "core/items/list/StatusCodes.h"
+#include "platform/EngineServices.h"
 #include "platform/FileInfo.h"
 #include "platform/ItemCount.h"
-#include "platform/EngineServices.h"
 #include "support/TempDir.h"
 
 namespace vant {

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QProgressBar>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>

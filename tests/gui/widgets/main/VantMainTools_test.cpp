@@ -9,8 +9,8 @@
 
 #include <cstdlib>
 
-#include "core/items/settings/MutableConfig.h"
 #include "core/items/list/RenInfo.h"
+#include "core/items/settings/MutableConfig.h"
 #include "core/methods/MethodScriptQuickJS.h"
 #include "gui/FakeUi.h"
 #include "gui/HeldHttpServer.h"

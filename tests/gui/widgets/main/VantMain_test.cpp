@@ -1,5 +1,5 @@
-#include "core/items/settings/MutableConfig.h"
 #include "gui/widgets/main/VantMain.h"
+#include "core/items/settings/MutableConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +25,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -36,9 +36,9 @@
 #include "core/methods/MethodScriptQuickJS.h"
 #include "core/methods/NameCollisionRules.h"
 #include "gui/FakeUi.h"
+#include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
 #include "gui/SharedTempSocketFolder.h"
-#include "gui/MainTestSupport.h"
 #include "gui/core/CopyData.h"
 #include "gui/core/MainController.h"
 #include "gui/core/UpdateCheck.h"
