@@ -1,8 +1,9 @@
 #include "metadata/MetaKeys.h"
-#include "platform/Utf8.h"
 
 #include <algorithm>
 #include <unordered_map>
+
+#include "platform/Utf8.h"
 
 namespace vant {
 

@@ -1,5 +1,4 @@
 #include "core/items/settings/AppPaths.h"
-#include "platform/FileIO.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 

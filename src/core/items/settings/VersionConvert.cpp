@@ -1,5 +1,4 @@
 #include "core/items/settings/VersionConvert.h"
-#include "platform/FileIO.h"
 
 #include <sys/stat.h>
 
@@ -13,6 +12,7 @@
 #include "core/items/text/TextUtils.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FileIO.h"
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
 #include "platform/TextDecode.h"
