@@ -195,7 +195,9 @@ TEST_F(CommandLineThroughShell, MasksAndExpressionsBeginningWithADashReachTheRea
       // Accepted (a name without a dot is matched as "-v.", so this mask matches none).
       {"-v", "", {"-v", "-x1.txt", "-y.txt"}},
       {"*", "-y\\.", {"-v", "-x1.txt", "new -y.txt"}},
-      {"*", "-v", {"-x1.txt", "-y.txt", "new -v"}},
+      // The expression is matched against the whole path: "$" keeps it off the random
+      // name of the test's own folder ("/tmp/vant-test-v...").
+      {"*", "-v$", {"-x1.txt", "-y.txt", "new -v"}},
   };
   int round = 0;
   for (const auto& c : cases) {
