@@ -404,7 +404,8 @@ TEST_F(VantcTest, RegexFiltersEverySource) {
       {"-p", "d", "-s"},
   };
   for (const auto& source : sources) {
-    Args args = {"-v", "-e", "list.vant", "-r", "IMG_\\d"};
+    // The expression meets the whole path: "/" keeps it to the names, whatever the test folder.
+    Args args = {"-v", "-e", "list.vant", "-r", "/IMG_\\d"};
     args.insert(args.end(), source.begin(), source.end());
     const auto r = Run(args);
     ASSERT_EQ(r.Code, 0) << r.Out;

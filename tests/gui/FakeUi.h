@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -85,6 +86,11 @@ class FakeUi : public IUi {
   }
 
   void OpenUrl(const std::string& url) override { OpenedUrls.push_back(url); }
+  // The file an opened address names; empty unless it was fully encoded (a space or
+  // "%" in a folder's name must not reach the launcher as it stands).
+  std::string OpenedLocalFile(size_t i) const {
+    return QUrl::fromEncoded(QByteArray::fromStdString(OpenedUrls.at(i)), QUrl::StrictMode).toLocalFile().toStdString();
+  }
 
   // Open-file and folder dialogs take their answers from FileNames too.
   std::optional<std::string> AskOpenFileName(const TFileDialogRequest& request) override {

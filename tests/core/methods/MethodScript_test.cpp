@@ -511,7 +511,8 @@ class ScriptStepTest : public ScriptTest {
 };
 
 TEST_F(ScriptStepTest, TheScriptGivesTheBatchItsStepsAndTheirTimeIsNotTheScripts) {
-  ScriptLimits().BaseTimeoutMs = 300;
+  // The limit leaves the script's own loop room on a loaded machine under the sanitizers.
+  ScriptLimits().BaseTimeoutMs = 2000;
   ScriptLimits().TimeoutMsPerItem = 0;
   TItems items{"a.txt", "b.txt", "c.txt"};
   int steps = 0;
@@ -520,7 +521,7 @@ TEST_F(ScriptStepTest, TheScriptGivesTheBatchItsStepsAndTheirTimeIsNotTheScripts
     ++steps;
     if (ScriptRunState().ScriptRunLog.empty()) ++stepsBeforeTheLog;
     // The first turns together take longer than the script may run.
-    if (steps <= 3) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    if (steps <= 3) std::this_thread::sleep_for(std::chrono::milliseconds(700));
     return true;
   });
   // The pre-script's loop calls nothing of ours: the engine's own looks are steps too.

@@ -331,7 +331,8 @@ TEST_F(ExifToolWait, ItemsThatNeedASilentExiftoolFailSayingItDidNotAnswer) {
 // values say that exiftool did not answer.
 TEST_F(ExifToolWait, ASilentReadIsGivenUpAfterTheAnswerLimitSayingWhatItWaitedFor) {
   StartAndPrepare();
-  SetExifToolAnswerLimit(std::chrono::milliseconds(300));
+  // Long enough for a loaded machine to start the fake's shell, which counts the call.
+  SetExifToolAnswerLimit(std::chrono::milliseconds(1500));
   controller_->ExifToolWaiter()->ShowAfterMs = 0;
   fake_.SetExtra("sleep 60\n");  // prints nothing, then hangs
   const int callsBefore = fake_.Calls();
@@ -342,7 +343,7 @@ TEST_F(ExifToolWait, ASilentReadIsGivenUpAfterTheAnswerLimitSayingWhatItWaitedFo
   EXPECT_EQ(ui_.ProgressWindows[0].Text, "Waiting for exiftool to read 2 files...");
   EXPECT_EQ(ui_.ProgressWindows[0].Maximum, 2u);
   EXPECT_FALSE(ui_.ProgressWindows[0].Open);
-  const std::string why = "the value needs exiftool: exiftool did not answer (timed out after 0.3 s)";
+  const std::string why = "the value needs exiftool: exiftool did not answer (timed out after 1.5 s)";
   EXPECT_EQ(Codes(), (std::vector<int>{scInvalidTag, scInvalidTag, scOk}));
   EXPECT_EQ(Messages(), (std::vector<std::string>{why, why, ""}));
   EXPECT_FALSE(TExifToolWaitGui::Active());

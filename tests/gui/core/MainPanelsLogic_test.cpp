@@ -530,7 +530,7 @@ TEST_F(ListMenuLogic, TheFocusedItemsFolderOpensAndTheListIsSavedAsText) {
   Focus(0);
   logic_.Run(TListMenuEntry::OpenContainingFolder);
   ASSERT_EQ(ui_.OpenedUrls.size(), 1u);
-  EXPECT_NE(ui_.OpenedUrls[0].find(folder_.substr(0, folder_.size() - 1)), std::string::npos) << ui_.OpenedUrls[0];
+  EXPECT_EQ(ui_.OpenedLocalFile(0), folder_) << ui_.OpenedUrls[0];
   const std::string target = home_ / "list.txt";
   ui_.FileNames.push_back(target);
   logic_.Run(TListMenuEntry::SaveToFile);

@@ -470,7 +470,7 @@ void TSettings::btnOpenSettingsFolderClick() {
   if (rbPersonalFolder_->isChecked()) location = 0;
   if (rbProgramFolder_->isChecked()) location = 1;
   if (location < 0) return;
-  ui_.OpenUrl(ToUtf8(QUrl::fromLocalFile(ToQString(GetDataFolderForLocation(location))).toString()));
+  ui_.OpenUrl(ToUtf8(QUrl::fromLocalFile(ToQString(GetDataFolderForLocation(location))).toString(QUrl::FullyEncoded)));
 }
 
 void TSettings::done(int result) {

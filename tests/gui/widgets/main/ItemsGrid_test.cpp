@@ -84,7 +84,7 @@ TEST_F(ItemsGridTest, KeysOpenSelectAndRemove) {
                                                                              QItemSelectionModel::Rows);
   QTest::keyClick(grid_, Qt::Key_Return);
   ASSERT_EQ(ui_.OpenedUrls.size(), 1u);
-  EXPECT_EQ(ui_.OpenedUrls[0], "file://" + files_ / "c.png");
+  EXPECT_EQ(ui_.OpenedLocalFile(0), files_ / "c.png") << ui_.OpenedUrls[0];
 
   QTest::keyClick(grid_, Qt::Key_A, Qt::ControlModifier);
   EXPECT_EQ(Helper().SelectedRows(), (std::vector<int>{0, 1, 2}));
