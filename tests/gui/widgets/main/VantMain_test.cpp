@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
@@ -452,26 +453,32 @@ TEST_F(VantMainWindow, TheServerListensAgainAfterTheDescriptorLimit) {
   ASSERT_TRUE(window->ListensForNames());
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  size_t used = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    (void)entry;
-    ++used;
-  }
-  {
-    // Clients take every descriptor left: the server cannot accept.
-    TRawSender clients[8];
+  // Clients take every descriptor left, so the server cannot accept. A thread of the
+  // program's own that ends meanwhile gives a descriptor back and lets one connection
+  // in; the limit is then set up again.
+  bool stopped = false;
+  for (int attempt = 0; attempt < 5 && !stopped; ++attempt) {
+    size_t used = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      (void)entry;
+      ++used;
+    }
+    std::vector<std::unique_ptr<TRawSender>> clients;
     const rlimit tight{used + 2, saved.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    for (TRawSender& client : clients) {
-      if (!client.Connect()) break;
+    while (clients.size() < 64) {
+      clients.push_back(std::make_unique<TRawSender>());
+      if (!clients.back()->Connect()) break;
     }
-    for (int i = 0; i < 20 && window->ListensForNames(); ++i) {
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QElapsedTimer waited;
+    waited.start();
+    while (window->ListensForNames() && waited.elapsed() < 2000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    const bool stopped = !window->ListensForNames();
+    stopped = !window->ListensForNames();
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
-    ASSERT_TRUE(stopped) << "the server kept listening at the limit; the test proves nothing";
   }
+  ASSERT_TRUE(stopped) << "the server kept listening at the limit; the test proves nothing";
   ASSERT_TRUE(ProcessUntil([&] { return window->ListensForNames(); }));
   test::WriteFile(files_ / "a.txt", "a");
   ASSERT_TRUE(Send(BuildCopyDataRequest({files_ / "a.txt"})));
