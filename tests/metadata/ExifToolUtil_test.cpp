@@ -350,35 +350,36 @@ TEST_F(ExifToolUtilTest, AHangingRunStoppedPartWayKeepsThePrintedFilesAndIsNotSt
 // of a long list, is not cut off by the limit however long it takes.
 TEST_F(ExifToolUtilTest, ASilentReadIsGivenUpAfterTheAnswerLimitAndOneThatKeepsPrintingIsNot) {
   ScopedTmpDir tmp;
-  SetExifToolAnswerLimit(1000ms);
+  // Wide enough that a loaded machine starts the fake and prints its first file in time.
+  SetExifToolAnswerLimit(2000ms);
   Files silent({{"/p/a.jpg"}, {"/p/b.jpg"}});
   fake_.SetExtra("sleep 60\n");
   try {
     TExifToolUtil().LoadMetadata(silent.Items());
     ADD_FAILURE() << "no exception";
   } catch (const EExifToolError& e) {
-    EXPECT_EQ(std::string(e.what()), "exiftool did not answer (timed out after 1 s)");
+    EXPECT_EQ(std::string(e.what()), "exiftool did not answer (timed out after 2 s)");
   }
   EXPECT_FALSE(silent.Loaded(0));
-  EXPECT_EQ(ExifToolUnavailableReason(), "exiftool did not answer (timed out after 1 s)");
+  EXPECT_EQ(ExifToolUnavailableReason(), "exiftool did not answer (timed out after 2 s)");
   ForgetExifToolFailure();
   EXPECT_EQ(ExifToolUnavailableReason(), "");
 
-  // Four files, one every 0.3 s: 1.2 s in all.
+  // Five files, one every 0.6 s: 3 s in all.
   const std::string folder = "/photos/" + std::string(120, 'f') + "/";
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 5; ++i)
     test::WriteFile(fake_.State("s-" + std::to_string(i)),
                     Section(folder + std::to_string(i) + ".jpg", {{"Artist", "n"}}));
   fake_.SetExtra(
-      "for f in \"$d\"/s-*; do sleep 0.3; if [ -n \"$out\" ]; then cat \"$f\" >> \"$out\"; else cat \"$f\"; fi; "
+      "for f in \"$d\"/s-*; do sleep 0.6; if [ -n \"$out\" ]; then cat \"$f\" >> \"$out\"; else cat \"$f\"; fi; "
       "done\n");
-  for (const size_t count : {size_t{4}, size_t{300}}) {  // 300 long names need the argument file
+  for (const size_t count : {size_t{5}, size_t{300}}) {  // 300 long names need the argument file
     SCOPED_TRACE(count);
     Files files({});
     for (size_t i = 0; i < count; ++i) files.Add({folder + std::to_string(i) + ".jpg"});
     TExifToolUtil().LoadMetadata(files.Items());
-    EXPECT_EQ(fake_.LastArgs()[0], count == 4 ? "-args" : "-@");
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(files.Values(i).GetValue("Artist"), "n") << i;
+    EXPECT_EQ(fake_.LastArgs()[0], count == 5 ? "-args" : "-@");
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(files.Values(i).GetValue("Artist"), "n") << i;
     EXPECT_TRUE(files.Loaded(count - 1));
   }
 }

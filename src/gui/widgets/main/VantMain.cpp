@@ -74,11 +74,6 @@ constexpr int kMinimumWidth = 878;
 constexpr int kMinimumHeight = 465;
 // How often queued names are tried again while the window is not idle.
 constexpr int kIncomingRetryMs = 100;
-// Requests of names are gathered into one burst (a file manager may start the helper
-// once per selected file) until none came for kGatherMs, but no longer than
-// kGatherMaxMs after the first.
-constexpr int kGatherMs = 200;
-constexpr int kGatherMaxMs = 1000;
 
 bool IsFolder(const std::string& path) {
   struct stat st;
@@ -284,7 +279,7 @@ bool TVantMain::ListensForNames() const { return nameServer_->IsListening(); }
 
 void TVantMain::GatherIncomingNames() {
   if (!burstAge_.isValid()) burstAge_.start();
-  if (burstAge_.elapsed() < kGatherMaxMs) incomingTimer_->start(kGatherMs);
+  if (burstAge_.elapsed() < GatherMaxMs) incomingTimer_->start(GatherMs);
 }
 
 void TVantMain::ScheduleIncomingNames() {

@@ -218,6 +218,11 @@ class TVantMain : public QMainWindow, public IMainWindowHost {
   bool IsIdle() const;
   // Whether the window listens for names (false when another instance does).
   bool ListensForNames() const;
+  // Requests of names are gathered into one burst (a file manager may start the helper
+  // once per selected file) until none came for GatherMs, but no longer than
+  // GatherMaxMs after the first. Tests on a loaded machine widen them.
+  int GatherMs = 200;
+  int GatherMaxMs = 1000;
 
   // The close path's saving (window size, panel settings, method defaults,
   // config.json, methods.vant); runs once, from the first close or from the

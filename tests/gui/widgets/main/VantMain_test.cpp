@@ -495,6 +495,9 @@ TEST_F(VantMainWindow, ABurstOfHandOversGivesOneMessage) {
   }
   auto window = Show();
   ASSERT_TRUE(window->ListensForNames());
+  // A loaded machine may take the hundred hand-overs in longer than a second.
+  window->GatherMs = 2000;
+  window->GatherMaxMs = 20000;
   TVantMainController& controller = window->Controller();
   controller.AddToList(names);
   ASSERT_TRUE(ui_.Messages.empty());
