@@ -29,7 +29,8 @@
 // - SlowGeoService: a preview whose place-name tags ask a service on the loopback
 //   interface about four photos: one that answers after 3 s, and one that never answers
 //   (the look-up is bounded); "wall_ms" is how long the preview took, "again_ms" how
-//   long the next preview (the next keystroke) takes.
+//   long the next preview (the next keystroke) takes. The second argument 1 shows the
+//   adding window with its Cancel after half a second, as the program does.
 // A stall is the longest gap between two turns of the event loop (a zero-time timer
 // fires at every turn, nested ones included) from the action's start to its end. The
 // figures are reported as counters: "stall_ms" and, where there is one, "vantc_ms".
@@ -212,7 +213,9 @@ void BM_AddFolder(benchmark::State& state) {
   TTree& tree = TreeOf(static_cast<int>(state.range(0)));
   AddStall(
       state,
-      [&tree](TVantMainController& controller) { controller.AddFolderContents({tree.Folder()}, false, "", "", false); },
+      [&tree](TVantMainController& controller) {
+        controller.Adding().AddFolderContents({tree.Folder()}, false, "", "", false);
+      },
       tree.List().Count());
 }
 BENCHMARK(BM_AddFolder)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -497,50 +500,6 @@ void OpenUndoDialog(benchmark::State& state, bool first) {
       // What an older program left: no summary beside any run.
       for (const auto& entry : std::filesystem::directory_iterator(kept.folder))
         if (entry.path().filename().string().ends_with(".summary")) std::filesystem::remove(entry);
-// A place-name service on the loopback interface that answers every request after
-// `delay` with four places, or (delay 0) holds every request without an answer until it
-// is stopped.
-class TSlowGeoService {
- public:
-  explicit TSlowGeoService(std::chrono::milliseconds delay)
-      : delay_(delay), server_([this](const std::string&) {
-          const auto until = std::chrono::steady_clock::now() + delay_;
-          while (!stop_ && (delay_.count() == 0 || std::chrono::steady_clock::now() < until)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          }
-          return test::LoopbackHttpServer::Ok("[{\"city\":\"A\"},{\"city\":\"B\"},{\"city\":\"C\"},{\"city\":\"D\"}]");
-        }) {}
-  ~TSlowGeoService() { stop_ = true; }
-  std::string Url() const { return server_.Url("/"); }
-
- private:
-  std::chrono::milliseconds delay_;
-  std::atomic<bool> stop_{false};
-  test::LoopbackHttpServer server_;
-};
-
-// Arg 3000: answers after 3 s; arg 0: never answers.
-void BM_SlowGeoService(benchmark::State& state) {
-  TSlowGeoService service{std::chrono::milliseconds(state.range(0))};
-  ::setenv("VANTREL_GEO_URL", service.Url().c_str(), 1);
-  test::ClearHttpProxies();
-  bench::TBenchFiles files("vant-stall-geo", 4, [](int i) { return "photo" + std::to_string(i) + ".jpg"; });
-  for (size_t i = 0; i < files.List().Count(); ++i) {
-    std::ofstream(files.List()[i]->Filename) << test::GpsPhoto(40 + static_cast<uint32_t>(i), 5);
-  }
-  TMainParts parts("<Name>-<GPS City>");
-  parts.control.SetAutoRefresh(false);
-  AddAllFiles(parts, files);
-  TStallMeter meter;
-  double stall = 0, wallMs = 0, againMs = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    ResetGeoCoding();
-    SetGeoWait(&parts.controller.GeoWaiter());
-    // No one presses Cancel in the adding window.
-    parts.controller.GeoWaiter().ShowAfterMs = 1 << 30;
-    for (size_t i = 0; i < parts.controller.Items().Count(); ++i) {
-      parts.controller.Items()[i]->GpsLocationFetched = false;
     }
     state.ResumeTiming();
     QElapsedTimer clock;
@@ -563,6 +522,57 @@ void BM_OpenUndoDialog(benchmark::State& state) { OpenUndoDialog(state, false); 
 void BM_OpenUndoDialogFirst(benchmark::State& state) { OpenUndoDialog(state, true); }
 BENCHMARK(BM_OpenUndoDialog)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenUndoDialogFirst)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A place-name service on the loopback interface that answers every request after
+// `delay` with four places, or (delay 0) holds every request without an answer until it
+// is stopped.
+class TSlowGeoService {
+ public:
+  explicit TSlowGeoService(std::chrono::milliseconds delay)
+      : delay_(delay), server_([this](const std::string&) {
+          const auto until = std::chrono::steady_clock::now() + delay_;
+          while (!stop_ && (delay_.count() == 0 || std::chrono::steady_clock::now() < until)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          return test::LoopbackHttpServer::Ok("[{\"city\":\"A\"},{\"city\":\"B\"},{\"city\":\"C\"},{\"city\":\"D\"}]");
+        }) {}
+  ~TSlowGeoService() { stop_ = true; }
+  std::string Url() const { return server_.Url("/"); }
+
+ private:
+  std::chrono::milliseconds delay_;
+  std::atomic<bool> stop_{false};
+  test::LoopbackHttpServer server_;
+};
+
+// Arg 3000: answers after 3 s; arg 0: never answers. Then 1: the adding window shows.
+void BM_SlowGeoService(benchmark::State& state) {
+  const bool window = state.range(1) != 0;
+  TSlowGeoService service{std::chrono::milliseconds(state.range(0))};
+  ::setenv("VANTREL_GEO_URL", service.Url().c_str(), 1);
+  test::ClearHttpProxies();
+  bench::TBenchFiles files("vant-stall-geo", 4, [](int i) { return "photo" + std::to_string(i) + ".jpg"; });
+  for (size_t i = 0; i < files.List().Count(); ++i) {
+    std::ofstream(files.List()[i]->Filename) << test::GpsPhoto(40 + static_cast<uint32_t>(i), 5);
+  }
+  TMainParts parts("<Name>-<GPS City>", window);
+  parts.control.SetAutoRefresh(false);
+  AddAllFiles(parts, files);
+  TStallMeter meter;
+  double stall = 0, wallMs = 0, againMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetGeoCoding();
+    SetGeoWait(&parts.controller.GeoWaiter());
+    // No one presses Cancel in the adding window, if it shows.
+    if (!window) parts.controller.GeoWaiter().ShowAfterMs = 1 << 30;
+    for (size_t i = 0; i < parts.controller.Items().Count(); ++i) {
+      parts.controller.Items()[i]->GpsLocationFetched = false;
+    }
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    meter.Begin();
     parts.control.RunBatch(true);
     stall = std::max(stall, meter.End());
     wallMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -575,7 +585,12 @@ BENCHMARK(BM_OpenUndoDialogFirst)->Unit(benchmark::kMillisecond)->Iterations(2);
   state.counters["again_ms"] = againMs / static_cast<double>(state.iterations());
   ::unsetenv("VANTREL_GEO_URL");
 }
-BENCHMARK(BM_SlowGeoService)->Arg(3000)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SlowGeoService)
+    ->Args({3000, 0})
+    ->Args({0, 0})
+    ->Args({3000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -601,6 +601,8 @@ void TExifToolUtil::WriteTag(const std::string& fileName, const std::string& tag
   const TProcessResult result = Run({"-overwrite_original", "-" + tag + "=" + value, path});
   WriteStopped = result.Cancelled;
   if (result.Succeeded()) return;
+  // The user stopped it: the program did start, and it was not refused.
+  if (result.Cancelled) throw EExifToolError(ExifToolNoAnswerText(false, {}));
   if (result.Started && !result.TimedOut) {
     const std::string reason = WriteErrorReason(result.ErrorOutput, path);
     if (!reason.empty()) throw EExifToolError(reason);

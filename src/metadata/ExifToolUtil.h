@@ -215,7 +215,8 @@ class TExifToolUtil {
   // text, e.g. "Not a valid JPG"), and EFileLauncherException when it cannot start,
   // times out or fails without a reason. The caller reloads the file's values. The
   // installed IExifToolWait is asked while exiftool writes, as during a read; when it
-  // stops the write, WriteStopped is set and EFileLauncherException raised.
+  // stops the write, WriteStopped is set and EExifToolError raised with
+  // ExifToolNoAnswerText (cancelled), the words of a cancelled read.
   void WriteTag(const std::string& fileName, const std::string& tag, const std::string& value);
   // The last WriteTag was stopped through IExifToolWait (the user cancelled it).
   bool WriteStopped = false;

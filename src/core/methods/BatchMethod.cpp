@@ -217,15 +217,35 @@ TJson TBatchMethod::SaveToJSON() const {
 
 namespace {
 
-bool AnyTextReadsFileInfo(const TJson& value) {
-  if (value.is_string()) return TagsReadFileInfo(value.get_ref<const std::string&>());
-  if (!value.is_structured()) return false;
-  return std::any_of(value.begin(), value.end(), [](const TJson& part) { return AnyTextReadsFileInfo(part); });
+void VisitTexts(const TJson& value, TTagSyntax syntax, const TBatchMethod::TTextVisitor& visit) {
+  if (value.is_string()) return visit(value.get_ref<const std::string&>(), syntax);
+  if (!value.is_structured()) return;
+  for (const TJson& part : value) VisitTexts(part, syntax, visit);
 }
 
 }  // namespace
 
-bool TBatchMethod::TextsReadFileInfo() const { return AnyTextReadsFileInfo(SaveToJSON()); }
+void TBatchMethod::ForEachText(const TTextVisitor& visit) const {
+  const TJson obj = SaveToJSON();
+  const std::span<const TMethodOption> options = Class().Options;
+  const auto flagged = [&](std::string_view key, uint8_t flag) {
+    return std::any_of(options.begin(), options.end(),
+                       [&](const TMethodOption& option) { return option.Key == key && (option.Flags & flag) != 0; });
+  };
+  bool expressions = false;
+  for (const auto& [key, value] : obj.items())
+    if (value.is_boolean() && value.get<bool>() && flagged(key, kExpressionSwitch)) expressions = true;
+  for (const auto& [key, value] : obj.items()) {
+    const bool expression = expressions && flagged(key, kExpressionText);
+    VisitTexts(value, expression ? TTagSyntax::RegularExpression : TTagSyntax::Text, visit);
+  }
+}
+
+bool TBatchMethod::TextsReadFileInfo() const {
+  bool reads = false;
+  ForEachText([&](std::string_view text, TTagSyntax syntax) { reads = reads || TagsReadFileInfo(text, syntax); });
+  return reads;
+}
 
 void TBatchMethod::Execute(const TWorkList& items, bool testMode) {
   if (!items.empty() && Active) Apply(items, testMode);

@@ -14,6 +14,7 @@
 // static library is neither fixed nor guaranteed to run at all for unreferenced objects.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/items/tags/TagParser.h"
 #include "core/methods/MethodCondition.h"
 #include "core/methods/MethodOptions.h"
 
@@ -170,9 +172,16 @@ class TBatchMethod {
   // Loads description, active switch and options from one settings-text line.
   void LoadLegacy(std::string_view line);
 
+  // Calls `visit` with every text the method keeps (its description, options and
+  // condition, as SaveToJSON writes them) and the syntax Apply reads its tags in: a
+  // search text (kExpressionText) is an expression's text while the method's regular
+  // expressions are on, every other text plain.
+  using TTextVisitor = std::function<void(std::string_view text, TTagSyntax syntax)>;
+  void ForEachText(const TTextVisitor& visit) const;
+
  protected:
-  // Whether any text the method keeps (its description, options and condition, as
-  // SaveToJSON writes them) holds a tag that reads file information (TagsReadFileInfo).
+  // Whether any text the method keeps (ForEachText) holds a tag that reads file
+  // information (TagsReadFileInfo).
   bool TextsReadFileInfo() const;
 };
 

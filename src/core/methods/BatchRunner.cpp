@@ -31,10 +31,8 @@ namespace vant {
 
 namespace {
 
-void AnyTextMetaKeys(const TJson& value, std::vector<std::string>& keys) {
-  if (value.is_string()) return TagsMetaKeys(value.get_ref<const std::string&>(), keys);
-  if (!value.is_structured()) return;
-  for (const TJson& part : value) AnyTextMetaKeys(part, keys);
+void MethodMetaKeys(const TBatchMethod& method, std::vector<std::string>& keys) {
+  method.ForEachText([&](std::string_view text, TTagSyntax syntax) { TagsMetaKeys(text, keys, syntax); });
 }
 
 }  // namespace
@@ -108,9 +106,8 @@ bool TBatchRunner::ReadsFileInfo() const {
 std::vector<std::string> TBatchRunner::MetaKeysAsked() const {
   std::vector<std::string> keys;
   for (const auto& method : Methods)
-    if (method && method->Active) AnyTextMetaKeys(method->SaveToJSON(), keys);
-  if (BatchMode != TBatchMode::Rename && OutputFolderMethod != nullptr)
-    AnyTextMetaKeys(OutputFolderMethod->SaveToJSON(), keys);
+    if (method && method->Active) MethodMetaKeys(*method, keys);
+  if (BatchMode != TBatchMode::Rename && OutputFolderMethod != nullptr) MethodMetaKeys(*OutputFolderMethod, keys);
   if (CollisionRule != nullptr) TagsMetaKeys(CollisionRule->Pattern, keys);
   return keys;
 }

@@ -112,10 +112,10 @@ std::string TBatchMethodListReplace::GetSummary() const {
 namespace {
 
 constexpr TMethodOption kListReplaceOptions[] = {
-    LinesOption<&TBatchMethodListReplace::ReplaceList>("replace"),
+    LinesOption<&TBatchMethodListReplace::ReplaceList>("replace", {}, kExpressionText),
     LinesOption<&TBatchMethodListReplace::ReplaceWithList>("replacewith"),
     BoolOption<&TBatchMethodListReplace::CaseSensitive>("casesensitive"),
-    BoolOption<&TBatchMethodListReplace::RegularExpressions>("regularexpressions"),
+    RegularExpressionsOption<&TBatchMethodListReplace::RegularExpressions>(),
     ApplyToOption<&TBatchMethodListReplace::ApplyTo>(),
 };
 

@@ -189,8 +189,8 @@ constexpr TMethodOption kNewCaseOptions[] = {
     EnumOption<&TBatchMethodNewCase::NewCaseLocation>("newcaselocation", kNewCaseLocationEnum, 0,
                                                       kNotInLegacyForm),
     ApplyToOption<&TBatchMethodNewCase::ApplyTo>(),
-    TextOption<&TBatchMethodNewCase::Pattern>("pattern"),
-    BoolOption<&TBatchMethodNewCase::RegularExpressions>("regularexpressions"),
+    TextOption<&TBatchMethodNewCase::Pattern>("pattern", {}, kExpressionText),
+    RegularExpressionsOption<&TBatchMethodNewCase::RegularExpressions>(),
     TextOption<&TBatchMethodNewCase::PosStart>("posstart", "", kNoOptionFlags, kNotInLegacyForm),
     TextOption<&TBatchMethodNewCase::PosCount>("poscount", "", kNoOptionFlags, kNotInLegacyForm),
 };

@@ -98,6 +98,10 @@ enum TOptionFlags : uint8_t {
   kEmptyIsDefault = 1,    // an empty text loads as the default
   kUnknownIsDefault = 2,  // an enumeration text outside the table loads as the default
   kLegacyLineBreaks = 4,  // a text that may span lines: its legacy value has them escaped
+  // A search text: the method reads its tags as an expression's text while the
+  // method's kExpressionSwitch option is on ("(?<name>" is then no tag).
+  kExpressionText = 8,
+  kExpressionSwitch = 16,  // the switch that makes the kExpressionText options expressions
 };
 
 // The legacy name of an option that the legacy form does not hold.
@@ -190,9 +194,10 @@ constexpr TMethodOption SetOption(std::string_view key, const TOptionEnum& texts
 
 // Lines stored as a JSON list.
 template <auto Member>
-constexpr TMethodOption LinesOption(std::string_view key, std::string_view legacyKey = {}) {
+constexpr TMethodOption LinesOption(std::string_view key, std::string_view legacyKey = {},
+                                    uint8_t flags = kNoOptionFlags) {
   detail::RequireField<Member, std::vector<std::string>>();
-  return {key, TOptionType::Lines, detail::BindOption<Member>, {}, 0, nullptr, legacyKey};
+  return {key, TOptionType::Lines, detail::BindOption<Member>, {}, 0, nullptr, legacyKey, flags};
 }
 
 // Lines stored as one JSON text.
@@ -207,6 +212,15 @@ extern const TOptionEnum kApplyToEnum;
 template <auto Member>
 constexpr TMethodOption ApplyToOption() {
   return EnumOption<Member>("applyto", kApplyToEnum);
+}
+
+// The shared "regularexpressions" switch (default off) of the methods whose search texts
+// (kExpressionText) may be regular expressions.
+template <auto Member>
+constexpr TMethodOption RegularExpressionsOption() {
+  TMethodOption option = BoolOption<Member>("regularexpressions");
+  option.Flags = kExpressionSwitch;
+  return option;
 }
 
 // ---- The readers and the writer the method base runs over a table. ----

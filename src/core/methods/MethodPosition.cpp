@@ -151,29 +151,29 @@ void TBatchMethodMove::Apply(const TWorkList& items, bool /*testMode*/) {
 namespace {
 
 constexpr TMethodOption kAddOptions[] = {
-    TextOption<&TBatchMethodAdd::Position>("position", "1", kEmptyIsDefault),
+    TextOption<&TBatchMethodAdd::Position>("position", "1", kEmptyIsDefault | kExpressionText),
     TextOption<&TBatchMethodAdd::AddText>("add"),
     BoolOption<&TBatchMethodAdd::Backwards>("backwards"),
     ApplyToOption<&TBatchMethodAdd::ApplyTo>(),
-    BoolOption<&TBatchMethodAdd::RegularExpressions>("regularexpressions"),
+    RegularExpressionsOption<&TBatchMethodAdd::RegularExpressions>(),
 };
 
 constexpr TMethodOption kRemoveOptions[] = {
-    TextOption<&TBatchMethodRemove::Start>("start", "1", kEmptyIsDefault),
-    TextOption<&TBatchMethodRemove::Count>("count", "1", kEmptyIsDefault),
+    TextOption<&TBatchMethodRemove::Start>("start", "1", kEmptyIsDefault | kExpressionText),
+    TextOption<&TBatchMethodRemove::Count>("count", "1", kEmptyIsDefault | kExpressionText),
     BoolOption<&TBatchMethodRemove::Backwards>("backwards"),
     ApplyToOption<&TBatchMethodRemove::ApplyTo>(),
-    BoolOption<&TBatchMethodRemove::RegularExpressions>("regularexpressions"),
+    RegularExpressionsOption<&TBatchMethodRemove::RegularExpressions>(),
 };
 
 constexpr TMethodOption kMoveOptions[] = {
-    TextOption<&TBatchMethodMove::MoveFrom>("movefrom", "1", kEmptyIsDefault),
-    TextOption<&TBatchMethodMove::MoveCount>("movecount", "1", kEmptyIsDefault),
-    TextOption<&TBatchMethodMove::MoveTo>("moveto", "1", kEmptyIsDefault),
+    TextOption<&TBatchMethodMove::MoveFrom>("movefrom", "1", kEmptyIsDefault | kExpressionText),
+    TextOption<&TBatchMethodMove::MoveCount>("movecount", "1", kEmptyIsDefault | kExpressionText),
+    TextOption<&TBatchMethodMove::MoveTo>("moveto", "1", kEmptyIsDefault | kExpressionText),
     BoolOption<&TBatchMethodMove::Relative>("relative"),
     BoolOption<&TBatchMethodMove::Backwards>("backwards"),
     ApplyToOption<&TBatchMethodMove::ApplyTo>(),
-    BoolOption<&TBatchMethodMove::RegularExpressions>("regularexpressions"),
+    RegularExpressionsOption<&TBatchMethodMove::RegularExpressions>(),
 };
 
 }  // namespace

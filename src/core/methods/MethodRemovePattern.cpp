@@ -44,9 +44,9 @@ void TBatchMethodRemovePattern::Apply(const TWorkList& items, bool /*testMode*/)
 namespace {
 
 constexpr TMethodOption kRemovePatternOptions[] = {
-    TextOption<&TBatchMethodRemovePattern::Pattern>("pattern"),
+    TextOption<&TBatchMethodRemovePattern::Pattern>("pattern", {}, kExpressionText),
     BoolOption<&TBatchMethodRemovePattern::CaseSensitive>("casesensitive"),
-    BoolOption<&TBatchMethodRemovePattern::RegularExpressions>("regularexpressions"),
+    RegularExpressionsOption<&TBatchMethodRemovePattern::RegularExpressions>(),
     ApplyToOption<&TBatchMethodRemovePattern::ApplyTo>(),
 };
 

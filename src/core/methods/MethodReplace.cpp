@@ -72,10 +72,10 @@ void TBatchMethodReplace::Apply(const TWorkList& items, bool /*testMode*/) {
 namespace {
 
 constexpr TMethodOption kReplaceOptions[] = {
-    TextOption<&TBatchMethodReplace::Replace>("replace"),
+    TextOption<&TBatchMethodReplace::Replace>("replace", {}, kExpressionText),
     TextOption<&TBatchMethodReplace::ReplaceWith>("replacewith"),
     BoolOption<&TBatchMethodReplace::CaseSensitive>("casesensitive"),
-    BoolOption<&TBatchMethodReplace::RegularExpressions>("regularexpressions"),
+    RegularExpressionsOption<&TBatchMethodReplace::RegularExpressions>(),
     ApplyToOption<&TBatchMethodReplace::ApplyTo>(),
     IntOption<&TBatchMethodReplace::Occurrence>("occurrence"),
 };

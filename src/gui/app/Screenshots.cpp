@@ -142,6 +142,16 @@ const std::vector<TScreenshotWindow>& ScreenshotWindows() {
          window->MethodAccordion().UpdateHeaders();
          return window;
        }},
+      {"main-timestamp",
+       [](IUi& ui, QWidget*) -> QWidget* {
+         // The widest option frame, its date fields shown, in the method panel.
+         auto* window = new TVantMain(ui, {});
+         TMethodList& list = window->Controller().MethodList();
+         const TJson options = {{"change", "absolute"}, {"year", 2024}, {"month", 7}, {"day", 14}};
+         list.AddMethod(*BatchMethods().Find("timestamp"), true, &options);
+         window->MethodAccordion().UpdateHeaders();
+         return window;
+       }},
       {"insertwnd",
        [](IUi& ui, QWidget* owner) -> QWidget* {
          auto* dialog = new TInsertTagWnd(ui, owner);

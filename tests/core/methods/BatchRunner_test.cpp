@@ -704,6 +704,54 @@ TEST(BatchRunnerReads, FileInformationAsEachMethodTypeSays) {
   }
 }
 
+// With regular expressions on, a method reads "(?<name>", "(?P<name>", "(?<=", "\k<name>"
+// and "\g<name>" as the expression's own syntax; the runner's look-ahead at what a run
+// reads took them for tags, and so read every file and asked for keys such as "artist"
+// that no tag looks up. The same texts as plain text are tags, and read and ask.
+TEST(BatchRunnerReads, AnExpressionsOwnAngleBracketsAreNoTags) {
+  const struct {
+    const char* label;
+    const char* json;  // "regularexpressions" is added
+  } cases[] = {
+      {"replace", R"json({"methodname": "replace", "replace": "(?<Artist>a)(?<=Img )x", "replacewith": "$1"})json"},
+      {"replace look-behind around a tag",
+       R"json({"methodname": "replace", "replace": "(?<=<Name> )(\\d+)", "replacewith": "n$1"})json"},
+      {"remove pattern", R"json({"methodname": "removepattern", "pattern": "_(?P<Model>\\w+)$"})json"},
+      {"list replace", R"json({"methodname": "listreplace", "replace": ["(?<Camera>x)"], "replacewith": ["y"]})json"},
+      {"add", R"json({"methodname": "add", "add": "-", "position": "(?<Lens>\\d+)"})json"},
+      {"remove", R"json({"methodname": "remove", "start": "(?<Album>x)", "count": "\\g<Album>"})json"},
+      {"move", R"json({"methodname": "move", "movefrom": "(?<Track>\\d+)", "moveto": "\\k<Track>"})json"},
+      {"new case", R"json({"methodname": "newcase", "newcaselocation": "pattern", "pattern": "(?<Title>\\w+)"})json"},
+  };
+  TNameCollisionRuleFail fail;
+  for (const auto& c : cases) {
+    for (const bool expressions : {true, false}) {
+      SCOPED_TRACE(std::string(c.label) + (expressions ? " (expression)" : " (plain text)"));
+      TJson obj = TJson::parse(c.json);
+      obj["regularexpressions"] = expressions;
+      std::vector<std::unique_ptr<TBatchMethod>> methods;
+      methods.push_back(BatchMethods().Create(obj.at("methodname").get<std::string>()));
+      methods.back()->LoadFromJSON(obj);
+      TBatchRunner runner;
+      runner.Methods = methods;
+      runner.CollisionRule = &fail;
+      EXPECT_EQ(runner.ReadsFileInfo(), !expressions);
+      EXPECT_EQ(runner.MetaKeysAsked().empty(), expressions);
+    }
+  }
+
+  // A tag inside an expression is still one.
+  std::vector<std::unique_ptr<TBatchMethod>> methods;
+  methods.push_back(BatchMethods().Create("replace"));
+  methods.back()->LoadFromJSON(TJson::parse(
+      R"json({"replace": "^<Artist>_(?<nr>\\d+)", "replacewith": "${nr}", "regularexpressions": true})json"));
+  TBatchRunner runner;
+  runner.Methods = methods;
+  runner.CollisionRule = &fail;
+  EXPECT_TRUE(runner.ReadsFileInfo());
+  EXPECT_EQ(runner.MetaKeysAsked(), std::vector<std::string>{"artist"});
+}
+
 TEST_F(BatchRunnerTest, NewFoldersBecomeAbsoluteAndNormal) {
   AddFile("a.txt");
   AddFile("b.txt");

@@ -196,8 +196,9 @@ TEST_F(ExifToolWait, AReadBeforeTheListsArrivedWaitsForThem) {
 
 // A tag write used to block the window until exiftool's time-out (5 s): it now keeps
 // the window painting as reads do, and the Cancel of the window shown meanwhile ends
-// the write and the run.
-TEST_F(ExifToolWait, AHangingTagWriteLeavesTheWindowAnsweringAndItsCancelEndsTheRun) {
+// the write and the run. The cancelled row said "Failed to open: .../exiftool", as if
+// the program had not started; it says it was cancelled, in a cancelled read's words.
+TEST_F(ExifToolWait, AHangingTagWriteLeavesTheWindowAnsweringAndItsCancelEndsTheRunSayingSo) {
   FindTheFakeOnPath();
   StartAndPrepare();
   fake_.SetReply(Section(folder_ + "a.jpg", {{"Artist", "Ann"}}) + Section(folder_ + "b.jpg", {{"Artist", "Bo"}}));
@@ -221,6 +222,7 @@ TEST_F(ExifToolWait, AHangingTagWriteLeavesTheWindowAnsweringAndItsCancelEndsThe
   EXPECT_EQ(fake_.LastArgs()[0], "-overwrite_original");
   EXPECT_EQ(counts.Processed, 1);
   EXPECT_EQ(batch.Rows()[0].State, TMetaDataRowState::Error);
+  EXPECT_EQ(batch.Rows()[0].Status, "exiftool did not answer (cancelled)");
   EXPECT_EQ(batch.Rows()[1].State, TMetaDataRowState::Pending);
   EXPECT_FALSE(TExifToolWaitGui::Active());
 }

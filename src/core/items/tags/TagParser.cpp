@@ -96,6 +96,21 @@ size_t RegexSyntaxLength(std::string_view s, size_t lt) {
 // Whether the ">" at `gt` opens an atomic group ("(?>") or a call by name ("(?P>").
 bool IsRegexGreater(std::string_view s, size_t gt) { return OpensAt(s, gt, "(?") || OpensAt(s, gt, "(?P"); }
 
+// The next tag of `pattern` from `from` on, as expansion reads it: it runs from its "<"
+// to the first ">" after it, and in an expression the expression's own "<" syntax is
+// passed over. False when no tag is left; `open` and `close` are the brackets' offsets.
+bool NextTag(std::string_view pattern, size_t from, TTagSyntax syntax, size_t& open, size_t& close) {
+  for (;;) {
+    open = pattern.find('<', from);
+    if (open == std::string_view::npos) return false;
+    const size_t own = syntax == TTagSyntax::RegularExpression ? RegexSyntaxLength(pattern, open) : 0;
+    if (own == 0) break;
+    from = open + own;
+  }
+  close = pattern.find('>', open + 1);
+  return close != std::string_view::npos;
+}
+
 // "<" minus ">" of the pattern, its expression syntax left out.
 long BracketBalance(std::string_view pattern, TTagSyntax syntax) {
   const bool regex = syntax == TTagSyntax::RegularExpression;
@@ -299,19 +314,8 @@ std::string TTagParser::ParseTags(std::string_view pattern, int index, TRenInfo&
   } release{busy_, nested};
 
   size_t pos = 0;  // the text before it is in `out`
-  size_t from = 0;
-  for (;;) {
-    size_t open = pattern.find('<', from);
-    if (open == std::string_view::npos) break;
-    if (syntax == TTagSyntax::RegularExpression) {
-      const size_t own = RegexSyntaxLength(pattern, open);
-      if (own > 0) {
-        from = open + own;
-        continue;
-      }
-    }
-    size_t close = pattern.find('>', open + 1);
-    if (close == std::string_view::npos) break;
+  size_t open = 0, close = 0;
+  while (NextTag(pattern, pos, syntax, open, close)) {
     out.append(pattern.substr(pos, open - pos));
     std::string_view inner = pattern.substr(open + 1, close - open - 1);
     size_t colon = inner.find(':');
@@ -333,7 +337,6 @@ std::string TTagParser::ParseTags(std::string_view pattern, int index, TRenInfo&
       out.append(pattern.substr(open, close - open + 1));
     }
     pos = close + 1;
-    from = pos;
   }
   out.append(pattern.substr(pos));
   return out;
@@ -356,7 +359,7 @@ std::string ReplaceTags(std::string_view pattern, int index, TRenInfo& item, TTa
   return GlobalTagParser().ParseTags(pattern, index, item, syntax);
 }
 
-bool TagsReadFileInfo(std::string_view text) {
+bool TagsReadFileInfo(std::string_view text, TTagSyntax syntax) {
   // Table keys, aliases included. "inc nrdir" is not here: it reads the folder counts.
   static constexpr std::string_view kNameOnly[] = {
       "ext",       "name",      "dir name", "dirname",    "folder name", "foldername", "substr",
@@ -364,35 +367,28 @@ bool TagsReadFileInfo(std::string_view text) {
       "decnr",     "inc alpha", "incalpha", "inc hex",    "inchex",      "inc roman",  "incroman",
       "rand",      "rand str",  "randstr"};
   if (text.find('<') == std::string_view::npos) return false;
-  const std::string prepared = PrepareTags(text);
+  const std::string prepared = PrepareTags(text, syntax);
   const std::string_view pattern = prepared;
-  // Tags are found as ParseTags finds them: each runs to the first ">" after its "<".
-  for (size_t pos = 0;;) {
-    const size_t open = pattern.find('<', pos);
-    if (open == std::string_view::npos) return false;
-    const size_t close = pattern.find('>', open + 1);
-    if (close == std::string_view::npos) return false;
+  // Tags are found as ParseTags finds them.
+  size_t open = 0, close = 0;
+  for (size_t pos = 0; NextTag(pattern, pos, syntax, open, close); pos = close + 1) {
     const std::string_view name = TTagParser::ExtractTagName(pattern.substr(open + 1, close - open - 1));
     if (std::find(std::begin(kNameOnly), std::end(kNameOnly), name) == std::end(kNameOnly)) return true;
-    pos = close + 1;
   }
+  return false;
 }
 
-void TagsMetaKeys(std::string_view text, std::vector<std::string>& keys) {
+void TagsMetaKeys(std::string_view text, std::vector<std::string>& keys, TTagSyntax syntax) {
   if (text.find('<') == std::string_view::npos) return;
-  const std::string prepared = PrepareTags(text);
+  const std::string prepared = PrepareTags(text, syntax);
   const std::string_view pattern = prepared;
   const TTagTable& table = TagTable();
   auto addKeysOf = [&](const TTagMethod& entry) {
     for (std::string_view key : entry.MetaKeys) keys.emplace_back(key);
   };
-  // The names as EvaluateTag resolves them.
-  for (size_t pos = 0;;) {
-    const size_t open = pattern.find('<', pos);
-    if (open == std::string_view::npos) return;
-    const size_t close = pattern.find('>', open + 1);
-    if (close == std::string_view::npos) return;
-    pos = close + 1;
+  // The tags as ParseTags finds them, their names as EvaluateTag resolves them.
+  size_t open = 0, close = 0;
+  for (size_t pos = 0; NextTag(pattern, pos, syntax, open, close); pos = close + 1) {
     const std::string_view name = TTagParser::ExtractTagName(pattern.substr(open + 1, close - open - 1));
     if (name.empty()) continue;
     if (const TTagMethod* entry = table.Find(name)) {

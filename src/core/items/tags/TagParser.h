@@ -179,14 +179,16 @@ std::string ReplaceTags(std::string_view pattern, int index, TRenInfo& item, TTa
 // names, its folders and its place in the list: its size, dates, attributes, metadata,
 // folder counts or content. False only when every tag in it is one of the few known to
 // read names and positions alone; any other tag, an unknown name (a metadata look-up)
-// included, answers true.
-bool TagsReadFileInfo(std::string_view text);
+// included, answers true. `syntax` is the one the text is expanded in: an expression's
+// own "<" syntax ("(?<name>") is no tag.
+bool TagsReadFileInfo(std::string_view text, TTagSyntax syntax = TTagSyntax::Text);
 
 // Appends to `keys` the metadata keys that expanding `text` (raw or prepared) looks up
 // on an item: those its registered tags name, and an unknown name itself (with the part
 // after its first blank, which is tried too). A run adds them before its items are read
-// (AddAskedMetaKey), so that items that keep only asked values keep them.
-void TagsMetaKeys(std::string_view text, std::vector<std::string>& keys);
+// (AddAskedMetaKey), so that items that keep only asked values keep them. `syntax` as
+// for TagsReadFileInfo.
+void TagsMetaKeys(std::string_view text, std::vector<std::string>& keys, TTagSyntax syntax = TTagSyntax::Text);
 
 // ---- Value helpers shared by the tag families ----
 

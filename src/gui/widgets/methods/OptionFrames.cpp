@@ -315,7 +315,7 @@ TMethodFrameTimestamp::TMethodFrameTimestamp(IUi& ui, QWidget* parent)
 
   Root()->addWidget(new QLabel(tr("Set to:"), this));
   QWidget* setTo = Named(new QWidget(this), "pnlSetTo");
-  auto* radios = new QGridLayout(setTo);
+  auto* radios = new QVBoxLayout(setTo);
   radios->setContentsMargins(12, 0, 0, 0);
   const std::pair<const char*, QString> buttons[] = {
       {"rbCreatedDateTime", tr("Created date and time")},   {"rbModifiedDateTime", tr("Modified date and time")},
@@ -323,10 +323,9 @@ TMethodFrameTimestamp::TMethodFrameTimestamp(IUi& ui, QWidget* parent)
       {"rbAbsoluteDateTime", tr("Absolute date and time")}, {"rbRelativeDateTime", tr("Relative date and time")},
       {"rbFilenamePattern", tr("Filename pattern")},        {"rbParentFolderPattern", tr("Parent folder pattern")},
   };
-  // Down the first column, then the second.
-  for (int i = 0; i < 8; ++i) {
-    radios->addWidget(Named(new QRadioButton(buttons[i].second, setTo), buttons[i].first), i % 4, i / 4);
-  }
+  // One column: two side by side are wider than the method panel at its narrowest,
+  // which then scrolled sideways and hid its title bar's Delete button.
+  for (const auto& [name, text] : buttons) radios->addWidget(Named(new QRadioButton(text, setTo), name));
   Root()->addWidget(setTo);
 
   pnlDateTimeParts_ = Named(new QWidget(this), "pnlDateTimeParts");

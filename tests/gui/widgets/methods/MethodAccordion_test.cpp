@@ -7,7 +7,10 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -15,9 +18,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/items/settings/AppPaths.h"
+#include "core/methods/BatchMethod.h"
 #include "gui/FakeUi.h"
 #include "gui/MainTestSupport.h"
 #include "gui/ProcessUntil.h"
+#include "gui/core/LeftPanelLogic.h"
 #include "gui/core/MainController.h"
 #include "gui/widgets/common/GuiHelper.h"
 #include "gui/widgets/main/ShownMainWindow.h"
@@ -109,6 +114,40 @@ TEST_F(MethodAccordion, AddingAMethodPutsTheFocusInItsFirstField) {
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_TRUE(row.OptionsFrame()->isAncestorOf(focus)) << focus->objectName().toStdString();
+  }
+}
+
+// The Timestamp frame set its eight "Set to" buttons in two columns, wider than the
+// method panel at its narrowest: the panel scrolled sideways, and the title bar's
+// Delete button went out of view (wholly at scale 2). Every frame, in each of the
+// layouts its options give it, fits the narrowest panel beside a vertical scroll bar.
+TEST_F(MethodAccordion, EveryFrameFitsTheNarrowestPanelWithItsTitleBarButtonsInView) {
+  auto* split = window_->findChild<QSplitter*>(QStringLiteral("splitMain"));
+  auto* area = window_->findChild<QScrollArea*>(QStringLiteral("pnlMethods"));
+  ASSERT_NE(split, nullptr);
+  ASSERT_NE(area, nullptr);
+  // As under a list of methods longer than the panel.
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  split->setSizes({TLeftPanelLogic::kMinimumWidth, 4000});
+  std::vector<std::pair<std::string, TJson>> cases;
+  for (const TBatchMethodClass& cls : BatchMethods().Classes()) cases.emplace_back(cls.Name, TJson::object());
+  for (const char* change : {"absolute", "relative", "filenamepattern"})
+    cases.emplace_back("timestamp", TJson{{"change", change}});
+  cases.emplace_back("renumber", TJson{{"change", "relative"}, {"zeropad", "manual"}});
+  cases.emplace_back("newcase", TJson{{"newcaselocation", "position"}});
+  for (const auto& [name, options] : cases) {
+    SCOPED_TRACE(name + " " + options.dump());
+    const size_t index = List().AddMethod(*BatchMethods().Find(name), true, &options);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    ASSERT_EQ(window_->findChild<QWidget*>(QStringLiteral("pnlLeft"))->width(), TLeftPanelLogic::kMinimumWidth);
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    const TMethodHeaderFrame& header = *Accordion().Row(index).HeaderFrame();
+    for (const char* button : {"btnChecked", "btnDelete"}) {
+      const QWidget* widget = header.findChild<QWidget*>(QLatin1String(button));
+      const QRect inView(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+      EXPECT_TRUE(area->viewport()->rect().contains(inView)) << button;
+    }
+    List().RemoveMethod(index);
   }
 }
 
