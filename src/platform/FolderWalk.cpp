@@ -229,12 +229,12 @@ void ListSubfolders(const std::string& folder, std::vector<std::string>& list, b
   }
 }
 
-TItemCount CountFolderEntries(const std::string& folder) {
+TItemCount CountFolderEntries(const std::string& folder) { return CountFolderEntries(folder, CurrentFileSystem()); }
+
+TItemCount CountFolderEntries(const std::string& folder, TFileSystem& fs) {
   // Only the kinds count: the names are neither copied nor sorted, which in a folder of
-  // 100,000 names is most of the time a count takes (the first item of a folder read
-  // while adding pays it).
+  // 100,000 names is most of the time a count takes.
   TItemCount count;
-  TFileSystem& fs = CurrentFileSystem();
   const std::string path = IncludeTrailingSlash(folder);
   std::vector<TFolderEntry> listing;
   if (ListFolderEntries(fs, path, true, listing, nullptr) != 0) return count;

@@ -25,6 +25,8 @@
 
 namespace vant {
 
+class TFileSystem;
+
 // A folder a walk could not read, with the system's reason (an errno value).
 struct TFolderError {
   std::string Path;  // with a trailing "/"
@@ -60,8 +62,10 @@ void ListSubfolders(const std::string& folder, std::vector<std::string>& list, b
                     std::vector<std::string>* skipped = nullptr, std::vector<TFolderError>* unreadable = nullptr);
 
 // Entries directly inside `folder`, hidden ones not counted: folders (and links to
-// folders) as Dirs, every other entry as Files. {0, 0} when it cannot be read.
+// folders) as Dirs, every other entry as Files. {0, 0} when it cannot be read. A worker
+// passes the `fs` its main thread gave it (CurrentFileSystem is the main thread's).
 TItemCount CountFolderEntries(const std::string& folder);
+TItemCount CountFolderEntries(const std::string& folder, TFileSystem& fs);
 
 // Creates `target` and copies every file of `source` into it, replacing files of
 // the same name (each replacement is written beside it first and renamed over, so a

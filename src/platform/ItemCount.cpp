@@ -23,6 +23,10 @@ const TItemCount& GetFolderCount(const std::string& folderKey) {
   return it->second;
 }
 
+bool HasFolderCount(const std::string& folderKey) { return Cache().contains(folderKey); }
+
+void KeepFolderCount(const std::string& folderKey, const TItemCount& count) { Cache().emplace(folderKey, count); }
+
 void ClearFolderCounters() { Cache().clear(); }
 
 size_t FolderCounterCount() { return Cache().size(); }

@@ -22,6 +22,12 @@ struct TItemCount {
 // The reference stays valid until the next ClearFolderCounters.
 const TItemCount& GetFolderCount(const std::string& folderKey);
 
+// True when a count of `folderKey` is kept.
+bool HasFolderCount(const std::string& folderKey);
+// Keeps `count` (a CountFolderEntries made beside the main thread) as the count of
+// `folderKey`, unless one is kept already; the next GetFolderCount answers from it.
+void KeepFolderCount(const std::string& folderKey, const TItemCount& count);
+
 // Forgets every cached count.
 void ClearFolderCounters();
 

@@ -11,7 +11,9 @@
 // The folder walk that finds the names to add runs on a worker beside the window, which
 // keeps its turns meanwhile (a walk over 100,000 files held it 0.1-0.3 s before the
 // adding window could show); once the walk is long the adding window shows, and its
-// Cancel gives the adding up.
+// Cancel gives the adding up. So does the count of the folders the items are in, which
+// reading them needs: the first item of a folder of 100,000 entries listed them all on
+// the window's thread, one piece of 40 ms and up to 0.15 s on a loaded machine.
 //
 // Each loop's window also turns as soon as it opens, and at the loop's last step (unless
 // that step was one anyway): what comes before and after a loop (the grid taking in
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -43,7 +46,9 @@
 #include "gui/core/WindowWait.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/FolderWalk.h"
+#include "platform/ItemCount.h"
 #include "platform/Paths.h"
 #include "platform/Utf8.h"
 
@@ -103,40 +108,74 @@ void RemoveDuplicates(std::vector<std::string>& paths) {
   std::erase_if(paths, [&](const std::string& p) { return !seen.insert(p).second; });
 }
 
-// What a folder walk found. The walker owns it until Done is set; given up, it finishes
-// alone with its own share.
+// What a worker beside the window made. The worker owns it until Done is set; given up,
+// it finishes alone with its own share.
+template <typename T>
+struct TBeside {
+  T Result;
+  std::exception_ptr Error;
+  TWorkDone Done;
+};
+
+// Runs `work` on a worker while `keepWaiting` gives the window its turns, one every
+// period while the work goes on (the first one at once when `turnAtOnce`). Returns what
+// it made, or nullptr when keepWaiting said the user cancelled (the worker is left to
+// finish alone). What the work threw is thrown here.
+template <typename T>
+std::shared_ptr<TBeside<T>> RunBeside(std::function<void(T&)> work, const std::function<bool()>& keepWaiting,
+                                      bool turnAtOnce) {
+  auto share = std::make_shared<TBeside<T>>();
+  std::thread worker([share, work = std::move(work)] {
+    try {
+      work(share->Result);
+    } catch (...) {
+      share->Error = std::current_exception();
+    }
+    share->Done.Set();
+  });
+  const bool done = (!turnAtOnce && share->Done.WaitFor(TTurnPacing::kPeriod)) ||
+                    WaitBeside(share->Done, keepWaiting, TTurnPacing::kPeriod);
+  if (!done) {
+    worker.detach();
+    return nullptr;
+  }
+  worker.join();
+  if (share->Error) std::rethrow_exception(share->Error);
+  return share;
+}
+
+// What a folder walk found.
 struct TFolderWalk {
   std::vector<std::string> Found;
   std::vector<std::string> Skipped;  // names that are not UTF-8
-  std::exception_ptr Error;
-  TWorkDone Done;
 };
 
 // Runs `walk` on a worker while the window turns (painting and timers, no input) every
 // period; once it has taken `showAfterMs` the adding window shows. Returns what it
 // found, or nullptr when the user cancelled (the walker is left to finish alone). What
 // the walk threw is thrown here.
-std::shared_ptr<TFolderWalk> WalkBeside(IUi& ui, int showAfterMs, std::function<void(TFolderWalk&)> walk) {
-  auto result = std::make_shared<TFolderWalk>();
-  std::thread walker([result, walk = std::move(walk)] {
-    try {
-      walk(*result);
-    } catch (...) {
-      result->Error = std::current_exception();
-    }
-    result->Done.Set();
-  });
+std::shared_ptr<TBeside<TFolderWalk>> WalkBeside(IUi& ui, int showAfterMs, std::function<void(TFolderWalk&)> walk) {
   TWindowWait wait(ui, "txtaddingfiles");
   wait.ShowAfterMs = showAfterMs;
   // The walk's length is unknown: the bar stays at 0.
-  const std::function<bool()> turn = [&wait] { return wait.Turn(0, 0); };
-  if (!WaitBeside(result->Done, turn, TTurnPacing::kPeriod)) {
-    walker.detach();
-    return nullptr;
+  return RunBeside<TFolderWalk>(
+      std::move(walk), [&wait] { return wait.Turn(0, 0); }, true);
+}
+
+// The folders items first..first+count-1 of `list` count (CountedFolder) that have no
+// count kept, each once, in the order the items come.
+std::vector<std::string> UncountedFolders(const TBatchList& list, size_t first, size_t count) {
+  std::vector<std::string> folders;
+  std::unordered_set<std::string_view> seen;
+  const std::string* previous = nullptr;
+  for (size_t j = 0; j < count; ++j) {
+    const std::string& folder = list[first + j]->CountedFolder();
+    // The items of one folder mostly come one after another: for most, this is all.
+    if (previous != nullptr && *previous == folder) continue;
+    previous = &folder;
+    if (seen.insert(folder).second && !HasFolderCount(folder)) folders.push_back(folder);
   }
-  walker.join();
-  if (result->Error) std::rethrow_exception(result->Error);
-  return result;
+  return folders;
 }
 
 }  // namespace
@@ -267,6 +306,9 @@ void TMainAdding::AnalyzeItems(int first, int last) {
       if (CancelledAtOpening(progress.get())) controller_.CancelRequested = true;
       TTurnPacing pacing(controller_.Clock);
       pacing.Restart();
+      if (!controller_.CancelRequested &&
+          !CountFoldersBeside(static_cast<size_t>(first), count, progress.get(), pacing))
+        controller_.CancelRequested = true;
       // The bar counts from the first item read (not from the top of the list), so it
       // fills up however many items were listed before.
       for (size_t j = 0; j < count && !controller_.CancelRequested; ++j) {
@@ -298,8 +340,33 @@ void TMainAdding::AnalyzeItems(int first, int last) {
   emit controller_.ItemsChanged();
 }
 
+bool TMainAdding::CountFoldersBeside(size_t first, size_t count, IProgressAdd* progress, TTurnPacing& pacing) {
+  std::vector<std::string> folders = UncountedFolders(controller_.Items(), first, count);
+  if (folders.empty()) return true;
+  // Without the analysis's window a long count shows one of its own.
+  TWindowWait wait(ui_, "txtanalyzingfiles");
+  wait.ShowAfterMs = WalkShowAfterMs;
+  const std::function<bool()> turn = [&] {
+    // The bar stays at 0: no item is read yet.
+    const bool goOn = progress ? !progress->Update(0) : wait.Turn(0, 0);
+    // The loop's first period starts at the wait's last turn.
+    pacing.Restart();
+    return goOn;
+  };
+  // The worker lists the folders through the file system this thread uses.
+  TFileSystem& fs = CurrentFileSystem();
+  const auto counted = RunBeside<std::vector<TItemCount>>(
+      [folders, &fs](std::vector<TItemCount>& counts) {
+        for (const std::string& folder : folders) counts.push_back(CountFolderEntries(folder, fs));
+      },
+      turn, false);
+  if (!counted) return false;
+  for (size_t k = 0; k < folders.size(); ++k) KeepFolderCount(folders[k], counted->Result[k]);
+  return true;
+}
+
 void TMainAdding::AddFoldersAsFolders(const std::vector<std::string>& folders, bool addRoot, bool addSubfolders) {
-  std::shared_ptr<TFolderWalk> walk;
+  std::shared_ptr<TBeside<TFolderWalk>> walk;
   {
     TBusyScope busy(controller_.Busy);
     walk = WalkBeside(ui_, WalkShowAfterMs, [folders, addRoot, addSubfolders](TFolderWalk& walk) {
@@ -314,12 +381,12 @@ void TMainAdding::AddFoldersAsFolders(const std::vector<std::string>& folders, b
       }
     });
   }
-  if (walk) AddToList(walk->Found, walk->Skipped);
+  if (walk) AddToList(walk->Result.Found, walk->Result.Skipped);
 }
 
 void TMainAdding::AddFolderContents(const std::vector<std::string>& folders, bool recursive, const std::string& masks,
                                     const std::string& regex, bool notMatching) {
-  std::shared_ptr<TFolderWalk> walk;
+  std::shared_ptr<TBeside<TFolderWalk>> walk;
   {
     TBusyScope busy(controller_.Busy);
     walk = WalkBeside(ui_, WalkShowAfterMs,
@@ -331,10 +398,11 @@ void TMainAdding::AddFolderContents(const std::vector<std::string>& folders, boo
                       });
   }
   if (!walk) return;
-  if (!walk->Found.empty()) {
-    AddToList(walk->Found, walk->Skipped);
-  } else if (!walk->Skipped.empty()) {
-    ui_.ShowMessage(TMessageKind::Warning, SkippedNamesMessage(walk->Skipped));
+  const TFolderWalk& found = walk->Result;
+  if (!found.Found.empty()) {
+    AddToList(found.Found, found.Skipped);
+  } else if (!found.Skipped.empty()) {
+    ui_.ShowMessage(TMessageKind::Warning, SkippedNamesMessage(found.Skipped));
   }
 }
 

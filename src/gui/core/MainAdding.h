@@ -18,7 +18,9 @@
 
 namespace vant {
 
+class IProgressAdd;
 class IUi;
+class TTurnPacing;
 class TVantMainController;
 
 // How folders handed to the window are added (the add-folder choice).
@@ -69,8 +71,8 @@ class TMainAdding {
   // When the adding window shows while the analysed items take in what exiftool read
   // (tests make it 0).
   int NormalizeShowAfterMs = TWindowWait::kShowAfterMs;
-  // When the adding window shows while a folder is walked for the names to add (tests
-  // make it 0).
+  // When the adding window shows while a folder is walked for the names to add, or
+  // the folders of a few items are counted before they are read (tests make it 0).
   int WalkShowAfterMs = TWindowWait::kShowAfterMs;
 
   // Existing files go to file mode; folders are added as the add-folder choice says
@@ -134,6 +136,13 @@ class TMainAdding {
   TVantMainController& controller_;
   IUi& ui_;
   bool addDirOpen_ = false;
+  // Counts the folders items first..first+count-1 count (CountedFolder) that have no
+  // count kept, on a worker beside the window, and keeps the counts, so that reading the
+  // items finds them: a folder of 100,000 entries is one long listing, which its first
+  // item read would make on this thread. The window turns every period while the count
+  // goes on (through `progress`, or a wait that shows its own window once long), and
+  // `pacing` starts again at each turn. False when the user cancelled.
+  bool CountFoldersBeside(size_t first, size_t count, IProgressAdd* progress, TTurnPacing& pacing);
   // The add-folder dialog, or nothing while one is already open or none is installed.
   std::optional<TAddDirResult> AskAddDirOnce(const TAddDirRequest& request);
 };

@@ -3,10 +3,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <numeric>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/items/list/RenInfo.h"
@@ -17,6 +21,8 @@
 #include "gui/MainTestSupport.h"
 #include "gui/core/MainAdding.h"
 #include "gui/core/MainController.h"
+#include "platform/FileSystem.h"
+#include "platform/ItemCount.h"
 #include "platform/Paths.h"
 
 namespace vant {
@@ -405,6 +411,121 @@ TEST_F(MainAdding, AFolderIsWalkedBesideTheWindowWhichTurnsBeforeAnyItemIsMade) 
     EXPECT_TRUE(ui.Messages.empty()) << c.Label;
     EXPECT_FALSE(controller.Busy) << c.Label;
   }
+}
+
+// Lists one folder only once the window has turned after the listing began, and
+// counts the listings made on the window's own thread, where no turn can come.
+class THeldListings : public TFaultyFileSystem {
+ public:
+  void Hold(const std::string& folder) {
+    std::lock_guard lock(lock_);
+    folder_ = IncludeTrailingSlash(folder);
+    OnWindowThread = Beside = TurnedWhileListing = 0;
+    Listing = false;
+  }
+  // The window turned.
+  void Turned() {
+    {
+      std::lock_guard lock(lock_);
+      ++turns_;
+    }
+    turned_.notify_all();
+  }
+  int ListFolder(const std::string& folder, std::vector<TFolderEntry>& out) override {
+    if (IncludeTrailingSlash(folder) == folder_) {
+      if (std::this_thread::get_id() == window_) {
+        ++OnWindowThread;
+      } else {
+        ++Beside;
+        std::unique_lock lock(lock_);
+        Listing = true;
+        const size_t before = turns_;
+        // Bounded only so that a fault cannot hang the test: what counts is the turn.
+        if (turned_.wait_for(lock, std::chrono::seconds(60), [&] { return turns_ > before; })) ++TurnedWhileListing;
+        Listing = false;
+      }
+    }
+    return TFaultyFileSystem::ListFolder(folder, out);
+  }
+  std::atomic<int> OnWindowThread{0}, Beside{0}, TurnedWhileListing{0};
+  std::atomic<bool> Listing{false};
+
+ private:
+  const std::thread::id window_ = std::this_thread::get_id();
+  std::mutex lock_;
+  std::condition_variable turned_;
+  std::string folder_;
+  size_t turns_ = 0;
+};
+
+// At 100,000 items the first item read of a folder of 100,000 entries counted them on
+// the window's thread, one piece of 40 ms and up to 0.15 s on a loaded machine, however
+// the names came (a folder's files, a drop, the "Files" command). The folders are
+// counted beside the window, which turns (and whose Cancel is heard) while a count goes
+// on; the items show the same counts, and a cancelled count leaves them in the list,
+// unread.
+TEST_F(MainAdding, TheItemsFoldersAreCountedBesideTheWindowNotByTheFirstItemRead) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 20; ++i) {
+    // Named so that the walk's order is theirs.
+    paths.push_back(files_ / ("f" + std::to_string(10 + i) + ".txt"));
+    test::WriteFile(paths.back(), "12345");
+  }
+  test::WriteFile(files_ / "sub/inner.txt", "x");
+  test::WriteFile(files_ / ".hidden", "x");
+  struct Case {
+    const char* Label;
+    enum { Names, OneName, Folder } Way;
+    bool Cancel;  // at the window's first turn while the folder is counted
+    size_t Items;
+  };
+  const Case cases[] = {
+      {"20 names, the analysis's window", Case::Names, false, 20},
+      {"one name, no window", Case::OneName, false, 1},
+      {"the folder's files", Case::Folder, false, 20},
+      {"20 names, cancelled while counting", Case::Names, true, 20},
+  };
+  // A worker whose wait was given up finishes alone: the file system outlives them all.
+  static THeldListings fs;
+  TFileSystemOverride useFs(fs);
+  QTimer ticker;
+  ticker.setInterval(0);
+  QObject::connect(&ticker, &QTimer::timeout, [] { fs.Turned(); });
+  ticker.start();
+  for (const Case& c : cases) {
+    ClearFolderCounters();
+    fs.Hold(files_.Path());
+    test::FakeUi ui;
+    ui.CancelWhen = [&c] {
+      const bool listing = fs.Listing;
+      fs.Turned();
+      return c.Cancel && listing;
+    };
+    TVantMainController controller(ui);
+    switch (c.Way) {
+      case Case::Names: controller.AddToList(paths); break;
+      case Case::OneName: controller.AddToList({paths[0]}); break;
+      case Case::Folder: controller.Adding().AddFolderContents({files_ / ""}, false, "*.txt", "", false); break;
+    }
+    EXPECT_EQ(fs.OnWindowThread, 0) << c.Label;
+    EXPECT_GE(fs.Beside, 1) << c.Label;
+    // A cancelled count's worker finishes alone, after the window moved on.
+    if (!c.Cancel) {
+      EXPECT_EQ(fs.TurnedWhileListing, fs.Beside) << c.Label;
+    }
+    ASSERT_EQ(controller.FileItems.Count(), c.Items) << c.Label;
+    for (size_t i = 0; i < c.Items; ++i) {
+      const TRenInfo& item = *controller.FileItems[i];
+      EXPECT_EQ(item.Filename, paths[i]) << c.Label;
+      EXPECT_EQ(item.Size, c.Cancel ? -1 : 5) << c.Label << ", " << i;
+      if (!c.Cancel) {
+        EXPECT_EQ(item.FilesInDir, 20) << c.Label << ", " << i;
+        EXPECT_EQ(item.DirsInDir, 1) << c.Label << ", " << i;
+      }
+    }
+    EXPECT_FALSE(controller.Busy) << c.Label;
+  }
+  ClearFolderCounters();
 }
 
 TEST_F(MainAdding, NamesThatAreNotUtf8AreSkippedAndListed) {

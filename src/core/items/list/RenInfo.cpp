@@ -44,7 +44,7 @@ bool IsNormalAbsolute(std::string_view path) {
 // The entries of the item's folder (a folder item: of itself). Items of one folder share
 // one count until the cache is cleared.
 void CountFolder(TRenInfo& item) {
-  const TItemCount& counts = GetFolderCount(item.isFile ? item.Path : item.Filename);
+  const TItemCount& counts = GetFolderCount(item.CountedFolder());
   item.FilesInDir = counts.Files;
   item.DirsInDir = counts.Dirs;
 }

@@ -99,6 +99,9 @@ class TRenInfo {
   // EnsureMetaLoaded for the folder counts alone, which come with the metadata but need
   // no reader: asking for them is not asking for the metadata (TakeUnreadMetaReason).
   void EnsureFolderCounts();
+  // The folder FilesInDir and DirsInDir count (a file's folder, a folder item itself):
+  // the key of its count in the folder-count cache (GetFolderCount).
+  const std::string& CountedFolder() const { return isFile ? Path : Filename; }
   // Instead of LoadFileInfo, for an entry its caller listed in its folder a moment ago,
   // in a batch known to read no file information (TBatchRunner::ReadsFileInfo): the
   // item counts as found, keeps size -1, attributes 0 and zero dates, and nothing is
