@@ -325,15 +325,20 @@ void TMainAdding::AnalyzeItems(int first, int last) {
     // Cancel ends nothing here: the rest is short, and an item left half read would
     // differ from what a reading in one piece gives.
     // Between Finish's parts (the work list made, exiftool's run over) and at its end, a
-    // turn as soon as any time has passed: each part is a piece of its own. The wait
-    // (and its window's delay) starts with the taking in of the values, not before
-    // exiftool's run, which shows a window of its own when slow.
+    // turn as soon as any time has passed: each part is a piece of its own; while the
+    // bridge's file list is made, one per period (20,000 documents made it one piece of
+    // 40 ms, up to 0.1 s on a loaded machine). The wait (and its window's delay) starts
+    // with the taking in of the values, not before exiftool's run, which shows a window
+    // of its own when slow.
     batch.Finish(
         [&](size_t done, size_t total) {
           if (pacing.TakeOrEnd(done == total)) wait.Turn(done, total);
         },
         [&] {
           if (pacing.TakeOrEnd(true)) wait.Breathe(0);
+        },
+        [&] {
+          if (pacing.Take()) wait.Breathe(0);
         });
   }
   // The analysed rows show their sizes, dates and icons now.

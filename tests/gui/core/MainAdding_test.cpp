@@ -21,6 +21,7 @@
 #include "gui/MainTestSupport.h"
 #include "gui/core/MainAdding.h"
 #include "gui/core/MainController.h"
+#include "metadata/ExifToolUtil.h"
 #include "platform/FileSystem.h"
 #include "platform/ItemCount.h"
 #include "platform/Paths.h"
@@ -272,6 +273,33 @@ TEST_F(MainAdding, ExifToolsRunAndTheTakingInOfItsValuesArePiecesOfTheirOwn) {
   ASSERT_EQ(ui_.ProgressWindows.size(), 2u);
   EXPECT_EQ(exifTool.Runs, 1u);
   EXPECT_EQ(controller.FileItems[kCount - 1]->GetMetaValue("pages"), "7");
+}
+
+// At 100,000 files, 20,000 of them documents only exiftool reads, the bridge's list of
+// those files was made in one piece of 40 ms, up to 0.1 s on a loaded machine, after the
+// one turn that follows the scan for them. With the controller's clock stepping 1 ms per
+// reading, the event loop turns once a period has passed while the list of 200 documents
+// is made: counted are its turns after the analysis's window closed and before the
+// bridge marked the documents read (exiftool itself not asked, it reads nothing).
+TEST_F(MainAdding, TheBridgesFileListOfManyDocumentsGivesTheWindowTurns) {
+  ResetExifToolCapabilities();
+  const std::vector<std::string> paths = Documents(200);
+  TVantMainController controller(ui_);
+  StepTheClock(controller, std::chrono::milliseconds(1));
+  size_t beforeRead = 0;
+  QTimer ticker;
+  ticker.setInterval(0);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const bool analysed = ui_.ProgressWindows.size() == 2 && !ui_.ProgressWindows[1].Open;
+    if (analysed && controller.FileItems.Count() == paths.size() && !controller.FileItems[199]->ExifToolLoaded)
+      ++beforeRead;
+  });
+  ticker.start();
+  controller.AddToList(paths);
+  ASSERT_EQ(controller.FileItems.Count(), paths.size());
+  EXPECT_TRUE(controller.FileItems[199]->ExifToolLoaded);
+  // The one after the scan, then one at each 40 readings of the 200.
+  EXPECT_GE(beforeRead, 5u);
 }
 
 TEST_F(MainAdding, CancelTakesBackExactlyWhatTheCallAdded) {

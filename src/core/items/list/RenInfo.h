@@ -416,8 +416,11 @@ class TFileInfoBatch {
   // count done and the total, and `betweenParts` once the work list is made and once
   // the run is over: the caller's chances to let its window breathe, as each part
   // touches every waiting item or the whole list (at 100,000 items tens of ms each).
+  // `step`, when given, is called at each file of the bridge's own file list as it is
+  // made (a runner installed in its place makes none), which at 20,000 files is such a
+  // part too: the caller breathes there once a period has passed.
   void Finish(const std::function<void(size_t done, size_t total)>& normalized = {},
-              const std::function<void()>& betweenParts = {}) noexcept;
+              const std::function<void()>& betweenParts = {}, const std::function<void()>& step = {}) noexcept;
   // Leaves the item out of Finish (it is about to be freed).
   void Forget(const TRenInfo& item);
 

@@ -28,11 +28,15 @@ TExifToolRunner& ExifToolRunner() {
 
 // The bridge's own reading: it sees each item through a TExifToolItem. An item the run
 // printed nothing for gets status 125, but only over a plain 100: a failure a method
-// gave it earlier in the run, or a skip, must not turn into a success.
-void ReadWithExifTool(const std::vector<TRenInfo*>& items) {
+// gave it earlier in the run, or a skip, must not turn into a success. `step`, when
+// given, is called as each item's TExifToolItem is made.
+void ReadWithExifTool(const std::vector<TRenInfo*>& items, const std::function<void()>& step) {
   std::vector<TExifToolItem> files;
   files.reserve(items.size());
-  for (TRenInfo* item : items) files.push_back(ExifToolFileOf(*item));
+  for (TRenInfo* item : items) {
+    files.push_back(ExifToolFileOf(*item));
+    if (step) step();
+  }
   TExifToolUtil bridge;
   bridge.LoadMetadata(files);
   for (size_t i = 0; i < items.size(); ++i) {
@@ -40,12 +44,12 @@ void ReadWithExifTool(const std::vector<TRenInfo*>& items) {
   }
 }
 
-void RunExifTool(const std::vector<TRenInfo*>& items) {
+void RunExifTool(const std::vector<TRenInfo*>& items, const std::function<void()>& step = {}) {
   if (items.empty()) return;
   if (ExifToolRunner()) {
     ExifToolRunner()(items);
   } else {
-    ReadWithExifTool(items);
+    ReadWithExifTool(items, step);
   }
 }
 
@@ -118,7 +122,7 @@ void TFileInfoBatch::Read(TRenInfo& item) { item.ReadFileInfo(this); }
 void TFileInfoBatch::Forget(const TRenInfo& item) { std::erase(waiting_, &item); }
 
 void TFileInfoBatch::Finish(const std::function<void(size_t done, size_t total)>& normalized,
-                            const std::function<void()>& betweenParts) noexcept {
+                            const std::function<void()>& betweenParts, const std::function<void()>& step) noexcept {
   if (waiting_.empty()) return;
   const size_t total = waiting_.size();
   try {
@@ -147,7 +151,7 @@ void TFileInfoBatch::Finish(const std::function<void(size_t done, size_t total)>
       }
     }
     if (betweenParts) betweenParts();
-    RunExifTool(work);
+    RunExifTool(work, step);
   } catch (...) {
     // Silent, as for one item: the readers keep what the run stored, if anything.
   }
