@@ -186,8 +186,7 @@ constexpr TOptionEnum kNewCaseLocationEnum = {kLocationTexts, "NewCaseLocation"}
 // and the pattern.
 constexpr TMethodOption kNewCaseOptions[] = {
     EnumOption<&TBatchMethodNewCase::NewCaseType>("newcasetype", kNewCaseTypeEnum, 0, kNotInLegacyForm),
-    EnumOption<&TBatchMethodNewCase::NewCaseLocation>("newcaselocation", kNewCaseLocationEnum, 0,
-                                                      kNotInLegacyForm),
+    EnumOption<&TBatchMethodNewCase::NewCaseLocation>("newcaselocation", kNewCaseLocationEnum, 0, kNotInLegacyForm),
     ApplyToOption<&TBatchMethodNewCase::ApplyTo>(),
     TextOption<&TBatchMethodNewCase::Pattern>("pattern", {}, kExpressionText),
     RegularExpressionsOption<&TBatchMethodNewCase::RegularExpressions>(),

@@ -24,7 +24,8 @@ class MainPresets : public test::MainWindowTest {
 
 TEST_F(MainPresets, TheComboOffersEachRecentFileByItsNameOrThePlaceholder) {
   EXPECT_EQ(TMainPresets::PresetNames(), (std::vector<std::string>{"No recently used presets"}));
-  MutableConfig().MethodsRecent.Items = {"/lists/photos.vant", "/lists/old.photos.vant", "/other/photos.VANT", "/lists/plain"};
+  MutableConfig().MethodsRecent.Items = {"/lists/photos.vant", "/lists/old.photos.vant", "/other/photos.VANT",
+                                         "/lists/plain"};
   EXPECT_EQ(TMainPresets::PresetNames(), (std::vector<std::string>{"photos", "old.photos", "photos", "plain"}));
 }
 
